@@ -6,7 +6,11 @@ namespace zembra {
 
 namespace {
 std::atomic<ZeProgressCallback> g_appCallback{nullptr};
+// The throttle, compared in single-precision form as the callers expect.
+std::atomic<double> g_interval{double(0.1f)};
 }
+
+void ZeInProgress::setThrottleInterval(double seconds) { g_interval.store(seconds); }
 
 ZeProgressCallback ZeInProgress::appCallback() { return g_appCallback.load(); }
 ZeProgressCallback ZeInProgress::setAppCallback(ZeProgressCallback cb) { return g_appCallback.exchange(cb); }
@@ -49,7 +53,7 @@ void ZeInProgress::progress(float f, const std::string&) {
     int answer = 0;
     const Clock::time_point now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - lastCallbackTime_).count();
-    if (elapsed > double(0.1f) || f == 1.0f) {
+    if (elapsed > g_interval.load() || f == 1.0f) {
         const float scaled = f * 100.0f;
         // Truncate toward zero, keep the low eight bits (a fraction of 2.56 gives 0).
         long long whole = (scaled == scaled && scaled > -1e18f && scaled < 1e18f) ? (long long)scaled : 0;

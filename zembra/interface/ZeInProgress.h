@@ -26,6 +26,8 @@ public:
     // The application's own progress function (bound with ZeSetAppCallback).
     static ZeProgressCallback appCallback();
     static ZeProgressCallback setAppCallback(ZeProgressCallback cb);
+    // Seconds between callbacks (0.1); tests set 0 to see every report.
+    static void setThrottleInterval(double seconds);
 
 private:
     typedef std::chrono::steady_clock Clock;

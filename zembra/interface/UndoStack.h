@@ -1,0 +1,82 @@
+// Undo history of status edits: groups of run-length XOR steps.
+#ifndef ZEMBRA_UNDOSTACK_H
+#define ZEMBRA_UNDOSTACK_H
+
+#include "utility/PixelBox.h"
+
+#include <blitz/array.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace classification {
+
+class Segmentation;
+
+class IiUndoStep {
+public:
+    virtual ~IiUndoStep() {}
+    virtual void undo(Segmentation& context) = 0;
+    virtual void redo(Segmentation& context) = 0;
+};
+
+// One edited rectangle of one status image, as XOR differences. Applying
+// it twice restores the first state, so undo and redo are the same.
+class IiUndoModifyStatus : public IiUndoStep {
+public:
+    // Both views cover the same rectangle in image coordinates; `status`
+    // must still hold the old values.
+    IiUndoModifyStatus(const blitz::Array<unsigned char, 2>& newValues,
+                       const blitz::Array<unsigned char, 2>& status);
+
+    void undo(Segmentation& context) override;
+    void redo(Segmentation& context) override;
+    void applyXor();
+
+    const ostrel::utility::PixelBox& box() const { return box_; }
+    const std::vector<uint32_t>& runs() const { return runs_; }
+
+    // A run word holds 24 bits of length; longer runs are split.
+    static const uint32_t MaxRun = 0xffffffu;
+
+private:
+    void capture(const blitz::Array<unsigned char, 2>& newValues);
+
+    ostrel::utility::PixelBox box_;
+    std::vector<uint32_t> runs_;
+    blitz::Array<unsigned char, 2> status_;  // shares the image's memory
+};
+
+class UndoStack {
+public:
+    explicit UndoStack(int groupLimit);
+    ~UndoStack();
+    UndoStack(const UndoStack&) = delete;
+    UndoStack& operator=(const UndoStack&) = delete;
+
+    void beginGroup();
+    void undo(Segmentation& context);
+    void redo(Segmentation& context);
+    void clearRedo();
+    void clear();
+    // Takes ownership. The caller has made sure a group is open.
+    void append(IiUndoStep* step);
+    // Opens a group when none can take the step (nothing to undo, or a redo history).
+    void appendInOwnGroupIfNeeded(IiUndoStep* step);
+
+    unsigned undoCount() const { return undoCount_; }
+    unsigned redoCount() const { return redoCount_; }
+    int groupLimit() const { return groupLimit_; }
+
+private:
+    unsigned undoCount_;
+    unsigned redoCount_;
+    int groupLimit_;
+    std::deque<IiUndoStep*> steps_;
+    std::vector<IiUndoStep*> redoSteps_;
+};
+
+}  // namespace classification
+
+#endif

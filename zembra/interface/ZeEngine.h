@@ -1,0 +1,40 @@
+// The engine instance: its live sessions and status images, and the fault
+// byte. A process-wide registry of live engines lets every entry point
+// check a handle without touching memory that may have been freed.
+#ifndef ZEMBRA_ZEENGINE_H
+#define ZEMBRA_ZEENGINE_H
+
+#include "zembra.h"
+#include "ZeSigned.h"
+
+#include <map>
+#include <set>
+
+namespace zembra {
+class ZeInSession;
+class ZeInImage;
+}
+
+struct ZeEngine : zembra::ZeSigned {
+    std::map<const ZeSession*, zembra::ZeInSession*> sessions;
+    std::map<const ZeImage*, zembra::ZeInImage*> images;
+    bool faulted = false;
+
+    void registerSession(zembra::ZeInSession* s);
+    void unregisterSession(zembra::ZeInSession* s);
+    void registerImage(zembra::ZeInImage* i);
+    void unregisterImage(zembra::ZeInImage* i);
+};
+
+namespace zembra {
+
+// Registry look-ups; each returns null when the handle is not live.
+bool engineIsLive(const ZeEngine* engine);
+ZeInSession* liveSession(const ZeSession* handle);
+ZeInImage* liveImage(const ZeImage* handle);
+void addLiveEngine(ZeEngine* engine);
+void removeLiveEngine(ZeEngine* engine);
+
+}  // namespace zembra
+
+#endif

@@ -1,0 +1,114 @@
+// The calling pattern shared by the entry points: handle checks, the
+// new-handler guard, and the session-operation core that maps cancel,
+// out-of-memory and other failures to status codes.
+#ifndef ZEMBRA_ZEOPERATION_H
+#define ZEMBRA_ZEOPERATION_H
+
+#include "zembra.h"
+#include "ZeEngine.h"
+#include "ZeInImage.h"
+#include "ZeInProgress.h"
+#include "ZeInSession.h"
+
+#include <new>
+
+namespace zembra {
+
+// No new-handler during a call, so a failed allocation raises bad_alloc
+// instead of calling the application's handler. Restored on every path.
+class NewHandlerGuard {
+public:
+    NewHandlerGuard() : saved_(std::set_new_handler(nullptr)) {}
+    ~NewHandlerGuard() { std::set_new_handler(saved_); }
+
+private:
+    std::new_handler saved_;
+};
+
+// Session checks: 6 not a live session, 7 its engine is not live, 5 faulted.
+inline ZeInSession* checkedSession(ZeSession* handle, int& code) {
+    ZeInSession* s = liveSession(handle);
+    if (!s || s->signature != ZeSigned::Alive) {
+        code = ZE_BAD_SESSION;
+        return nullptr;
+    }
+    if (!engineIsLive(s->engine) || s->engine->signature != ZeSigned::Alive) {
+        code = ZE_BAD_ENGINE;
+        return nullptr;
+    }
+    if (s->engine->faulted) {
+        code = ZE_FAULTED;
+        return nullptr;
+    }
+    code = ZE_OK;
+    return s;
+}
+
+inline ZeInImage* checkedImage(ZeImage* handle, int& code) {
+    ZeInImage* i = liveImage(handle);
+    code = (i && i->signature == ZeSigned::Alive) ? ZE_OK : ZE_BAD_IMAGE;
+    return code == ZE_OK ? i : nullptr;
+}
+
+// Marks the session's engine faulted, if the session is still live.
+inline void markFaulted(ZeInSession* s) {
+    int code;
+    if (ZeInSession* live = checkedSession(s, code)) live->engine->faulted = true;
+}
+
+// The entry point's last handler: any exception faults the engine, 4.
+template <class F>
+int guarded(ZeInSession* s, F f) {
+    try {
+        return f();
+    } catch (...) {
+        markFaulted(s);
+        return ZE_FAILED;
+    }
+}
+
+enum class Recovery {
+    RollBackAndPublish,  // edits: revert the open undo group, publish the changed region
+    RollBack,            // status-block writes: revert, keep the previous changed region
+    Fault                // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
+};
+
+// Runs one session operation. A failing recovery step propagates to the
+// caller's `guarded` (faulted, 4).
+template <class Op>
+int sessionOperation(ZeInSession& s, ZeProgressCallback callback, const char* label, bool cancellable,
+                     Recovery recovery, Op op) {
+    ZeInProgress progress(callback, label, cancellable);
+    int result = ZE_OK;
+    auto recover = [&] {
+        s.segmentation->rollBackOpenGroup();
+        if (recovery == Recovery::RollBackAndPublish) s.takeChangedRegion();
+    };
+    try {
+        ostrel::utility::ProgressRange range(&progress);
+        op(range);
+    } catch (const ostrel::utility::ZeExCancel&) {
+        if (recovery == Recovery::Fault) {
+            s.engine->faulted = true;
+            return ZE_FAILED;
+        }
+        recover();
+        return ZE_CANCELLED;
+    } catch (const std::bad_alloc&) {
+        if (recovery == Recovery::Fault) {
+            s.engine->faulted = true;
+            return ZE_OUT_OF_MEMORY_FAULT;
+        }
+        recover();
+        return ZE_OUT_OF_MEMORY;
+    } catch (...) {
+        s.engine->faulted = true;
+        return ZE_FAILED;
+    }
+    s.takeChangedRegion();
+    return result;
+}
+
+}  // namespace zembra
+
+#endif

@@ -1,0 +1,213 @@
+// Status selection: which pixels an edit changes, by painting the selection
+// or by following the analysis' region and class labels.
+#include "classification/Segmentation.h"
+
+#include "SelectionArea.h"
+
+#include <vector>
+
+namespace classification {
+
+using ostrel::utility::PixelBox;
+
+StatusMasks statusMasksFor(unsigned char newStatus, unsigned char other, int mode) {
+    if (newStatus == 1 && other == 16) return {16, 16};
+    if (newStatus == 1 && other != 32) return {15, (unsigned char)(mode == 0 ? 47 : 63)};
+    if (newStatus == 16 || other == 16) return {16, 16};
+    if (newStatus == 32 || other == 32) return {32, 32};
+    if (newStatus == 2 || newStatus == 4 || newStatus == 8) return {15, 63};
+    return {0, 0};
+}
+
+bool statusEditAllowed(unsigned char s, unsigned char o, unsigned char m) {
+    if ((m & 15) && !(s & o & m & 15)) return false;
+    if ((s & m & 16) && !(o & m & 16)) return false;
+    if ((s & m & 32) && !(o & m & 32)) return false;
+    return true;
+}
+
+void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status, int mode, unsigned char newStatus,
+                          unsigned char writeMask, unsigned char otherStatus, unsigned char allowMask, int level,
+                          ostrel::utility::ProgressRange range) {
+    const float a = range.start, b = range.end;
+    float p = a;
+    // Positions below are fractions of the caller's range.
+    auto reportAt = [&](float f) { range.report(b > a ? (f - a) / (b - a) : 1.0f); };
+    if (mode != 0) {
+        Segmentation& target = labelTarget();
+        if (target.partitionLevel != level - 1) {
+            partitionLevel = level - 1;
+            target.partitionLevel = level - 1;
+            ostrel::utility::ProgressRange sub(range.ui, p, (a + b) / 2, 0.0f);
+            target.partition(sub);
+            p = (a + b) / 2;
+            if (&target != this) classCount = target.classCount;
+        }
+    }
+    makeEditBoxEmpty();
+    editStatus = newStatus;
+    editWriteMask = writeMask;
+    editOtherStatus = otherStatus;
+    editMode = mode;
+    editAllowMask = allowMask;
+
+    const bool useRegions = partitionLevel == -1 && analysisSettings.imageTol > 1.0f;
+    std::vector<bool> marks;
+    switch (mode) {
+        case 0:
+            paintSelection(area, status);
+            reportAt((p + b) / 2);
+            break;
+        case 3:
+            floodSelectSameLabel(area, status, useRegions ? regionLabelsInBox : classLabels, nullptr);
+            reportAt((p + b) / 2);
+            break;
+        case 1:
+            if (useRegions) {
+                floodSelectSameLabel(area, status, regionLabelsInBox, nullptr);
+                reportAt((p + b) / 2);
+                break;
+            }
+            marks.assign(size_t(classCount > 0 ? classCount : 0), false);
+            floodSelectSameLabel(area, status, classLabels, &marks);
+            reportAt(0.75f * p + 0.25f * b);
+            growIntoMarkedLabels(status, classLabels, marks);
+            reportAt(0.25f * p + 0.75f * b);
+            break;
+        case 2:
+            marks.assign(size_t(classCount > 0 ? classCount : 0), false);
+            markTouchedLabels(area, status, classLabels, marks);
+            reportAt(0.75f * p + 0.25f * b);
+            selectMarkedLabels(status, classLabels, marks);
+            reportAt(0.25f * p + 0.75f * b);
+            break;
+        default:
+            break;
+    }
+    if (newStatus != otherStatus) {
+        const bool recorded = newStatus != 16 && newStatus != 32 && otherStatus != 16 && otherStatus != 32;
+        commitEdit(status, recorded ? &undoStack : nullptr);
+    }
+    range.report(1.0f);
+}
+
+void Segmentation::paintSelection(const zembra::SelectionArea& area, const StatusArray& status) {
+    PixelBox box = imageDomain();
+    box.intersect(PixelBox::domainOf(status));
+    box.intersect(area.box);
+    if (box.isEmpty()) return;
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
+        const unsigned char* s = &status(r, box.lower[1]) - box.lower[1];
+        unsigned char* e = &editBuffer(r, box.lower[1]) - box.lower[1];
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            if (area.inside(r, c) && allowed(s[c])) {
+                e[c] = newByte(s[c]);
+                editBox.extendTo(r, c);
+            } else {
+                e[c] = 0;
+            }
+        }
+    }
+}
+
+namespace {
+// A label-based flood reads labels, statuses and the edit frame: all must
+// cover the pixel. The edit frame's ring stops floods at the image edge.
+PixelBox floodDomain(const PixelBox& image, const StatusArray& status, const blitz::Array<int32_t, 2>& labels) {
+    PixelBox d = image;
+    d.intersect(PixelBox::domainOf(status));
+    if (labels.size() == 0) return PixelBox(1, 0, 0, 0);
+    d.intersect(PixelBox::domainOf(labels));
+    return d;
+}
+}  // namespace
+
+void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const StatusArray& status,
+                                        const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks) {
+    const PixelBox domain = floodDomain(imageDomain(), status, labels);
+    PixelBox box = domain;
+    box.intersect(area.box);
+    if (box.isEmpty()) return;
+    editBuffer = 0;
+    std::vector<ostrel::utility::Point> stack;
+    auto canEnter = [&](int r, int c, int32_t label) {
+        return editFrame(r, c) == 0 && domain.contains(r, c) && labels(r, c) == label && allowed(status(r, c));
+    };
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            if (editBuffer(r, c) != 0 || !area.inside(r, c) || !allowed(status(r, c))) continue;
+            const int32_t label = labels(r, c);
+            if (marks && label >= 0 && size_t(label) < marks->size()) (*marks)[size_t(label)] = true;
+            stack.push_back(ostrel::utility::Point(r, c));
+            while (!stack.empty()) {
+                const ostrel::utility::Point q = stack.back();
+                stack.pop_back();
+                if (editBuffer(q[0], q[1]) != 0) continue;
+                editBuffer(q[0], q[1]) = newByte(status(q[0], q[1]));
+                editBox.extendTo(q);
+                const int nr[4] = {q[0] + 1, q[0] - 1, q[0], q[0]};
+                const int nc[4] = {q[1], q[1], q[1] + 1, q[1] - 1};
+                for (int k = 0; k < 4; ++k)
+                    if (canEnter(nr[k], nc[k], label)) stack.push_back(ostrel::utility::Point(nr[k], nc[k]));
+            }
+        }
+    }
+}
+
+void Segmentation::growIntoMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,
+                                        const std::vector<bool>& marks) {
+    if (editBox.isEmpty()) return;
+    const PixelBox domain = floodDomain(imageDomain(), status, labels);
+    auto marked = [&](int32_t label) { return label >= 0 && size_t(label) < marks.size() && marks[size_t(label)]; };
+    std::vector<ostrel::utility::Point> stack;
+    const PixelBox seeds = editBox;
+    for (int r = seeds.lower[0]; r <= seeds.upper[0]; ++r)
+        for (int c = seeds.lower[1]; c <= seeds.upper[1]; ++c)
+            if (editBuffer(r, c) != 0) stack.push_back(ostrel::utility::Point(r, c));
+    while (!stack.empty()) {
+        const ostrel::utility::Point q = stack.back();
+        stack.pop_back();
+        const int nr[4] = {q[0] + 1, q[0] - 1, q[0], q[0]};
+        const int nc[4] = {q[1], q[1], q[1] + 1, q[1] - 1};
+        for (int k = 0; k < 4; ++k) {
+            const int r = nr[k], c = nc[k];
+            if (editFrame(r, c) != 0 || !domain.contains(r, c)) continue;
+            if (!marked(labels(r, c)) || !allowed(status(r, c))) continue;
+            editBuffer(r, c) = newByte(status(r, c));
+            editBox.extendTo(r, c);
+            stack.push_back(ostrel::utility::Point(r, c));
+        }
+    }
+}
+
+void Segmentation::markTouchedLabels(const zembra::SelectionArea& area, const StatusArray& status,
+                                     const blitz::Array<int32_t, 2>& labels, std::vector<bool>& marks) {
+    PixelBox box = floodDomain(imageDomain(), status, labels);
+    box.intersect(area.box);
+    if (box.isEmpty()) return;
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            const int32_t label = labels(r, c);
+            if (area.inside(r, c) && allowed(status(r, c)) && label >= 0 && size_t(label) < marks.size())
+                marks[size_t(label)] = true;
+        }
+}
+
+void Segmentation::selectMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,
+                                      const std::vector<bool>& marks) {
+    const PixelBox box = floodDomain(imageDomain(), status, labels);
+    if (box.isEmpty()) return;
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            const int32_t label = labels(r, c);
+            const bool on = label >= 0 && size_t(label) < marks.size() && marks[size_t(label)];
+            if (on && allowed(status(r, c))) {
+                editBuffer(r, c) = newByte(status(r, c));
+                editBox.extendTo(r, c);
+            } else {
+                editBuffer(r, c) = 0;
+            }
+        }
+}
+
+}  // namespace classification
