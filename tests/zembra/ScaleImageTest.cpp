@@ -158,11 +158,9 @@ TEST(ScaleImage, CornersAreNotSampledAtFour) {
     // Six disc pixels 0, six 200, corners 255: twelve samples give 100,
     // sixteen would give 200.
     Image src(4, 4);
-    const char* rows[] = {"#000", "0000", "2222", "#22#"};
+    const char* rows[] = {"#00#", "0000", "2222", "#22#"};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) src.setPixel(r, c, rows[r][c] == '#' ? 255 : rows[r][c] == '2' ? 200 : 0);
-    src.setPixel(0, 3, 255);
-    src.setPixel(3, 0, 255);
     Image dst(1, 1);
     ASSERT_EQ(scale(dst, src), 0);
     EXPECT_EQ(dst.at(0, 0, 0), 100);
