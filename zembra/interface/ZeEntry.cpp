@@ -89,7 +89,7 @@ ZeSession* ZeBeginSession(ZeEngine* e, int width, int height, int rowBytes, int 
     int code;
     ZeEngine* engine = checkedEngine(e, code);
     if (!engine || !pixels || width <= 0 || height <= 0 || pixelFormat != ZE_FORMAT_RGBA8 ||
-        unsigned(rowBytes) < 4u * unsigned(width))
+        int64_t(rowBytes) < 4 * int64_t(width))
         return nullptr;
     try {
         return new ZeInSession(engine, width, height, rowBytes, pixels);

@@ -1,8 +1,11 @@
 #include "zembra.h"
 
 #include "ZeOperation.h"
+#include "ZeScale.h"
 
-extern "C" int ZeScaleImage(int, int, int, int, void*, int, int, int, int, const void*) {
+extern "C" int ZeScaleImage(int dstWidth, int dstHeight, int dstRowBytes, int dstFormat, void* dstPixels,
+                            int srcWidth, int srcHeight, int srcRowBytes, int srcFormat, const void* srcPixels) {
     zembra::NewHandlerGuard guard;
-    return ZE_FAILED;
+    return zembra::scaleImage(dstWidth, dstHeight, dstRowBytes, dstFormat, dstPixels, srcWidth, srcHeight,
+                              srcRowBytes, srcFormat, srcPixels);
 }
