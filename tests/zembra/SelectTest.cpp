@@ -1,0 +1,150 @@
+// Status selection in its painting mode, through the flat interface.
+#include "EngineTestSupport.h"
+#include "classification/Segmentation.h"
+#include "ZeInProgress.h"
+
+#include <vector>
+
+using namespace enginetest;
+
+namespace {
+
+TEST(StatusMasks, Rules) {
+    const struct {
+        uint8_t newStatus, other;
+        int mode;
+        uint8_t write, allow;
+    } cases[] = {
+        {1, 16, 0, 16, 16}, {1, 14, 0, 15, 47}, {1, 14, 1, 15, 63}, {1, 32, 0, 32, 32}, {16, 1, 0, 16, 16},
+        {2, 16, 0, 16, 16}, {32, 1, 0, 32, 32}, {2, 15, 0, 15, 63}, {4, 4, 3, 15, 63},  {8, 15, 2, 15, 63},
+        {0, 15, 0, 0, 0},   {64, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const classification::StatusMasks m = classification::statusMasksFor(c.newStatus, c.other, c.mode);
+        EXPECT_EQ(m.write, c.write) << int(c.newStatus) << "/" << int(c.other) << "/" << c.mode;
+        EXPECT_EQ(m.allow, c.allow) << int(c.newStatus) << "/" << int(c.other) << "/" << c.mode;
+    }
+}
+
+// One row of four pixels, painted whole with mode 0.
+TEST(Select, PaintingRespectsWhatMayChange) {
+    const struct {
+        const char* what;
+        uint8_t newStatus, other;
+        uint8_t before[4];
+        uint8_t after[4];
+        bool undoable;
+    } cases[] = {
+        {"keep spares forced edges and protection", 2, 15, {1, 1 | 16, 1 | 32, 4}, {2, 1 | 16, 1 | 32, 2}, true},
+        {"erase keeps protection but edits forced edges", 1, 14, {2, 2 | 16, 2 | 32, 1}, {1, 1 | 16, 2 | 32, 1}, true},
+        {"clearing protection keeps every other bit", 1, 32, {2 | 32, 4, 1 | 32, 8 | 16 | 32}, {2, 4, 1, 8 | 16}, false},
+        {"a forced edge is set once, whatever the base status", 16, 1, {1, 1 | 16, 2, 1 | 32}, {1 | 16, 1 | 16, 2 | 16, 1 | 32 | 16}, false},
+        {"clearing forced edges", 1, 16, {1 | 16, 2 | 16, 4, 8}, {1, 2, 4, 8}, false},
+        {"blend only over unassigned", 8, 1, {1, 2, 4, 1}, {8, 2, 4, 8}, true},
+        {"outside the working area stays outside", 2, 15, {0, 1, 0, 1}, {0, 2, 0, 2}, true},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        Rgba8 pixels(4, 1);
+        ZeSession* s = beginSession(engine.e, pixels);
+        ZeImage* img = newStatusImage(engine.e, 4, 1);
+        for (int x = 0; x < 4; ++x) at(img, x, 0) = c.before[x];
+        ASSERT_EQ(paint(s, img, 0, 0, 4, 1, c.newStatus, c.other), ZE_OK) << c.what;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(at(img, x, 0), c.after[x]) << c.what << " at " << x;
+        EXPECT_EQ(undoCount(s), c.undoable ? 1u : 0u) << c.what;
+        if (c.undoable) {
+            ASSERT_EQ(ZeUndo(s), ZE_OK);
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(at(img, x, 0), c.before[x]) << c.what << " undone at " << x;
+        }
+    }
+}
+
+TEST(Select, MaskAndChangedRegion) {
+    Engine engine;
+    Rgba8 pixels(8, 8);
+    ZeSession* s = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 8, 8);
+    // A 3 x 3 mask at (2, 1) with only its middle column set.
+    const uint8_t mask[] = {0, 9, 0, 0, 9, 0, 0, 9, 0};
+    ZeSelection sel = rect(2, 1, 3, 3, mask);
+    ASSERT_EQ(ZeSelect(s, img, &sel, ZE_DROP, 15, 0, 0.0f, nullptr), ZE_OK);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(at(img, x, y), (x == 3 && y >= 1 && y <= 3) ? ZE_DROP : ZE_UNASSIGNED);
+    expectChanged(s, 3, 1, 1, 3);
+
+    // Partly outside: only the inside part changes.
+    ASSERT_EQ(paint(s, img, 6, 6, 10, 10, ZE_KEEP), ZE_OK);
+    expectChanged(s, 6, 6, 2, 2);
+    // Wholly outside: nothing changes, nothing is recorded.
+    const unsigned groups = undoCount(s);
+    ASSERT_EQ(paint(s, img, 20, 20, 4, 4, ZE_KEEP), ZE_OK);
+    expectChanged(s, 0, 0, 0, 0);
+    EXPECT_EQ(undoCount(s), groups);
+    // A mask with rows shorter than the selection is refused.
+    ZeSelection bad = rect(0, 0, 4, 4, mask, 3);
+    EXPECT_EQ(ZeSelect(s, img, &bad, ZE_KEEP, 15, 0, 0.0f, nullptr), ZE_REJECTED);
+}
+
+TEST(Select, EqualStatusesSelectWithoutChanging) {
+    Engine engine;
+    Rgba8 pixels(4, 4);
+    ZeSession* s = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 4, 4);
+    ASSERT_EQ(paint(s, img, 0, 0, 2, 4, ZE_DROP), ZE_OK);
+    const std::vector<uint8_t> before = snapshot(img);
+    const unsigned groups = undoCount(s);
+    ASSERT_EQ(paint(s, img, 0, 0, 4, 4, ZE_DROP, ZE_DROP), ZE_OK);
+    EXPECT_EQ(snapshot(img), before);
+    expectChanged(s, 0, 0, 0, 0);
+    EXPECT_EQ(undoCount(s), groups);
+}
+
+TEST(Select, StatusImageSmallerThanTheSession) {
+    Engine engine;
+    Rgba8 pixels(8, 8);
+    ZeSession* s = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 3, 2);
+    ASSERT_EQ(paint(s, img, 0, 0, 8, 8, ZE_KEEP), ZE_OK);
+    expectChanged(s, 0, 0, 3, 2);
+    EXPECT_EQ(snapshot(img), std::vector<uint8_t>(6, ZE_KEEP));
+}
+
+// Cancel: every report reaches the callback, which answers 2 on its n-th call.
+int g_calls = 0;
+int g_cancelAt = 0;
+int cancelOnCall(int, void*) { return ++g_calls == g_cancelAt ? 2 : 0; }
+
+struct EveryReport {
+    EveryReport() { zembra::ZeInProgress::setThrottleInterval(0.0); }
+    ~EveryReport() { zembra::ZeInProgress::setThrottleInterval(double(0.1f)); }
+};
+
+TEST(Select, CancelRollsBackTheOpenGroup) {
+    EveryReport every;
+    for (int cancelAt = 1; cancelAt <= 3; ++cancelAt) {
+        Engine engine;
+        Rgba8 pixels(6, 6);
+        ZeSession* s = beginSession(engine.e, pixels);
+        ZeImage* img = newStatusImage(engine.e, 6, 6);
+        ASSERT_EQ(paint(s, img, 0, 0, 6, 6, ZE_DROP), ZE_OK);
+        ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
+        ASSERT_EQ(paint(s, img, 0, 0, 3, 3, ZE_KEEP), ZE_OK);
+        g_calls = 0;
+        g_cancelAt = cancelAt;
+        ZeSelection sel = rect(2, 2, 4, 4);
+        const int result = ZeSelect(s, img, &sel, ZE_BLEND, 15, 0, 0.0f, cancelOnCall);
+        if (g_calls < cancelAt) {
+            // The operation had fewer reports than that: it completed.
+            EXPECT_EQ(result, ZE_OK);
+            break;
+        }
+        EXPECT_EQ(result, ZE_CANCELLED) << cancelAt;
+        // The whole open group is reverted, the earlier Keep included.
+        EXPECT_EQ(snapshot(img), std::vector<uint8_t>(36, ZE_DROP)) << cancelAt;
+        EXPECT_EQ(undoCount(s), 1u);
+        EXPECT_EQ(redoCount(s), 0u);
+        EXPECT_EQ(ZeBeginUndoStep(s), ZE_OK) << "the engine stays live";
+    }
+}
+
+}  // namespace
