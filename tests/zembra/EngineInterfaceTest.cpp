@@ -74,6 +74,9 @@ TEST(EngineInterface, StatusCodes) {
         {"copy with a bad image", [&] { return ZeCopyStatusToParent(nullptr, nullptr); }, ZE_BAD_IMAGE},
         {"set status with a null block", [&] { return ZeSetStatus(session, image, nullptr); }, ZE_REJECTED},
         {"despeckle without analysis", [&] { return ZeDespeckleSelection(session, image, 4); }, ZE_NOT_ANALYSED},
+        {"scale 16-bit pixels",
+         [&] { return ZeScaleImage(8, 8, 32, 1, pixels.pixels.data(), 16, 16, 128, 2, pixels.pixels.data()); },
+         ZE_REJECTED},
         {"auto complex without analysis", [&] { return ZeAutoComplex(session, image, 0.5f, nullptr); },
          ZE_NOT_ANALYSED},
     };

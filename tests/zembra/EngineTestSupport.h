@@ -19,8 +19,9 @@ struct Engine {
         if (e && ZeFinish(e) == ZE_FAULTED) parked().push_back(e);
     }
     static std::vector<ZeEngine*>& parked() {
-        static std::vector<ZeEngine*> engines;
-        return engines;
+        // Never destroyed, so the leak checker still sees the engines at exit.
+        static std::vector<ZeEngine*>* engines = new std::vector<ZeEngine*>();
+        return *engines;
     }
 };
 
