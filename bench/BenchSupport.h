@@ -1,0 +1,31 @@
+// Helpers of the timing programs: a small PNG reader and writer, clocks and
+// peak memory. Outside the engine on purpose: the engine reads no files.
+#ifndef BENCH_BENCHSUPPORT_H
+#define BENCH_BENCHSUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;  // 1 (grey) or 4 (RGBA)
+    std::vector<uint8_t> pixels;
+};
+
+// Reads a PNG as 8-bit RGBA (channels 4) or 8-bit grey (channels 1).
+// Throws std::runtime_error with the reason.
+Image readPng(const std::string& path, int channels);
+void writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, int rowBytes);
+
+double wallSeconds();
+double cpuSeconds();
+// Peak resident memory of this process, in bytes.
+uint64_t peakResidentBytes();
+
+}  // namespace bench
+
+#endif
