@@ -3,7 +3,6 @@
 #include "model/GmModel.h"
 #include "model/ShapeGeometry.h"
 
-#include <QLineF>
 #include <QPainter>
 
 #include <cmath>
@@ -86,17 +85,22 @@ void Polygon::dropRepeatedEndPoints()
 
 bool Polygon::contains(const QPointF& p) const
 {
+    // Even-odd crossing count of a ray from p, with each edge taken half-open
+    // in y, so that a ray through a vertex counts that vertex once.
     const int n = points_.size();
-    if (n < 2)
+    if (n < 3)
         return false;
-    const QLineF ray(p, boundingRect().topLeft() - QPointF(1, 1));
-    int crossings = 0;
-    for (int i = 0; i < n; ++i) {
-        const QLineF edge(points_[i], points_[(i + 1) % n]);
-        if (edge.intersects(ray, nullptr) == QLineF::BoundedIntersection)
-            ++crossings;
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF& a = points_[i];
+        const QPointF& b = points_[j];
+        if ((a.y() > p.y()) != (b.y() > p.y())) {
+            const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            if (p.x() < x)
+                inside = !inside;
+        }
     }
-    return crossings % 2 == 1;
+    return inside;
 }
 
 void Polygon::drawArea(QPainter* painter) const
