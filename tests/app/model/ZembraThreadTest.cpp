@@ -219,6 +219,30 @@ TEST_F(ZembraThreadTest, ClosingWithWorkPendingEndsWithClosureComplete)
     EXPECT_FALSE(journal_.contains(QStringLiteral("TooLate prepare")));
 }
 
+TEST_F(ZembraThreadTest, ClosingWhileIdleEmitsNothing)
+{
+    QSignalSpy closure(thread_.get(), &ZembraThread::closureComplete);
+    QSignalSpy state(thread_.get(), &ZembraThread::stateChanged);
+    thread_->setOpen(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closure.count(), 0);
+    EXPECT_EQ(state.count(), 0);
+    EXPECT_FALSE(thread_->isRunning());
+    EXPECT_TRUE(thread_->isQueueEmpty());
+}
+
+TEST_F(ZembraThreadTest, DestroyingStopsTheRunningCallAndDropsTheQueue)
+{
+    fakezembra::setBlocking(true);
+    thread_->submit(command("Running"));
+    ASSERT_TRUE(waitBlocked());
+    thread_->submit(command("Queued"));
+    thread_.reset();  // returns: the engine call sees the destroying answer
+    EXPECT_FALSE(fakezembra::isBlocked());
+    EXPECT_EQ(journal_, QStringList{"Running prepare"});
+    EXPECT_EQ(ZembraThread::instance(), nullptr);
+}
+
 TEST_F(ZembraThreadTest, ProgressArrivesOnTheMainThreadReducedToEightBits)
 {
     fakezembra::setProgressSteps({10, 50, 300});
