@@ -14,7 +14,7 @@
 
 #include "zembra.h"
 
-struct TestCommandSpec {
+struct TestCommandSetup {
     QString name = QStringLiteral("Test");
     bool cancellable = true;
     bool modifies = true;
@@ -26,38 +26,38 @@ struct TestCommandSpec {
 
 class TestCommand : public ZembraCommand {
 public:
-    TestCommand(const TestCommandSpec& spec, QStringList* journal)
-        : ZembraCommand(GmModel::instance(), spec.name), spec_(spec), journal_(journal)
+    TestCommand(const TestCommandSetup& setup, QStringList* journal)
+        : ZembraCommand(GmModel::instance(), setup.name), setup_(setup), journal_(journal)
     {
     }
 
     bool prepare() override
     {
-        journal_->append(spec_.name + QStringLiteral(" prepare"));
-        if (spec_.throwIn == TestCommandSpec::InPrepare)
+        journal_->append(setup_.name + QStringLiteral(" prepare"));
+        if (setup_.throwIn == TestCommandSetup::InPrepare)
             throw std::runtime_error("prepare broke");
-        return spec_.prepares;
+        return setup_.prepares;
     }
     void execute() override
     {
-        if (spec_.throwIn == TestCommandSpec::InExecute)
+        if (setup_.throwIn == TestCommandSetup::InExecute)
             throw std::runtime_error("execute broke");
         status_ = ZeAnalyseImage(nullptr, &ZembraThread::engineProgressCallback);
     }
     void hasFinished() override
     {
-        journal_->append(spec_.name + QStringLiteral(" hasFinished %1").arg(status_));
-        if (spec_.throwIn == TestCommandSpec::InHasFinished)
+        journal_->append(setup_.name + QStringLiteral(" hasFinished %1").arg(status_));
+        if (setup_.throwIn == TestCommandSetup::InHasFinished)
             throw std::logic_error("hasFinished broke");
-        if (spec_.checks)
+        if (setup_.checks)
             throwOnEngineError(status_);
     }
-    bool isCancellable() const override { return spec_.cancellable; }
-    bool modifiesDocument() const override { return spec_.modifies; }
-    bool affectsUndoStack() const override { return spec_.undo; }
+    bool isCancellable() const override { return setup_.cancellable; }
+    bool modifiesDocument() const override { return setup_.modifies; }
+    bool affectsUndoStack() const override { return setup_.undo; }
 
 private:
-    TestCommandSpec spec_;
+    TestCommandSetup setup_;
     QStringList* journal_;
     int status_ = -1;
 };

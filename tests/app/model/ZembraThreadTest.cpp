@@ -28,10 +28,10 @@ protected:
         fakezembra::reset();
     }
 
-    TestCommand* command(const QString& name, TestCommandSpec spec = TestCommandSpec())
+    TestCommand* command(const QString& name, TestCommandSetup setup = TestCommandSetup())
     {
-        spec.name = name;
-        return new TestCommand(spec, &journal_);
+        setup.name = name;
+        return new TestCommand(setup, &journal_);
     }
 
     // Waits until the stand-in engine sits inside its blocking call.
@@ -109,7 +109,7 @@ TEST_F(ZembraThreadTest, CancelStopsTheRunningEngineCall)
 TEST_F(ZembraThreadTest, CancelKeepsNonCancellableQueuedCommands)
 {
     fakezembra::setBlocking(true);
-    TestCommandSpec fixed;
+    TestCommandSetup fixed;
     fixed.cancellable = false;
     QSignalSpy discarded(thread_.get(), &ZembraThread::commandDiscarded);
     QSignalSpy emptied(thread_.get(), &ZembraThread::queueEmptied);
@@ -178,7 +178,7 @@ TEST_F(ZembraThreadTest, EngineStatusesDecideWhetherTheEngineDies)
 TEST_F(ZembraThreadTest, ChangeCounterCountsAcceptedDocumentChanges)
 {
     fakezembra::setBlocking(true);
-    TestCommandSpec reading;
+    TestCommandSetup reading;
     reading.modifies = false;
     QSignalSpy emptied(thread_.get(), &ZembraThread::queueEmptied);
     thread_->submit(command("Changes"));
@@ -271,14 +271,14 @@ TEST_F(ZembraThreadTest, EngineReportsWithoutCallbackArgumentReachTheThread)
 
 TEST_F(ZembraThreadTest, ExceptionInAnyStepKillsTheEngineAndDrainsTheQueue)
 {
-    const TestCommandSpec::Throw where[] = {TestCommandSpec::InPrepare, TestCommandSpec::InExecute,
-                                            TestCommandSpec::InHasFinished};
+    const TestCommandSetup::Throw where[] = {TestCommandSetup::InPrepare, TestCommandSetup::InExecute,
+                                            TestCommandSetup::InHasFinished};
     const char* messages[] = {"prepare broke", "execute broke", "hasFinished broke"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(messages[i]);
         thread_.reset(new ZembraThread);
         journal_.clear();
-        TestCommandSpec broken;
+        TestCommandSetup broken;
         broken.throwIn = where[i];
         QSignalSpy dead(thread_.get(), &ZembraThread::deadLibrary);
         QSignalSpy closure(thread_.get(), &ZembraThread::closureComplete);
@@ -313,10 +313,10 @@ TEST_F(ZembraThreadTest, UndoCountsAreRefreshedEvenWhenPrepareFailed)
 {
     int refreshes = 0;
     thread_->setUndoRefreshFactory([&refreshes] { return new UndoCountCommand(&refreshes); });
-    TestCommandSpec undo;
+    TestCommandSetup undo;
     undo.undo = true;
     undo.prepares = false;
-    TestCommandSpec plain;
+    TestCommandSetup plain;
     QSignalSpy started(thread_.get(), &ZembraThread::commandStarted);
     QSignalSpy finished(thread_.get(), &ZembraThread::commandFinished);
     QSignalSpy emptied(thread_.get(), &ZembraThread::queueEmptied);
