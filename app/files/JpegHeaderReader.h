@@ -1,0 +1,24 @@
+// Reads the header of a JPEG file up to its compressed data and keeps the
+// EXIF orientation. Plain C++ with no toolkit dependency.
+//
+// Thread use: the record is process-wide, so reads must not overlap; the
+// image loader reads on the main thread, one file at a time.
+#ifndef ORVANE_JPEGHEADERREADER_H
+#define ORVANE_JPEGHEADERREADER_H
+
+struct JpegImageInfo {
+    // 0 when the file gives none, else the EXIF orientation 1..8.
+    int exifOrientation = 0;
+};
+
+// The record filled by each read; cleared at the start of every read.
+JpegImageInfo& jpegImageInfo();
+
+// path: a NUL-terminated file name in the local 8-bit encoding. Returns 1
+// when the file is a JPEG whose header could be walked up to the start of
+// scan (the record then holds what was found), 0 otherwise (record cleared).
+// Problems are reported on the standard error stream only; a damaged EXIF
+// block never makes the read fail.
+int readJpegHeader(const char* path);
+
+#endif

@@ -1,0 +1,24 @@
+// A brush stroke listed in the model while it waits for its command, so that
+// the canvas can paint it. Main thread only.
+#ifndef ORVANE_GMBRUSHING_H
+#define ORVANE_GMBRUSHING_H
+
+#include <QObject>
+
+#include "model/Brushing.h"
+
+class GmBrushing : public QObject {
+    Q_OBJECT
+public:
+    // Joins the model's stroke list.
+    explicit GmBrushing(const QColor& colour);
+    // Leaves the list and destroys the stroke.
+    ~GmBrushing() override;
+
+    Brushing& brushing() { return brushing_; }
+
+private:
+    Brushing brushing_;
+};
+
+#endif

@@ -1,0 +1,231 @@
+#include "model/OvSourceImage.h"
+
+#include "model/GmModel.h"
+#include "shell/AppLogger.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "zembra.h"
+
+OvSourceImage::OvSourceImage() = default;
+
+OvSourceImage::OvSourceImage(const QImage& image, const QString& name) : fileName_(name)
+{
+    // Kept as R, G, B, A bytes whatever the image's own layout.
+    fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
+    valid_ = !fullImage_.isNull();
+    if (valid_)
+        init();
+}
+
+OvSourceImage* OvSourceImage::fromPlugInPixels8(const PixelView& view, const QString& name)
+{
+    auto* image = new OvSourceImage;
+    image->masterKind_ = Master8;
+    image->pixelFormat_ = 1;
+    image->view8_ = view;
+    image->fileName_ = name;
+    image->valid_ = view.pixels && view.width > 0 && view.height > 0;
+    if (image->valid_)
+        image->init();
+    return image;
+}
+
+OvSourceImage* OvSourceImage::fromPlugInPixels16(const PixelView& view, const QString& name)
+{
+    auto* image = new OvSourceImage;
+    image->masterKind_ = Master16;
+    image->pixelFormat_ = 3;
+    image->view16_ = view;
+    image->fileName_ = name;
+    image->valid_ = view.pixels && view.width > 0 && view.height > 0;
+    if (image->valid_)
+        image->init();
+    return image;
+}
+
+OvSourceImage::OvSourceImage(const OvSourceImage& other)
+    : QObject(), fileName_(other.fileName_), masterKind_(other.masterKind_),
+      pixelFormat_(other.pixelFormat_), fileType_(other.fileType_)
+{
+    if (!other.valid_)
+        return;
+    const PixelView& from = masterKind_ == Master16 ? other.view16_ : other.view8_;
+    makeOwnedPixels(from.width, from.height);
+    copyPixelsFrom(other);
+}
+
+OvSourceImage::~OvSourceImage() = default;
+
+void OvSourceImage::makeOwnedPixels(int width, int height)
+{
+    const size_t count = size_t(width) * size_t(height) * 4;
+    if (masterKind_ == MasterImage) {
+        fullImage_ = QImage(width, height, QImage::Format_RGBA8888);
+        if (fullImage_.isNull())
+            throw std::bad_alloc();
+        view8_ = PixelView{width, height, fullImage_.bits(), int(fullImage_.bytesPerLine())};
+    } else if (masterKind_ == Master16) {
+        owned16_.assign(count, 0);
+        view16_ = PixelView{width, height, owned16_.data(), width * 8};
+    } else {
+        owned8_.assign(count, 0);
+        view8_ = PixelView{width, height, owned8_.data(), width * 4};
+    }
+}
+
+bool OvSourceImage::copyPixelsFrom(const OvSourceImage& other)
+{
+    const bool wide = masterKind_ == Master16;
+    const PixelView& from = wide ? other.view16_ : other.view8_;
+    if (other.masterKind_ != masterKind_ || !other.valid_ || !from.pixels)
+        return false;
+    if (masterKind_ == MasterImage && !fullImage_.isNull()) {
+        // Detach first: the full image may be shared with a copy handed out.
+        fullImage_.bits();
+        view8_.pixels = fullImage_.bits();
+    }
+    const PixelView& to = wide ? view16_ : view8_;
+    if (from.width != to.width || from.height != to.height || !to.pixels)
+        return false;
+    const size_t rowBytes = size_t(from.width) * (wide ? 8 : 4);
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy(static_cast<uchar*>(to.pixels) + size_t(y) * size_t(to.rowBytes),
+                    static_cast<const uchar*>(from.pixels) + size_t(y) * size_t(from.rowBytes), rowBytes);
+    workingImage_ = QImage();
+    workingPixmap_ = QPixmap();
+    init();
+    fileName_ = other.fileName_;
+    valid_ = true;
+    displayStale_ = false;
+    return true;
+}
+
+void OvSourceImage::wrapView8()
+{
+    fullImage_ = QImage(static_cast<uchar*>(view8_.pixels), view8_.width, view8_.height, view8_.rowBytes,
+                        QImage::Format_RGBA8888);
+}
+
+// 16-bit master into the 8-bit display copy, channel order kept.
+void OvSourceImage::convertDisplay()
+{
+    const int w = view16_.width, h = view16_.height;
+    owned8_.resize(size_t(w) * size_t(h) * 4);
+    view8_ = PixelView{w, h, owned8_.data(), w * 4};
+    const bool fifteen = pixelFormat_ == 3;
+    for (int y = 0; y < h; ++y) {
+        const quint16* in = reinterpret_cast<const quint16*>(static_cast<const uchar*>(view16_.pixels) +
+                                                             size_t(y) * size_t(view16_.rowBytes));
+        uchar* out = owned8_.data() + size_t(y) * size_t(w) * 4;
+        for (int i = 0; i < w * 4; ++i) {
+            const quint32 v = in[i];
+            // Words above 32768 in a 15-bit image are damaged input: clamp.
+            const quint32 d = fifteen ? (v * 255) >> 15 : (v + 128) / 257;
+            out[i] = uchar(d > 255 ? 255 : d);
+        }
+    }
+    wrapView8();
+}
+
+void OvSourceImage::init()
+{
+    if (masterKind_ == MasterImage) {
+        view8_ = PixelView{fullImage_.width(), fullImage_.height(), const_cast<uchar*>(fullImage_.constBits()),
+                           int(fullImage_.bytesPerLine())};
+    } else if (masterKind_ == Master16) {
+        convertDisplay();
+        displayStale_ = false;
+    } else {
+        wrapView8();
+    }
+    displayPixmap_ = QPixmap::fromImage(fullImage_);
+    appLog() << "OvSourceImage::init " << fileName_ << ", (width, height) = (" << fullImage_.width() << ", "
+             << fullImage_.height() << ")";
+    appLogEndl();
+}
+
+void OvSourceImage::refreshPixmap()
+{
+    if (!displayStale_ || masterKind_ != Master16 || !valid_)
+        return;
+    convertDisplay();
+    displayPixmap_ = QPixmap::fromImage(fullImage_);
+    displayStale_ = false;
+}
+
+QImage OvSourceImage::workspaceImage()
+{
+    refreshPixmap();
+    if (workingImage_.isNull())
+        prepareWorkspaceImage();
+    return workingImage_;
+}
+
+QPixmap OvSourceImage::workspacePixmap()
+{
+    refreshPixmap();
+    if (workingPixmap_.isNull())
+        prepareWorkspaceImage();
+    return workingPixmap_;
+}
+
+void OvSourceImage::prepareWorkspaceImage()
+{
+    refreshPixmap();
+    if (!valid_ || fullImage_.isNull()) {
+        workingImage_ = QImage();
+        workingPixmap_ = QPixmap();
+        workingView_ = PixelView();
+        return;
+    }
+    const int f = GmModel::instance()->resolution();
+    if (f == 1) {
+        workingImage_ = fullImage_;
+        workingPixmap_ = displayPixmap_;
+        workingView_ = view8_;
+        return;
+    }
+    const double inv = 1.0 / f;
+    const int w = int(std::ceil(fullImage_.width() * inv));
+    const int h = int(std::ceil(fullImage_.height() * inv));
+    QImage working(w, h, fullImage_.format());
+    working.fill(0);
+    const ZeImageBlock dst = imageBlock(working);
+    const ZeImageBlock src = imageBlock(fullImage_);
+    // The status is not examined: a failed scale leaves a blank working image.
+    ZeScaleImage(dst.width, dst.height, dst.rowBytes, dst.format, dst.pixels, src.width, src.height, src.rowBytes,
+                 src.format, src.pixels);
+    workingImage_ = working;
+    workingPixmap_ = QPixmap::fromImage(workingImage_);
+    workingView_ = PixelView{w, h, const_cast<uchar*>(workingImage_.constBits()), int(workingImage_.bytesPerLine())};
+}
+
+ZeImageBlock OvSourceImage::engineImage()
+{
+    refreshPixmap();
+    ZeImageBlock block;
+    if (!valid_)
+        return block;
+    if (masterKind_ == Master16) {
+        if (pixelFormat_ != 2 && pixelFormat_ != 3)
+            return block;
+        block = ZeImageBlock{view16_.width, view16_.height, view16_.rowBytes, pixelFormat_, view16_.pixels};
+    } else {
+        block = ZeImageBlock{view8_.width, view8_.height, view8_.rowBytes, 1, view8_.pixels};
+    }
+    return block;
+}
+
+quint16 OvSourceImage::checksum() const
+{
+    const PixelView& view = masterKind_ == Master16 ? view16_ : view8_;
+    if (!valid_ || !view.pixels || view.width <= 0)
+        return 0;
+    // Width counts pixels but is used as a byte count: only the start of the
+    // top row is covered. Cheap, and enough to tell images apart in practice.
+    const quint16 crc = qChecksum(static_cast<const char*>(view.pixels), uint(view.width));
+    return quint16(crc ^ quint16(view.height) ^ quint16(view.width));
+}

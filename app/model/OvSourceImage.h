@@ -1,0 +1,119 @@
+// One picture of the document: the source photograph or the cut-out.
+//
+// Pixels are kept in one master form: a toolkit image (kind 0), an owned or
+// handed-over 16-bit buffer (kind 1) or an 8-bit buffer (kind 2). Every
+// buffer holds R, G, B, A (bytes, or words in host order), the engine's own
+// order, so blocks go to the engine without conversion; the toolkit images
+// are Format_RGBA8888 for the same reason.
+//
+// Main thread only. Engine commands take blocks (engineImage) in prepare and
+// use the pixels on the command thread; the buffers keep their address and
+// size while such a command is queued or running.
+#ifndef ORVANE_OVSOURCEIMAGE_H
+#define ORVANE_OVSOURCEIMAGE_H
+
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QTransform>
+#include <QVariant>
+
+#include <vector>
+
+#include "model/ZeImageBlock.h"
+
+// Width, height, first pixel of the top row, row stride in bytes.
+struct PixelView {
+    int width = 0;
+    int height = 0;
+    void* pixels = nullptr;
+    int rowBytes = 0;
+};
+
+class OvSourceImage : public QObject {
+    Q_OBJECT
+public:
+    enum MasterKind { MasterImage = 0, Master16 = 1, Master8 = 2 };
+    enum FileType { NoFileType = 0, PngFile = 1, TiffFile = 2 };
+
+    // Loads a file: 16-bit PNG, 16-bit TIFF, 8-bit TIFF, then anything the
+    // toolkit reads (with the EXIF orientation applied). Stays invalid on
+    // failure after telling the user.
+    explicit OvSourceImage(const QString& path);
+    // A dropped, pasted or fetched image; `name` is its file-name part.
+    OvSourceImage(const QImage& image, const QString& name);
+    // A copy with pixels of its own.
+    OvSourceImage(const OvSourceImage& other);
+    // Restores a saved map; a damaged map gives an invalid image.
+    explicit OvSourceImage(const QVariant& map);
+    ~OvSourceImage() override;
+
+    // Wrap the plug-in's buffer (R, G, B, A) without copying; the caller keeps
+    // it alive and unchanged in size. An 8-bit buffer has packed rows.
+    static OvSourceImage* fromPlugInPixels8(const PixelView& view, const QString& name);
+    static OvSourceImage* fromPlugInPixels16(const PixelView& view, const QString& name);
+
+    QVariant toVariant() const;
+    void init();
+    void refreshPixmap();
+    QImage workspaceImage();
+    QPixmap workspacePixmap();
+    void prepareWorkspaceImage();
+    ZeImageBlock engineImage();
+    // Same kind and size required; false (nothing copied) otherwise.
+    bool copyPixelsFrom(const OvSourceImage& other);
+    quint16 checksum() const;
+    // Writes the file named by fileName() as fileType(); never throws.
+    bool save();
+
+    const QString& fileName() const { return fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
+    bool isValid() const { return valid_; }
+    const QPixmap& displayPixmap() const { return displayPixmap_; }
+    const QImage& fullImage() const { return fullImage_; }
+    int masterKind() const { return masterKind_; }
+    int pixelFormat() const { return pixelFormat_; }
+    int fileType() const { return fileType_; }
+    void setFileType(int type) { fileType_ = type; }
+    void setDisplayStale(bool stale = true) { displayStale_ = stale; }
+    const PixelView& view8() const { return view8_; }
+    const PixelView& view16() const { return view16_; }
+    const PixelView& workingView() const { return workingView_; }
+
+private:
+    OvSourceImage();
+    bool loadFile(const QString& path);
+    void makeOwnedPixels(int width, int height);
+    void convertDisplay();
+    void wrapView8();
+    void restore(const QVariantMap& map);
+    bool writeFile(int depth) const;
+    static OvSourceImage* saveCopy16(const OvSourceImage& other);
+
+    QString fileName_;
+    bool valid_ = false;
+    bool displayStale_ = true;
+    QPixmap displayPixmap_;
+    QPixmap workingPixmap_;
+    QImage fullImage_;
+    QImage workingImage_;
+    PixelView workingView_;
+    PixelView view8_;
+    PixelView view16_;
+    std::vector<uchar> owned8_;
+    std::vector<quint16> owned16_;
+    int masterKind_ = MasterImage;
+    int pixelFormat_ = 1;
+    int fileType_ = NoFileType;
+};
+
+// The rotation or mirror that turns the file's stored image upright, from
+// its EXIF orientation (identity when the file has none or is no JPEG).
+QTransform exifOrientationMatrix(const QString& path);
+// Replaces the image by its upright form.
+void applyExifOrientation(const QString& path, QImage& image);
+// The upright form of a stored image for EXIF orientation 1..8.
+QImage orientedImage(const QImage& stored, int orientation);
+
+#endif

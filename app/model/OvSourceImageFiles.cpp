@@ -1,0 +1,267 @@
+// OvSourceImage: loading, saving, the saved map and EXIF orientation.
+#include "model/OvSourceImage.h"
+
+#include "files/JpegHeaderReader.h"
+#include "model/RgbaFileIo.h"
+#include "shell/AppIdentity.h"
+#include "shell/OvDialogs.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
+{
+    try {
+        loadFile(path);
+    } catch (const std::bad_alloc&) {
+        valid_ = false;
+        OvDialogs::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
+        return;
+    }
+    if (!valid_) {
+        OvDialogs::warning(productName(),
+                           tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
+                               tr("If you have Adobe Photoshop you could try loading the file into it, and "
+                                  "applying the %1 filter there.")
+                                   .arg(productName()));
+    }
+}
+
+bool OvSourceImage::loadFile(const QString& path)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.close();
+
+    Rgba16Buffer wide;
+    bool readWide = false;
+    if (RgbaFileIo::isPng(bytes)) {
+        fileType_ = PngFile;
+        readWide = RgbaFileIo::readPng16(bytes, wide);
+    }
+    if (!readWide && RgbaFileIo::isTiff(path)) {
+        fileType_ = TiffFile;
+        readWide = RgbaFileIo::readTiff16(path, wide);
+        // The toolkit has no TIFF reader of its own here; 8-bit TIFF files
+        // are read directly into a toolkit image.
+        QImage narrow;
+        if (!readWide && RgbaFileIo::readTiff8(path, narrow)) {
+            masterKind_ = MasterImage;
+            pixelFormat_ = 1;
+            fullImage_ = narrow;
+            valid_ = true;
+            init();
+            return true;
+        }
+    }
+    if (readWide) {
+        masterKind_ = Master16;
+        pixelFormat_ = 2;
+        owned16_ = std::move(wide.pixels);
+        view16_ = PixelView{wide.width, wide.height, owned16_.data(), wide.width * 8};
+        valid_ = true;
+        init();
+        return true;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    applyExifOrientation(path, image);
+    fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
+    if (fullImage_.isNull())
+        throw std::bad_alloc();
+    masterKind_ = MasterImage;
+    pixelFormat_ = 1;
+    valid_ = true;
+    init();
+    return true;
+}
+
+OvSourceImage* OvSourceImage::saveCopy16(const OvSourceImage& other)
+{
+    auto* copy = new OvSourceImage;
+    copy->fileName_ = other.fileName_;
+    copy->masterKind_ = Master16;
+    copy->pixelFormat_ = 2;
+    copy->fileType_ = other.fileType_;
+    const PixelView& from = other.view16_;
+    copy->makeOwnedPixels(from.width, from.height);
+    const bool fifteen = other.pixelFormat_ == 3;
+    for (int y = 0; y < from.height; ++y) {
+        const auto* in = reinterpret_cast<const quint16*>(static_cast<const uchar*>(from.pixels) +
+                                                          size_t(y) * size_t(from.rowBytes));
+        quint16* out = copy->owned16_.data() + size_t(y) * size_t(from.width) * 4;
+        for (int i = 0; i < from.width * 4; ++i) {
+            const quint32 v = fifteen ? (quint32(in[i]) * 65535u) >> 15 : in[i];
+            out[i] = quint16(v > 65535 ? 65535 : v);
+        }
+    }
+    copy->valid_ = true;
+    copy->init();
+    copy->displayStale_ = true;
+    return copy;
+}
+
+bool OvSourceImage::writeFile(int depth) const
+{
+    const PixelView& view = depth == 8 ? view8_ : view16_;
+    if (!view.pixels)
+        return false;
+    QByteArray bytes;
+    bool written = false;
+    if (fileType_ == PngFile)
+        written = RgbaFileIo::writePng(view.pixels, view.width, view.height, view.rowBytes, depth, bytes);
+    else if (fileType_ == TiffFile)
+        written = RgbaFileIo::writeTiff(view.pixels, view.width, view.height, view.rowBytes, depth, bytes);
+    return written && RgbaFileIo::saveBytes(fileName_, bytes);
+}
+
+bool OvSourceImage::save()
+{
+    try {
+        if (!valid_ || fileType_ == NoFileType)
+            return false;
+        if (pixelFormat_ == 1)
+            return writeFile(8);
+        if (pixelFormat_ == 2)
+            return writeFile(16);
+        if (pixelFormat_ == 3) {
+            std::unique_ptr<OvSourceImage> copy(saveCopy16(*this));
+            return copy->writeFile(16);
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+QVariant OvSourceImage::toVariant() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("valid_"), valid_);
+    map.insert(QStringLiteral("filename_"), fileName_);
+    map.insert(QStringLiteral("format_"), pixelFormat_);
+    map.insert(QStringLiteral("imageMaster_"), masterKind_);
+    if (masterKind_ == MasterImage) {
+        map.insert(QStringLiteral("imageImage_"), fullImage_);
+    } else {
+        const bool wide = masterKind_ == Master16;
+        const PixelView& view = wide ? view16_ : view8_;
+        QByteArray png;
+        RgbaFileIo::writePng(view.pixels, view.width, view.height, view.rowBytes, wide ? 16 : 8, png);
+        map.insert(QStringLiteral("imageImage_"), png);
+    }
+    return map;
+}
+
+OvSourceImage::OvSourceImage(const QVariant& map)
+{
+    try {
+        restore(map.toMap());
+    } catch (...) {
+        valid_ = false;
+    }
+}
+
+void OvSourceImage::restore(const QVariantMap& map)
+{
+    fileName_ = map.value(QStringLiteral("filename_")).toString();
+    const bool storedValid = map.value(QStringLiteral("valid_")).toBool();
+    displayStale_ = true;
+    masterKind_ = map.value(QStringLiteral("imageMaster_"), 0).toInt();
+    pixelFormat_ = map.value(QStringLiteral("format_"), 1).toInt();
+    fileType_ = NoFileType;
+    valid_ = false;
+    const QVariant pixels = map.value(QStringLiteral("imageImage_"));
+    // A damaged map leaves the image invalid for the caller to refuse.
+    if (masterKind_ == MasterImage) {
+        const QImage image = pixels.value<QImage>();
+        if (image.isNull() || pixelFormat_ != 1)
+            return;
+        fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
+    } else if (masterKind_ == Master16) {
+        Rgba16Buffer wide;
+        if ((pixelFormat_ != 2 && pixelFormat_ != 3) || !RgbaFileIo::readPng16(pixels.toByteArray(), wide))
+            return;
+        owned16_ = std::move(wide.pixels);
+        view16_ = PixelView{wide.width, wide.height, owned16_.data(), wide.width * 8};
+    } else if (masterKind_ == Master8) {
+        QImage narrow;
+        if (pixelFormat_ != 1 || !RgbaFileIo::readPng8(pixels.toByteArray(), narrow))
+            return;
+        makeOwnedPixels(narrow.width(), narrow.height());
+        for (int y = 0; y < narrow.height(); ++y)
+            std::memcpy(owned8_.data() + size_t(y) * size_t(view8_.rowBytes), narrow.constScanLine(y),
+                        size_t(view8_.rowBytes));
+    } else {
+        return;
+    }
+    init();
+    valid_ = storedValid;
+}
+
+QImage orientedImage(const QImage& stored, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || stored.isNull())
+        return stored;
+    const QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
+    const int w = in.width(), h = in.height();
+    const bool turned = orientation >= 5;
+    QImage out(turned ? h : w, turned ? w : h, QImage::Format_RGBA8888);
+    if (out.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < h; ++y) {
+        const quint32* row = reinterpret_cast<const quint32*>(in.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int dx = x, dy = y;
+            switch (orientation) {
+            case 2: dx = w - 1 - x; break;
+            case 3: dx = w - 1 - x; dy = h - 1 - y; break;
+            case 4: dy = h - 1 - y; break;
+            case 5: dx = y; dy = x; break;
+            case 6: dx = h - 1 - y; dy = x; break;
+            case 7: dx = h - 1 - y; dy = w - 1 - x; break;
+            case 8: dx = y; dy = w - 1 - x; break;
+            }
+            reinterpret_cast<quint32*>(out.scanLine(dy))[dx] = row[x];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int exifOrientationOf(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    return readJpegHeader(local.constData()) ? jpegImageInfo().exifOrientation : 0;
+}
+
+}  // namespace
+
+QTransform exifOrientationMatrix(const QString& path)
+{
+    // Row-vector matrices (x', y') = (x, y) * M; positive angles turn clockwise on screen.
+    switch (exifOrientationOf(path)) {
+    case 2: return QTransform(-1, 0, 0, 1, 0, 0);
+    case 3: return QTransform(-1, 0, 0, -1, 0, 0);
+    case 4: return QTransform(1, 0, 0, -1, 0, 0);
+    case 5: return QTransform(0, 1, 1, 0, 0, 0);
+    case 6: return QTransform(0, 1, -1, 0, 0, 0);
+    case 7: return QTransform(0, -1, -1, 0, 0, 0);
+    case 8: return QTransform(0, -1, 1, 0, 0, 0);
+    default: return QTransform();
+    }
+}
+
+void applyExifOrientation(const QString& path, QImage& image)
+{
+    image = orientedImage(image, exifOrientationOf(path));
+}

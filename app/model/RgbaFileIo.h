@@ -1,0 +1,44 @@
+// PNG and TIFF reading and writing of R, G, B, A pixel buffers (8-bit bytes
+// or 16-bit words in host order), over libpng and libtiff. Main thread only
+// (libtiff's error handlers are process-wide). Running out of memory is
+// reported by std::bad_alloc; every other failure by the result.
+#ifndef ORVANE_RGBAFILEIO_H
+#define ORVANE_RGBAFILEIO_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+struct Rgba16Buffer {
+    int width = 0;
+    int height = 0;
+    std::vector<quint16> pixels;  // packed rows, R, G, B, A words
+};
+
+class RgbaFileIo {
+public:
+    // True when the bytes start a PNG file whose header reads.
+    static bool isPng(const QByteArray& bytes);
+    // Only 16-bit RGB (alpha 65535) or 16-bit RGBA files.
+    static bool readPng16(const QByteArray& bytes, Rgba16Buffer& out);
+    // Only 8-bit RGBA files, into a Format_RGBA8888 image.
+    static bool readPng8(const QByteArray& bytes, QImage& out);
+    // depth 8 or 16; rowBytes of the source rows. RGBA, not interlaced.
+    static bool writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
+
+    // True when the file is a TIFF whose header reads.
+    static bool isTiff(const QString& path);
+    // 16-bit RGB or RGBA (unassociated or associated alpha) files.
+    static bool readTiff16(const QString& path, Rgba16Buffer& out);
+    // 8-bit RGB or RGBA files, into a Format_RGBA8888 image.
+    static bool readTiff8(const QString& path, QImage& out);
+    // Uncompressed RGBA with associated alpha (colours premultiplied here).
+    static bool writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
+
+    // Writes the bytes through QSaveFile, so a failure keeps the old file.
+    static bool saveBytes(const QString& path, const QByteArray& bytes);
+};
+
+#endif

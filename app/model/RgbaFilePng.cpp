@@ -1,0 +1,166 @@
+// The PNG half of RgbaFileIo.
+#include "model/RgbaFileIo.h"
+
+#include <png.h>
+
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+struct MemoryReader {
+    const QByteArray* bytes;
+    size_t at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (reader->at + length > size_t(reader->bytes->size()))
+        png_error(png, "read past end");
+    std::memcpy(out, reader->bytes->constData() + reader->at, length);
+    reader->at += length;
+}
+
+void writeToMemory(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), int(length));
+}
+
+void flushNothing(png_structp) {}
+
+void silentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void silentWarning(png_structp, png_const_charp) {}
+
+struct ReadGuard {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadGuard() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+struct WriteGuard {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteGuard() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+// Reads the file when its bit depth is `depth` and its colour type one of
+// those allowed; rows land in `rows` (one pointer per row, set by prepare()).
+template <typename Prepare>
+bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
+{
+    if (!RgbaFileIo::isPng(bytes))
+        return false;
+    ReadGuard guard;
+    MemoryReader reader{&bytes, 0};
+    std::vector<png_bytep> rows;
+    guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
+    if (!guard.png)
+        return false;
+    guard.info = png_create_info_struct(guard.png);
+    if (!guard.info)
+        return false;
+    if (setjmp(png_jmpbuf(guard.png)))
+        return false;
+    png_set_read_fn(guard.png, &reader, readFromMemory);
+    png_read_info(guard.png, guard.info);
+    const int type = png_get_color_type(guard.png, guard.info);
+    if (png_get_bit_depth(guard.png, guard.info) != depth)
+        return false;
+    if (type != PNG_COLOR_TYPE_RGB_ALPHA && !(allowRgb && type == PNG_COLOR_TYPE_RGB))
+        return false;
+    if (depth == 16)
+        png_set_swap(guard.png);
+    if (type == PNG_COLOR_TYPE_RGB)
+        png_set_filler(guard.png, 0xFFFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(guard.png);
+    png_read_update_info(guard.png, guard.info);
+    const int width = int(png_get_image_width(guard.png, guard.info));
+    const int height = int(png_get_image_height(guard.png, guard.info));
+    rows.resize(size_t(height));
+    if (!prepare(width, height, rows))
+        return false;
+    png_read_image(guard.png, rows.data());
+    png_read_end(guard.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool RgbaFileIo::isPng(const QByteArray& bytes)
+{
+    return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) == 0;
+}
+
+bool RgbaFileIo::readPng16(const QByteArray& bytes, Rgba16Buffer& out)
+{
+    return readPng(bytes, 16, true, [&out](int width, int height, std::vector<png_bytep>& rows) {
+        if (width <= 0 || height <= 0)
+            return false;
+        out.width = width;
+        out.height = height;
+        out.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = reinterpret_cast<png_bytep>(out.pixels.data() + size_t(y) * size_t(width) * 4);
+        return true;
+    });
+}
+
+bool RgbaFileIo::readPng8(const QByteArray& bytes, QImage& out)
+{
+    return readPng(bytes, 8, false, [&out](int width, int height, std::vector<png_bytep>& rows) {
+        if (width <= 0 || height <= 0)
+            return false;
+        out = QImage(width, height, QImage::Format_RGBA8888);
+        if (out.isNull())
+            throw std::bad_alloc();
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = out.scanLine(y);
+        return true;
+    });
+}
+
+bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
+{
+    if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
+        return false;
+    out.clear();
+    WriteGuard guard;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[size_t(y)] = const_cast<png_bytep>(static_cast<const unsigned char*>(pixels) + size_t(y) * size_t(rowBytes));
+    guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
+    if (!guard.png)
+        return false;
+    guard.info = png_create_info_struct(guard.png);
+    if (!guard.info)
+        return false;
+    if (setjmp(png_jmpbuf(guard.png)))
+        return false;
+    png_set_write_fn(guard.png, &out, writeToMemory, flushNothing);
+    png_set_IHDR(guard.png, guard.info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(guard.png, guard.info);
+    if (depth == 16)
+        png_set_swap(guard.png);
+    png_write_image(guard.png, rows.data());
+    png_write_end(guard.png, nullptr);
+    return true;
+}
+
+bool RgbaFileIo::saveBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,64 @@
+// The interface of every drawn shape (brush stroke, rectangle, polygon), in
+// image coordinates. Each shape also carries its patch's found edges and its
+// saved status mask. Main thread only.
+//
+// Paint modes: 1 outline as lines, 2 and 3 outline or area with the painter's
+// pen and brush, 4 found edges (else as 2), 5 as 2 plus handle squares.
+#ifndef ORVANE_SHAPE_H
+#define ORVANE_SHAPE_H
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <memory>
+
+#include "model/EdgePolylineSet.h"
+#include "model/PixelState.h"
+#include "model/TargetHit.h"
+
+class QBrush;
+class QPainter;
+class QPen;
+struct ZeSession;
+
+class Shape {
+public:
+    Shape();
+    // Copies the moved flag and handle size; edges and pixel state start empty.
+    Shape(const Shape& other);
+    Shape& operator=(const Shape&) = delete;
+    virtual ~Shape();
+
+    virtual QRectF boundingRect() const = 0;
+    virtual bool contains(const QPointF& p) const = 0;
+    virtual void paint(QPainter* painter, const QRectF& exposed, int mode, int flag, double handleSize) = 0;
+    // A mask at working resolution (index 1 inside, offset = its place), or
+    // null when the shape covers no pixel of the working image.
+    virtual std::unique_ptr<QImage> renderMask(const QPen& pen, const QBrush& brush);
+    virtual void setEdges(const ZeSession* session);
+    virtual TargetHit handleAt(const QPointF& p) = 0;
+    virtual void beginDrag(TargetHit& hit, const QPointF& p) = 0;
+    virtual void dragTo(TargetHit& hit, double x, double y) = 0;
+    // Ends a drag; returns whether the shape moved.
+    virtual bool normalise() = 0;
+
+    EdgePolylineSet& edges() { return edges_; }
+    const EdgePolylineSet& edges() const { return edges_; }
+    PixelState* pixelState() const { return pixelState_.get(); }
+    // Hands the pixel state over (the end-session command keeps it until the
+    // engine lets go of its mask) and starts a new, empty one.
+    std::unique_ptr<PixelState> takePixelState();
+    double handleSize() const { return handleSize_; }
+
+protected:
+    // Half of a positive handle size passed to paint becomes the handle size.
+    void noteHandleSize(double size);
+
+    bool moved_ = false;
+    EdgePolylineSet edges_;
+    std::unique_ptr<PixelState> pixelState_;
+    double handleSize_ = 0;
+};
+
+#endif

@@ -1,0 +1,6 @@
+#include "shell/AppIdentity.h"
+
+QString productName()
+{
+    return QStringLiteral("Orvane 3");
+}
