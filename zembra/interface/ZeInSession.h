@@ -8,6 +8,7 @@
 #include "SelectionArea.h"
 #include "ZeInImage.h"
 #include "ZeInProgress.h"
+#include "ZePolylineArray.h"
 #include "ZeSigned.h"
 #include "classification/Segmentation.h"
 
@@ -43,6 +44,14 @@ public:
     const ZeVariable* findVariable(const char* name) const;
     void applyVariables();
 
+    // Publishes polylines of (row, column) points as outlines/outlineCount,
+    // replacing the previous ones; an empty list gives a non-null array with
+    // count 0. May throw std::bad_alloc, leaving no outlines.
+    void publishOutlines(const classification::FloatPolylines& lines);
+    void publishOutlines(const classification::IntPolylines& lines);
+    // Frees the published outlines: outlines null, outlineCount 0.
+    void releaseOutlines();
+
     ZeEngine* engine;
     ZeInSession* parent;
     blitz::Array<Rgba, 2> image;
@@ -57,10 +66,8 @@ public:
 
 private:
     void publishVariables();
-    void releaseOutlines();
 
-    std::vector<ZePolyline> outlineRecords_;
-    std::vector<std::vector<float>> outlinePoints_;
+    ZePolylineArray outlineArray_;
 };
 
 }  // namespace zembra
