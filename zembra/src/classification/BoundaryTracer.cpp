@@ -102,9 +102,9 @@ template <class T>
 typename BoundaryTracer<T>::Move BoundaryTracer<T>::step(int r, int c, int a) const {
     // x: what lies ahead across the side; e: what lies ahead on this side.
     static const Move table[3][4] = {
-        {TurnRight, Straight, Stop, Stop},      // ahead across: the other value
+        {TurnRight, Straight, Stop, Stop},          // ahead across: the other value
         {TurnRight, TurnLeft, TurnLeft, TurnLeft},  // ahead across: this value
-        {TurnRight, Stop, Stop, Stop},          // ahead across: a third value
+        {TurnRight, Stop, Stop, Stop},              // ahead across: a third value
     };
     const int tr = r + kStepRow[a], tc = c + kStepCol[a];
     const T C = value(r, c);
