@@ -1,6 +1,7 @@
 // The outline array a session publishes, and the mask outline of a masked
 // patch through the flat interface.
 #include "EngineTestSupport.h"
+#include "ZeInSession.h"
 #include "ZePolylineArray.h"
 
 #include <string>
@@ -106,6 +107,57 @@ TEST(SessionOutlines, MaskOutlinesOfClippedEmptyAndUnmaskedPatches) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->outlines, nullptr);
     EXPECT_EQ(plain->outlineCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Region labels over the session's image grown by 2, as after an analysis.
+void setRegions(ZeSession* handle, const std::vector<std::string>& rows) {
+    classification::Segmentation& s = *static_cast<zembra::ZeInSession*>(handle)->segmentation;
+    const int h = int(rows.size()), w = int(rows[0].size());
+    s.analysisBox = ostrel::utility::PixelBox(0, 0, h - 1, w - 1);
+    s.analysisSettings.imageTol = 2.0f;
+    s.regionLabels.resize(blitz::Range(-2, h + 1), blitz::Range(-2, w + 1));
+    s.regionLabels = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) s.regionLabels(r, c) = rows[r][c] - '0';
+}
+
+TEST(SessionOutlines, RegionOutlinesFollowTheOutlineVariables) {
+    Engine engine;
+    Rgba8 pixels(4, 3);
+    ZeSession* session = beginSession(engine.e, pixels);
+    ASSERT_TRUE(session);
+    zembra::ZeInSession* in = static_cast<zembra::ZeInSession*>(session);
+    setRegions(session, {"1122", "1122", "1122"});
+
+    // Defaults: mode 5, simplified and smoothed, one line down the middle.
+    in->publishRegionOutlines(ostrel::utility::ProgressRange());
+    EXPECT_EQ(in->segmentation->outlinePointMode, 5);
+    EXPECT_FLOAT_EQ(in->segmentation->outlineSimplify, 0.6f);
+    EXPECT_FLOAT_EQ(in->segmentation->outlineSmooth, 0.4f);
+    ASSERT_EQ(session->outlineCount, 1);
+    ASSERT_EQ(session->outlines[0].count, 2);
+    EXPECT_EQ(xy(session->outlines[0]), "(2,0)(2,3)");
+
+    // Plain corners, neither simplified nor smoothed.
+    ASSERT_EQ(ZeSetVariable(session, "v-mdPt", 1.0f), ZE_OK);
+    ASSERT_EQ(ZeSetVariable(session, "v-smplf", 0.0f), ZE_OK);
+    ASSERT_EQ(ZeSetVariable(session, "v-smth", 0.0f), ZE_OK);
+    setRegions(session, {"1122", "1122", "1122"});
+    in->publishRegionOutlines(ostrel::utility::ProgressRange());
+    EXPECT_EQ(in->segmentation->outlinePointMode, 10);
+    ASSERT_EQ(session->outlineCount, 1);
+    EXPECT_EQ(xy(session->outlines[0]), "(2,0)(2,1)(2,2)(2,3)");
+
+    // One region: an array with no outlines, as the application expects of
+    // every completed analysis.
+    setRegions(session, {"7777", "7777", "7777"});
+    in->publishRegionOutlines(ostrel::utility::ProgressRange());
+    EXPECT_NE(session->outlines, nullptr);
+    EXPECT_EQ(session->outlineCount, 0);
 }
 
 }  // namespace

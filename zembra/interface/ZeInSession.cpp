@@ -107,6 +107,17 @@ void ZeInSession::publishOutlines(const classification::FloatPolylines& lines) {
     outlineCount = outlineArray_.count();
 }
 
+void ZeInSession::publishRegionOutlines(ostrel::utility::ProgressRange range) {
+    releaseOutlines();
+    classification::Segmentation& s = *segmentation;
+    s.outlinePointMode = variableSet->outlinePointMode().value();
+    s.outlineSimplify = variableSet->outlineSimplify().value();
+    s.outlineSmooth = variableSet->outlineSmooth().value();
+    classification::FloatPolylines lines;
+    s.buildEdgePolylines(lines, range);
+    publishOutlines(lines);
+}
+
 void ZeInSession::publishOutlines(const classification::IntPolylines& lines) {
     releaseOutlines();
     outlineArray_.assign(lines);

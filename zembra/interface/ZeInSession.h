@@ -51,6 +51,11 @@ public:
     void publishOutlines(const classification::IntPolylines& lines);
     // Frees the published outlines: outlines null, outlineCount 0.
     void releaseOutlines();
+    // After a completed analysis: copies "v-mdPt", "v-smplf" and "v-smth"
+    // into the segmentation, traces its region outlines within `range` and
+    // publishes them; count 0 (array non-null) when there are none. May throw
+    // std::bad_alloc, leaving no outlines.
+    void publishRegionOutlines(ostrel::utility::ProgressRange range);
 
     ZeEngine* engine;
     ZeInSession* parent;

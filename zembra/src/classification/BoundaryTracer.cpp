@@ -128,14 +128,36 @@ template class BoundaryTracer<unsigned char>;
 namespace {
 
 // Columns outer, rows inner, over the box and the ring's lower and right
-// sides; at each pixel its left side first, then its top side.
+// sides; at each pixel its left side first, then its top side. The values
+// are compared row by row in strips of columns first (the array is stored
+// by rows), and only the marked sides are checked in scan order.
 template <class T, class F>
 void scan(BoundaryTracer<T>& tracer, const PixelBox& box, F onStart) {
-    for (int c = box.lower[1]; c <= box.upper[1] + 1; ++c)
-        for (int r = box.lower[0]; r <= box.upper[0] + 1; ++r) {
-            if (tracer.startsChain(r, c, 2)) onStart(r, c, 2);
-            if (tracer.startsChain(r, c, 1)) onStart(r, c, 1);
+    const int kStrip = 32;
+    const int r0 = box.lower[0], r1 = box.upper[0] + 1, rows = r1 - r0 + 1;
+    const int cEnd = box.upper[1] + 1;
+    std::vector<unsigned char> marks;  // per strip column, per row: 1 left side differs, 2 top side differs
+    for (int cs = box.lower[1]; cs <= cEnd; cs += kStrip) {
+        const int ce = std::min(cEnd, cs + kStrip - 1);
+        marks.assign(size_t(ce - cs + 1) * size_t(rows), 0);
+        for (int r = r0; r <= r1; ++r) {
+            T left = tracer.value(r, cs - 1);
+            for (int c = cs; c <= ce; ++c) {
+                const T v = tracer.value(r, c);
+                marks[size_t(c - cs) * size_t(rows) + size_t(r - r0)] =
+                    (unsigned char)((v != left ? 1 : 0) | (v != tracer.value(r - 1, c) ? 2 : 0));
+                left = v;
+            }
         }
+        for (int c = cs; c <= ce; ++c) {
+            const unsigned char* m = &marks[size_t(c - cs) * size_t(rows)];
+            for (int r = r0; r <= r1; ++r) {
+                if (!m[r - r0]) continue;
+                if ((m[r - r0] & 1) && tracer.startsChain(r, c, 2)) onStart(r, c, 2);
+                if ((m[r - r0] & 2) && tracer.startsChain(r, c, 1)) onStart(r, c, 1);
+            }
+        }
+    }
 }
 
 }  // namespace
