@@ -2,6 +2,7 @@
 
 #include "Variables.h"
 #include "ZeEngine.h"
+#include "classification/BoundaryTracer.h"
 #include "utility/Convert.h"
 #include "utility/Views.h"
 
@@ -54,9 +55,14 @@ ZeInSession::ZeInSession(ZeInSession* p, const ZeSelection& s, bool a)
     parent->subSessions.push_back(this);
     try {
         if (!a && parent->analysed) segmentation->shareParentAnalysis();
-        // The outline of a masked patch is traced once the analysis stages exist.
-        outlines = nullptr;
-        outlineCount = 0;
+        if (selectionArea->mask) {
+            // Until its first analysis a masked patch shows the mask's outline.
+            classification::IntPolylines maskOutline;
+            classification::traceMaskOutline(*selectionArea->mask, maskOutline);
+            publishOutlines(maskOutline);
+        } else {
+            releaseOutlines();
+        }
         buildRange.report(1.0f);
         buildProgress->finish();
         buildProgress->reset();
@@ -91,8 +97,32 @@ ZeInSession::~ZeInSession() {
 void ZeInSession::releaseOutlines() {
     outlines = nullptr;
     outlineCount = 0;
-    outlineRecords_.clear();
-    outlinePoints_.clear();
+    outlineArray_.clear();
+}
+
+void ZeInSession::publishOutlines(const classification::FloatPolylines& lines) {
+    releaseOutlines();
+    outlineArray_.assign(lines);
+    outlines = outlineArray_.records();
+    outlineCount = outlineArray_.count();
+}
+
+void ZeInSession::publishRegionOutlines(ostrel::utility::ProgressRange range) {
+    releaseOutlines();
+    classification::Segmentation& s = *segmentation;
+    s.outlinePointMode = variableSet->outlinePointMode().value();
+    s.outlineSimplify = variableSet->outlineSimplify().value();
+    s.outlineSmooth = variableSet->outlineSmooth().value();
+    classification::FloatPolylines lines;
+    s.buildEdgePolylines(lines, range);
+    publishOutlines(lines);
+}
+
+void ZeInSession::publishOutlines(const classification::IntPolylines& lines) {
+    releaseOutlines();
+    outlineArray_.assign(lines);
+    outlines = outlineArray_.records();
+    outlineCount = outlineArray_.count();
 }
 
 void ZeInSession::takeChangedRegion() {

@@ -8,6 +8,7 @@
 #include "SelectionArea.h"
 #include "ZeInImage.h"
 #include "ZeInProgress.h"
+#include "ZePolylineArray.h"
 #include "ZeSigned.h"
 #include "classification/Segmentation.h"
 
@@ -43,6 +44,19 @@ public:
     const ZeVariable* findVariable(const char* name) const;
     void applyVariables();
 
+    // Publishes polylines of (row, column) points as outlines/outlineCount,
+    // replacing the previous ones; an empty list gives a non-null array with
+    // count 0. May throw std::bad_alloc, leaving no outlines.
+    void publishOutlines(const classification::FloatPolylines& lines);
+    void publishOutlines(const classification::IntPolylines& lines);
+    // Frees the published outlines: outlines null, outlineCount 0.
+    void releaseOutlines();
+    // After a completed analysis: copies "v-mdPt", "v-smplf" and "v-smth"
+    // into the segmentation, traces its region outlines within `range` and
+    // publishes them; count 0 (array non-null) when there are none. May throw
+    // std::bad_alloc, leaving no outlines.
+    void publishRegionOutlines(ostrel::utility::ProgressRange range);
+
     ZeEngine* engine;
     ZeInSession* parent;
     blitz::Array<Rgba, 2> image;
@@ -57,10 +71,8 @@ public:
 
 private:
     void publishVariables();
-    void releaseOutlines();
 
-    std::vector<ZePolyline> outlineRecords_;
-    std::vector<std::vector<float>> outlinePoints_;
+    ZePolylineArray outlineArray_;
 };
 
 }  // namespace zembra

@@ -5,6 +5,7 @@
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
+#include "classification/EdgePolylines.h"
 #include "classification/Histogram1D.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
@@ -88,6 +89,21 @@ public:
 
     // Analysis stages (built with the analysis pipeline).
     void partition(ostrel::utility::ProgressRange range);
+
+    // First watershed: the modes of every cell histogram of each channel,
+    // skipped per channel when featureTol is unchanged and not forced.
+    // Returns true when any channel was recomputed.
+    bool runWatershedFirst(bool forced, ostrel::utility::ProgressRange range);
+    bool watershedFirst(bool forced, int channel, ostrel::utility::ProgressRange range);
+    // Appends the modes of h, the last one without a valley.
+    static void findModes(const Histogram1D& h, std::vector<ModeRecord>& records, float ratio);
+    // Saddle heights and peak distances of h's records, and h.bestRecord.
+    static void rankValleys(Histogram1D& h, std::vector<ModeRecord>& records);
+
+    // The region outlines of the last analysis, as float (row, column)
+    // polylines (given empty). Writes -1 into regionLabels outside
+    // analysisBox; reports nothing through `range`.
+    void buildEdgePolylines(FloatPolylines& out, ostrel::utility::ProgressRange range);
 
     // Members, in the order the analysis stages know them.
     AnalysisParams analysisSettings;

@@ -1,0 +1,148 @@
+// First watershed of the cell histograms: the modes of every histogram and
+// the valley that separates each most strongly.
+#include "classification/Segmentation.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace classification {
+
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+// saddle / valley as a float; a zero valley is infinite (0 / 0 is NaN and
+// never wins a comparison), computed without dividing by zero.
+float separation(const ModeRecord& r) {
+    if (r.valleyCount == 0)
+        return r.saddleHeight > 0   ? std::numeric_limits<float>::infinity()
+               : r.saddleHeight < 0 ? -std::numeric_limits<float>::infinity()
+                                    : std::numeric_limits<float>::quiet_NaN();
+    return float(r.saddleHeight) / float(r.valleyCount);
+}
+
+inline int32_t binAt(const Histogram1D& h, int b) {
+    return (b >= h.bins.lbound(0) && b <= h.bins.ubound(0)) ? h.bins(b) : 0;
+}
+
+}  // namespace
+
+bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
+    bool changed = false;
+    for (int k = 0; k < 6; ++k) {
+        const float end = float(k * 0.16666666666666666 + 0.16499999999999998);
+        changed |= watershedFirst(forced, k, range.subRange(end));
+    }
+    return changed;
+}
+
+bool Segmentation::watershedFirst(bool forced, int k, ProgressRange range) {
+    // NaN never equals itself, so a NaN tolerance always recomputes.
+    if (!forced && storedParams[k].featureTol == analysisSettings.featureTol) return false;
+
+    std::vector<ModeRecord>& records = modeRecords[k];
+    records.clear();
+    ModeRecord sentinel;
+    sentinel.peakBin = 0;
+    sentinel.peakCount = unitHistogram.bins(0);
+    sentinel.valleyBin = -1;
+    sentinel.histogram = &unitHistogram;
+    records.push_back(sentinel);
+    records.reserve(cellHistograms.numElements() + 1);
+    range.report(0.25f, "zembra/include/classification/Segmentation: 1371:\n(before [Watershed first]): ");
+
+    const float ratio = analysisSettings.featureTol;
+    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
+        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j) {
+            Histogram1D& h = cellHistograms(i, j)[k];
+            h.firstRecord = int32_t(records.size());
+            findModes(h, records, ratio);
+            h.endRecord = int32_t(records.size());
+            for (size_t r = size_t(h.firstRecord); r < records.size(); ++r) {
+                records[r].histogram = &h;
+                records[r].peakCount = binAt(h, records[r].peakBin);
+            }
+        }
+    range.report(0.5f);
+
+    for (ModeRecord& r : records) {
+        if (r.valleyBin == -1) {
+            r.valleyBin = 256;
+            r.valleyCount = 0;
+        } else {
+            r.valleyCount = binAt(*r.histogram, r.valleyBin);
+        }
+    }
+    range.report(0.75f);
+
+    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
+        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j)
+            rankValleys(cellHistograms(i, j)[k], records);
+    range.report(1.0f);
+    return true;
+}
+
+void Segmentation::findModes(const Histogram1D& h, std::vector<ModeRecord>& records, float ratio) {
+    const int first = h.bins.lbound(0), last = h.bins.ubound(0);
+    int peak = first;
+    int valley = -1;
+    bool descending = false;
+    const auto v = [&](int b) { return h.bins(b); };
+    for (int b = first + 1; b <= last; ++b) {
+        if (!descending) {
+            if (v(b) > v(peak))
+                peak = b;
+            else if (float(v(peak)) > float(v(b)) * ratio) {
+                valley = b;
+                descending = true;
+            }
+        } else {
+            if (v(valley) > v(b)) {
+                valley = b;
+            } else if (float(v(b)) > float(v(valley)) * ratio) {
+                ModeRecord m;
+                m.peakBin = peak;
+                m.valleyBin = valley;
+                records.push_back(m);
+                peak = b;
+                descending = false;
+            }
+        }
+    }
+    ModeRecord m;
+    m.peakBin = (first <= last) ? peak : 0;
+    m.valleyBin = -1;
+    records.push_back(m);
+}
+
+void Segmentation::rankValleys(Histogram1D& h, std::vector<ModeRecord>& R) {
+    const int first = h.firstRecord, last = h.endRecord - 1;
+    if (last < first) {
+        h.bestRecord = -1;
+        return;
+    }
+    int best = (first == last) ? -1 : first;
+    for (int i = first; i < last; ++i) {
+        const int32_t valley = R[i].valleyCount;
+        // The highest peak to the left while the valleys are at least as deep.
+        int s = i;
+        for (int j = i - 1; j >= first; --j) {
+            if (R[j].valleyCount < valley) break;
+            if (R[j].peakCount > R[s].peakCount) s = j;
+        }
+        // The highest peak to the right, until it tops the left one or a
+        // shallower valley ends the search.
+        int t = i + 1;
+        for (int j = i + 2; j <= last; ++j) {
+            if (R[s].peakCount <= R[t].peakCount) break;
+            if (R[j].peakCount > R[t].peakCount) t = j;
+            if (R[j].valleyCount < valley) break;
+        }
+        R[i].saddleHeight = std::min(R[s].peakCount, R[t].peakCount);
+        R[i].peakDistance = R[t].peakBin - R[s].peakBin;
+        if (separation(R[i]) > separation(R[best])) best = i;
+    }
+    h.bestRecord = best;
+}
+
+}  // namespace classification
