@@ -140,7 +140,14 @@ TEST(Watershed, ReportsWithinRangeAndCancels) {
 TEST(Watershed, FloodNeedsMatchingLayouts) {
     LevelImage values(5, 5);
     LabelImage labels(5, 6);
-    EXPECT_THROW(BucketFlood(values, labels, *new LabelCounter(), 0), std::invalid_argument);
+    LabelCounter counter;
+    EXPECT_THROW(BucketFlood(values, labels, counter, 0), std::invalid_argument);
+    LabelImage shifted(Range(1, 5), Range(0, 4));  // same layout, does not cover row 0
+    EXPECT_THROW(BucketFlood(values, shifted, counter, 0), std::invalid_argument);
+    LevelImage transposedValues = values.transpose(1, 0);
+    LabelImage transposedLabels = LabelImage(5, 5).transpose(1, 0);
+    RegionTable regions;
+    EXPECT_THROW(FloodQueue(transposedValues, transposedLabels, regions, 0), std::invalid_argument);
 }
 
 TEST(Watershed, LabelCountersShareTheCap) {
