@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -85,6 +87,94 @@ TEST(Watershed, BucketFloodKeepsPlateausApart) {
             EXPECT_EQ(g.labels(r, c), c <= 9 ? 7 : 8) << r << "," << c;
         }
     EXPECT_EQ(counter.next, 9);
+}
+
+// The final watershed as written: every pair queued with its source, in
+// first-in-first-out buckets, candidates through the generic stable sort.
+class LiteralBucketFlood {
+public:
+    typedef std::ptrdiff_t Element;
+    typedef int Level;
+    LiteralBucketFlood(const LevelImage& v, const LabelImage& l, LabelCounter& c, int offset)
+        : g_(v, l), counter_(&c), offset_(offset) {}
+    void collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
+        const auto& b = g_.box();
+        for (int r = b.lower[0]; r <= b.upper[0]; ++r)
+            for (int c = b.lower[1]; c <= b.upper[1]; ++c) {
+                const Element e = g_.elementOf(r, c);
+                if (g_.label(e) == -1) out.push_back({e, g_.byte(e, 0)});
+            }
+    }
+    bool isLabelled(Element e) const { return g_.label(e) != -1; }
+    bool empty() const { return count_ == 0; }
+    Level topLevel() const { return current_; }
+    std::size_t waiting() const { return count_; }
+    void popAndLabel() {
+        const int v = current_;
+        const auto entry = buckets_[v].front();
+        buckets_[v].pop_front();
+        if (--count_ == 0)
+            current_ = 0;
+        else
+            while (buckets_[current_].empty()) --current_;
+        if (g_.label(entry.second) == -1) {
+            g_.label(entry.second) = g_.label(entry.first);
+            pushNeighbours(entry.second, v);
+        }
+    }
+    void seed(Element e, Level key) {
+        g_.label(e) = counter_->newLabel();
+        pushNeighbours(e, key);
+    }
+
+private:
+    void pushNeighbours(Element x, int limit) {
+        const std::ptrdiff_t R = g_.rowStride();
+        for (std::ptrdiff_t d : {std::ptrdiff_t(-1), std::ptrdiff_t(1), -R, R, R - 1, R + 1, -R - 1, -R + 1}) {
+            const Element y = x + d;
+            if (g_.label(y) == g_.label(x)) continue;
+            const int level = std::max(0, std::min(limit, std::max(g_.byte(x, 1), g_.byte(y, 1)) + offset_));
+            buckets_[level].push_back({x, y});
+            current_ = std::max(current_, level);
+            ++count_;
+        }
+    }
+    PixelGraph g_;
+    LabelCounter* counter_;
+    int offset_;
+    std::deque<std::pair<Element, Element>> buckets_[256];
+    int current_ = 0;
+    std::size_t count_ = 0;
+};
+
+// Smooth and noisy level images, walls inside, offsets from negative to
+// large: the bucket flood gives exactly the labels of the literal flood.
+TEST(Watershed, BucketFloodMatchesLiteralFlood) {
+    std::mt19937 rng(17);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int rows = 20 + int(rng() % 40), cols = 20 + int(rng() % 40);
+        const int noise = trial % 3 == 0 ? 255 : 1 + int(rng() % 24);
+        const int offset = int(rng() % 40) - 8;
+        Grid a(rows, cols, 0, 0, 0);
+        for (int r = 1; r < rows - 1; ++r)
+            for (int c = 1; c < cols - 1; ++c) {
+                const int base = int(100 + 80 * std::sin(r / 6.0 + trial) * std::cos(c / 9.0));
+                const int upper = std::min(255, std::max(0, base + int(rng() % noise)));
+                const int lower = std::max(0, upper - int(rng() % 12));
+                a.values(r, c) = Rec(upper, lower, 0);
+                if (rng() % 50 == 0) a.labels(r, c) = 0;
+            }
+        Grid b(rows, cols, 0, 0, 0);  // own memory; Blitz++ assignment copies elements
+        b.values = a.values;
+        b.labels = a.labels;
+        LabelCounter ca(2147483646, 1), cb(2147483646, 1);
+        BucketFlood fast(a.inside(), a.labels, ca, offset);
+        watershedInner(fast, ProgressRange());
+        LiteralBucketFlood literal(b.inside(), b.labels, cb, offset);
+        watershedInner(literal, ProgressRange());
+        EXPECT_EQ(ca.next, cb.next) << trial;
+        ASSERT_TRUE(blitz::all(a.labels == b.labels)) << trial;
+    }
 }
 
 struct Reports : IiUI {
