@@ -6,10 +6,12 @@
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
 #include "classification/Histogram1D.h"
+#include "classification/RowBandDispenser.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
+#include "utility/WorkDispenser.h"
 
 #include <blitz/array.h>
 
@@ -89,6 +91,17 @@ public:
     // Analysis stages (built with the analysis pipeline).
     void partition(ostrel::utility::ProgressRange range);
 
+    // Segmentation refinement steps, on the calling thread (the updaters run
+    // worker pools and join them before returning). Each returns true when it
+    // recomputed its output; a step given forced = false skips itself when
+    // its stored settings match. ZeExCancel from a progress report or a
+    // worker, "Unhandled exception in worker thread." from a failed worker.
+    bool runHistogramUpdater(ostrel::utility::ProgressRange range);
+    bool histogramUpdaterBody(int channel, ostrel::utility::ProgressRange range);
+    bool runGradientUpdaters(bool forced, ostrel::utility::ProgressRange range);
+    bool pixelStatistics(bool forced, ostrel::utility::ProgressRange range);
+    bool finalWatershed(bool forced, ostrel::utility::ProgressRange range);
+
     // Members, in the order the analysis stages know them.
     AnalysisParams analysisSettings;
     AnalysisParams storedParams[7];
@@ -105,6 +118,8 @@ public:
     blitz::Array<int32_t, 2> regionLabelsInBox;
     Histogram1D unitHistogram;
     float levelScale;
+    RowBandDispenser rowBands;                  // gradient updaters
+    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channels 5 .. 0
 
     unsigned char editStatus;
     ostrel::utility::PixelBox editBox;
