@@ -129,11 +129,16 @@ TEST(LineMorphology, DilatedPixelBecomesSquareEndingAtIt) {
             EXPECT_EQ(out(r, c), (r >= 3 && r <= 5 && c >= 2 && c <= 4) ? 1 : 0) << r << "," << c;
 }
 
-// An element type that owns memory, as the histogram sums do.
+// An element type that owns memory and cannot be assigned, as a histogram
+// whose copy needs its operation: block starts go through SumOp::copy.
 struct Counts {
     std::vector<int> bins;
+    Counts() = default;
+    Counts(const Counts&) = default;
+    Counts& operator=(const Counts&) = delete;
 };
 struct SumOp {
+    void copy(const Counts& from, Counts& to) const { to.bins = from.bins; }
     void operator()(const Counts& a, const Counts& b, Counts& out) const {
         out.bins.assign(std::max(a.bins.size(), b.bins.size()), 0);
         for (size_t i = 0; i < a.bins.size(); ++i) out.bins[i] += a.bins[i];
