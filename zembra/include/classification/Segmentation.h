@@ -101,6 +101,12 @@ public:
     bool runGradientUpdaters(bool forced, ostrel::utility::ProgressRange range);
     bool pixelStatistics(bool forced, ostrel::utility::ProgressRange range);
     bool finalWatershed(bool forced, ostrel::utility::ProgressRange range);
+    // gradientLevels over analysisBox grown by 2 (reallocated when its domain
+    // differs), gradientLevelsInBox its view over analysisBox.
+    void bindGradientLevels();
+    // Edge width of one cell from the best valleys of its channels, within
+    // [lower, upper]; upper when no channel has two modes.
+    int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;
 
     // Members, in the order the analysis stages know them.
     AnalysisParams analysisSettings;

@@ -62,14 +62,19 @@ void widen(const std::vector<unsigned char>& t, const PixelBox& qBox, blitz::Arr
 
 }  // namespace
 
-bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
+void Segmentation::bindGradientLevels() {
     const PixelBox levelBox = grown(analysisBox, 2);
-    if (!PixelBox::equals(PixelBox::domainOf(gradientLevels), levelBox)) {
+    if (gradientLevels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(gradientLevels), levelBox)) {
         gradientLevels.free();
         gradientLevels.resize(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
                               blitz::Range(levelBox.lower[1], levelBox.upper[1]));
+        gradientLevels = Level(0, 0, 0);
     }
     gradientLevelsInBox.reference(ostrel::utility::viewOf(gradientLevels, analysisBox));
+}
+
+bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
+    bindGradientLevels();
     if (!forced) return false;
 
     // Q(r, c) belongs to the block (r .. r + 1, c .. c + 1).
