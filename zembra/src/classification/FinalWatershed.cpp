@@ -32,6 +32,7 @@ bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
         regionLabels.free();
         regionLabels.resize(blitz::Range(labelBox.lower[0], labelBox.upper[0]),
                             blitz::Range(labelBox.lower[1], labelBox.upper[1]));
+        regionLabels = 0;  // the margin beyond the frame is never flooded
     }
     regionLabelsInBox.reference(ostrel::utility::viewOf(regionLabels, box));
 
