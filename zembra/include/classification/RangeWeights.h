@@ -8,11 +8,27 @@
 
 namespace classification {
 
+// 2^(shift + e) / max(n, 1) for n in 0..255, shift in 0..8 and e in 9..10,
+// from a table filled once (the kernels below run per pixel block).
+inline int32_t unitShare(int e, int shift, int n) {
+    struct Table {
+        int32_t v[2][9][256];
+        Table() {
+            for (int ee = 0; ee < 2; ++ee)
+                for (int s = 0; s < 9; ++s)
+                    for (int m = 0; m < 256; ++m) v[ee][s][m] = (int32_t(1) << (s + 9 + ee)) / std::max(m, 1);
+        }
+    };
+    static const Table table;
+    if (e >= 9 && e <= 10 && shift >= 0 && shift <= 8 && n >= 0 && n <= 255) return table.v[e - 9][shift][n];
+    return (int32_t(1) << (shift + e)) / std::max(n, 1);
+}
+
 // Adds 2^e spread evenly over the values a..b (a <= b, bytes): every value
 // adds 2^e / max(b - a, 1), so a one-value range adds 2^e and a range of
 // n + 1 values 2^e (n + 1) / n, up to integer rounding.
 inline void addRangeWeighted(int32_t* o, int shift, int a, int b, int e) {
-    const int32_t d = (int32_t(1) << (shift + e)) / std::max(b - a, 1);
+    const int32_t d = unitShare(e, shift, b - a);
     const int a1 = a >> shift, b1 = b >> shift;
     if (a1 == b1) {
         o[a1] += ((b - a + 1) * d) >> shift;

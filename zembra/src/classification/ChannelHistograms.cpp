@@ -32,6 +32,17 @@ void ChannelHistograms::allocateBins() {
 
 namespace {
 
+// o[(b << inShift) >> outShift] += x[b] for the bins first .. first + n - 1.
+inline void addShifted(const int32_t* x, int first, int n, int inShift, int32_t* o, int outShift) {
+    if (inShift == outShift) {
+        int32_t* d = o + first;
+        const int32_t* v = x + first;
+        for (int b = 0; b < n; ++b) d[b] += v[b];
+        return;
+    }
+    for (int b = first, e = first + n; b < e; ++b) o[(b << inShift) >> outShift] += x[b];
+}
+
 void rangeOf(const FeaturePlane& plane, int r0, int c0, int r1, int c1, int& lo, int& hi) {
     lo = 255;
     hi = 0;
@@ -121,11 +132,9 @@ PixelBox ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelB
             for (int n = 0; n < w; ++n) {
                 const int si = first[0] + n * step[0], sj = first[1] + n * step[1];
                 const Span& a = in.span(si, sj);
-                const int32_t* x = in.binsOf(si, sj);
                 // An input bin b covers the values b << a.shift ..; the
                 // result's shift is never smaller than an input's.
-                for (int b = a.first, e = a.first + a.count(); b < e; ++b)
-                    o[(b << a.shift) >> s.shift] += x[b];
+                addShifted(in.binsOf(si, sj), a.first, a.count(), a.shift, o, s.shift);
             }
         }
     return out;
