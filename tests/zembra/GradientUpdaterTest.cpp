@@ -3,7 +3,6 @@
 // across the join, and thread independence.
 #include "RefinementTestSupport.h"
 #include "classification/GradientUpdater.h"
-#include "classification/ModeTable.h"
 #include "classification/RowBandDispenser.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +44,7 @@ TEST(GradientUpdater, ModeLikelihoodsPickTheModeOrTheStrongestValley) {
         });
         const int mn[6] = {c.mn, c.mn, c.mn, c.mn, c.mn, c.mn}, mx[6] = {c.mx, c.mx, c.mx, c.mx, c.mx, c.mx};
         float A, B;
-        const classification::ModeTable table(*s);
-        table.likelihoods(table.cell(0, 0), mn, mx, A, B);
+        GradientUpdater::modeLikelihoods(s->cellHistograms(0, 0), s->modeRecords, mn, mx, A, B);
         EXPECT_FLOAT_EQ(A, 6.0f / (c.a * c.a)) << c.what;
         if (c.b == 0)
             EXPECT_TRUE(std::isinf(B)) << c.what;

@@ -1,10 +1,12 @@
 // The histogram updater: the per-block weight kernels, the raw cell
 // histograms, the smoothing window, progress and thread independence.
 #include "RefinementTestSupport.h"
+#include "classification/CellHistogramBuilder.h"
 #include "classification/RangeWeights.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace refinementtest;
@@ -200,6 +202,40 @@ TEST(HistogramUpdater, SameHistogramsWithOneAndEightThreads) {
         EXPECT_EQ(results[0], results[1]) << "mode " << mode;
         EXPECT_GT(results[0].size(), 6u * 19 * 13 * 5);
     }
+}
+
+TEST(HistogramUpdater, StripsOfAnySizeGiveTheSameHistograms) {
+    for (int overlap = 0; overlap <= 3; ++overlap) {
+        Lcg rng(3);
+        auto s = makeSegmentation(41, 23, [&](int r, int c) { return grey((r * 7 + c * 3) % 200 + rng.next(40)); }, 2,
+                                  overlap);
+        s->cellHistograms.resize(21, 12);
+        classification::CellHistogramBuilder builder(*s);
+        builder.build(0, 0, 20);
+        const std::vector<int32_t> whole = flatten(*s);
+        for (int rows : {1, 2, 5}) {
+            s->cellHistograms.free();
+            s->cellHistograms.resize(21, 12);
+            for (int i0 = 0; i0 <= 20; i0 += rows) builder.build(0, i0, std::min(i0 + rows - 1, 20));
+            EXPECT_EQ(flatten(*s), whole) << "overlap " << overlap << ", strips of " << rows;
+        }
+    }
+}
+
+TEST(HistogramUpdater, SameHistogramsInStripsWithOneAndEightThreads) {
+    // 140 cell rows: four strips per channel.
+    std::vector<int32_t> results[2];
+    for (int t = 0; t < 2; ++t) {
+        ThreadCount threads(t == 0 ? 1 : 8);
+        Lcg rng(9);
+        auto s = makeSegmentation(141, 30, [&](int r, int c) { return grey((r / 5 + c / 7) % 5 * 50 + rng.next(20)); },
+                                  1, 1);
+        Recorder rec;
+        EXPECT_TRUE(s->runHistogramUpdater(rangeOf(rec)));
+        EXPECT_EQ(rec.values.size(), 24u + size_t(t == 0 ? 1 : 8));
+        results[t] = flatten(*s);
+    }
+    EXPECT_EQ(results[0], results[1]);
 }
 
 TEST(HistogramUpdater, CancelAtAHandOutJoinsAndRaises) {

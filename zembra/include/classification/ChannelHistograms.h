@@ -37,16 +37,18 @@ public:
         int count() const { return (maximum >> shift) - first + 1; }
     };
 
-    // The raw histogram of every cell: `mode` is the interpolation setting
-    // (0 range, 1 range fast, 2 median, 3 median fast), `bits` the precision.
-    void buildRaw(const FeaturePlane& plane, const CellGrid& grid, int mode, int bits);
+    // The raw histogram of every cell of `cells` (part of the grid): `mode`
+    // is the interpolation setting (0 range, 1 range fast, 2 median, 3 median
+    // fast), `bits` the precision.
+    void buildRaw(const FeaturePlane& plane, const CellGrid& grid, const ostrel::utility::PixelBox& cells,
+                  int mode, int bits);
 
-    // out(i, j) := the sum of in(i + k - w + 1 .. i + k, j) (axis 0) or of
-    // in(i, j + k - w + 1 .. j + k) (axis 1), for the cells of `rows` x
-    // `cols` whose whole window lies in in's written cells. Returns the box
-    // written. Sums are exact, so any order of summation gives the same bins.
-    ostrel::utility::PixelBox sumWindows(const ChannelHistograms& in, const ostrel::utility::PixelBox& source,
-                                         int axis, int w, int k, int bits);
+    // this(i, j) := the sum of in(i + k - w + 1 .. i + k, j) (axis 0) or of
+    // in(i, j + k - w + 1 .. j + k) (axis 1) for every cell of `cells`; `in`
+    // must hold every window. Sums are exact, so any order of summation gives
+    // the same bins.
+    void sumWindows(const ChannelHistograms& in, const ostrel::utility::PixelBox& cells, int axis, int w, int k,
+                    int bits);
 
     // Writes cell (i, j) as `h` (range, then bins), each bin shifted right
     // by the histogram's shift and the end bins raised to at least 1.
@@ -63,6 +65,7 @@ private:
     size_t index(int i, int j) const {
         return size_t(i - cells_.lower[0]) * size_t(cells_.cols()) + size_t(j - cells_.lower[1]);
     }
+    // Buffers keep their capacity, so a reused object stops allocating.
     void reset(const ostrel::utility::PixelBox& cells);
     void allocateBins();
 

@@ -97,7 +97,6 @@ public:
     // its stored settings match. ZeExCancel from a progress report or a
     // worker, "Unhandled exception in worker thread." from a failed worker.
     bool runHistogramUpdater(ostrel::utility::ProgressRange range);
-    bool histogramUpdaterBody(int channel, ostrel::utility::ProgressRange range);
     bool runGradientUpdaters(bool forced, ostrel::utility::ProgressRange range);
     bool pixelStatistics(bool forced, ostrel::utility::ProgressRange range);
     bool finalWatershed(bool forced, ostrel::utility::ProgressRange range);

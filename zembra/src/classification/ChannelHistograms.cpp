@@ -57,9 +57,10 @@ void rangeOf(const FeaturePlane& plane, int r0, int c0, int r1, int c1, int& lo,
 
 }  // namespace
 
-void ChannelHistograms::buildRaw(const FeaturePlane& plane, const CellGrid& grid, int mode, int bits) {
+void ChannelHistograms::buildRaw(const FeaturePlane& plane, const CellGrid& grid, const PixelBox& cells, int mode,
+                                 int bits) {
     bits_ = bits;
-    reset(grid.cells());
+    reset(cells);
     const PixelBox& box = plane.box;
     const bool rangeModes = mode == 0 || mode == 1;
     for (int i = cells_.lower[0]; i <= cells_.upper[0]; ++i)
@@ -98,22 +99,18 @@ void ChannelHistograms::buildRaw(const FeaturePlane& plane, const CellGrid& grid
         }
 }
 
-PixelBox ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelBox& source, int axis, int w,
-                                       int k, int bits) {
+void ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelBox& cells, int axis, int w, int k,
+                                   int bits) {
     bits_ = bits;
-    reset(in.cells_);
-    PixelBox out = source;
-    out.lower[axis] = source.lower[axis] + w - 1 - k;
-    out.upper[axis] = source.upper[axis] - k;
-    if (out.isEmpty()) return out;
+    reset(cells);
     Point step(0, 0);
     step[axis] = 1;
-    for (int i = out.lower[0]; i <= out.upper[0]; ++i)
-        for (int j = out.lower[1]; j <= out.upper[1]; ++j) {
-            const Point first(i - step[0] * (w - 1 - k), j - step[1] * (w - 1 - k));
+    const int back = w - 1 - k;
+    for (int i = cells.lower[0]; i <= cells.upper[0]; ++i)
+        for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
             int lo = 255, hi = 0;
             for (int n = 0; n < w; ++n) {
-                const Span& a = in.span(first[0] + n * step[0], first[1] + n * step[1]);
+                const Span& a = in.span(i + step[0] * (n - back), j + step[1] * (n - back));
                 lo = std::min(lo, int(a.minimum));
                 hi = std::max(hi, int(a.maximum));
             }
@@ -122,22 +119,19 @@ PixelBox ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelB
             s.maximum = hi;
             s.shift = histogramShift(lo, hi, bits, 0);
         }
-    // Cells outside `out` keep a one-bin span of their own; they are never read.
     allocateBins();
-    for (int i = out.lower[0]; i <= out.upper[0]; ++i)
-        for (int j = out.lower[1]; j <= out.upper[1]; ++j) {
+    for (int i = cells.lower[0]; i <= cells.upper[0]; ++i)
+        for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
             const Span& s = spans_[index(i, j)];
             int32_t* o = bins_.data() + s.offset - s.first;
-            const Point first(i - step[0] * (w - 1 - k), j - step[1] * (w - 1 - k));
             for (int n = 0; n < w; ++n) {
-                const int si = first[0] + n * step[0], sj = first[1] + n * step[1];
+                const int si = i + step[0] * (n - back), sj = j + step[1] * (n - back);
                 const Span& a = in.span(si, sj);
                 // An input bin b covers the values b << a.shift ..; the
                 // result's shift is never smaller than an input's.
                 addShifted(in.binsOf(si, sj), a.first, a.count(), a.shift, o, s.shift);
             }
         }
-    return out;
 }
 
 void ChannelHistograms::storeNormalised(int i, int j, Histogram1D& h) const {

@@ -90,9 +90,8 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     // Bands write disjoint rows of Q, so Q does not depend on the threads.
     // A cancel raised while the first bands are drawn here still joins every
     // thread already started before it leaves.
-    const ModeTable modes(*this);
     ostrel::utility::runWorkerPool(rowBands, 0, ostrel::utility::FirstItem::DrawnByStarter, [&] {
-        GradientUpdater worker(*this, modes, q);
+        GradientUpdater worker(*this, q);
         return [worker](const RowBand& band) mutable { worker(band); };
     });
 

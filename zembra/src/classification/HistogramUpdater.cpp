@@ -3,11 +3,10 @@
 #include "classification/Segmentation.h"
 
 #include "classification/CellGrid.h"
-#include "classification/ChannelHistograms.h"
+#include "classification/CellHistogramBuilder.h"
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace classification {
 
@@ -24,40 +23,6 @@ bool channelUpToDate(const AnalysisParams& stored, const AnalysisParams& now) {
 
 }  // namespace
 
-bool Segmentation::histogramUpdaterBody(int k, ProgressRange) {
-    const AnalysisParams& a = analysisSettings;
-    if (channelUpToDate(storedParams[k], a)) return false;
-
-    typedef ostrel::utility::Vec<unsigned char, 6> Feature;
-    const CellGrid grid(analysisBox, a.resolutionSpacing);
-    const FeaturePlane plane{reinterpret_cast<const unsigned char*>(&features(analysisBox.lower[0],
-                                                                              analysisBox.lower[1])) + k,
-                             features.stride(0) * std::ptrdiff_t(sizeof(Feature)),
-                             features.stride(1) * std::ptrdiff_t(sizeof(Feature)), analysisBox};
-    ChannelHistograms raw;
-    raw.buildRaw(plane, grid, a.interpolation, a.colourBits);
-
-    // Sums over (2 overlap + 1)^2 cells, rows first, then columns; the cells
-    // whose window leaves the grid copy the nearest complete cell.
-    const PixelBox cells = grid.cells();
-    const int span = 2 * std::max(a.overlap, 0) + 1;
-    const int w0 = std::min(span, cells.rows()), w1 = std::min(span, cells.cols());
-    ChannelHistograms rowSums, sums;
-    const PixelBox b1 = rowSums.sumWindows(raw, cells, 0, w0, w0 / 2, a.colourBits);
-    const PixelBox b2 = sums.sumWindows(rowSums, b1, 1, w1, w1 / 2, a.colourBits);
-
-    for (int i = b2.lower[0]; i <= b2.upper[0]; ++i)
-        for (int j = b2.lower[1]; j <= b2.upper[1]; ++j) sums.storeNormalised(i, j, cellHistograms(i, j)[k]);
-    for (int i = cells.lower[0]; i <= cells.upper[0]; ++i) {
-        const int si = std::min(std::max(i, b2.lower[0]), b2.upper[0]);
-        for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
-            const int sj = std::min(std::max(j, b2.lower[1]), b2.upper[1]);
-            if (si != i || sj != j) cellHistograms(i, j)[k] = cellHistograms(si, sj)[k];
-        }
-    }
-    return true;
-}
-
 bool Segmentation::runHistogramUpdater(ProgressRange range) {
     const CellGrid grid(analysisBox, analysisSettings.resolutionSpacing);
     const PixelBox cells = grid.cells();
@@ -66,24 +31,38 @@ bool Segmentation::runHistogramUpdater(ProgressRange range) {
         cellHistograms.resize(blitz::Range(cells.lower[0], cells.upper[0]),
                               blitz::Range(cells.lower[1], cells.upper[1]));
     }
+    bool outdated[6];
+    for (int k = 0; k < 6; ++k) outdated[k] = !channelUpToDate(storedParams[k], analysisSettings);
 
-    // Each hand-out reports the share of channels taken, under the pool's
+    // Items count down from the last strip of channel 5 to the first strip
+    // of channel 0; large grids split each channel into strips of cell rows
+    // so that every thread has work. Each item writes only its own cells, so
+    // the result depends neither on the split nor on the threads.
+    const int strips = std::min(std::max(cells.rows() / 32, 1), 4);
+    const int stripRows = cells.rows() / strips;
+    const int items = 6 * strips;
+
+    // Each hand-out reports the share of items taken, under the pool's
     // mutex, on whichever thread draws.
     const float from = (1.0f - range.position) * range.start + range.position * range.end;
     ProgressRange poolRange(range.ui, from, range.end, 0.0f);
-    histogramPool.start(5, [poolRange](int item) mutable {
-        const float f = std::min(float(6 - item) * 0.16666667f, 1.0f);
+    const float perItem = 1.0f / float(items);
+    histogramPool.start(items - 1, [poolRange, items, perItem](int item) mutable {
+        const float f = std::min(float(items - item) * perItem, 1.0f);
         if (poolRange.ui) poolRange.report(f);
     });
-
-    // The channels are independent: one thread each, every channel writing
-    // only its own histograms, so the result does not depend on the threads.
-    std::vector<char> changed(6, 0);
-    const int threads = std::min(6, ostrel::utility::workerThreadCount());
+    const int threads = std::min(items, ostrel::utility::workerThreadCount());
     ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
-        return [&](int k) { changed[size_t(k)] = histogramUpdaterBody(k, ProgressRange()) ? 1 : 0; };
+        return [this, builder = CellHistogramBuilder(*this), &outdated, strips, stripRows,
+                cells](int item) mutable {
+            const int k = item / strips, t = item % strips;
+            if (!outdated[k]) return;
+            const int i0 = cells.lower[0] + t * stripRows;
+            const int i1 = t == strips - 1 ? cells.upper[0] : i0 + stripRows - 1;
+            builder.build(k, i0, i1);
+        };
     });
-    return std::find(changed.begin(), changed.end(), 1) != changed.end();
+    return std::find(outdated, outdated + 6, true) != outdated + 6;
 }
 
 }  // namespace classification
