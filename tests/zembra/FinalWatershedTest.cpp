@@ -153,14 +153,14 @@ TEST(FinalWatershed, SkipsOnlyWhenImageTolAndEdgeWidthAreStored) {
 
 // The refinement from the histograms on, with hand-made modes on a random
 // scene; the labels and levels must not depend on the thread count.
-std::vector<int32_t> refineScene(int threads) {
+std::vector<int32_t> refineScene(int threads, int row0 = 0, int col0 = 0) {
     ThreadCount count(threads);
     Lcg rng(5);
     auto s = makeSegmentation(131, 77, [&](int r, int c) {
         Feature f;
         for (int k = 0; k < 6; ++k) f[k] = (unsigned char)((((r / 17) ^ (c / 11)) + k) % 4 * 60 + rng.next(25));
         return f;
-    }, 3, 1);
+    }, 3, 1, row0, col0);
     s->runHistogramUpdater(ostrel::utility::ProgressRange());
     // Modes by hand over the computed histograms: a split at every fourth bin.
     for (int k = 0; k < 6; ++k) s->modeRecords[k].assign(1, mode(0, 1, 256, 0));
@@ -178,6 +178,10 @@ std::vector<int32_t> refineScene(int threads) {
     EXPECT_TRUE(s->runGradientUpdaters(true, ostrel::utility::ProgressRange()));
     EXPECT_TRUE(s->pixelStatistics(true, ostrel::utility::ProgressRange()));
     EXPECT_TRUE(s->finalWatershed(true, ostrel::utility::ProgressRange()));
+    const PixelBox& box = s->analysisBox;
+    for (int r = box.lower[0] - 1; r <= box.upper[0] + 1; ++r)
+        for (int c = box.lower[1] - 1; c <= box.upper[1] + 1; ++c)
+            EXPECT_EQ(s->regionLabels(r, c) == 0, !box.contains(r, c)) << r << "," << c;
     std::vector<int32_t> out(s->regionLabels.begin(), s->regionLabels.end());
     for (auto it = s->gradientLevels.begin(); it != s->gradientLevels.end(); ++it)
         out.insert(out.end(), {(*it)[0], (*it)[1], (*it)[2]});
@@ -187,6 +191,11 @@ std::vector<int32_t> refineScene(int threads) {
 }
 
 TEST(FinalWatershed, SameLabelsWithOneAndEightThreads) { EXPECT_EQ(refineScene(1), refineScene(8)); }
+
+TEST(FinalWatershed, PatchInImageCoordinates) {
+    // A patch whose box starts off the grid's lines, at (29, 40).
+    EXPECT_EQ(refineScene(1, 29, 40), refineScene(8, 29, 40));
+}
 
 TEST(FinalWatershed, ProgressEndsWithinTheRange) {
     auto s = trench(1.2f, 200.0f);

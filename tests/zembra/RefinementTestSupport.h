@@ -39,18 +39,19 @@ struct Lcg {
     }
 };
 
-// A segmentation over rows x cols pixels whose features come from f(r, c),
-// with the default refinement settings below.
+// A segmentation over rows x cols pixels from (row0, col0) (a patch keeps
+// image coordinates) whose features come from f(r, c), with the default
+// refinement settings below.
 inline std::unique_ptr<Segmentation> makeSegmentation(int rows, int cols,
                                                       const std::function<Feature(int, int)>& f,
-                                                      int spacing = 2, int overlap = 1) {
-    blitz::Array<Segmentation::Rgba, 2> image(rows, cols);
+                                                      int spacing = 2, int overlap = 1, int row0 = 0, int col0 = 0) {
+    blitz::Array<Segmentation::Rgba, 2> image(blitz::Range(row0, row0 + rows - 1), blitz::Range(col0, col0 + cols - 1));
     image = Segmentation::Rgba(0, 0, 0, 255);
     std::unique_ptr<Segmentation> s(new Segmentation(image, nullptr, true));
-    blitz::Array<Feature, 2> features(rows, cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) features(r, c) = f(r, c);
-    s->adoptFeatures(features, ostrel::utility::PixelBox(0, 0, rows - 1, cols - 1));
+    blitz::Array<Feature, 2> features(blitz::Range(row0, row0 + rows - 1), blitz::Range(col0, col0 + cols - 1));
+    for (int r = row0; r < row0 + rows; ++r)
+        for (int c = col0; c < col0 + cols; ++c) features(r, c) = f(r, c);
+    s->adoptFeatures(features, ostrel::utility::PixelBox(row0, col0, row0 + rows - 1, col0 + cols - 1));
     classification::AnalysisParams& a = s->analysisSettings;
     a.colourBits = 4;
     a.interpolation = 0;

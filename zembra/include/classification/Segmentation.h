@@ -124,7 +124,7 @@ public:
     Histogram1D unitHistogram;
     float levelScale;
     RowBandDispenser rowBands;                  // gradient updaters
-    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channels 5 .. 0
+    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channel 5 first
 
     unsigned char editStatus;
     ostrel::utility::PixelBox editBox;

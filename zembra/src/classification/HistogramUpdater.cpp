@@ -1,5 +1,5 @@
 // Step 1 of the segmentation refinement: the smoothed value histograms of
-// every cell, one channel per work item.
+// every cell; the work items are strips of cell rows of one channel.
 #include "classification/Segmentation.h"
 
 #include "classification/CellGrid.h"
