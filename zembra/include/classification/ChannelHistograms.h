@@ -50,9 +50,12 @@ public:
     void sumWindows(const ChannelHistograms& in, const ostrel::utility::PixelBox& cells, int axis, int w, int k,
                     int bits);
 
-    // Writes cell (i, j) as `h` (range, then bins), each bin shifted right
-    // by the histogram's shift and the end bins raised to at least 1.
-    void storeNormalised(int i, int j, Histogram1D& h) const;
+    // Writes cell (i, j) as `h`: its range and shift (those setRange gives
+    // at this object's bits), and its bins as a view of `pool` from `offset`
+    // on (span(i, j).count() of them), each shifted right by the shift, the
+    // end bins raised to at least 1. Sharing one pool saves an allocation
+    // per histogram; the pool lives as long as any view of it.
+    void storeNormalised(int i, int j, Histogram1D& h, const blitz::Array<int32_t, 1>& pool, int offset) const;
 
     const Span& span(int i, int j) const { return spans_[index(i, j)]; }
     const int32_t* binsOf(int i, int j) const {

@@ -38,13 +38,26 @@ void CellHistogramBuilder::build(int k, int i0, int i1) {
     rowSums_.sumWindows(raw_, PixelBox(s0, cells.lower[1], s1, cells.upper[1]), 0, w0_, k0, a.colourBits);
     sums_.sumWindows(rowSums_, PixelBox(s0, b.lower[1], s1, b.upper[1]), 1, w1_, k1, a.colourBits);
 
-    for (int i = i0; i <= i1; ++i) {
-        const int si = std::min(std::max(i, b.lower[0]), b.upper[0]);
+    // Every cell of the strip takes the sum of the nearest complete cell;
+    // their bins share one array.
+    auto source = [&](int i, int j) {
+        return ostrel::utility::Point(std::min(std::max(i, b.lower[0]), b.upper[0]),
+                                      std::min(std::max(j, b.lower[1]), b.upper[1]));
+    };
+    int total = 0;
+    for (int i = i0; i <= i1; ++i)
         for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
-            const int sj = std::min(std::max(j, b.lower[1]), b.upper[1]);
-            sums_.storeNormalised(si, sj, seg_.cellHistograms(i, j)[size_t(k)]);
+            const ostrel::utility::Point p = source(i, j);
+            total += sums_.span(p[0], p[1]).count();
         }
-    }
+    blitz::Array<int32_t, 1> pool(total);
+    int offset = 0;
+    for (int i = i0; i <= i1; ++i)
+        for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
+            const ostrel::utility::Point p = source(i, j);
+            sums_.storeNormalised(p[0], p[1], seg_.cellHistograms(i, j)[size_t(k)], pool, offset);
+            offset += sums_.span(p[0], p[1]).count();
+        }
 }
 
 }  // namespace classification

@@ -3,7 +3,6 @@
 #include "classification/RangeWeights.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace classification {
 
@@ -134,13 +133,18 @@ void ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelBox& 
         }
 }
 
-void ChannelHistograms::storeNormalised(int i, int j, Histogram1D& h) const {
+void ChannelHistograms::storeNormalised(int i, int j, Histogram1D& h, const blitz::Array<int32_t, 1>& pool,
+                                        int offset) const {
     const Span& s = span(i, j);
-    h.setRange(s.minimum, s.maximum, bits_, 0);
-    assert(h.shift == s.shift);
-    const int32_t* x = bins_.data() + s.offset;
-    int32_t* d = &h.bins(s.first);
     const int n = s.count();
+    h.minimum = s.minimum;
+    h.maximum = s.maximum;
+    h.shift = s.shift;
+    blitz::Array<int32_t, 1> view = pool(blitz::Range(offset, offset + n - 1));
+    view.reindexSelf(blitz::TinyVector<int, 1>(s.first));
+    h.bins.reference(view);
+    const int32_t* x = bins_.data() + s.offset;
+    int32_t* d = h.bins.data();
     for (int b = 0; b < n; ++b) d[b] = x[b] >> s.shift;
     d[0] = std::max(d[0], int32_t(1));
     d[n - 1] = std::max(d[n - 1], int32_t(1));
