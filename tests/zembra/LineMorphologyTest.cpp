@@ -110,6 +110,7 @@ TEST(LineMorphology, WindowLongerThanColumnWritesNothing) {
     out = 1;
     EXPECT_TRUE(runningMaxDim0(in, 5, out).isEmpty());
     EXPECT_TRUE(blitz::all(out == 1));
+    EXPECT_THROW(runningMaxDim0(in, 0, out), std::invalid_argument);
     const PixelBox one = runningMaxDim0(in, 4, out);
     EXPECT_EQ(one.lower[0], 3);
     EXPECT_EQ(one.upper[0], 3);

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace ostrel {
@@ -73,12 +74,14 @@ void blockPass(const T* x, std::ptrdiff_t xStride, T* y, std::ptrdiff_t yStride,
 
 // out(r, c) := op over in(r - g + 1 .. r, c) for the result box (in's box
 // with its lower row raised by g - 1); nothing outside it is written. An
-// empty result box (g longer than the column) writes nothing. g >= 1. out is
+// empty result box (g longer than the column) writes nothing. g < 1 raises
+// std::invalid_argument. out is
 // a view of the caller's array. Calling thread; a cancel from range's target
 // at a checkpoint (every 128 columns) propagates, leaving the columns done.
 template <class T, class Op>
 PixelBox convolveLineFast(const blitz::Array<T, 2>& in, int g, Op op, blitz::Array<T, 2> out,
                           ProgressRange range) {
+    if (g < 1) throw std::invalid_argument("convolveLineFast: line length below 1");
     const PixelBox inBox = PixelBox::domainOf(in);
     const PixelBox result(inBox.lower[0] + g - 1, inBox.lower[1], inBox.upper[0], inBox.upper[1]);
     if (result.isEmpty()) return result;
