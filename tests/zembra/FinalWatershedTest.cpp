@@ -87,6 +87,27 @@ TEST(PixelStatistics, SkipsWhenTheEdgeWidthIsStored) {
     EXPECT_TRUE(s->pixelStatistics(false, ostrel::utility::ProgressRange()));
 }
 
+TEST(PixelStatistics, ProgressRisesAndACancelRaisesAfterTheJoin) {
+    for (int threads : {1, 8}) {
+        ThreadCount count(threads);
+        auto s = makeSegmentation(300, 20, [](int r, int) { return grey(r); }, 2, 1);
+        setModes(*s, 8, [](int, int, int) { return std::vector<ModeRecord>{mode(0, 5, 256, 0)}; });
+        s->bindGradientLevels();
+        Recorder rec;
+        EXPECT_TRUE(s->pixelStatistics(true, rangeOf(rec)));
+        ASSERT_GE(rec.values.size(), 6u);  // 0.1, five bands, the passes
+        EXPECT_FLOAT_EQ(rec.values[0], 0.1f);
+        if (threads == 1) {
+            EXPECT_TRUE(std::is_sorted(rec.values.begin(), rec.values.end()));
+        }
+        for (float v : rec.values) EXPECT_LE(v, 1.0f);
+        Recorder cancel;
+        cancel.stop = Recorder::Cancel;
+        cancel.stopAt = 3;  // a band of the interpolation
+        EXPECT_THROW(s->pixelStatistics(true, rangeOf(cancel)), ostrel::utility::ZeExCancel);
+    }
+}
+
 // Levels drawn as heights (byte 1) with seeds (byte 0) equal to them: two
 // plateaus of 200 split by a trench of 100 two columns wide.
 std::unique_ptr<Segmentation> trench(float imageTol, float levelScale) {

@@ -7,6 +7,8 @@
 #include "utility/Convert.h"
 #include "utility/RankFilter.h"
 #include "utility/Views.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,26 @@ void chamferPass(blitz::Array<int32_t, 2>& E, const PixelBox& box, int dir, cons
     }
 }
 
+// Runs body(first row, last row) over bands of 64 rows of `box` on the
+// worker threads; each band writes only its own rows, so the result does not
+// depend on the threads. Reports the share of bands handed out within the
+// part of `range` from its point a to b; a cancel there joins the threads
+// and raises after them.
+template <class Body>
+void inRowBands(const PixelBox& box, const ProgressRange& range, float a, float b, const Body& body) {
+    const int bands = (box.rows() + 63) / 64;
+    ostrel::utility::WorkDispenser dispenser;
+    dispenser.start(bands - 1, [range, a, b, bands](int item) {
+        if (item >= 0) reportWithin(range, a, b, float(bands - 1 - item) / float(bands));
+    });
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const int r0 = box.lower[0] + 64 * (bands - 1 - item);
+            body(r0, std::min(r0 + 63, box.upper[0]));
+        };
+    });
+}
+
 }  // namespace
 
 int Segmentation::cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const {
@@ -93,34 +115,39 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const std::vector<CellMix> cols = grid.mixes(box.lower[1], box.upper[1], 1);
     const double n = std::ceil(double(float(W * 1024) * 0.0068709636f));
     const int32_t divisor = std::max(truncateTo<int32_t>(n), 1);
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
-        const CellMix row = grid.mix(r, 0);
-        const float wr = row.weight;
-        int32_t* e = &E(r, box.lower[1]);
-        const std::ptrdiff_t es = E.stride(1);
-        for (size_t c = 0; c < cols.size(); ++c, e += es) {
-            const CellMix& col = cols[c];
-            const float wc = col.weight;
-            const float v = (1.0f - wr) * (wc * float(G(row.second, col.first)) +
-                                           (1.0f - wc) * float(G(row.second, col.second))) +
-                            wr * (wc * float(G(row.first, col.first)) + (1.0f - wc) * float(G(row.first, col.second)));
-            *e = truncateTo<int32_t>(v) / divisor;
+    const std::ptrdiff_t gs = G.stride(0), es = E.stride(1);
+    const int32_t* g = G.dataZero();
+    inRowBands(box, range, 0.1f, 0.5f, [&](int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const CellMix row = grid.mix(r, 0);
+            const float wr = row.weight;
+            const int32_t* g0 = g + row.first * gs;
+            const int32_t* g1 = g + row.second * gs;
+            int32_t* e = &E(r, box.lower[1]);
+            for (size_t c = 0; c < cols.size(); ++c, e += es) {
+                const CellMix& col = cols[c];
+                const float wc = col.weight;
+                const float v = (1.0f - wr) * (wc * float(g1[col.first]) + (1.0f - wc) * float(g1[col.second])) +
+                                wr * (wc * float(g0[col.first]) + (1.0f - wc) * float(g0[col.second]));
+                *e = truncateTo<int32_t>(v) / divisor;
+            }
         }
-        if ((r & 511) == 0) reportWithin(range, 0.1f, 0.5f, float(r - box.lower[0]) / float(box.rows()));
-    }
+    });
     ostrel::utility::replicateBorder(E, box);
     chamferPass(E, box, 1, range, 0.5f, 0.75f);
     chamferPass(E, box, -1, range, 0.75f, 1.0f);
 
     blitz::Array<unsigned char, 2> scale = gradientLevels.extractComponent((unsigned char)0, 2, 3);
     edgeScale.reference(ostrel::utility::viewOf(scale, box));
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
-        const int32_t* e = &E(r, box.lower[1]);
-        unsigned char* o = &edgeScale(r, box.lower[1]);
-        const std::ptrdiff_t es = E.stride(1), os = edgeScale.stride(1);
-        for (int c = 0, m = box.cols(); c < m; ++c)
-            o[c * os] = (unsigned char)(truncateTo<int>(float(e[c * es]) / 145.54f + 0.5f) & 255);
-    }
+    const std::ptrdiff_t os = edgeScale.stride(1);
+    inRowBands(box, ProgressRange(), 0.0f, 1.0f, [&](int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const int32_t* e = &E(r, box.lower[1]);
+            unsigned char* o = &edgeScale(r, box.lower[1]);
+            for (int c = 0, m = box.cols(); c < m; ++c)
+                o[c * os] = (unsigned char)(truncateTo<int>(float(e[c * es]) / 145.54f + 0.5f) & 255);
+        }
+    });
     ostrel::utility::replicateBorder(scale, box);
     return true;
 }
