@@ -104,9 +104,11 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const PixelBox cells = grid.cells();
     blitz::Array<int32_t, 2> G(blitz::Range(cells.lower[0], cells.upper[0]),
                                blitz::Range(cells.lower[1], cells.upper[1]));
-    for (int i = cells.lower[0]; i <= cells.upper[0]; ++i)
-        for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
-            G(i, j) = cellEdgeWidth(cellHistograms(i, j), lower, upper);
+    inRowBands(cells, ProgressRange(), 0.0f, 1.0f, [&](int i0, int i1) {
+        for (int i = i0; i <= i1; ++i)
+            for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
+                G(i, j) = cellEdgeWidth(cellHistograms(i, j), lower, upper);
+    });
     range.report(0.1f);
 
     const PixelBox& box = analysisBox;
