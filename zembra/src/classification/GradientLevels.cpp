@@ -7,6 +7,7 @@
 #include "utility/Checkpoint.h"
 #include "utility/Convert.h"
 #include "utility/RankFilter.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/WorkerPool.h"
 
@@ -19,6 +20,7 @@ namespace classification {
 
 using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
+using ostrel::utility::forRowBands;
 typedef ostrel::utility::Vec<unsigned char, 3> Level;
 
 namespace {
@@ -103,21 +105,42 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
 
     // The scale spans the finite values only: infinite ones come from crossed
     // valleys of count 0 and take the extreme bytes.
-    const size_t cells = size_t(qBox.area());
+    // Rows of Q in bands on the worker threads; minima and maxima are exact,
+    // so the per-band extremes combine to the same scale for any threads.
+    const size_t n = size_t(qBox.cols());
     const float* v = &q(qBox.lower[0], qBox.lower[1])[0];
-    float lo = FLT_MAX, hi = -FLT_MAX;
-    for (size_t i = 0; i < cells; ++i) {
-        if (std::isfinite(v[2 * i + 1]) && v[2 * i + 1] < lo) lo = v[2 * i + 1];
-        if (std::isfinite(v[2 * i]) && v[2 * i] > hi) hi = v[2 * i];
-    }
-    if (lo > hi) lo = hi = 0.0f;  // no finite value at all
-    levelScale = hi == lo ? 1.0f : 255.99f / (hi - lo);
+    auto rowsOf = [&](int r0, int r1, size_t& first, size_t& end) {
+        first = size_t(r0 - qBox.lower[0]) * n;
+        end = size_t(r1 - qBox.lower[0] + 1) * n;
+    };
+    const int bands = ostrel::utility::rowBandCount(qBox);
+    std::vector<float> bandLo(size_t(bands), FLT_MAX), bandHi(size_t(bands), -FLT_MAX);
+    forRowBands(qBox, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        size_t i, end;
+        rowsOf(r0, r1, i, end);
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (; i < end; ++i) {
+            if (std::isfinite(v[2 * i + 1]) && v[2 * i + 1] < lo) lo = v[2 * i + 1];
+            if (std::isfinite(v[2 * i]) && v[2 * i] > hi) hi = v[2 * i];
+        }
+        bandLo[size_t(band)] = lo;
+        bandHi[size_t(band)] = hi;
+    });
+    const float lo = *std::min_element(bandLo.begin(), bandLo.end());
+    const float hi = *std::max_element(bandHi.begin(), bandHi.end());
+    const bool anyFinite = lo <= hi;
+    const float base = anyFinite ? lo : 0.0f;
+    levelScale = !anyFinite || hi == lo ? 1.0f : 255.99f / (hi - lo);
 
-    std::vector<unsigned char> upper(cells), lower(cells);
-    for (size_t i = 0; i < cells; ++i) {
-        upper[i] = levelByte(v[2 * i], lo, levelScale);
-        lower[i] = levelByte(v[2 * i + 1], lo, levelScale);
-    }
+    std::vector<unsigned char> upper(size_t(qBox.area())), lower(size_t(qBox.area()));
+    forRowBands(qBox, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        size_t i, end;
+        rowsOf(r0, r1, i, end);
+        for (; i < end; ++i) {
+            upper[i] = levelByte(v[2 * i], base, levelScale);
+            lower[i] = levelByte(v[2 * i + 1], base, levelScale);
+        }
+    });
     range.report(0.8f);
 
     // Every pixel takes the extreme of the (up to four) blocks around it.
@@ -126,9 +149,13 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
         gradientLevels = Level(0, 0, 0);
         return true;
     }
-    widen<true>(upper, qBox, gradientLevels, b0, 0);
+    forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        widen<true>(upper, qBox, gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
+    });
     range.report(0.9f);
-    widen<false>(lower, qBox, gradientLevels, b0, 1);
+    forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        widen<false>(lower, qBox, gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
+    });
     for (int k = 0; k < 2; ++k) {
         blitz::Array<unsigned char, 2> plane = component(gradientLevels, k);
         ostrel::utility::replicateBorder(plane, b0);

@@ -7,8 +7,7 @@
 #include "utility/Convert.h"
 #include "utility/RankFilter.h"
 #include "utility/Views.h"
-#include "utility/WorkDispenser.h"
-#include "utility/WorkerPool.h"
+#include "utility/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@ namespace classification {
 
 using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
+using ostrel::utility::forRowBands;
 using ostrel::utility::truncateTo;
 
 namespace {
@@ -53,26 +53,6 @@ void chamferPass(blitz::Array<int32_t, 2>& E, const PixelBox& box, int dir, cons
     }
 }
 
-// Runs body(first row, last row) over bands of 64 rows of `box` on the
-// worker threads; each band writes only its own rows, so the result does not
-// depend on the threads. Reports the share of bands handed out within the
-// part of `range` from its point a to b; a cancel there joins the threads
-// and raises after them.
-template <class Body>
-void inRowBands(const PixelBox& box, const ProgressRange& range, float a, float b, const Body& body) {
-    const int bands = (box.rows() + 63) / 64;
-    ostrel::utility::WorkDispenser dispenser;
-    dispenser.start(bands - 1, [range, a, b, bands](int item) {
-        if (item >= 0) reportWithin(range, a, b, float(bands - 1 - item) / float(bands));
-    });
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
-        return [&](int item) {
-            const int r0 = box.lower[0] + 64 * (bands - 1 - item);
-            body(r0, std::min(r0 + 63, box.upper[0]));
-        };
-    });
-}
-
 }  // namespace
 
 int Segmentation::cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const {
@@ -104,7 +84,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const PixelBox cells = grid.cells();
     blitz::Array<int32_t, 2> G(blitz::Range(cells.lower[0], cells.upper[0]),
                                blitz::Range(cells.lower[1], cells.upper[1]));
-    inRowBands(cells, ProgressRange(), 0.0f, 1.0f, [&](int i0, int i1) {
+    forRowBands(cells, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
         for (int i = i0; i <= i1; ++i)
             for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
                 G(i, j) = cellEdgeWidth(cellHistograms(i, j), lower, upper);
@@ -119,7 +99,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const int32_t divisor = std::max(truncateTo<int32_t>(n), 1);
     const std::ptrdiff_t gs = G.stride(0), es = E.stride(1);
     const int32_t* g = G.dataZero();
-    inRowBands(box, range, 0.1f, 0.5f, [&](int r0, int r1) {
+    forRowBands(box, range, 0.1f, 0.5f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const CellMix row = grid.mix(r, 0);
             const float wr = row.weight;
@@ -142,7 +122,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     blitz::Array<unsigned char, 2> scale = gradientLevels.extractComponent((unsigned char)0, 2, 3);
     edgeScale.reference(ostrel::utility::viewOf(scale, box));
     const std::ptrdiff_t os = edgeScale.stride(1);
-    inRowBands(box, ProgressRange(), 0.0f, 1.0f, [&](int r0, int r1) {
+    forRowBands(box, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const int32_t* e = &E(r, box.lower[1]);
             unsigned char* o = &edgeScale(r, box.lower[1]);
