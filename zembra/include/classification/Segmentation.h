@@ -7,10 +7,12 @@
 
 #include "classification/EdgePolylines.h"
 #include "classification/Histogram1D.h"
+#include "classification/RowBandDispenser.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
+#include "utility/WorkDispenser.h"
 
 #include <blitz/array.h>
 
@@ -105,6 +107,22 @@ public:
     // analysisBox; reports nothing through `range`.
     void buildEdgePolylines(FloatPolylines& out, ostrel::utility::ProgressRange range);
 
+    // Segmentation refinement steps, on the calling thread (the updaters run
+    // worker pools and join them before returning). Each returns true when it
+    // recomputed its output; a step given forced = false skips itself when
+    // its stored settings match. ZeExCancel from a progress report or a
+    // worker, "Unhandled exception in worker thread." from a failed worker.
+    bool runHistogramUpdater(ostrel::utility::ProgressRange range);
+    bool runGradientUpdaters(bool forced, ostrel::utility::ProgressRange range);
+    bool pixelStatistics(bool forced, ostrel::utility::ProgressRange range);
+    bool finalWatershed(bool forced, ostrel::utility::ProgressRange range);
+    // gradientLevels over analysisBox grown by 2 (reallocated when its domain
+    // differs), gradientLevelsInBox its view over analysisBox.
+    void bindGradientLevels();
+    // Edge width of one cell from the best valleys of its channels, within
+    // [lower, upper]; upper when no channel has two modes.
+    int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;
+
     // Members, in the order the analysis stages know them.
     AnalysisParams analysisSettings;
     AnalysisParams storedParams[7];
@@ -121,6 +139,8 @@ public:
     blitz::Array<int32_t, 2> regionLabelsInBox;
     Histogram1D unitHistogram;
     float levelScale;
+    RowBandDispenser rowBands;                  // gradient updaters
+    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channel 5 first
 
     unsigned char editStatus;
     ostrel::utility::PixelBox editBox;
