@@ -1,0 +1,217 @@
+// Percentile filters over a window of any shape given as a 0/1 mask, with one
+// histogram that slides along each row and changes only at the window's left
+// and right edges. Templates over the element type (8-bit and 16-bit images).
+#ifndef ZEMBRA_UTILITY_RANKFILTER_H
+#define ZEMBRA_UTILITY_RANKFILTER_H
+
+#include "utility/ArrayViews.h"
+#include "utility/Convert.h"
+#include "utility/PixelBox.h"
+#include "utility/Progress.h"
+
+#include <blitz/array.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ostrel {
+namespace utility {
+
+// Zeroed counters with the indices min..max.
+blitz::Array<uint32_t, 1> makeHistogramArray(int min, int max);
+
+// floor(r + tolerance) and ceil(r - tolerance) in single precision, as
+// unsigned; r - k as a float.
+unsigned floorToUnsigned(float r, float tolerance);
+unsigned ceilMinus(float r, float tolerance);
+float fractionalPart(float r, unsigned k);
+
+// Rank state of one percentile lane. cursor is a bin relative to the
+// histogram's first bin; cum counts the window values at or below it.
+struct RankLane {
+    unsigned k;
+    unsigned kc;
+    float w;
+    int cursor;
+    unsigned cum;
+};
+
+// Moves the cursor until its bin holds the k-th smallest window value.
+inline void seekRankBin(unsigned k, int& cursor, unsigned& cum, const uint32_t* h) {
+    if (cum < k) {
+        do {
+            ++cursor;
+            cum += h[cursor];
+        } while (cum < k);
+    } else {
+        while (cum - h[cursor] >= k) {
+            cum -= h[cursor];
+            --cursor;
+        }
+    }
+}
+inline void rankCountRemove(int v, int cursor, unsigned& cum) {
+    if (cursor >= v) --cum;
+}
+inline void rankCountAdd(int v, int cursor, unsigned& cum) {
+    if (cursor >= v) ++cum;
+}
+
+namespace detail {
+
+// Offsets in source elements of a mask's cells: every set cell, the cells
+// that end a horizontal run, and the cells just before a run starts.
+struct MaskOffsets {
+    std::vector<std::ptrdiff_t> full, add, remove;
+};
+MaskOffsets maskOffsets(const blitz::Array<int32_t, 2>& mask, std::ptrdiff_t rowStride,
+                        std::ptrdiff_t colStride);
+
+// Value of one lane at the cursor: the k-th value moved toward the (k+1)-th
+// by the lane's fraction when the two lie in different bins.
+inline int laneValue(const RankLane& l, const uint32_t* h) {
+    if (l.cum >= l.kc) return l.cursor;
+    int g = 1;
+    while (h[l.cursor + g] == 0) ++g;
+    return l.cursor + truncateTo<int>(float(g) * l.w + 0.5f);
+}
+
+// The sliding-histogram kernel with L lanes sharing one histogram. D's
+// elements are L consecutive values of type T.
+template <int L, class T, class E>
+PixelBox slidingRank(blitz::Array<E, 2>& D, const blitz::Array<T, 2>& S, const blitz::Array<int32_t, 2>& M,
+                     const float* p, int min, int max, ProgressRange& range) {
+    static_assert(sizeof(E) == L * sizeof(T), "destination elements are L packed values");
+    const PixelBox out = shrinkBox(PixelBox::domainOf(S), PixelBox::domainOf(M));
+    if (out.isEmpty()) return out;
+    const std::ptrdiff_t s1 = S.stride(1);
+    const MaskOffsets offs = maskOffsets(M, S.stride(0), s1);
+    const std::ptrdiff_t dStep = D.stride(1) * L;
+    const int x0 = out.lower[1], x1 = out.upper[1];
+
+    if (offs.full.empty()) {
+        for (int y = out.lower[0]; y <= out.upper[0]; ++y) {
+            T* d = reinterpret_cast<T*>(&D(y, x0));
+            for (int x = x0; x <= x1; ++x, d += dStep)
+                for (int l = 0; l < L; ++l) d[l] = T(0);
+        }
+        return out;
+    }
+
+    const unsigned n = unsigned(offs.full.size());
+    RankLane lane[L];
+    for (int l = 0; l < L; ++l) {
+        // A percentile outside 0..1 (or NaN) would move a cursor off the
+        // histogram; it counts as the nearest end.
+        const float q = p[l] > 0.0f ? (p[l] < 1.0f ? p[l] : 1.0f) : 0.0f;
+        const float r = float(n - 1) * q + 1.0f;
+        lane[l].k = floorToUnsigned(r, 0.001f);
+        lane[l].kc = ceilMinus(r, 0.001f);
+        lane[l].w = fractionalPart(r, lane[l].k);
+    }
+    blitz::Array<uint32_t, 1> histogram = makeHistogramArray(min, max);
+    uint32_t* h = histogram.dataFirst();
+    const std::size_t bins = std::size_t(max - min + 1);
+    const std::ptrdiff_t* addBegin = offs.add.data();
+    const std::ptrdiff_t* addEnd = addBegin + offs.add.size();
+    const std::ptrdiff_t* removeBegin = offs.remove.data();
+    const std::ptrdiff_t* removeEnd = removeBegin + offs.remove.size();
+    const float rows = float(out.rows());
+
+    for (int y = out.lower[0]; y <= out.upper[0]; ++y) {
+        std::fill(h, h + bins, 0u);
+        const T* s = &S(y, x0);
+        T* d = reinterpret_cast<T*>(&D(y, x0));
+        for (std::ptrdiff_t o : offs.full) ++h[int(s[o]) - min];
+        for (int l = 0; l < L; ++l) {
+            lane[l].cursor = 0;
+            lane[l].cum = h[0];
+            seekRankBin(lane[l].k, lane[l].cursor, lane[l].cum, h);
+            d[l] = T(laneValue(lane[l], h) + min);
+        }
+        for (int x = x0 + 1; x <= x1; ++x) {
+            s += s1;
+            d += dStep;
+            for (const std::ptrdiff_t* o = removeBegin; o != removeEnd; ++o) {
+                const int v = int(s[*o]) - min;
+                --h[v];
+                for (int l = 0; l < L; ++l) rankCountRemove(v, lane[l].cursor, lane[l].cum);
+            }
+            for (const std::ptrdiff_t* o = addBegin; o != addEnd; ++o) {
+                const int v = int(s[*o]) - min;
+                ++h[v];
+                for (int l = 0; l < L; ++l) rankCountAdd(v, lane[l].cursor, lane[l].cum);
+            }
+            for (int l = 0; l < L; ++l) {
+                seekRankBin(lane[l].k, lane[l].cursor, lane[l].cum, h);
+                d[l] = T(laneValue(lane[l], h) + min);
+            }
+        }
+        if ((y & 255) == 0) range.report(float(y - out.lower[0] + 1) / rows, std::string());
+    }
+    return out;
+}
+
+}  // namespace detail
+
+// D is a view of the caller's array (it shares its memory) and is written in
+// place; S and M are only read.
+// D(x) := the p-percentile of {S(x + m) : M(m) set} for every x whose whole
+// window lies in S; returns that box (shrinkBox of S's box by M's box) and
+// writes nothing outside it. A mask with no set cell writes 0. Every S value
+// must lie in min..max (not checked); p is clamped to 0..1, NaN counting as
+// 0. Calling thread; reports through range every 256 rows.
+template <class T>
+PixelBox rankFilterCore(blitz::Array<T, 2> D, const blitz::Array<T, 2>& S, const blitz::Array<int32_t, 2>& M,
+                        float p, int min, int max, ProgressRange range) {
+    return detail::slidingRank<1>(D, S, M, &p, min, max, range);
+}
+
+// Two percentiles of the same window in one pass: lane 0 of D holds the
+// p0-percentile, lane 1 the p1-percentile.
+template <class T>
+PixelBox rancourCore(blitz::Array<blitz::TinyVector<T, 2>, 2> D, const blitz::Array<T, 2>& S,
+                     const blitz::Array<int32_t, 2>& M, float p0, float p1, int min, int max,
+                     ProgressRange range) {
+    const float p[2] = {p0, p1};
+    return detail::slidingRank<2>(D, S, M, p, min, max, range);
+}
+
+// D(x) := the p-percentile of {S(x - m) : M(m) set}: the window reflected
+// through its origin. Returns the written box: per axis S's lower + M's
+// upper .. S's upper + M's lower.
+template <class T>
+PixelBox rankFilter(blitz::Array<T, 2> D, const blitz::Array<T, 2>& S, const blitz::Array<int32_t, 2>& M,
+                    float p, int min, int max, ProgressRange range) {
+    return negateBox(rankFilterCore(mirrorThroughOrigin(D), mirrorThroughOrigin(S), M, p, min, max, range));
+}
+
+inline PixelBox rankFilter8(blitz::Array<unsigned char, 2> D, const blitz::Array<unsigned char, 2>& S,
+                            const blitz::Array<int32_t, 2>& M, float p, int min, int max, ProgressRange range) {
+    return rankFilter<unsigned char>(D, S, M, p, min, max, range);
+}
+
+// Every element of A outside `inner` takes the value of the nearest element
+// of `inner` (corners take the inner corners). `inner` must lie inside A and
+// not be empty.
+template <class E>
+void replicateBorder(blitz::Array<E, 2>& A, const PixelBox& inner) {
+    const int R0 = A.lbound(0), R1 = A.ubound(0), C0 = A.lbound(1), C1 = A.ubound(1);
+    const int r0 = inner.lower[0], r1 = inner.upper[0], c0 = inner.lower[1], c1 = inner.upper[1];
+    for (int i = R0; i < r0; ++i)
+        for (int j = c0; j <= c1; ++j) A(i, j) = A(r0, j);
+    for (int i = R1; i > r1; --i)
+        for (int j = c0; j <= c1; ++j) A(i, j) = A(r1, j);
+    for (int i = R0; i <= R1; ++i) {
+        const E left = A(i, c0), right = A(i, c1);
+        for (int j = C0; j < c0; ++j) A(i, j) = left;
+        for (int j = C1; j > c1; --j) A(i, j) = right;
+    }
+}
+
+}  // namespace utility
+}  // namespace ostrel
+
+#endif
