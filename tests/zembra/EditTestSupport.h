@@ -88,6 +88,18 @@ inline void drawHeights(Segmentation& seg, const std::vector<std::string>& rows)
                 (unsigned char)(20 * (rows[size_t(r)][size_t(c)] - '0'));
 }
 
+// Region labels of the analysis drawn as digits (no partition level, so
+// the label-based selections follow them).
+inline void drawRegions(Segmentation& seg, const std::vector<std::string>& rows) {
+    const PixelBox d = seg.imageDomain();
+    seg.regionLabels.resize(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
+            seg.regionLabels(d.lower[0] + r, d.lower[1] + c) = rows[size_t(r)][size_t(c)] - '0';
+    seg.regionLabelsInBox.reference(seg.regionLabels);
+    seg.partitionLevel = -1;
+}
+
 // A segmentation of an image of the grid's size with its own status array.
 struct Grid {
     blitz::Array<Segmentation::Rgba, 2> pixels;
