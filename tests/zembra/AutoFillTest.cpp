@@ -42,7 +42,8 @@ TEST(AutoFill, FillsAndBands) {
         {"a forced edge in reach drops the discs that would reach it",
          {"DD...F..", "DD......", "DD......"}, 4, 4, 1.0f, {"BBBBKFKK", "BBBBKKKK", "BBBBKKKK"}},
         {"no marked pixel: every free pixel fills", repeat("BB..", 2), 4, 4, 1.0f, repeat("BBKK", 2)},
-        {"outside the working area stays", {"DD.0.."}, 4, 0, 1.0f, {"DBB0KK"}},
+        {"outside the working area stays, in reach of a disc", {"DD.0.."}, 4, 2, 1.0f, {"BBB0KK"}},
+        {"only the forced edge's own discs drop", {"F..DD......"}, 4, 2, 1.0f, {"FKBBBBBKKKK"}},
     };
     for (const auto& c : cases) {
         Grid g(c.before);
