@@ -32,12 +32,6 @@ ZeEngine* checkedEngine(ZeEngine* engine, int& code) {
     return engine;
 }
 
-// Whether the labels a label-based edit would read come from a completed analysis.
-bool analysisAvailable(const ZeInSession& s) {
-    if (s.parent && !s.segmentation->ownAnalysis) return s.parent->analysed != 0;
-    return s.analysed != 0;
-}
-
 bool selectionUsable(const ZeSelection& sel) {
     return !(sel.mask && sel.width > 0 && sel.height > 0 && sel.maskRowBytes < sel.width);
 }

@@ -50,6 +50,13 @@ inline ZeInImage* checkedImage(ZeImage* handle, int& code) {
     return code == ZE_OK ? i : nullptr;
 }
 
+// Whether the analysis arrays an edit reads come from a completed analysis:
+// the session's own, or its parent's for a patch that shares them.
+inline bool analysisAvailable(const ZeInSession& s) {
+    if (s.parent && !s.segmentation->ownAnalysis) return s.parent->analysed != 0;
+    return s.analysed != 0;
+}
+
 // Marks the session's engine faulted, if the session is still live.
 inline void markFaulted(ZeInSession* s) {
     int code;

@@ -1,7 +1,7 @@
-// Entry points of the analysis and the analysis-driven edits. Until the
-// analysis stages are in this build, no session can be analysed: these
-// answer "analysis missing" (or a plain failure for Analyse Image itself)
-// without touching the session.
+// Entry points of the analysis and of Generate Mask. Until the analysis
+// stages are in this build, no session can be analysed: these answer
+// "analysis missing" (or a plain failure for Analyse Image itself) without
+// touching the session.
 #include "zembra.h"
 
 #include "ZeOperation.h"
@@ -28,14 +28,6 @@ int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback) {
     if (!s->analysable) return ZE_NOT_ANALYSED;
     return ZE_FAILED;
 }
-
-int ZeDespeckleSelection(ZeSession* handle, ZeImage* image, uint8_t) { return checkEdit(handle, image); }
-
-int ZeAutoFill(ZeSession* handle, ZeImage* image, const ZeSelection*, int, float) {
-    return checkEdit(handle, image);
-}
-
-int ZeAutoComplex(ZeSession* handle, ZeImage* image, float, ZeProgressCallback) { return checkEdit(handle, image); }
 
 int ZeGenerateMask(ZeSession* handle, const ZePatchRect*, ZeImageBuffer, ZeImageBuffer, ZeImage* image,
                    const ZeForcedEdgeRecord*, uint32_t, float, float, const ZeMaskRegion*, uint32_t) {

@@ -81,6 +81,24 @@ public:
                 unsigned char writeMask, unsigned char otherStatus, unsigned char allowMask, int level,
                 ostrel::utility::ProgressRange range);
 
+    // Analysis-driven edits on the edit state the last selection left; each
+    // commits once on the session's undo stack. Calling thread only; a
+    // cancel from `range` or bad_alloc propagates with nothing committed.
+    //
+    // Fills the Unassigned holes of the selection that a square of size + 1
+    // pixels bridges (size 0 does nothing).
+    void despeckleSelection(StatusArray& status, int size, ostrel::utility::ProgressRange range);
+    // Gives the free pixels of `status` (over `region` when given) the status
+    // opposite to `marked` and lays a Blend band, edge-scale wide, along the
+    // border; recorded on `stack` when given.
+    void autoFillRegion(StatusArray& status, const std::optional<ostrel::utility::PixelBox>& region,
+                        unsigned char marked, float blendFactor, UndoStack* stack,
+                        ostrel::utility::ProgressRange range);
+    // Grows a Keep or Drop selection along the gradient levels up to the
+    // opposite status, fills its enclosed holes (label modes) and lays Blend
+    // where the two sides meet.
+    void autoComplex(StatusArray& status, ostrel::utility::ProgressRange range, float blendFactor);
+
     void addPendingChange(const ostrel::utility::PixelBox& box);
     std::optional<ostrel::utility::PixelBox> takePendingChange();
     void makeEditBoxEmpty() { editBox = ostrel::utility::PixelBox(1, 0, 0, 0); }
@@ -176,6 +194,7 @@ private:
     unsigned char newByte(unsigned char s) const {
         return (unsigned char)((s & ~editWriteMask) | (editStatus & editWriteMask));
     }
+    void fillEnclosedSpecks(StatusArray& status, int size, ostrel::utility::ProgressRange range);
     void paintSelection(const zembra::SelectionArea& area, const StatusArray& status);
     void floodSelectSameLabel(const zembra::SelectionArea& area, const StatusArray& status,
                               const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks);

@@ -1,0 +1,262 @@
+// Auto complex: the selection's side and the opposite status flood the
+// gradient levels; Blend lands where they meet, and label-based selections
+// get their enclosed holes.
+#include "EditTestSupport.h"
+#include "EngineTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+typedef std::vector<std::string> Rows;
+
+// Heights 200 everywhere but one low column: the two sides fill the high
+// ground first and meet in the low column.
+void lowColumn(Segmentation& seg, int column) {
+    const PixelBox d = seg.imageDomain();
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) seg.gradientLevels(r, column)[1] = 20;
+}
+
+// A Keep stroke over columns 0 and 1, Drop in the last two columns.
+Grid strokeAndDrop(const Rows& rows, unsigned char scale, int low) {
+    Grid g(rows);
+    giveAnalysis(*g.seg, 200, scale);
+    lowColumn(*g.seg, low);
+    g.select(PixelBox(0, 0, int(rows.size()) - 1, 1), 2, 15);
+    return g;
+}
+
+TEST(AutoComplex, BlendWhereTheSidesMeet) {
+    const Rows plain(5, "..........DD");
+    Rows walled = plain;
+    walled[2][5] = 'F';
+    const struct {
+        const char* what;
+        Rows before;
+        unsigned char scale;
+        float factor;
+        Rows after;
+    } cases[] = {
+        {"edge scale 0: the low pixels alone", plain, 0, 1.0f, Rows(5, "KK...B....DD")},
+        {"radius 2.49", plain, 4, 1.0f, Rows(5, "KK.BBBBB..DD")},
+        {"a negative factor spans its absolute value", plain, 4, -1.0f, Rows(5, "KK..BBB...DD")},
+        {"the band covers the stroke too, not the opposite status", plain, 8, 1.0f, Rows(5, "KBBBBBBBBBDD")},
+        {"a forced edge is a wall and gets no Blend", walled, 0, 1.0f,
+         {"KK...B....DD", "KK...B....DD", "KK...F....DD", "KK...B....DD", "KK...B....DD"}},
+        {"discs of the rows beside it reach round the wall", walled, 4, 1.0f,
+         {"KK.BBBBB..DD", "KK.BBBBB..DD", "KK.BBFBB..DD", "KK.BBBBB..DD", "KK.BBBBB..DD"}},
+    };
+    for (const auto& c : cases) {
+        Grid g = strokeAndDrop(c.before, c.scale, 5);
+        const unsigned groups = g.seg->undoStack.undoCount();
+        g.seg->autoComplex(g.status, ProgressRange(), c.factor);
+        EXPECT_EQ(g.text(), c.after) << c.what;
+        EXPECT_EQ(g.seg->undoStack.undoCount(), groups) << c.what << ": joins the stroke's group";
+        g.seg->undoStack.undo(*g.seg);
+        EXPECT_EQ(g.text(), c.before) << c.what << ": one undo takes stroke and band";
+    }
+}
+
+// Equal heights: the sides meet somewhere between, and both pixels of the
+// meeting pair get a disc.
+TEST(AutoComplex, EqualHeightsBlendBothSides) {
+    Grid g({"..........DD"});
+    giveAnalysis(*g.seg, 100, 0);
+    g.select(PixelBox(0, 0, 0, 1), 2, 15);
+    g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
+    const std::string row = g.text()[0];
+    EXPECT_EQ(row.substr(0, 2), "KK");
+    EXPECT_EQ(row.substr(10), "DD");
+    const size_t first = row.find('B');
+    ASSERT_NE(first, std::string::npos) << row;
+    EXPECT_EQ(row.substr(first, 2), "BB") << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), 'B'), 2) << row;
+}
+
+TEST(AutoComplex, NothingToDo) {
+    const Rows rows(3, "..........DD");
+    const struct {
+        const char* what;
+        unsigned char newStatus;
+        float factor;
+    } cases[] = {
+        {"a brush stroke with factor 0", 2, 0.0f},
+        {"a Blend stroke", 8, 1.0f},
+        {"an Unassigned stroke", 1, 1.0f},
+    };
+    for (const auto& c : cases) {
+        Grid g(rows);
+        giveAnalysis(*g.seg, 200, 4);
+        lowColumn(*g.seg, 5);
+        g.select(PixelBox(0, 0, 2, 1), c.newStatus, 15);
+        const Rows stroked = g.text();
+        g.seg->takePendingChange();
+        g.seg->autoComplex(g.status, ProgressRange(), c.factor);
+        EXPECT_EQ(g.text(), stroked) << c.what;
+        EXPECT_FALSE(g.seg->takePendingChange()) << c.what << ": nothing committed";
+    }
+    // An empty edit box.
+    Grid g(rows);
+    giveAnalysis(*g.seg, 200, 4);
+    g.selectAll(2, 2);  // no Keep pixel
+    g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
+    EXPECT_EQ(g.text(), rows);
+    EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+}
+
+// The flood is confined to the edit box grown by 32: a Drop area further
+// away is not seen, so no side meets the stroke.
+TEST(AutoComplex, WorkStaysNearTheEdit) {
+    const Rows rows(3, std::string(50, '.') + std::string(10, 'D'));
+    Grid g(rows);
+    giveAnalysis(*g.seg, 200, 4);
+    lowColumn(*g.seg, 20);
+    g.select(PixelBox(0, 0, 2, 1), 2, 15);
+    const Rows stroked = g.text();
+    g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
+    EXPECT_EQ(g.text(), stroked);
+
+    // The same with the Drop area in reach.
+    Rows near(3, std::string(30, '.') + std::string(10, 'D'));
+    Grid h(near);
+    giveAnalysis(*h.seg, 200, 0);
+    lowColumn(*h.seg, 20);
+    h.select(PixelBox(0, 0, 2, 1), 2, 15);
+    h.seg->autoComplex(h.status, ProgressRange(), 1.0f);
+    EXPECT_EQ(h.text()[1][20], 'B');
+}
+
+// A ring of one region label, selected by label (mode 3): its pocket is a
+// hole of the selection and takes Keep, unless it touches a wall or the
+// other side.
+TEST(AutoComplex, LabelSelectionFillsItsHoles) {
+    const Rows labels = {"000000000", "000000000", "001111100", "001222100", "001222100",
+                         "001222100", "001111100", "000000000", "000000000"};
+    const Rows filled = {".........", ".........", "..KKKKK..", "..KKKKK..", "..KKKKK..",
+                         "..KKKKK..", "..KKKKK..", ".........", "........."};
+    const struct {
+        const char* what;
+        char middle;  // status at the pocket's centre
+        unsigned char other;
+        Rows after;
+    } cases[] = {
+        {"an enclosed pocket fills", '.', 15, filled},
+        {"a pocket touching a forced edge stays", 'F', 15,
+         {".........", ".........", "..KKKKK..", "..K...K..", "..K.F.K..", "..K...K..", "..KKKKK..", ".........",
+          "........."}},
+        {"a pocket touching the other side stays", 'D', 15,
+         {".........", ".........", "..KKKKK..", "..K...K..", "..K.D.K..", "..K...K..", "..KKKKK..", ".........",
+          "........."}},
+        {"a protected pixel is a wall even where the edit may change it", 'P', 15 | 32,
+         {".........", ".........", "..KKKKK..", "..K...K..", "..K.P.K..", "..K...K..", "..KKKKK..", ".........",
+          "........."}},
+    };
+    for (const auto& c : cases) {
+        Rows before(9, ".........");
+        before[4][4] = c.middle;
+        Grid g(before);
+        giveAnalysis(*g.seg, 100, 2);
+        drawRegions(*g.seg, labels);
+        g.select(PixelBox(2, 2, 2, 2), 2, c.other, 3);
+        g.seg->autoComplex(g.status, ProgressRange(), 0.0f);
+        EXPECT_EQ(g.text(), c.after) << c.what;
+    }
+}
+
+// Bits the edit does not own survive its undo.
+TEST(AutoComplex, UndoRestoresExactly) {
+    const Rows before(3, "uuuuuuuuuuDD");
+    Grid g(before);
+    giveAnalysis(*g.seg, 200, 0);
+    lowColumn(*g.seg, 5);
+    g.select(PixelBox(0, 0, 2, 1), 2, 15);
+    g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
+    EXPECT_EQ(g.text(), Rows(3, "kkuuubuuuuDD"));
+    g.seg->undoStack.undo(*g.seg);
+    EXPECT_EQ(g.text(), before);
+}
+
+using namespace enginetest;
+
+int cancelAtEnd(int percent, void*) { return percent == 100 ? 2 : 0; }
+
+TEST(AutoComplexEntry, CodesGroupAndCancel) {
+    Engine engine;
+    Rgba8 pixels(12, 3);
+    ZeSession* s = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 12, 3);
+    EXPECT_EQ(ZeAutoComplex(nullptr, nullptr, 1.0f, nullptr), ZE_BAD_IMAGE);
+    EXPECT_EQ(ZeAutoComplex(nullptr, img, 1.0f, nullptr), ZE_BAD_SESSION);
+    EXPECT_EQ(ZeAutoComplex(s, img, 1.0f, nullptr), ZE_NOT_ANALYSED);
+
+    Segmentation& seg = analysed(s, 200, 0);
+    lowColumn(seg, 5);
+    ASSERT_EQ(paint(s, img, 10, 0, 2, 3, ZE_DROP), ZE_OK);
+    ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
+    const std::vector<uint8_t> before = snapshot(img);
+    ASSERT_EQ(paint(s, img, 0, 0, 2, 3, ZE_KEEP), ZE_OK);
+    EXPECT_EQ(ZeAutoComplex(s, img, 1.0f, cancelAtEnd), ZE_CANCELLED);
+    EXPECT_EQ(snapshot(img), before) << "stroke and band are rolled back together";
+
+    ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
+    ASSERT_EQ(paint(s, img, 0, 0, 2, 3, ZE_KEEP), ZE_OK);
+    const unsigned groups = undoCount(s);
+    ASSERT_EQ(ZeAutoComplex(s, img, 1.0f, nullptr), ZE_OK);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(at(img, 5, y), ZE_BLEND);
+    expectChanged(s, 0, 0, 6, 3);
+    EXPECT_EQ(undoCount(s), groups);
+    ASSERT_EQ(ZeUndo(s), ZE_OK);
+    EXPECT_EQ(snapshot(img), before);
+
+    // A brush stroke with factor 0 returns at once and publishes no change.
+    ASSERT_EQ(paint(s, img, 0, 0, 2, 3, ZE_KEEP), ZE_OK);
+    const std::vector<uint8_t> stroked = snapshot(img);
+    EXPECT_EQ(ZeAutoComplex(s, img, 0.0f, nullptr), ZE_OK);
+    EXPECT_EQ(snapshot(img), stroked);
+    expectChanged(s, 0, 0, 0, 0);
+}
+
+// A patch without its own analysis reads its parent's, in image coordinates.
+TEST(AutoComplexEntry, PatchReadsItsParentsAnalysis) {
+    Engine engine;
+    Rgba8 pixels(16, 6);
+    ZeSession* parent = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 16, 6);
+    ZeSelection patch = rect(2, 1, 12, 4);
+    ZeSession* sub = ZeBeginSubSession(parent, &patch, 0);
+    ASSERT_TRUE(sub);
+    Segmentation& seg = analysed(parent, 200, 0);
+    lowColumn(seg, 7);
+    ASSERT_EQ(paint(parent, img, 12, 0, 2, 6, ZE_DROP), ZE_OK);
+    ASSERT_EQ(paint(sub, img, 2, 1, 2, 4, ZE_KEEP), ZE_OK);
+    ASSERT_EQ(ZeAutoComplex(sub, img, 1.0f, nullptr), ZE_OK);
+    for (int y = 1; y <= 4; ++y) EXPECT_EQ(at(img, 7, y), ZE_BLEND) << y;
+    EXPECT_EQ(at(img, 7, 0), ZE_UNASSIGNED);
+}
+
+// Through the flat interface: a label selection and the auto complex that
+// completes it are one undo group.
+TEST(AutoComplexEntry, LabelSelectionThenComplete) {
+    Engine engine;
+    Rgba8 pixels(9, 9);
+    ZeSession* s = beginSession(engine.e, pixels);
+    ZeImage* img = newStatusImage(engine.e, 9, 9);
+    Segmentation& seg = analysed(s, 100, 0);
+    drawRegions(seg, {"000000000", "000000000", "001111100", "001222100", "001222100", "001222100", "001111100",
+                      "000000000", "000000000"});
+    ZeSelection seed = rect(2, 2, 1, 1);
+    ASSERT_EQ(ZeSelect(s, img, &seed, ZE_KEEP, 15, 3, 0.0f, nullptr), ZE_OK);
+    ASSERT_EQ(ZeAutoComplex(s, img, 0.0f, nullptr), ZE_OK);
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 2; x <= 6; ++x) EXPECT_EQ(at(img, x, y), ZE_KEEP) << x << "," << y;
+    EXPECT_EQ(at(img, 1, 4), ZE_UNASSIGNED);
+    ASSERT_EQ(ZeUndo(s), ZE_OK);
+    EXPECT_EQ(snapshot(img), std::vector<uint8_t>(81, ZE_UNASSIGNED));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Auto complex: the selection and the opposite status flood the edit's
+// neighbourhood along the gradient levels; the selection's side keeps its
+// enclosed holes, and Blend discs follow the line where the sides meet.
+#include "classification/Segmentation.h"
+
+#include "classification/ReachBox.h"
+#include "utility/Convert.h"
+#include "utility/Views.h"
+#include "watershed/FloodQueue.h"
+#include "watershed/RegionTable.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace classification {
+
+using ostrel::utility::PixelBox;
+using ostrel::utility::Point;
+using ostrel::utility::ProgressRange;
+using ostrel::watershed::BoundaryPair;
+using ostrel::watershed::FloodQueue;
+using ostrel::watershed::LabelImage;
+using ostrel::watershed::LevelImage;
+
+namespace {
+
+// A label image with the element strides of `levels`, over its domain, so
+// that one element offset addresses a record and its label.
+LabelImage labelsLike(const LevelImage& levels) {
+    const int rows = levels.extent(0), cols = levels.extent(1);
+    const bool rowMajor = levels.stride(1) == 1 && levels.stride(0) >= cols;
+    const int pitch = rowMajor ? int(levels.stride(0)) : cols;
+    LabelImage backing(rows, pitch);
+    LabelImage labels = backing(blitz::Range::all(), blitz::Range(0, cols - 1));
+    labels.reindexSelf(levels.lbound());
+    return labels;
+}
+
+PixelBox grown(const PixelBox& b, int n) {
+    return PixelBox(b.lower[0] - n, b.lower[1] - n, b.upper[0] + n, b.upper[1] + n);
+}
+
+}  // namespace
+
+void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
+    const unsigned char c = editStatus, w = editWriteMask;
+    if ((x == 0.0f && editMode == 0) || editBox.isEmpty() || !(c & 6)) return;
+    // Only where the status image has pixels can the edit be committed.
+    PixelBox inside = editBox;
+    inside.intersect(PixelBox::domainOf(A));
+    inside.intersect(imageDomain());
+    if (inside.isEmpty()) return;
+    editBox = inside;
+
+    const Segmentation& src = labelTarget();
+    if (src.gradientLevels.size() == 0 || src.gradientLevelsInBox.size() == 0) return;
+    const unsigned char O = c == 2 ? 4 : 2;
+    // The flood's frame (T grown by 1) must lie inside the level records.
+    PixelBox T = grown(editBox, 32);
+    T.intersect(imageDomain());
+    T.intersect(PixelBox::domainOf(A));
+    T.intersect(PixelBox::domainOf(src.gradientLevelsInBox));
+    T.intersect(grown(PixelBox::domainOf(src.gradientLevels), -1));
+    if (T.isEmpty()) return;
+
+    if (editMode == 0) {
+        blitz::Array<unsigned char, 2> part = ostrel::utility::viewOf(editBuffer, T);
+        ostrel::utility::fillOutsideBox(part, editBox, 0);
+    }
+
+    LabelImage L = labelsLike(src.gradientLevels);
+    LabelImage frame = ostrel::utility::viewOf(L, grown(T, 1));
+    frame = -1;
+    ostrel::watershed::RegionTable regions;
+    regions.cap = 3;
+    regions.newLabel();  // 0: the walls, starting with the frame
+    ostrel::utility::fillOutsideBox(frame, T, 0);
+
+    const float tol = src.analysisSettings.imageTol > 2.0f ? src.analysisSettings.imageTol : 2.0f;
+    const int offset = ostrel::utility::truncateClamp<int>(src.levelScale * std::log(tol), -(1 << 30), 1 << 30);
+    FloodQueue flood(ostrel::utility::viewOf(src.gradientLevels, T), L, regions, offset);
+    const ostrel::watershed::PixelGraph& graph = flood.graph();
+    auto height = [&](const Point& p) { return int(src.gradientLevels(p[0], p[1])[1]); };
+    // Bytes the selection did not take are 0 and never belong.
+    auto selected = [&](int r, int col) {
+        const unsigned char b = editBuffer(r, col);
+        return b != 0 && statusEditAllowed(b, c, w);
+    };
+
+    int32_t S = -1, Q = -1;
+    for (int r = T.lower[0]; r <= T.upper[0]; ++r)
+        for (int col = T.lower[1]; col <= T.upper[1]; ++col) {
+            const unsigned char a = A(r, col);
+            int32_t* side = nullptr;
+            if (a & 48)
+                L(r, col) = 0;
+            else if (selected(r, col))
+                side = &S;
+            else if (statusEditAllowed(a, O, editAllowMask))
+                side = &Q;
+            else if (!statusEditAllowed(a, editOtherStatus, editAllowMask))
+                L(r, col) = 0;
+            if (!side) continue;
+            if (*side < 0) *side = regions.newLabel();
+            L(r, col) = *side;
+            flood.pushNeighbours(graph.elementOf(r, col), height(Point(r, col)), 0, 0);
+        }
+    range.report(0.1f);
+    if (S < 0) {
+        range.report(1.0f);
+        return;
+    }
+    ostrel::watershed::watershedInnerAutoComplex(flood, range.subRange(0.7f));
+    const std::vector<BoundaryPair>& pairs = regions.boundary(S);
+
+    if (editMode != 0) {
+        // Unselected pixels of S joined to S's border by unselected pixels
+        // go back to -1; what stays of S is the selection and its holes.
+        std::vector<Point> stack;
+        for (const BoundaryPair& pair : pairs) {
+            const Point s = graph.positionOf(pair.source);
+            if (!selected(s[0], s[1])) stack.push_back(s);
+        }
+        while (!stack.empty()) {
+            const Point p = stack.back();
+            stack.pop_back();
+            if (L(p[0], p[1]) != S) continue;  // already cleared
+            L(p[0], p[1]) = -1;
+            const int nr[4] = {p[0], p[0] - 1, p[0] + 1, p[0]};
+            const int nc[4] = {p[1] - 1, p[1], p[1], p[1] + 1};
+            for (int k = 0; k < 4; ++k)
+                if (L(nr[k], nc[k]) == S && !selected(nr[k], nc[k])) stack.push_back(Point(nr[k], nc[k]));
+        }
+        range.report(0.85f);
+        for (int r = T.lower[0]; r <= T.upper[0]; ++r)
+            for (int col = T.lower[1]; col <= T.upper[1]; ++col) {
+                if (L(r, col) != S) continue;
+                // A pixel the selection did not take keeps its own bits
+                // outside the write mask, so the undo step is exact.
+                unsigned char& b = editBuffer(r, col);
+                const unsigned char base = b ? b : A(r, col);
+                b = (unsigned char)((c & w) | (base & ~w));
+                editBox.extendTo(r, col);
+            }
+    }
+    if (x == 0.0f) {
+        commitEdit(A, &undoStack);
+        range.report(1.0f);
+        return;
+    }
+
+    range.report(0.9f);
+    const unsigned char M = (unsigned char)(editOtherStatus | O | c);
+    const blitz::Array<unsigned char, 2>& scale = src.edgeScale;
+    const PixelBox scaleBox = scale.size() ? PixelBox::domainOf(scale) : PixelBox(1, 0, 0, 0);
+    auto disc = [&](const Point& p) {
+        const float e = scaleBox.contains(p[0], p[1]) ? 0.5f * float(scale(p[0], p[1])) : 0.0f;
+        const float R = e * x + 0.49f;
+        // A negative radius spans the box of its absolute value.
+        const PixelBox B = reachBox(p, std::llabs(int64_t(ostrel::utility::truncateTo<int>(R))), T);
+        const float R2 = R * R;
+        for (int r = B.lower[0]; r <= B.upper[0]; ++r)
+            for (int col = B.lower[1]; col <= B.upper[1]; ++col) {
+                if (!(float(ostrel::utility::squaredDistance(Point(r, col), p)) <= R2)) continue;
+                if (!statusEditAllowed(A(r, col), M, editAllowMask)) continue;
+                unsigned char& b = editBuffer(r, col);
+                const unsigned char base = b ? b : A(r, col);
+                b = (unsigned char)((base & ~w) | (8 & w));
+                editBox.extendTo(r, col);
+            }
+    };
+    if (Q >= 0) {
+        for (const BoundaryPair& pair : pairs) {
+            const Point s = graph.positionOf(pair.source), d = graph.positionOf(pair.destination);
+            if (L(d[0], d[1]) != Q) continue;
+            const int hs = height(s), hd = height(d);
+            if (hs <= hd) disc(s);
+            if (hs >= hd) disc(d);
+        }
+    }
+    range.report(0.95f);
+    commitEdit(A, &undoStack);
+    range.report(1.0f);
+}
+
+}  // namespace classification

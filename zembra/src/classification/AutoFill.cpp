@@ -1,0 +1,132 @@
+// Auto fill: the free pixels take the status opposite to the marked one, and
+// discs of Blend, as wide as the local edge scale, follow the border
+// between marked and free pixels.
+#include "classification/Segmentation.h"
+
+#include "classification/ReachBox.h"
+
+#include "utility/Convert.h"
+#include "utility/Views.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace classification {
+
+using ostrel::utility::PixelBox;
+using ostrel::utility::Point;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+// Counts of forced-edge or protected pixels over any box of `S`, from a
+// table of prefix sums. Unsigned wrapping keeps the differences exact.
+class WallCounts {
+public:
+    WallCounts(const StatusArray& A, const PixelBox& S) : S_(S), stride_(size_t(S.cols()) + 1) {
+        bool any = false;
+        for (int r = S.lower[0]; r <= S.upper[0] && !any; ++r)
+            for (int c = S.lower[1]; c <= S.upper[1]; ++c)
+                if (A(r, c) & 48) {
+                    any = true;
+                    break;
+                }
+        if (!any) return;
+        sums_.assign(stride_ * (size_t(S.rows()) + 1), 0u);
+        for (int r = 0; r < S.rows(); ++r) {
+            uint32_t row = 0;
+            for (int c = 0; c < S.cols(); ++c) {
+                row += (A(S.lower[0] + r, S.lower[1] + c) & 48) ? 1u : 0u;
+                at(r + 1, c + 1) = at(r, c + 1) + row;
+            }
+        }
+    }
+
+    // Whether `b` (inside S) holds a forced-edge or protected pixel.
+    bool any(const PixelBox& b) const {
+        if (sums_.empty()) return false;
+        const int r0 = b.lower[0] - S_.lower[0], r1 = b.upper[0] - S_.lower[0] + 1;
+        const int c0 = b.lower[1] - S_.lower[1], c1 = b.upper[1] - S_.lower[1] + 1;
+        return at(r1, c1) - at(r0, c1) - at(r1, c0) + at(r0, c0) != 0;
+    }
+
+private:
+    uint32_t& at(int r, int c) { return sums_[size_t(r) * stride_ + size_t(c)]; }
+    uint32_t at(int r, int c) const { return sums_[size_t(r) * stride_ + size_t(c)]; }
+
+    PixelBox S_;
+    size_t stride_;
+    std::vector<uint32_t> sums_;
+};
+
+}  // namespace
+
+void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>& region, unsigned char marked,
+                                  float factor, UndoStack* stack, ProgressRange range) {
+    if (!(marked & 6)) return;
+    PixelBox S = PixelBox::domainOf(A);
+    S.intersect(imageDomain());
+    if (region) S.intersect(*region);
+    if (S.isEmpty()) return;
+    const unsigned char F = ((marked & 2) && !(marked & 48)) ? 4 : 2;
+
+    makeEditBoxEmpty();
+    editStatus = F;
+    editMode = 0;
+    editWriteMask = 15;
+    editOtherStatus = 7;
+    editAllowMask = 63;
+    blitz::Array<unsigned char, 2> buffer = ostrel::utility::viewOf(editBuffer, S);
+    buffer = 0;
+    editBox = S;
+
+    auto isMarked = [marked](unsigned char s) {
+        return (s & marked & 15) && (!(s & 16) || (marked & 16)) && (!(s & 32) || (marked & 32));
+    };
+    auto isFree = [](unsigned char s) { return (s & 1) && !(s & 48); };
+    auto anyNeighbour = [&](int r, int c, auto test) {
+        return (r > S.lower[0] && test(A(r - 1, c))) || (c > S.lower[1] && test(A(r, c - 1))) ||
+               (r < S.upper[0] && test(A(r + 1, c))) || (c < S.upper[1] && test(A(r, c + 1)));
+    };
+    std::vector<Point> boundary;
+    for (int r = S.lower[0]; r <= S.upper[0]; ++r)
+        for (int c = S.lower[1]; c <= S.upper[1]; ++c) {
+            const unsigned char s = A(r, c);
+            if ((isMarked(s) && anyNeighbour(r, c, isFree)) || (isFree(s) && anyNeighbour(r, c, isMarked)))
+                boundary.push_back(Point(r, c));
+        }
+
+    // Bits outside the base status are copied from the status, so that the
+    // undo step restores them exactly.
+    if (factor != 0.0f && !boundary.empty()) {
+        const WallCounts walls(A, S);
+        const blitz::Array<unsigned char, 2>& scale = labelTarget().edgeScale;
+        const PixelBox scaleBox = scale.size() ? PixelBox::domainOf(scale) : PixelBox(1, 0, 0, 0);
+        for (const Point& p : boundary) {
+            const float e = scaleBox.contains(p[0], p[1]) ? 0.5f * float(scale(p[0], p[1])) : 0.0f;
+            const float R = e * factor + 0.49f;
+            const PixelBox B = reachBox(p, int64_t(ostrel::utility::truncateTo<int>(R)) + 1, S);
+            if (B.isEmpty() || walls.any(B)) continue;
+            const float R2 = R * R;
+            for (int r = B.lower[0]; r <= B.upper[0]; ++r)
+                for (int c = B.lower[1]; c <= B.upper[1]; ++c) {
+                    const unsigned char s = A(r, c);
+                    if (!(s & 7) || (s & 48)) continue;
+                    if (float(ostrel::utility::squaredDistance(Point(r, c), p)) <= R2)
+                        editBuffer(r, c) = (unsigned char)((s & 0xF0) | 8);
+                }
+        }
+    }
+
+    for (int r = S.lower[0]; r <= S.upper[0]; ++r)
+        for (int c = S.lower[1]; c <= S.upper[1]; ++c) {
+            const unsigned char s = A(r, c);
+            if (isFree(s) && editBuffer(r, c) == 0) editBuffer(r, c) = (unsigned char)((s & 0xF0) | F);
+        }
+    range.report(0.8f);
+    commitEdit(A, stack);
+    range.report(1.0f);
+}
+
+}  // namespace classification
