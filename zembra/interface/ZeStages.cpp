@@ -37,9 +37,4 @@ int ZeAutoFill(ZeSession* handle, ZeImage* image, const ZeSelection*, int, float
 
 int ZeAutoComplex(ZeSession* handle, ZeImage* image, float, ZeProgressCallback) { return checkEdit(handle, image); }
 
-int ZeGenerateMask(ZeSession* handle, const ZePatchRect*, ZeImageBuffer, ZeImageBuffer, ZeImage* image,
-                   const ZeForcedEdgeRecord*, uint32_t, float, float, const ZeMaskRegion*, uint32_t) {
-    return checkEdit(handle, image);
-}
-
 }  // extern "C"
