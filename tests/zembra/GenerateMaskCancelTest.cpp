@@ -61,7 +61,9 @@ TEST(GenerateMaskCancel, EveryCancelPointRestoresEverything) {
                 EXPECT_EQ(generate(a, out.descriptor(0), in.descriptor(1)), ZE_OK) << at;
             } else {
                 ++completed;
-                if (patch) EXPECT_EQ(snapshot(a.status), before) << at;
+                if (patch) {
+                    EXPECT_EQ(snapshot(a.status), before) << at;
+                }
             }
         }
         EXPECT_GT(cancelled, 5) << patch;

@@ -114,7 +114,9 @@ TEST(GenerateMask, RoundedFactorAcceptedAndBadSizesRejected) {
         out.height = row.outHeight;
         const std::vector<uint8_t> pristine = out.pixels;
         EXPECT_EQ(generate(a, out.descriptor(0), in.descriptor(1)), row.result) << row.outWidth << "x" << row.outHeight;
-        if (row.result != ZE_OK) EXPECT_EQ(out.pixels, pristine);
+        if (row.result != ZE_OK) {
+            EXPECT_EQ(out.pixels, pristine);
+        }
     }
 }
 
