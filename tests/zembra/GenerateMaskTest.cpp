@@ -58,19 +58,25 @@ TEST(GenerateMask, SixteenAndFifteenBitFullValues) {
     struct Row {
         int depth;
         uint16_t full;
+        int k;
     };
-    for (const Row& row : {Row{2, 65535}, Row{3, 32768}}) {
+    // At factor 2 the colours come from the analysed image brought to the depth.
+    for (const Row& row : {Row{2, 65535, 1}, Row{3, 32768, 1}, Row{2, 65535, 2}, Row{3, 32768, 2}}) {
         AnalysedSession a(8, 8);
-        a.columns(0, 5, Keep);
+        a.columns(0, 4, Keep);
+        a.columns(5, 5, Blend);
         a.columns(6, 7, Drop);
-        Buffer<uint16_t> in(8, 8, 0);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) in.set(x, y, 1000, 2000, 3000, row.full);
-        Buffer<uint16_t> out(8, 8, 5);
+        const int n = 8 * row.k;
+        Buffer<uint16_t> in(n, n, 0);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) in.set(x, y, 1000, 2000, 3000, row.full);
+        Buffer<uint16_t> out(n, n, 5);
         ASSERT_EQ(generate(a, out.descriptor(0), in.descriptor(row.depth)), ZE_OK) << row.depth;
         EXPECT_EQ(out.at(1, 3)[3], row.full);
         EXPECT_EQ(out.at(1, 3)[1], 2000);
-        EXPECT_EQ(out.at(7, 3)[3], 0);
+        EXPECT_EQ(out.at(n - 1, 3)[3], 0);
+        EXPECT_LE(out.at(5 * row.k, 3)[3], row.full);
+        EXPECT_LE(out.at(5 * row.k, 3)[0], row.full);
     }
 }
 
@@ -201,14 +207,25 @@ TEST(GenerateMask, ForcedEdgeProfile) {
     EXPECT_FALSE(anyWorkingBit(a.status));
 }
 
-TEST(GenerateMask, EdgesWithNonFinitePointsAreSkipped) {
+TEST(GenerateMask, EdgesThatDrawNothing) {
     ThreeBands f;
-    Buffer<uint8_t> plain(16, 16, 7), withEdge(16, 16, 7);
+    Buffer<uint8_t> plain(16, 16, 7);
     ASSERT_EQ(generate(f.a, plain.descriptor(0), f.in.descriptor(1)), ZE_OK);
-    const float points[] = {8.0f, 0.0f, 8.0f, std::nanf("")};
-    const ZeForcedEdgeRecord edges[] = {{points, 2, 2.0f}, {points, 1, 2.0f}};
-    ASSERT_EQ(generate(f.a, withEdge.descriptor(0), f.in.descriptor(1), nullptr, edges, 2), ZE_OK);
-    EXPECT_EQ(withEdge.pixels, plain.pixels);
+    const float nanPoint[] = {8.0f, 0.0f, 8.0f, std::nanf("")};
+    const float line[] = {8.0f, 0.0f, 8.0f, 15.0f};
+    const float samePoint[] = {8.0f, 3.0f, 8.0f, 3.0f, 8.0f, 3.0f};
+    const ZeForcedEdgeRecord rows[] = {
+        {nanPoint, 2, 2.0f},             // a non-finite point
+        {line, 2, std::nanf("")},        // a non-finite width
+        {line, 1, 2.0f},                 // one point
+        {samePoint, 3, 2.0f},            // all points equal
+        {line, 2, 0.0f},                 // width 0: no reach
+    };
+    for (const ZeForcedEdgeRecord& edge : rows) {
+        Buffer<uint8_t> out(16, 16, 7);
+        ASSERT_EQ(generate(f.a, out.descriptor(0), f.in.descriptor(1), nullptr, &edge, 1), ZE_OK);
+        EXPECT_EQ(out.pixels, plain.pixels) << edge.count << " " << edge.width;
+    }
 }
 
 ZeMaskRegion region(int x, int y, int w, int h, uint8_t kind, float value1, bool active = false) {

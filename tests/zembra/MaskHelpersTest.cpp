@@ -3,6 +3,7 @@
 #include "cutout/ChamferColour.h"
 #include "cutout/ColourEstimation.h"
 #include "cutout/ColourVector.h"
+#include "cutout/EdgeProfile.h"
 #include "cutout/FillStages.h"
 #include "cutout/NeighbourList.h"
 #include "cutout/PixelOps.h"
@@ -194,6 +195,32 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     EdgeColourPyramid none;
     buildEdgeColourPyramid8(s, PixelBox(0, 0, 1, 1), 8, none, src, ostrel::utility::ProgressRange());
     EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EdgeProfile, NearerEdgeWinsAndEachPositionIsListedOnce) {
+    ProfileArray profile = makeProfileArray(PixelBox(0, 0, 1, 1));
+    std::vector<Point> written;
+    storeProfileCode(profile, written, 0, 0, 5000);
+    storeProfileCode(profile, written, 0, 0, -3000);
+    storeProfileCode(profile, written, 0, 0, 4000);
+    storeProfileCode(profile, written, 1, 1, 32768);  // never stored
+    EXPECT_EQ(profile(0, 0), -3000);
+    EXPECT_EQ(profile(1, 1), NoEdge);
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(profileCode(0.0f, 2.0f), 0);
+    EXPECT_EQ(profileCode(2.0f, 2.0f), 8192);
+    EXPECT_EQ(profileCode(-100.0f, 2.0f), -32768);  // four widths at most
+}
+
+TEST(EdgeProfile, FarPointsGiveAnEmptyBoxNotAnOverflow) {
+    const PixelBox clip(0, 0, 9, 9);
+    EXPECT_TRUE(grownBoxAround(Float2(1e30f, 1e30f), Float2(2e30f, 2e30f), 3.0f, clip).isEmpty());
+    const PixelBox b = grownBoxAround(Float2(5.5f, 5.5f), Float2(5.5f, 5.5f), 1e30f, clip);
+    EXPECT_TRUE(PixelBox::equals(b, clip));
 }
 
 }  // namespace
