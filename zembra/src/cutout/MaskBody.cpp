@@ -22,7 +22,6 @@ typedef Segmentation::Factor Factor;
 
 namespace {
 
-
 bool insideMask(const MaskRegion& patch, int r, int c) {
     if (!patch.hasMask()) return true;
     const PixelBox d = PixelBox::domainOf(patch.mask);
