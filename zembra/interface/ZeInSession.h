@@ -57,6 +57,25 @@ public:
     // std::bad_alloc, leaving no outlines.
     void publishRegionOutlines(ostrel::utility::ProgressRange range);
 
+    // Generate Mask's session operations, one per output depth: 10 when
+    // the session still needs its analysis, else the body's result (0, or
+    // 1 when nothing was written); cancel and failures leave as exceptions
+    // after the changed region is published. `output` is written only
+    // inside its own index range.
+    typedef classification::Segmentation::Rgba16 Rgba16;
+    int generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, ZeInImage& statusImage,
+                      const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
+                      const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
+                      const ZeMaskRegion* regions, uint32_t regionCount);
+    int generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
+                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
+                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
+                       const ZeMaskRegion* regions, uint32_t regionCount);
+    int generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
+                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
+                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
+                       const ZeMaskRegion* regions, uint32_t regionCount);
+
     ZeEngine* engine;
     ZeInSession* parent;
     blitz::Array<Rgba, 2> image;

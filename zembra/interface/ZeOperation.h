@@ -77,7 +77,8 @@ int guarded(ZeInSession* s, F f) {
 enum class Recovery {
     RollBackAndPublish,  // edits: revert the open undo group, publish the changed region
     RollBack,            // status-block writes: revert, keep the previous changed region
-    Fault                // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
+    Fault,               // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
+    PublishOnly          // the operation restores its own edits: publish the changed region only
 };
 
 // Runs one session operation. A failing recovery step propagates to the
@@ -88,8 +89,8 @@ int sessionOperation(ZeInSession& s, ZeProgressCallback callback, const char* la
     ZeInProgress progress(callback, label, cancellable);
     int result = ZE_OK;
     auto recover = [&] {
-        s.segmentation->rollBackOpenGroup();
-        if (recovery == Recovery::RollBackAndPublish) s.takeChangedRegion();
+        if (recovery != Recovery::PublishOnly) s.segmentation->rollBackOpenGroup();
+        if (recovery != Recovery::RollBack) s.takeChangedRegion();
     };
     try {
         ostrel::utility::ProgressRange range(&progress);

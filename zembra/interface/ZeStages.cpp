@@ -8,16 +8,6 @@
 
 using namespace zembra;
 
-namespace {
-int checkEdit(ZeSession* handle, ZeImage* imageHandle) {
-    NewHandlerGuard guard;
-    int code;
-    if (!checkedImage(imageHandle, code)) return code;
-    if (!checkedSession(handle, code)) return code;
-    return ZE_NOT_ANALYSED;
-}
-}  // namespace
-
 extern "C" {
 
 int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback) {
@@ -27,11 +17,6 @@ int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback) {
     if (!s) return code;
     if (!s->analysable) return ZE_NOT_ANALYSED;
     return ZE_FAILED;
-}
-
-int ZeGenerateMask(ZeSession* handle, const ZePatchRect*, ZeImageBuffer, ZeImageBuffer, ZeImage* image,
-                   const ZeForcedEdgeRecord*, uint32_t, float, float, const ZeMaskRegion*, uint32_t) {
-    return checkEdit(handle, image);
 }
 
 }  // extern "C"

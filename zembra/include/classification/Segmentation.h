@@ -8,6 +8,10 @@
 #include "classification/EdgePolylines.h"
 #include "classification/Histogram1D.h"
 #include "classification/RowBandDispenser.h"
+
+#include "cutout/ColourEstimation.h"
+#include "cutout/FillStages.h"
+#include "cutout/MaskRegion.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -140,6 +144,94 @@ public:
     // Edge width of one cell from the best valleys of its channels, within
     // [lower, upper]; upper when no channel has two modes.
     int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;
+
+
+    // Cut-out generation, at 8, 16 and 15 bits per channel. The body edits
+    // `status` only through the auto fill (kept on the session's own stack,
+    // undone otherwise) and its working bits 64 and 128, cleared on every
+    // return path. Returns 0, or 1 when nothing was written.
+    typedef ostrel::utility::Colour<unsigned short> Rgba16;
+    typedef std::vector<ostrel::matting::MaskRegion> MaskRegions;
+    typedef std::vector<ostrel::matting::EdgeLine> EdgeLines;
+    typedef ostrel::matting::Float2 Factor;
+    int generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, StatusArray& status,
+                      const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                      float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
+    int generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, StatusArray& status,
+                       const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                       float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
+    int generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, StatusArray& status,
+                       const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                       float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
+
+    // The per-pixel pass: mode 2 over the work box with pyramid colours,
+    // mode 1 over one membrane patch. Writes only output pixels whose
+    // nearest analysed pixel has 128 without 64. Returns 0.
+    int generateMaskCore8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
+                          const blitz::Array<Rgba, 2>* analysisSource, const StatusArray* status,
+                          const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                          const Factor* k, const StatusArray* blendRatios,
+                          const ostrel::matting::KeepDropDistance* distances, int mode,
+                          const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    int generateMaskCore16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                           const blitz::Array<Rgba16, 2>* analysisSource, const StatusArray* status,
+                           const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                           const Factor* k, const StatusArray* blendRatios,
+                           const ostrel::matting::KeepDropDistance* distances, int mode,
+                           const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    int generateMaskCore15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                           const blitz::Array<Rgba16, 2>* analysisSource, const StatusArray* status,
+                           const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                           const Factor* k, const StatusArray* blendRatios,
+                           const ostrel::matting::KeepDropDistance* distances, int mode,
+                           const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    // The core with the 8-bit analysed image as the analysis-size source,
+    // brought to the output depth first.
+    int maskCoreWithAnalysedImage8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
+                                   const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
+                                   const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                                   const Factor* k, const StatusArray* blendRatios,
+                                   const ostrel::matting::KeepDropDistance* distances, int mode,
+                                   const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    int maskCoreWithAnalysedImage16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                                    const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
+                                    const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                                    const Factor* k, const StatusArray* blendRatios,
+                                    const ostrel::matting::KeepDropDistance* distances, int mode,
+                                    const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    int maskCoreWithAnalysedImage15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                                    const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
+                                    const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
+                                    const Factor* k, const StatusArray* blendRatios,
+                                    const ostrel::matting::KeepDropDistance* distances, int mode,
+                                    const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
+    // The matting of one choices patch; `analysed` is not used.
+    int matteWithAnalysedImage8(const blitz::Array<Rgba, 2>& input, StatusArray& status, blitz::Array<Rgba, 2> output,
+                                const ostrel::utility::PixelBox& box, const Factor& k,
+                                const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
+                                const blitz::Array<Rgba, 2>& analysed);
+    int matteWithAnalysedImage16(const blitz::Array<Rgba16, 2>& input, StatusArray& status,
+                                 blitz::Array<Rgba16, 2> output, const ostrel::utility::PixelBox& box, const Factor& k,
+                                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
+                                 const blitz::Array<Rgba, 2>& analysed);
+    int matteWithAnalysedImage15(const blitz::Array<Rgba16, 2>& input, StatusArray& status,
+                                 blitz::Array<Rgba16, 2> output, const ostrel::utility::PixelBox& box, const Factor& k,
+                                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
+                                 const blitz::Array<Rgba, 2>& analysed);
+    // Forced edges in output coordinates. Returns 1 when no edge found its
+    // Keep side, else 0.
+    int profileEdges8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source, const StatusArray* status,
+                      const Factor* k, EdgeLines edges, ostrel::utility::ProgressRange range);
+    int profileEdges16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                       const StatusArray* status, const Factor* k, EdgeLines edges,
+                       ostrel::utility::ProgressRange range);
+    int profileEdges15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
+                       const StatusArray* status, const Factor* k, EdgeLines edges,
+                       ostrel::utility::ProgressRange range);
+    // Membrane colours of one side (bit 2 or 4) over the status view's
+    // domain, from the analysed image.
+    ostrel::matting::ColourImage maskStage(const StatusArray& status, unsigned char bit,
+                                           const ostrel::matting::MaskRegion& patch);
 
     // Members, in the order the analysis stages know them.
     AnalysisParams analysisSettings;

@@ -1,0 +1,74 @@
+// A cancelled Generate Mask leaves output, statuses and undo history as
+// they were, wherever the cancel lands.
+#include "GenerateMaskSupport.h"
+#include "ZeInProgress.h"
+
+#include <gtest/gtest.h>
+
+using namespace masktest;
+using enginetest::snapshot;
+
+namespace {
+
+int g_calls = 0;
+int g_cancelAt = 0;
+
+int cancelOnCall(int, void*) { return ++g_calls == g_cancelAt ? 2 : 0; }
+
+struct CancelScope {
+    ZeProgressCallback saved;
+    CancelScope(int at) : saved(ZeSetAppCallback(cancelOnCall)) {
+        g_calls = 0;
+        g_cancelAt = at;
+        zembra::ZeInProgress::setThrottleInterval(0.0);
+    }
+    ~CancelScope() {
+        ZeSetAppCallback(saved);
+        zembra::ZeInProgress::setThrottleInterval(double(0.1f));
+    }
+};
+
+TEST(GenerateMaskCancel, EveryCancelPointRestoresEverything) {
+    for (bool patch : {false, true}) {
+        int cancelled = 0, completed = 0;
+        for (int at = 1; at <= 40; ++at) {
+            AnalysedSession a(12, 12);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 4; ++x) a.at(x, y) = 2;  // Keep; the rest unassigned, so the fill runs
+            a.at(6, 6) = 8;
+            Buffer<uint8_t> in(12, 12, 0);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x) in.set(x, y, 30, 60, 90, 255);
+            Buffer<uint8_t> out(12, 12, 7);
+            const std::vector<uint8_t> before = snapshot(a.status);
+            const unsigned undo = enginetest::undoCount(a.session);
+            const ZePatchRect rect{1, 1, 9, 9};
+            const float points[] = {5.0f, 0.0f, 5.0f, 11.0f};
+            const ZeForcedEdgeRecord edge{points, 2, 1.0f};
+            int result;
+            {
+                CancelScope scope(at);
+                result = generate(a, out.descriptor(0), in.descriptor(1), patch ? &rect : nullptr, &edge, 1);
+            }
+            ASSERT_TRUE(result == ZE_OK || result == ZE_CANCELLED) << at << " " << result;
+            EXPECT_FALSE(anyWorkingBit(a.status)) << at;
+            if (result == ZE_CANCELLED) {
+                ++cancelled;
+                EXPECT_EQ(out.pixels, std::vector<uint8_t>(out.pixels.size(), 7)) << at;
+                EXPECT_EQ(snapshot(a.status), before) << at;
+                EXPECT_EQ(enginetest::undoCount(a.session), undo) << at;
+                // The engine stays live.
+                EXPECT_EQ(generate(a, out.descriptor(0), in.descriptor(1)), ZE_OK) << at;
+            } else {
+                ++completed;
+                if (patch) {
+                    EXPECT_EQ(snapshot(a.status), before) << at;
+                }
+            }
+        }
+        EXPECT_GT(cancelled, 5) << patch;
+        EXPECT_GT(completed, 0) << patch;
+    }
+}
+
+}  // namespace

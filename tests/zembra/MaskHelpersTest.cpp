@@ -1,0 +1,226 @@
+// The small helpers and stages of the cut-out: colour-vector arithmetic,
+// neighbour lists, the keep/drop distances and the colour propagation.
+#include "cutout/ChamferColour.h"
+#include "cutout/ColourEstimation.h"
+#include "cutout/ColourVector.h"
+#include "cutout/EdgeProfile.h"
+#include "cutout/FillStages.h"
+#include "cutout/NeighbourList.h"
+#include "cutout/PixelOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace ostrel::matting;
+using ostrel::utility::PixelBox;
+using ostrel::utility::Point;
+
+namespace {
+
+float fromBits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+TEST(MaskHelpers, DistanceConstantsHaveTheirBits) {
+    EXPECT_EQ(SideStep, fromBits(0x3F76415E));
+    EXPECT_EQ(DiagonalStep, fromBits(0x3FAE2340));
+    EXPECT_EQ(Unreached, fromBits(0x7EFFFFFF));
+}
+
+TEST(MaskHelpers, ClampedStoresTruncateBeforeClamping) {
+    unsigned char b[3];
+    storeClampedRGB8(Float3{255.9f, -0.7f, 300.2f}, b);
+    EXPECT_EQ(b[0], 255);
+    EXPECT_EQ(b[1], 0);
+    EXPECT_EQ(b[2], 255);
+    unsigned short w[3];
+    storeClampedRGB15(Float3{32768.5f, 40000.0f, -1.0f}, w);
+    EXPECT_EQ(w[0], 32768);
+    EXPECT_EQ(w[1], 32768);
+    EXPECT_EQ(w[2], 0);
+    storeClampedRGB16(Float3{65535.9f, 70000.0f, std::nanf("")}, w);  // NaN stores 0
+    EXPECT_EQ(w[0], 65535);
+    EXPECT_EQ(w[1], 65535);
+    EXPECT_EQ(w[2], 0);
+}
+
+TEST(MaskHelpers, VectorHelpers) {
+    EXPECT_TRUE(all(scaleIntVec2(Point(3, 5), Float2(1.5f, 0.5f)) == Point(4, 2)));
+    EXPECT_TRUE(vec2EqualsScalar(Float2(1.0f, 1.0f), 1));
+    EXPECT_FALSE(vec2EqualsScalar(Float2(1.0f, 0.99999994f), 1));
+    EXPECT_TRUE(all(truncateVec2(Float2(-1.7f, 2.9f)) == Point(-1, 2)));
+    const int table[2] = {7, -3};
+    EXPECT_EQ(offsetTableValue(table, 0.5f, 1), -2.5f);
+    EXPECT_EQ(squaredNorm3(Float3{3.0f, 4.0f, 12.0f}), 169.0);
+    // (e - a) · c with e - a = (1, 2, 3) and c = (4, 5, 6).
+    EXPECT_EQ(projectOnto3(Float3{2, 3, 4}, Float3{1, 1, 1}, Float3{4, 5, 6}), 32.0f);
+    const Float3 s = subtractScaled3(Float3{10, 20, 30}, Float3{2, 4, 6}, 0.5f);
+    EXPECT_EQ(s.x, 9.0f);
+    EXPECT_EQ(s.z, 27.0f);
+    const ostrel::utility::Vec<float, 4> q = scaledFloat4(ostrel::utility::Colour<unsigned char>(1, 2, 255, 0), 257.0f);
+    EXPECT_EQ(q[2], 65535.0f);
+}
+
+TEST(MaskHelpers, GreyPixelLeavesAlpha) {
+    ostrel::utility::Colour<unsigned char> p(10, 20, 30, 40);
+    setGreyPixel8(p, 0, false);
+    EXPECT_TRUE(all(p == ostrel::utility::Colour<unsigned char>(10, 20, 30, 40)));
+    setGreyPixel8(p, 0, true);
+    EXPECT_TRUE(all(p == ostrel::utility::Colour<unsigned char>(0, 0, 0, 40)));
+    ostrel::utility::Colour<unsigned short> w(1, 2, 3, 4);
+    setGreyPixel16(w, 500, true);
+    EXPECT_TRUE(all(w == ostrel::utility::Colour<unsigned short>(500, 500, 500, 4)));
+}
+
+TEST(MaskHelpers, NeighbourOrderAndBox) {
+    NeighbourList n(PixelBox(0, 0, 2, 2));
+    n.collect4(1, 1);
+    ASSERT_EQ(n.points.size(), 4u);
+    EXPECT_TRUE(all(n.points[0] == Point(0, 1)));
+    EXPECT_TRUE(all(n.points[1] == Point(1, 0)));
+    EXPECT_TRUE(all(n.points[2] == Point(2, 1)));
+    EXPECT_TRUE(all(n.points[3] == Point(1, 2)));
+    n.collect4(0, 0);
+    EXPECT_EQ(n.points.size(), 2u);
+    n.collectDiagonal(2, 0);
+    ASSERT_EQ(n.points.size(), 1u);
+    EXPECT_TRUE(all(n.points[0] == Point(1, 1)));
+}
+
+blitz::Array<unsigned char, 2> statuses(const char* rows[], int n) {
+    const int w = int(std::strlen(rows[0]));
+    blitz::Array<unsigned char, 2> s(n, w);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < w; ++c) s(r, c) = rows[r][c] == 'K' ? 2 : rows[r][c] == 'D' ? 4 : 1;
+    return s;
+}
+
+TEST(MaskGrowStage, WorkedDistances) {
+    const char* rows[] = {".....", ".....", "..K..", ".....", "....D"};
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), ostrel::utility::ProgressRange());
+    EXPECT_EQ(d(2, 2)[0], 0.0f);
+    EXPECT_EQ(d(1, 2)[0], 0.9619349f);
+    EXPECT_EQ(d(1, 1)[0], 1.3604507f);
+    EXPECT_EQ(d(0, 2)[0], 1.9238698f);
+    // A Drop pixel holds (0, 0).
+    EXPECT_EQ(d(4, 4)[0], 0.0f);
+    EXPECT_EQ(d(4, 4)[1], 0.0f);
+    EXPECT_EQ(d(3, 4)[1], 0.9619349f);
+    EXPECT_EQ(d(4, 3)[1], 0.9619349f);
+}
+
+TEST(MaskGrowStage, EnclosedPixelStaysUnreached) {
+    const char* rows[] = {"K....", ".....", "..DDD", "..D.D", "..DDD"};
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), ostrel::utility::ProgressRange());
+    EXPECT_EQ(d(3, 3)[0], Unreached);
+    EXPECT_EQ(d(3, 3)[1], 0.9619349f);
+    EXPECT_LT(d(1, 1)[0], Unreached);
+}
+
+TEST(MaskGrowStage, DistancesIncreaseAlongAPath) {
+    const char* rows[] = {"K.........", "..........", ".........D"};
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 3), ostrel::utility::ProgressRange());
+    for (int c = 1; c < 9; ++c) EXPECT_LT(d(0, c)[0], d(0, c + 1)[0]) << c;
+    EXPECT_EQ(d(0, 3)[0], 0.9619349f + 0.9619349f + 0.9619349f);
+}
+
+TEST(ChamferColour, StrictStepKeepsTies) {
+    ChamferColour images;
+    images.distance.resize(1, 2);
+    images.colour.resize(1, 2);
+    images.distance = 10, 10;
+    images.colour(0, 0) = ostrel::utility::Vec<unsigned char, 3>(1, 2, 3);
+    images.colour(0, 1) = ostrel::utility::Vec<unsigned char, 3>(9, 9, 9);
+    images.relaxChamferNeighbour(0, 0, 0, 1, 0);
+    EXPECT_EQ(images.colour(0, 1)[0], 9);
+    images.relaxChamferNeighbour(0, 0, 0, 1, -1);
+    EXPECT_EQ(images.distance(0, 1), 9);
+    EXPECT_EQ(images.colour(0, 1)[2], 3);
+    // The far value plus a cost never wraps.
+    images.distance(0, 0) = 2147483647;
+    images.relaxChamferNeighbour(0, 0, 0, 1, 76);
+    EXPECT_EQ(images.distance(0, 1), 9);
+}
+
+TEST(ColourEstimation, PropagationCarriesTheNearestSeedColour) {
+    const PixelBox e(0, 0, 0, 9);
+    ChamferColour images;
+    images.distance.resize(blitz::Range(-2, 2), blitz::Range(-2, 11));
+    images.colour.resize(blitz::Range(-2, 2), blitz::Range(-2, 11));
+    images.distance = FarDistance;
+    images.colour = ostrel::utility::Vec<unsigned char, 3>(0, 0, 0);
+    images.distance(0, 0) = 0;
+    images.colour(0, 0) = ostrel::utility::Vec<unsigned char, 3>(200, 0, 0);
+    images.distance(0, 9) = 0;
+    images.colour(0, 9) = ostrel::utility::Vec<unsigned char, 3>(0, 0, 200);
+    propagateNearestColour(e, ostrel::utility::ProgressRange(), images);
+    EXPECT_EQ(images.distance(0, 3), 3 * 34);
+    EXPECT_EQ(images.colour(0, 3)[0], 200);
+    EXPECT_EQ(images.colour(0, 6)[2], 200);
+}
+
+TEST(ColourEstimation, RelaxationMovesTowardsNeighboursAndSkipsIsolatedPixels) {
+    blitz::Array<unsigned char, 2> labels(blitz::Range(-2, 2), blitz::Range(-2, 6));
+    labels = 2;
+    labels(0, 0) = 1;
+    labels(0, 1) = 0;
+    labels(0, 2) = 1;
+    labels(0, 4) = 0;  // every neighbour excluded
+    ColourImage colour(blitz::Range(-2, 2), blitz::Range(-2, 6));
+    colour = ostrel::utility::Vec<unsigned char, 3>(50, 50, 50);
+    colour(0, 0) = colour(0, 2) = ostrel::utility::Vec<unsigned char, 3>(100, 100, 100);
+    relaxUnknownColours(labels, PixelBox(0, 0, 0, 4), colour, 1);
+    // 0.5 - 0.5 × 50 + 1.5 × 100 = 125.5
+    EXPECT_EQ(colour(0, 1)[0], 125);
+    EXPECT_EQ(colour(0, 4)[0], 50);
+}
+
+TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
+    blitz::Array<unsigned char, 2> s(2, 2);
+    s = 2, 4, 4, 4;
+    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(2, 2);
+    src = ostrel::utility::Colour<unsigned char>(10, 20, 30, 255);
+    EdgeColourPyramid levels;
+    buildEdgeColourPyramid8(s, PixelBox(0, 0, 1, 1), 2, levels, src, ostrel::utility::ProgressRange());
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0](0, 0)[3], 1.0f);
+    const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(0.0f, 0.0f));
+    ASSERT_GT(a[3], 0.0f);
+    EXPECT_FLOAT_EQ(a[1] / a[3], 20.0f);
+    // No pixel with the bit: the list stays empty.
+    EdgeColourPyramid none;
+    buildEdgeColourPyramid8(s, PixelBox(0, 0, 1, 1), 8, none, src, ostrel::utility::ProgressRange());
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EdgeProfile, NearerEdgeWinsAndEachPositionIsListedOnce) {
+    ProfileArray profile = makeProfileArray(PixelBox(0, 0, 1, 1));
+    std::vector<Point> written;
+    storeProfileCode(profile, written, 0, 0, 5000);
+    storeProfileCode(profile, written, 0, 0, -3000);
+    storeProfileCode(profile, written, 0, 0, 4000);
+    storeProfileCode(profile, written, 1, 1, 32768);  // never stored
+    EXPECT_EQ(profile(0, 0), -3000);
+    EXPECT_EQ(profile(1, 1), NoEdge);
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(profileCode(0.0f, 2.0f), 0);
+    EXPECT_EQ(profileCode(2.0f, 2.0f), 8192);
+    EXPECT_EQ(profileCode(-100.0f, 2.0f), -32768);  // four widths at most
+}
+
+TEST(EdgeProfile, FarPointsGiveAnEmptyBoxNotAnOverflow) {
+    const PixelBox clip(0, 0, 9, 9);
+    EXPECT_TRUE(grownBoxAround(Float2(1e30f, 1e30f), Float2(2e30f, 2e30f), 3.0f, clip).isEmpty());
+    const PixelBox b = grownBoxAround(Float2(5.5f, 5.5f), Float2(5.5f, 5.5f), 1e30f, clip);
+    EXPECT_TRUE(PixelBox::equals(b, clip));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// ZeGenerateMask: checks the buffers and records, chooses the output factor
+// and the depth, and runs the session operation on a working copy of the
+// output box, so the caller's buffer changes only on success.
+#include "zembra.h"
+
+#include "ZeOperation.h"
+#include "utility/Convert.h"
+#include "utility/Views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using namespace zembra;
+using ostrel::utility::PixelBox;
+
+namespace {
+
+const int64_t IntMax = std::numeric_limits<int32_t>::max();
+
+// The rounded ratio of the output's height to the status image's: 1, 2, 4
+// or 8, with the widths in the same ratio; 0 when the sizes do not fit.
+int outputFactor(int statusWidth, int statusHeight, int outputWidth, int outputHeight) {
+    auto rounded = [](int output, int status) {
+        return ostrel::utility::truncateTo<int>(std::floor(double(output) / double(status) + 0.5));
+    };
+    const int k = rounded(outputHeight, statusHeight);
+    if (k != 1 && k != 2 && k != 4 && k != 8) return 0;
+    return rounded(outputWidth, statusWidth) == k ? k : 0;
+}
+
+// A rectangle's last row or column, or false when it does not fit an int.
+bool lastIndex(int32_t start, int32_t length, int& last) {
+    const int64_t v = int64_t(start) + int64_t(length) - 1;
+    if (v > IntMax) return false;
+    last = int(v);
+    return true;
+}
+
+bool recordsUsable(const ZeForcedEdgeRecord* edges, uint32_t edgeCount, const ZeMaskRegion* regions,
+                   uint32_t regionCount) {
+    if ((edgeCount && !edges) || (regionCount && !regions)) return false;
+    for (uint32_t i = 0; i < edgeCount; ++i)
+        if (edges[i].count && !edges[i].points) return false;
+    for (uint32_t i = 0; i < regionCount; ++i) {
+        const ZeSelection& s = regions[i].selection;
+        if (s.width <= 0 || s.height <= 0) continue;
+        int last;
+        if (!lastIndex(s.x, s.width, last) || !lastIndex(s.y, s.height, last)) return false;
+        if (s.mask && s.maskRowBytes < s.width) return false;
+    }
+    return true;
+}
+
+// Width, height, row bytes and pixel alignment allow a view of the buffer.
+bool bufferUsable(const ZeImageBuffer& b, int pixelBytes) {
+    return b.pixels && b.width > 0 && b.height > 0 && int64_t(b.rowBytes) >= int64_t(pixelBytes) * b.width &&
+           reinterpret_cast<uintptr_t>(b.pixels) % alignof(uint16_t) == 0;
+}
+
+template <class Pixel, class Member>
+int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBuffer& input, ZeInImage& image,
+                    const PixelBox* patch, const PixelBox& outBox, int k, const ZeForcedEdgeRecord* edges,
+                    uint32_t edgeCount, float fillWidth, float blendRatio, const ZeMaskRegion* regions,
+                    uint32_t regionCount, Member member) {
+    const int pixelBytes = int(sizeof(Pixel));
+    if (!bufferUsable(output, pixelBytes) || !bufferUsable(input, pixelBytes)) return ZE_REJECTED;
+    if (input.width <= outBox.upper[1] || input.height <= outBox.upper[0]) return ZE_REJECTED;
+    blitz::Array<Pixel, 2> outView = ostrel::utility::wrapRows(static_cast<Pixel*>(output.pixels), output.height,
+                                                               output.width, output.rowBytes / pixelBytes);
+    const blitz::Array<Pixel, 2> inView = ostrel::utility::wrapRows(static_cast<Pixel*>(input.pixels), input.height,
+                                                                    input.width, input.rowBytes / pixelBytes);
+    blitz::Array<Pixel, 2> work(blitz::Range(outBox.lower[0], outBox.upper[0]),
+                                blitz::Range(outBox.lower[1], outBox.upper[1]));
+    blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
+    work = target;
+    const int result = (s.*member)(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), edges,
+                                   edgeCount, fillWidth, blendRatio, regions, regionCount);
+    if (result == ZE_OK) target = work;
+    return result;
+}
+
+int generateMask(ZeInSession& s, const ZePatchRect* patch, const ZeImageBuffer& output, const ZeImageBuffer& input,
+                 ZeInImage& image, const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth,
+                 float blendRatio, const ZeMaskRegion* regions, uint32_t regionCount) {
+    blendRatio = blendRatio > 0.0f ? std::min(blendRatio, 1.0f) : 0.0f;
+    if (!recordsUsable(edges, edgeCount, regions, regionCount)) return ZE_REJECTED;
+    if (image.width <= 0 || image.height <= 0) return ZE_REJECTED;
+
+    PixelBox statusBox(0, 0, image.height - 1, image.width - 1);
+    if (patch) {
+        int lastRow, lastColumn;
+        const bool fits = patch->width > 0 && patch->height > 0 && lastIndex(patch->y, patch->height, lastRow) &&
+                          lastIndex(patch->x, patch->width, lastColumn);
+        if (!fits || !statusBox.intersect(PixelBox(patch->y, patch->x, lastRow, lastColumn)))
+            return (s.analysable && !s.analysed) ? ZE_NOT_ANALYSED : ZE_REJECTED;
+    }
+    const int k = outputFactor(image.width, image.height, output.width, output.height);
+    if (k == 0) return ZE_REJECTED;
+    PixelBox outBox(0, 0, output.height - 1, output.width - 1);
+    if (patch) {
+        // At most 8 × INT32_MAX: computed wide, then cut to the output.
+        const int64_t r0 = int64_t(statusBox.lower[0]) * k, c0 = int64_t(statusBox.lower[1]) * k;
+        const int64_t r1 = (int64_t(statusBox.upper[0]) + 1) * k - 1, c1 = (int64_t(statusBox.upper[1]) + 1) * k - 1;
+        if (r0 > outBox.upper[0] || c0 > outBox.upper[1]) return ZE_REJECTED;
+        outBox = PixelBox(int(r0), int(c0), int(std::min<int64_t>(r1, outBox.upper[0])),
+                          int(std::min<int64_t>(c1, outBox.upper[1])));
+    }
+    if (outBox.isEmpty()) return ZE_REJECTED;
+
+    const PixelBox* patchBox = patch ? &statusBox : nullptr;
+    switch (input.depth) {
+        case 1:
+            return generateAtDepth<ZeInSession::Rgba>(s, output, input, image, patchBox, outBox, k, edges, edgeCount,
+                                                      fillWidth, blendRatio, regions, regionCount,
+                                                      &ZeInSession::generateMask8);
+        case 2:
+            return generateAtDepth<ZeInSession::Rgba16>(s, output, input, image, patchBox, outBox, k, edges,
+                                                        edgeCount, fillWidth, blendRatio, regions, regionCount,
+                                                        &ZeInSession::generateMask16);
+        case 3:
+            return generateAtDepth<ZeInSession::Rgba16>(s, output, input, image, patchBox, outBox, k, edges,
+                                                        edgeCount, fillWidth, blendRatio, regions, regionCount,
+                                                        &ZeInSession::generateMask15);
+        default:
+            return ZE_REJECTED;
+    }
+}
+
+}  // namespace
+
+extern "C" int ZeGenerateMask(ZeSession* handle, const ZePatchRect* patch, ZeImageBuffer output, ZeImageBuffer input,
+                              ZeImage* imageHandle, const ZeForcedEdgeRecord* edges, uint32_t edgeCount,
+                              float fillWidth, float blendRatio, const ZeMaskRegion* regions, uint32_t regionCount) {
+    NewHandlerGuard guard;
+    int code;
+    ZeInImage* image = checkedImage(imageHandle, code);
+    if (!image) return code;
+    ZeInSession* s = checkedSession(handle, code);
+    if (!s) return code;
+    return guarded(s, [&] {
+        return generateMask(*s, patch, output, input, *image, edges, edgeCount, fillWidth, blendRatio, regions,
+                            regionCount);
+    });
+}

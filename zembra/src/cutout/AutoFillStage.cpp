@@ -1,0 +1,79 @@
+#include "cutout/FillStages.h"
+
+#include "classification/Segmentation.h"
+#include "utility/Views.h"
+
+namespace ostrel {
+namespace matting {
+
+using utility::PixelBox;
+
+bool anyStatusInBox(const blitz::Array<unsigned char, 2>& a, unsigned char bit) {
+    if (a.size() == 0) return false;
+    const int stride = a.stride(0);
+    const unsigned char* row = &a(a.lbound(0), a.lbound(1));
+    for (int r = 0; r < a.extent(0); ++r, row += stride)
+        for (int c = 0; c < a.extent(1); ++c)
+            if (row[c] & bit) return true;
+    return false;
+}
+
+AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& box,
+                             blitz::Array<unsigned char, 2>& status, const PixelBox& grown, float fillWidth,
+                             classification::UndoStack& stack, int& groupsOpened, utility::ProgressRange range) {
+    const PixelBox whole = PixelBox::domainOf(status);
+    AutoFillResult result;
+    result.box = whole;
+    blitz::Array<unsigned char, 2> inBox = utility::viewOf(status, box);
+    bool keep = false, drop = false;
+
+    // The fill's marked status is the one present: it fills with the other.
+    auto fill = [&](blitz::Array<unsigned char, 2>& target) {
+        stack.beginGroup();
+        ++groupsOpened;
+        seg.autoFillRegion(target, std::nullopt, keep ? 2 : 4, fillWidth, &stack, range.subRange(0.2f));
+    };
+
+    const bool partial = !PixelBox::equals(box, whole);
+    if (partial) {
+        keep = anyStatusInBox(inBox, 2);
+        drop = anyStatusInBox(inBox, 4);
+        if (keep && drop) {
+            result.box = grown;
+            result.keepPresent = result.dropPresent = true;
+            return result;
+        }
+        if (keep != drop && anyStatusInBox(inBox, 1)) {
+            fill(inBox);
+            keep = anyStatusInBox(inBox, 2);
+            drop = anyStatusInBox(inBox, 4);
+            if (keep && drop) {
+                result.box = grown;
+                result.keepPresent = result.dropPresent = true;
+                return result;
+            }
+        }
+    }
+    if (!keep) keep = anyStatusInBox(status, 2);
+    if (!drop) drop = anyStatusInBox(status, 4);
+    if (!anyStatusInBox(status, 1) || keep == drop) {
+        result.keepPresent = keep;
+        result.dropPresent = drop;
+        return result;
+    }
+    fill(status);
+    keep = anyStatusInBox(inBox, 2);
+    drop = anyStatusInBox(inBox, 4);
+    if (keep && drop) {
+        result.box = grown;
+    } else if (partial) {
+        if (!keep) keep = anyStatusInBox(status, 2);
+        if (!drop) drop = anyStatusInBox(status, 4);
+    }
+    result.keepPresent = keep;
+    result.dropPresent = drop;
+    return result;
+}
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,116 @@
+#include "cutout/ColourEstimation.h"
+
+#include "utility/Convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+namespace matting {
+
+using utility::PixelBox;
+using utility::Point;
+typedef utility::Vec<float, 4> Sums;
+
+namespace {
+
+PixelBox halved(const PixelBox& b) { return PixelBox(b.lower[0] / 2, b.lower[1] / 2, b.upper[0] / 2, b.upper[1] / 2); }
+
+EdgeColourLevel makeLevel(const PixelBox& b) {
+    EdgeColourLevel level(blitz::Range(b.lower[0], b.upper[0]), blitz::Range(b.lower[1], b.upper[1]));
+    level = Sums(0.0f, 0.0f, 0.0f, 0.0f);
+    return level;
+}
+
+template <class T>
+void buildPyramid(const blitz::Array<unsigned char, 2>& status, const PixelBox& box, unsigned char bit,
+                  EdgeColourPyramid& levels, const blitz::Array<utility::Colour<T>, 2>& source,
+                  utility::ProgressRange range) {
+    if (box.isEmpty()) return;
+    PixelBox levelBox = halved(box);
+    EdgeColourLevel level = makeLevel(levelBox);
+    std::vector<Point> occupied;
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            if (!(status(r, c) & bit)) continue;
+            const bool boundary = (r > box.lower[0] && !(status(r - 1, c) & bit)) ||
+                                  (c > box.lower[1] && !(status(r, c - 1) & bit)) ||
+                                  (r < box.upper[0] && !(status(r + 1, c) & bit)) ||
+                                  (c < box.upper[1] && !(status(r, c + 1) & bit));
+            if (!boundary) continue;
+            Sums& cell = level(r / 2, c / 2);
+            if (cell[3] == 0.0f) occupied.push_back(Point(r / 2, c / 2));
+            const utility::Colour<T>& s = source(r, c);
+            cell[0] += float(s[0]);
+            cell[1] += float(s[1]);
+            cell[2] += float(s[2]);
+            cell[3] += 1.0f;
+        }
+    range.report(0.25f);
+    if (occupied.empty()) return;
+    levels.push_back(level);
+    utility::ProgressRange coarser = range.subRange(0.5f);
+    float f = 1.0f;
+    while (std::max(levelBox.rows(), levelBox.cols()) > 1) {
+        const PixelBox nextBox = halved(levelBox);
+        EdgeColourLevel next = makeLevel(nextBox);
+        std::vector<Point> nextOccupied;
+        const EdgeColourLevel& current = levels.back();
+        for (const Point& cell : occupied) {
+            Sums& target = next(cell[0] / 2, cell[1] / 2);
+            if (target[3] == 0.0f) nextOccupied.push_back(Point(cell[0] / 2, cell[1] / 2));
+            const Sums& from = current(cell);
+            for (int j = 0; j < 4; ++j) target[j] += from[j];
+        }
+        levels.push_back(next);
+        occupied.swap(nextOccupied);
+        levelBox = nextBox;
+        f *= 0.5f;
+        coarser.report(1.0f - f);
+    }
+    range.report(1.0f);
+}
+
+}  // namespace
+
+void buildEdgeColourPyramid8(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
+                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<unsigned char>, 2>& source,
+                             utility::ProgressRange range) {
+    buildPyramid(status, box, bit, levels, source, range);
+}
+
+void buildEdgeColourPyramid16(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
+                              EdgeColourPyramid& levels,
+                              const blitz::Array<utility::Colour<unsigned short>, 2>& source,
+                              utility::ProgressRange range) {
+    buildPyramid(status, box, bit, levels, source, range);
+}
+
+Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {
+    Sums a(0.0f, 0.0f, 0.0f, 0.0f);
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const EdgeColourLevel& level = levels[k];
+        const float s = std::ldexp(1.0f, int(k) + 1);
+        const float h = s * 0.5f;
+        const float inverse = 1.0f / s;
+        const float fr = float(std::fmod(double(p[0]) + double(h), double(s))) * inverse;
+        const float fc = float(std::fmod(double(p[1]) + double(h), double(s))) * inverse;
+        auto limit = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
+        const int r0 = limit(utility::truncateTo<int>(p[0] / s - 0.5f), level.lbound(0), level.ubound(0));
+        const int c0 = limit(utility::truncateTo<int>(p[1] / s - 0.5f), level.lbound(1), level.ubound(1));
+        const int r1 = limit(utility::truncateTo<int>(p[0] / s + 0.5f), level.lbound(0), level.ubound(0));
+        const int c1 = limit(utility::truncateTo<int>(p[1] / s + 0.5f), level.lbound(1), level.ubound(1));
+        const float s4 = s * s * s * s;
+        const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
+        for (int j = 0; j < 4; ++j) {
+            const float sum = level(r0, c0)[j] * w00 + level(r1, c0)[j] * w10 + level(r0, c1)[j] * w01 +
+                              level(r1, c1)[j] * w11;
+            a[j] += sum / s4;
+        }
+        if (a[3] * (s * s * s) > 2.0f) break;
+    }
+    return a;
+}
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,267 @@
+#include "classification/Segmentation.h"
+#include "cutout/FillStages.h"
+#include "cutout/MaskBodyDepths.h"
+#include "utility/Convert.h"
+#include "utility/Views.h"
+
+#include <memory>
+#include <set>
+
+namespace classification {
+
+using namespace ostrel::matting;
+using ostrel::utility::PixelBox;
+using ostrel::utility::Point;
+using ostrel::utility::ProgressRange;
+using ostrel::utility::truncateTo;
+using ostrel::utility::viewOf;
+using maskbody::Body8;
+using maskbody::Body16;
+using maskbody::Body15;
+typedef Segmentation::Factor Factor;
+
+namespace {
+
+bool insideMask(const MaskRegion& patch, int r, int c) {
+    if (!patch.hasMask()) return true;
+    const PixelBox d = PixelBox::domainOf(patch.mask);
+    return d.contains(r, c) && patch.mask(r, c) != 0;
+}
+
+unsigned char ratioByte(float ratio) {
+    const float clamped = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
+    return (unsigned char)(truncateTo<int>(clamped * 255.0f) & 255);
+}
+
+// Marks the pixels of `box` that `patch` covers as pending, the others not.
+void markPending(StatusArray& status, const PixelBox& box, const MaskRegion& patch) {
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            unsigned char& s = status(r, c);
+            s = insideMask(patch, r, c) ? (unsigned char)(s | 128) : (unsigned char)(s & ~128);
+        }
+}
+
+void settle(StatusArray& status, const PixelBox& box) {
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            unsigned char& s = status(r, c);
+            if (s & 128) s = (unsigned char)((s | 64) & ~128);
+        }
+}
+
+void clearMarks(StatusArray& status, const PixelBox& box) {
+    if (box.isEmpty()) return;
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) status(r, c) &= 63;
+}
+
+// Undoes the fills of this call: the newest `groups` groups of `stack`.
+void undoFills(Segmentation& seg, UndoStack& stack, int& groups) {
+    for (; groups > 0 && stack.undoCount() > 0; --groups) stack.undo(seg);
+    groups = 0;
+}
+
+template <class D>
+class MaskBody {
+public:
+    typedef typename D::Pixel Pixel;
+
+    MaskBody(Segmentation& seg, blitz::Array<Pixel, 2>& w, const blitz::Array<Pixel, 2>& input, const Factor& k)
+        : seg_(seg), w_(w), input_(input), k_(k) {}
+
+    int run(StatusArray& statusIn, const PixelBox* patchBox, Segmentation::EdgeLines& edges, float fillWidth,
+            float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange range);
+
+private:
+    int passes(float fillWidth, float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange& range);
+    void finishFills() {
+        if (privateStack_) undoFills(seg_, *stack_, groups_);
+    }
+
+    Segmentation& seg_;
+    blitz::Array<Pixel, 2>& w_;
+    const blitz::Array<Pixel, 2>& input_;
+    Factor k_;
+    StatusArray status_;
+    PixelBox work_, grown_;
+    blitz::Array<Pixel, 2> wo_, io_;
+    std::unique_ptr<UndoStack> privateStack_;
+    UndoStack* stack_ = nullptr;
+    int groups_ = 0;
+    bool marks_ = false;
+    bool passesRan_ = false;
+};
+
+template <class D>
+int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentation::EdgeLines& edges, float fillWidth,
+                     float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange range) {
+    const PixelBox image = seg_.imageDomain();
+    const PixelBox statusBox = intersectBoxes(PixelBox::domainOf(statusIn), image);
+    if (statusIn.size() == 0 || statusBox.isEmpty()) return 1;
+    status_.reference(viewOf(statusIn, statusBox));
+    work_ = statusBox;
+    if (patchBox && !work_.intersect(*patchBox)) return 1;
+
+    const Point lower(truncateTo<int>(float(work_.lower[0]) * k_[0]), truncateTo<int>(float(work_.lower[1]) * k_[1]));
+    const Point upper(truncateTo<int>(float(work_.upper[0] + 1) * k_[0] - 1.0f),
+                      truncateTo<int>(float(work_.upper[1] + 1) * k_[1] - 1.0f));
+    PixelBox outBox = PixelBox::fromCorners(lower, upper);
+    if (w_.size() == 0 || !outBox.intersect(PixelBox::domainOf(w_))) return 1;
+    if (!PixelBox::equals(intersectBoxes(outBox, PixelBox::domainOf(input_)), outBox)) return 1;
+
+    if (PixelBox::equals(work_, image)) {
+        stack_ = &seg_.undoStack;
+    } else {
+        privateStack_.reset(new UndoStack(100));
+        stack_ = privateStack_.get();
+    }
+    Point margin;
+    for (int a = 0; a < 2; ++a) margin[a] = statusBox.upper[a] / 16 - statusBox.lower[a] / 16;
+    grown_ = intersectBoxes(PixelBox(work_.lower[0] - margin[0], work_.lower[1] - margin[1], work_.upper[0] + margin[0],
+                                     work_.upper[1] + margin[1]),
+                            statusBox);
+    wo_.reference(viewOf(w_, outBox));
+    io_.reference(viewOf(input_, outBox));
+
+    int acc = 0;
+    try {
+        acc = passes(fillWidth, blendRatio, patches, range);
+        if (!passesRan_) {
+            finishFills();
+            return acc;
+        }
+        if (acc != 0) wo_ = io_;
+        finishFills();
+        clearMarks(status_, work_);
+        marks_ = false;
+        for (EdgeLine& e : edges) {
+            e.width *= k_[0];
+            for (int j = e.points.lbound(0); j <= e.points.ubound(0); ++j) {
+                Float2& p = e.points(j);
+                p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
+            }
+        }
+        D::profile(seg_, wo_, &io_, &status_, &k_, edges, range.subRange(1.0f));
+    } catch (...) {
+        // Statuses as they were: no working bit, none of this call's fills.
+        if (marks_) clearMarks(status_, work_);
+        const bool undone = groups_ > 0;
+        undoFills(seg_, *stack_, groups_);
+        if (undone && !privateStack_) stack_->clearRedo();
+        throw;
+    }
+    // A failed matting is not a success: nothing of this call reaches the output.
+    return acc != 0 ? 1 : 0;
+}
+
+template <class D>
+int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::MaskRegions& patches,
+                        ProgressRange& range) {
+    const AutoFillResult fill =
+        autoFillStage(seg_, work_, status_, grown_, fillWidth, *stack_, groups_, range.subRange(0.1f));
+    if (!fill.dropPresent) {
+        wo_ = io_;
+        return 0;
+    }
+    if (!fill.keepPresent) {
+        for (int r = wo_.lbound(0); r <= wo_.ubound(0); ++r)
+            for (int c = wo_.lbound(1); c <= wo_.ubound(1); ++c) wo_(r, c)[3] = 0;
+        return 0;
+    }
+
+    std::set<int> kinds{2};
+    Segmentation::MaskRegions list = patches;
+    for (const MaskRegion& patch : patches) {
+        if (patch.active) {
+            kinds = {patch.membrane ? 1 : (patch.choices ? 0 : 2)};
+            const PixelBox box = intersectBoxes(patch.box, PixelBox::domainOf(status_));
+            if (box.isEmpty()) return 1;
+            work_ = box;
+            if (patch.hasMask()) {
+                marks_ = true;
+                for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+                    for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+                        unsigned char& s = status_(r, c);
+                        s = insideMask(patch, r, c) ? (unsigned char)(s & ~64) : (unsigned char)(s | 64);
+                    }
+            }
+            list.assign(1, patch);
+            break;
+        }
+        if (patch.membrane)
+            kinds.insert(1);
+        else if (patch.choices)
+            kinds.insert(0);
+    }
+    passesRan_ = true;
+
+    StatusArray ratios(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
+    ratios = ratioByte(blendRatio);
+    for (const MaskRegion& patch : list) {
+        const PixelBox box = intersectBoxes(work_, patch.box);
+        if (box.isEmpty()) continue;
+        const unsigned char value = ratioByte(patch.blendRatio);
+        for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+            for (int c = box.lower[1]; c <= box.upper[1]; ++c)
+                if (insideMask(patch, r, c)) ratios(r, c) = value;
+    }
+    const KeepDropDistance distances = maskGrowStage(viewOf(status_, work_), range.subRange(0.2f));
+
+    const bool sameExtent = input_.extent(0) == seg_.inputImage.extent(0) &&
+                            input_.extent(1) == seg_.inputImage.extent(1);
+    auto core = [&](const PixelBox& box, int mode, const MaskRegion& patch, ProgressRange sub) {
+        if (sameExtent)
+            return D::core(seg_, wo_, &io_, &input_, &status_, &box, &fill, &k_, &ratios, &distances, mode, &patch, sub);
+        return D::coreAnalysed(seg_, wo_, &io_, &seg_.inputImage, &status_, &box, &fill, &k_, &ratios, &distances,
+                               mode, &patch, sub);
+    };
+    int acc = 0;
+    marks_ = true;
+    for (int kind : kinds) {
+        if (kind == 2) {
+            const MaskRegion blank;
+            for (int r = work_.lower[0]; r <= work_.upper[0]; ++r)
+                for (int c = work_.lower[1]; c <= work_.upper[1]; ++c) status_(r, c) |= 128;
+            acc |= core(work_, 2, blank, range.subRange(0.9f));
+            settle(status_, work_);
+            continue;
+        }
+        const float n = float(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const MaskRegion& patch = list[i];
+            if (kind == 0 ? !patch.choices : !patch.membrane) continue;
+            const PixelBox box = intersectBoxes(patch.box, work_);
+            if (box.isEmpty()) continue;
+            markPending(status_, box, patch);
+            if (kind == 0)
+                acc |= D::matte(seg_, io_, status_, wo_, box, k_, patch, range.subRange(0.5f * float(i + 1) / n));
+            else
+                acc |= core(box, 1, patch, range.subRange(0.75f));
+            settle(status_, box);
+        }
+    }
+    return acc;
+}
+
+}  // namespace
+
+int Segmentation::generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, StatusArray& status,
+                                const PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                                float blendRatio, MaskRegions& patches, ProgressRange range) {
+    return MaskBody<Body8>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
+}
+
+int Segmentation::generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
+                                 StatusArray& status, const PixelBox* patch, const Factor& k, EdgeLines edges,
+                                 float fillWidth, float blendRatio, MaskRegions& patches, ProgressRange range) {
+    return MaskBody<Body16>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
+}
+
+int Segmentation::generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
+                                 StatusArray& status, const PixelBox* patch, const Factor& k, EdgeLines edges,
+                                 float fillWidth, float blendRatio, MaskRegions& patches, ProgressRange range) {
+    return MaskBody<Body15>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
+}
+
+}  // namespace classification
