@@ -1,0 +1,124 @@
+// The flood over the occupied bins of one level of the global
+// classification's histogram: bins are neighbours when their six-byte keys
+// differ by 1 in one byte; the seed key is a bin's count.
+//
+// Table: a map from a six-byte key (operator[] for bytes 0..5, copyable) to a
+// bin with `int32_t label` (-1 = unlabelled) and `uint32_t count`, with
+// stable nodes (std::unordered_map). The flood follows the table's own
+// iteration order when it collects the seeds.
+#ifndef ZEMBRA_WATERSHED_HISTOGRAMFLOOD_H
+#define ZEMBRA_WATERSHED_HISTOGRAMFLOOD_H
+
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
+#include "watershed/Watershed.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+namespace ostrel {
+namespace watershed {
+
+template <class Table>
+class HistogramFlood {
+public:
+    typedef typename Table::value_type Node;
+    typedef Node* Element;
+    typedef uint32_t Level;
+
+    HistogramFlood(Table& table, LabelCounter& counter) : table_(&table), counter_(&counter) {}
+
+    void collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
+        for (Node& node : *table_)
+            if (node.second.label == -1) out.push_back({&node, Level(node.second.count)});
+    }
+    bool isLabelled(Element e) const { return e->second.label != -1; }
+    bool empty() const { return heap_.empty(); }
+    Level topLevel() const { return heap_.top().level; }
+    std::size_t waiting() const { return heap_.size(); }
+
+    void popAndLabel() {
+        const Entry top = heap_.top();
+        heap_.pop();
+        if (top.destination->second.label == -1) {
+            top.destination->second.label = top.source->second.label;
+            pushBinNeighbours(top.destination, top.level, top.plateau, top.steps);
+        }
+    }
+    void seed(Element e, Level key) {
+        e->second.label = counter_->newLabel();
+        pushBinNeighbours(e, key, 0, 0);
+    }
+
+    // For each key byte: the bin one below, then the bin one above.
+    void pushBinNeighbours(Element x, Level limit, int plateau, int steps) {
+        const Level c = Level(x->second.count) >> 1;
+        const Level level = c < limit ? c : limit;
+        const int nextPlateau = c < limit ? 0 : plateau + 1;
+        typename Table::key_type key = x->first;
+        for (int i = 0; i < 6; ++i) {
+            const unsigned char b = key[i];
+            if (b > 0) {
+                key[i] = (unsigned char)(b - 1);
+                pushIfOther(x, key, level, nextPlateau, steps + 1);
+            }
+            if (b < 255) {
+                key[i] = (unsigned char)(b + 1);
+                pushIfOther(x, key, level, nextPlateau, steps + 1);
+            }
+            key[i] = b;
+        }
+    }
+
+private:
+    struct Entry {
+        Element source;
+        Element destination;
+        Level level;
+        int plateau;
+        int steps;
+    };
+    struct RanksBelow {
+        bool operator()(const Entry& a, const Entry& b) const {
+            if (a.level != b.level) return a.level < b.level;
+            if (a.plateau != b.plateau) return a.plateau > b.plateau;
+            return a.steps > b.steps;
+        }
+    };
+
+    void pushIfOther(Element x, const typename Table::key_type& key, Level level, int plateau, int steps) {
+        const auto it = table_->find(key);
+        if (it == table_->end() || it->second.label == x->second.label) return;
+        heap_.push({x, &*it, level, plateau, steps});
+    }
+
+    Table* table_;
+    LabelCounter* counter_;
+    std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;
+};
+
+// The histogram flood pool: dispenser items firstItem .. 0, one table per
+// item; item a floods tables[a] with counters[a] and stores the counter's
+// next value in results[a]. Tables of different items must be distinct.
+// The caller's thread starts the workers and joins them; raises ZeExCancel
+// or the worker failure of WorkerPool.h after the join. threadCount < 1
+// means one thread per processor.
+template <class Table>
+void floodHistogramLevels(utility::WorkDispenser& dispenser, Table* tables, LabelCounter* counters,
+                          int32_t* results, int firstItem, int threadCount) {
+    dispenser.start(firstItem);
+    utility::runWorkerPool(dispenser, threadCount, utility::FirstItem::DrawnByWorker, [=] {
+        return [=](int a) {
+            HistogramFlood<Table> flood(tables[a], counters[a]);
+            watershedInner(flood, utility::ProgressRange());
+            results[a] = counters[a].next;
+        };
+    });
+}
+
+}  // namespace watershed
+}  // namespace ostrel
+
+#endif

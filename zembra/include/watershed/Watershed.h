@@ -1,0 +1,96 @@
+// The engine's one flooding algorithm, instantiated on pixel grids and on
+// histogram bins. Every unlabelled element (label -1) receives a region
+// label: pairs (labelled element, neighbour) wait in a queue under a level,
+// the highest level is served first, and a pair's level never exceeds the
+// level of the pair it was reached from; an unlabelled element whose seed key
+// is above every waiting level starts a new region.
+//
+// A flood object provides:
+//   typedef Element; typedef Level;     seed keys are Levels too
+//   void collectCandidates(std::vector<Candidate<Element, Level>>&)
+//       every unlabelled element with its seed key, in the flood's storage order
+//   bool isLabelled(Element) const
+//   bool empty() const; Level topLevel() const; std::size_t waiting() const
+//   void popAndLabel()
+//   void seed(Element, Level key)       new region label, neighbours pushed
+//                                       with limit = key
+#ifndef ZEMBRA_WATERSHED_WATERSHED_H
+#define ZEMBRA_WATERSHED_WATERSHED_H
+
+#include "utility/Checkpoint.h"
+#include "utility/Progress.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ostrel {
+namespace watershed {
+
+template <class Element, class Level>
+struct Candidate {
+    Element element;
+    Level key;
+};
+
+// Hands out region labels next, next + 1, ..., cap; every later region shares
+// cap.
+struct LabelCounter {
+    int32_t cap;
+    int32_t next;
+
+    LabelCounter() : cap(2147483646), next(0) {}
+    LabelCounter(int32_t c, int32_t n) : cap(c), next(n) {}
+    int32_t newLabel() { return next <= cap ? next++ : cap; }
+};
+
+// Floods every unlabelled element of `flood`. Reports every 32768 pops,
+// within the part of `range` from its current position to its 0.95 point;
+// a cancel raised there ends the flood with the labels written so far.
+// Nothing is reported at the end. Calling thread only.
+template <class Flood>
+void watershedInner(Flood& flood, utility::ProgressRange range) {
+    typedef typename Flood::Element Element;
+    typedef typename Flood::Level Level;
+    std::vector<Candidate<Element, Level>> candidates;
+    flood.collectCandidates(candidates);
+    // Stable, so equal keys keep the storage order and the result is the
+    // same on every run.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate<Element, Level>& a, const Candidate<Element, Level>& b) {
+                         return a.key > b.key;
+                     });
+    utility::ProgressRange sub = range.subRange(0.95f);
+    uint64_t steps = 0, estimate = 1;
+    float done = 0.0f;
+
+    std::size_t next = 0;
+    const std::size_t count = candidates.size();
+    auto dropLabelled = [&] {
+        while (next < count && flood.isLabelled(candidates[next].element)) ++next;
+    };
+    for (;;) {
+        if (flood.empty() && next == count) break;
+        while (!flood.empty() && !(next < count && candidates[next].key > flood.topLevel())) {
+            flood.popAndLabel();
+            dropLabelled();
+            const uint64_t waiting = flood.waiting();
+            estimate = std::max(estimate, steps + waiting);
+            ++steps;
+            if ((steps & 32767) == 0 && sub.ui) {
+                done = std::max(done, 1.0f - float(waiting) / float(estimate));
+                sub.report(done, utility::checkpointLabel("zembra/include/watershed/Watershed", 1229,
+                                                          "Watershed inner"));
+            }
+        }
+        if (next == count) continue;  // the queue drains before the loop ends
+        flood.seed(candidates[next].element, candidates[next].key);
+        dropLabelled();
+    }
+}
+
+}  // namespace watershed
+}  // namespace ostrel
+
+#endif
