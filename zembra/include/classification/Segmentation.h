@@ -5,11 +5,13 @@
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
+#include "classification/GlobalClassification.h"
 #include "classification/Histogram1D.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
+#include "utility/WorkDispenser.h"
 
 #include <blitz/array.h>
 
@@ -86,7 +88,19 @@ public:
     Segmentation& labelTarget() { return (parent && !ownAnalysis) ? *parent : *this; }
     ostrel::utility::PixelBox imageDomain() const { return ostrel::utility::PixelBox::domainOf(inputImage); }
 
-    // Analysis stages (built with the analysis pipeline).
+    // Analysis stages (built with the analysis pipeline). Calling thread;
+    // the pools they start are joined before they return.
+
+    // Feature image from workingImage (copied from inputImage when not
+    // ready); skipped while featureStage is 2. Reports nothing. Raises
+    // ZeExCancel or the worker-failure text after the pool's join; the
+    // working image then survives for the next run.
+    void computeFeatures(ostrel::utility::ProgressRange range);
+    // Cleans single pixels out of regionLabels and renumbers the regions as
+    // connected components 0..regionCount - 1; does nothing at imageTol <= 1.
+    void refineLabels();
+    // classLabels := the classes at level max(partitionLevel, 0), then (at
+    // imageTol > 1) every region takes its majority class.
     void partition(ostrel::utility::ProgressRange range);
 
     // Members, in the order the analysis stages know them.
@@ -113,6 +127,7 @@ public:
     unsigned char editOtherStatus;
     unsigned char editAllowMask;
     Segmentation* parent;
+    GlobalClassification globalClassification;
 
     blitz::Array<Rgba, 2> inputImage;
     blitz::Array<Rgba, 2> workingImage;
@@ -134,6 +149,8 @@ public:
     int outlinePointMode;
     float outlineSimplify;
     float outlineSmooth;
+    // The feature workers' counter and cancel and failure flags.
+    ostrel::utility::WorkDispenser featureDispenser;
 
 private:
     bool allowed(unsigned char s) const { return statusEditAllowed(s, editOtherStatus, editAllowMask); }

@@ -1,0 +1,92 @@
+// Clusters the six-byte feature values of a whole image without looking at
+// where the pixels are: a histogram of the values at seven quantisation
+// levels (level L drops the L lowest bits of every byte), and a watershed
+// flood over each level's occupied bins that gives every bin a class label.
+// The partition then labels each pixel with its value's class at one level.
+//
+// Calling thread only, apart from the flood workers inside classify().
+#ifndef ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
+#define ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
+
+#include "utility/Colour.h"
+#include "utility/PixelBox.h"
+#include "utility/Progress.h"
+#include "utility/WorkDispenser.h"
+#include "watershed/Watershed.h"
+
+#include <blitz/array.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace classification {
+
+struct HistogramBin {
+    int32_t label;   // class, -1 = not labelled yet
+    uint32_t count;  // pixels with this key
+};
+
+// (((k5 << 16) ^ k4) << 4) ^ (k0 | k1 << 8 | k2 << 16 | k3 << 24)
+struct KeyHash6 {
+    std::size_t operator()(const ostrel::utility::ColourKey& k) const {
+        const uint32_t w = uint32_t(k[0]) | uint32_t(k[1]) << 8 | uint32_t(k[2]) << 16 | uint32_t(k[3]) << 24;
+        return std::size_t((((uint32_t(k[5]) << 16) ^ uint32_t(k[4])) << 4) ^ w);
+    }
+};
+
+struct KeyEqual6 {
+    bool operator()(const ostrel::utility::ColourKey& a, const ostrel::utility::ColourKey& b) const {
+        for (int i = 0; i < 6; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+};
+
+typedef std::unordered_map<ostrel::utility::ColourKey, HistogramBin, KeyHash6, KeyEqual6> HistogramTable;
+typedef blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> FeatureView;
+
+class GlobalClassification {
+public:
+    static const int kLevels = 7;
+
+    GlobalClassification();
+    GlobalClassification(const GlobalClassification&) = delete;
+    GlobalClassification& operator=(const GlobalClassification&) = delete;
+
+    // New features: the tables are emptied and every level is unclassified.
+    void takeFeatures(const FeatureView& f);
+
+    // Builds the histograms and floods them, unless every level is already
+    // classified. Reports through the first fifth of `range` (histograms);
+    // the flood reports nothing. Raises ZeExCancel from a report or after
+    // the flood pool, or the worker-failure text when a flood failed.
+    void classify(ostrel::utility::ProgressRange range);
+    void buildHistograms(ostrel::utility::ProgressRange range);
+
+    // Writes the class of every pixel's value at `level` (0..6) into
+    // `classes` where it overlaps the features (-1 for values never
+    // counted) and returns results[level], one more than the highest class
+    // label of that level. Reports every 1024 rows.
+    int partition(int level, blitz::Array<int32_t, 2> classes, ostrel::utility::ProgressRange range);
+
+    void clearHashTables();
+    bool classified() const;
+
+    ostrel::utility::WorkDispenser dispenser;
+    FeatureView features;
+    HistogramTable tables[kLevels];
+    int32_t results[kLevels];
+    ostrel::watershed::LabelCounter labelCounters[kLevels];
+};
+
+// Counts every feature value into `table` (level 0). Reports every 2048 rows.
+void buildHistogram(HistogramTable& table, const FeatureView& features, ostrel::utility::ProgressRange range);
+// Adds the bins of `source`, each key shifted right by one bit, into
+// `destination`.
+void subsampleHistogram(const HistogramTable& source, HistogramTable& destination,
+                        ostrel::utility::ProgressRange range);
+
+}  // namespace classification
+
+#endif

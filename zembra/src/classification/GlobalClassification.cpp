@@ -1,0 +1,120 @@
+#include "classification/GlobalClassification.h"
+
+#include "utility/Checkpoint.h"
+#include "watershed/HistogramFlood.h"
+
+#include <algorithm>
+
+namespace classification {
+
+using ostrel::utility::ColourKey;
+using ostrel::utility::PixelBox;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+const char* const kHeader = "zembra/include/classification/GlobalClassification";
+
+HistogramTable emptyTable() {
+    HistogramTable t(8);
+    t.max_load_factor(1.0f);
+    return t;
+}
+
+}  // namespace
+
+GlobalClassification::GlobalClassification() {
+    for (int a = 0; a < kLevels; ++a) {
+        tables[a] = emptyTable();
+        results[a] = -1;
+        labelCounters[a] = ostrel::watershed::LabelCounter(2147483646, 0);
+    }
+}
+
+void GlobalClassification::takeFeatures(const FeatureView& f) {
+    features.reference(const_cast<FeatureView&>(f));
+    clearHashTables();
+    for (auto& r : results) r = -1;
+}
+
+void GlobalClassification::clearHashTables() {
+    for (auto& t : tables) t = emptyTable();
+}
+
+bool GlobalClassification::classified() const {
+    for (int r : results)
+        if (r == -1) return false;
+    return true;
+}
+
+void GlobalClassification::classify(ProgressRange range) {
+    if (classified()) return;
+    buildHistograms(range.subRange(0.2f));
+    // Each level is flooded by one worker with its own counter, so the
+    // labels do not depend on how many threads run.
+    ostrel::watershed::floodHistogramLevels(dispenser, tables, labelCounters, results, kLevels - 1, 0);
+}
+
+void GlobalClassification::buildHistograms(ProgressRange range) {
+    buildHistogram(tables[0], features, range.subRange(0.5f));
+    float to = 0.5f;
+    for (int L = 0; L + 1 < kLevels; ++L) {
+        to += (1.0f - to) * 0.5f;
+        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to));
+    }
+}
+
+void buildHistogram(HistogramTable& table, const FeatureView& features, ProgressRange range) {
+    if (features.size() == 0) return;
+    const PixelBox d = PixelBox::domainOf(features);
+    const float rows = float(d.rows());
+    const std::ptrdiff_t step = features.stride(1);
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
+        if ((r & 2047) == 0)
+            range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 208, "histogram"));
+        const ColourKey* f = &features(r, d.lower[1]);
+        for (int c = 0; c < d.cols(); ++c, f += step) {
+            // A new key starts with label -1 and count 0.
+            HistogramBin& bin = table.try_emplace(*f, HistogramBin{-1, 0}).first->second;
+            ++bin.count;
+        }
+    }
+}
+
+void subsampleHistogram(const HistogramTable& source, HistogramTable& destination, ProgressRange range) {
+    const float total = float(source.size());
+    std::size_t n = 0;
+    for (const auto& node : source) {
+        HistogramBin& bin =
+            destination.try_emplace(ostrel::utility::shiftKeyBits(node.first, 1), HistogramBin{-1, 0}).first->second;
+        bin.count += node.second.count;
+        if (n % 65535 == 0)
+            range.report(float(n) / total, ostrel::utility::checkpointLabel(kHeader, 232, "histogram subsample internal"));
+        ++n;
+    }
+    range.report(1.0f, ostrel::utility::checkpointLabel(kHeader, 234, "histogram subsample"));
+}
+
+int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {
+    level = std::min(kLevels - 1, std::max(0, level));
+    HistogramTable& table = tables[level];
+    const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
+    if (!d.isEmpty()) {
+        const float rows = float(d.rows());
+        const std::ptrdiff_t fStep = features.stride(1), cStep = classes.stride(1);
+        for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
+            if ((r & 1023) == 0)
+                range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+            const ColourKey* f = &features(r, d.lower[1]);
+            int32_t* out = &classes(r, d.lower[1]);
+            for (int c = 0; c < d.cols(); ++c, f += fStep, out += cStep) {
+                const ColourKey key = level ? ostrel::utility::shiftKeyBits(*f, level) : *f;
+                // A value never counted gets an empty bin and no class.
+                *out = table.try_emplace(key, HistogramBin{-1, 0}).first->second.label;
+            }
+        }
+    }
+    return results[level];
+}
+
+}  // namespace classification
