@@ -54,6 +54,13 @@ struct StatusMasks {
 StatusMasks statusMasksFor(unsigned char newStatus, unsigned char otherStatus, int mode);
 bool statusEditAllowed(unsigned char s, unsigned char other, unsigned char allowMask);
 
+// out(r) := the class most pixels of region r have (R(p) = r, class K(p)),
+// for r in 0..n-1; ties go to the class whose count reached the maximum
+// first in storage order; regions without pixels get 0. Regions outside
+// 0..n-1 are ignored. Calling thread; reports every 256 rows.
+void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
+                       const blitz::Array<int32_t, 2>& K, ostrel::utility::ProgressRange range);
+
 class Segmentation {
 public:
     typedef ostrel::utility::Colour<unsigned char> Rgba;

@@ -24,9 +24,6 @@ struct PairHash {
 
 }  // namespace
 
-// The class most pixels of each region have; among equally frequent classes
-// the one whose count reached the maximum first in storage order. Regions
-// without pixels keep class 0. Calling thread; reports every 256 rows.
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
                        const blitz::Array<int32_t, 2>& K, ProgressRange range) {
     out.assign(std::size_t(std::max(n, 0)), 0);
