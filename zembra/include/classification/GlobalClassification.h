@@ -8,6 +8,7 @@
 #ifndef ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
 #define ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
 
+#include "classification/HistogramTable.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
@@ -18,32 +19,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 
 namespace classification {
 
-struct HistogramBin {
-    int32_t label;   // class, -1 = not labelled yet
-    uint32_t count;  // pixels with this key
-};
-
-// (((k5 << 16) ^ k4) << 4) ^ (k0 | k1 << 8 | k2 << 16 | k3 << 24)
-struct KeyHash6 {
-    std::size_t operator()(const ostrel::utility::ColourKey& k) const {
-        const uint32_t w = uint32_t(k[0]) | uint32_t(k[1]) << 8 | uint32_t(k[2]) << 16 | uint32_t(k[3]) << 24;
-        return std::size_t((((uint32_t(k[5]) << 16) ^ uint32_t(k[4])) << 4) ^ w);
-    }
-};
-
-struct KeyEqual6 {
-    bool operator()(const ostrel::utility::ColourKey& a, const ostrel::utility::ColourKey& b) const {
-        for (int i = 0; i < 6; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-};
-
-typedef std::unordered_map<ostrel::utility::ColourKey, HistogramBin, KeyHash6, KeyEqual6> HistogramTable;
 typedef blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> FeatureView;
 
 class GlobalClassification {

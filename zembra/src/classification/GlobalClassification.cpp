@@ -15,17 +15,12 @@ namespace {
 
 const char* const kHeader = "zembra/include/classification/GlobalClassification";
 
-HistogramTable emptyTable() {
-    HistogramTable t(8);
-    t.max_load_factor(1.0f);
-    return t;
-}
 
 }  // namespace
 
 GlobalClassification::GlobalClassification() {
     for (int a = 0; a < kLevels; ++a) {
-        tables[a] = emptyTable();
+        tables[a].reset();
         results[a] = -1;
         labelCounters[a] = ostrel::watershed::LabelCounter(2147483646, 0);
     }
@@ -38,7 +33,7 @@ void GlobalClassification::takeFeatures(const FeatureView& f) {
 }
 
 void GlobalClassification::clearHashTables() {
-    for (auto& t : tables) t = emptyTable();
+    for (auto& t : tables) t.reset();
 }
 
 bool GlobalClassification::classified() const {

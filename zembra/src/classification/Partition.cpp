@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace classification {
@@ -14,12 +13,54 @@ using ostrel::utility::ProgressRange;
 
 namespace {
 
-struct PairHash {
-    std::size_t operator()(uint64_t k) const {
-        // Regions and classes are small dense numbers; spread both halves.
-        k *= 0x9E3779B97F4A7C15ull;
-        return std::size_t(k ^ (k >> 29));
+// Counts of (region, class) pairs: open addressing over a power-of-two
+// array of packed keys; a region is never negative, so all ones is free.
+class PairCounts {
+public:
+    PairCounts() : keys_(1024, kFree), counts_(1024, 0), mask_(1023) {}
+
+    uint32_t& at(int32_t region, int32_t cls) {
+        const uint64_t key = uint64_t(uint32_t(region)) << 32 | uint32_t(cls);
+        std::size_t s = slotOf(key);
+        while (keys_[s] != kFree) {
+            if (keys_[s] == key) return counts_[s];
+            s = (s + 1) & mask_;
+        }
+        if (2 * (used_ + 1) > keys_.size()) {
+            grow();
+            return at(region, cls);
+        }
+        ++used_;
+        keys_[s] = key;
+        return counts_[s];
     }
+
+private:
+    static const uint64_t kFree = ~uint64_t(0);
+
+    std::size_t slotOf(uint64_t key) const {
+        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h ^ (h >> 31)) & mask_;
+    }
+    void grow() {
+        std::vector<uint64_t> keys(keys_.size() * 2, kFree);
+        std::vector<uint32_t> counts(keys.size(), 0);
+        keys_.swap(keys);
+        counts_.swap(counts);
+        mask_ = keys_.size() - 1;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == kFree) continue;
+            std::size_t s = slotOf(keys[i]);
+            while (keys_[s] != kFree) s = (s + 1) & mask_;
+            keys_[s] = keys[i];
+            counts_[s] = counts[i];
+        }
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<uint32_t> counts_;
+    std::size_t mask_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -28,8 +69,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
                        const blitz::Array<int32_t, 2>& K, ProgressRange range) {
     out.assign(std::size_t(std::max(n, 0)), 0);
     std::vector<uint32_t> best(out.size(), 0);
-    std::unordered_map<uint64_t, uint32_t, PairHash> counts(8);
-    counts.max_load_factor(1.0f);
+    PairCounts counts;
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(R), PixelBox::domainOf(K));
     if (d.isEmpty()) return;
     const float rows = float(d.rows());
@@ -46,7 +86,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
             int e = c + 1;
             while (e < d.cols() && r[e * rStep] == region && k[e * kStep] == cls) ++e;
             if (region >= 0 && region < n) {
-                uint32_t& count = counts[uint64_t(uint32_t(region)) << 32 | uint32_t(cls)];
+                uint32_t& count = counts.at(region, cls);
                 count += uint32_t(e - c);
                 if (best[region] < count) {
                     best[region] = count;
