@@ -84,9 +84,12 @@ public:
 
 private:
     std::size_t slotOf(const key_type& key) const {
-        // KeyHash6 spread over all bits, so power-of-two slots see no
-        // patterns of the correlated feature bytes.
-        return std::size_t((uint64_t(KeyHash6()(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+        // All 48 bits mixed into the top bits: KeyHash6 folds the key into
+        // 32 bits with overlapping bytes, and the correlated feature bytes
+        // (each closing near its opening) then collide in long runs.
+        const uint64_t k = uint64_t(key[0]) | uint64_t(key[1]) << 8 | uint64_t(key[2]) << 16 |
+                           uint64_t(key[3]) << 24 | uint64_t(key[4]) << 32 | uint64_t(key[5]) << 40;
+        return std::size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     void grow();
     void rebuildSlots(std::size_t slotCount);

@@ -1,7 +1,8 @@
 #include "classification/GlobalClassification.h"
 
 #include "utility/Checkpoint.h"
-#include "watershed/HistogramFlood.h"
+#include "classification/BinFlood.h"
+#include "utility/WorkerPool.h"
 
 #include <algorithm>
 
@@ -45,9 +46,18 @@ bool GlobalClassification::classified() const {
 void GlobalClassification::classify(ProgressRange range) {
     if (classified()) return;
     buildHistograms(range.subRange(0.2f));
+    BinGraph graphs[kLevels];
+    buildBinGraphs(tables, graphs, kLevels, dispenser);
     // Each level is flooded by one worker with its own counter, so the
     // labels do not depend on how many threads run.
-    ostrel::watershed::floodHistogramLevels(dispenser, tables, labelCounters, results, kLevels - 1, 0);
+    dispenser.start(kLevels - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int a) {
+            BinFlood flood(tables[a], graphs[a], labelCounters[a]);
+            ostrel::watershed::watershedInner(flood, ProgressRange());
+            results[a] = labelCounters[a].next;
+        };
+    });
 }
 
 void GlobalClassification::buildHistograms(ProgressRange range) {

@@ -1,0 +1,104 @@
+// The histogram flood of the global classification on precomputed
+// neighbour lists. Bins are neighbours when their keys differ by 1 in one
+// byte; the lists hold, for each key byte in turn, the bin one below and
+// then the bin one above, where they exist. The flood serves the pairs the
+// hash-lookup flood would serve, in the same order, so it labels
+// every bin the same way, up to the order of entries that are equal in
+// level, plateau and steps; the lookups themselves run on all threads
+// beforehand instead of one at a time inside the flood.
+#ifndef ZEMBRA_CLASSIFICATION_BINFLOOD_H
+#define ZEMBRA_CLASSIFICATION_BINFLOOD_H
+
+#include "classification/HistogramTable.h"
+#include "utility/WorkDispenser.h"
+#include "watershed/Watershed.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+namespace classification {
+
+// Neighbours of bin k (its index in the table's order): indices
+// next[first[k]] .. next[first[k + 1] - 1].
+struct BinGraph {
+    std::vector<int32_t> first;
+    std::vector<int32_t> next;
+};
+
+// Builds graphs[a] for tables[a], a = 0..count - 1, on the pool's threads.
+// The graphs do not depend on the thread count. Raises like every pool.
+void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
+
+class BinFlood {
+public:
+    typedef int32_t Element;
+    typedef uint32_t Level;
+
+    BinFlood(HistogramTable& table, const BinGraph& graph, ostrel::watershed::LabelCounter& counter)
+        : bins_(table.begin()), size_(table.size()), graph_(&graph), counter_(&counter) {}
+
+    void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
+        for (std::size_t k = 0; k < size_; ++k)
+            if (bins_[k].second.label == -1) out.push_back({Element(k), Level(bins_[k].second.count)});
+    }
+    bool isLabelled(Element e) const { return bins_[e].second.label != -1; }
+    bool empty() const { return heap_.empty(); }
+    Level topLevel() const { return heap_.top().level; }
+    std::size_t waiting() const { return heap_.size(); }
+
+    void popAndLabel() {
+        const Entry top = heap_.top();
+        heap_.pop();
+        int32_t& label = bins_[top.destination].second.label;
+        if (label == -1) {
+            label = bins_[top.source].second.label;
+            pushNeighbours(top.destination, top.level, top.plateau, top.steps);
+        }
+    }
+    void seed(Element e, Level key) {
+        bins_[e].second.label = counter_->newLabel();
+        pushNeighbours(e, key, 0, 0);
+    }
+
+private:
+    struct Entry {
+        int32_t source;
+        int32_t destination;
+        Level level;
+        int32_t plateau;
+        int32_t steps;
+    };
+    // Higher level first, then the shorter plateau run, then the shorter path.
+    struct RanksBelow {
+        bool operator()(const Entry& a, const Entry& b) const {
+            if (a.level != b.level) return a.level < b.level;
+            if (a.plateau != b.plateau) return a.plateau > b.plateau;
+            return a.steps > b.steps;
+        }
+    };
+
+    void pushNeighbours(Element x, Level limit, int32_t plateau, int32_t steps) {
+        const Level c = Level(bins_[x].second.count) >> 1;
+        const Level level = c < limit ? c : limit;
+        const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
+        const int32_t* n = graph_->next.data() + graph_->first[std::size_t(x)];
+        const int32_t* end = graph_->next.data() + graph_->first[std::size_t(x) + 1];
+        // A pair whose bin already has a label would only be popped and
+        // dropped, so it is not pushed; that changes nothing but the order
+        // of fully equal entries, which the flood leaves free.
+        for (; n != end; ++n)
+            if (bins_[*n].second.label == -1) heap_.push({x, *n, level, nextPlateau, steps + 1});
+    }
+
+    HistogramTable::value_type* bins_;
+    std::size_t size_;
+    const BinGraph* graph_;
+    ostrel::watershed::LabelCounter* counter_;
+    std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;
+};
+
+}  // namespace classification
+
+#endif
