@@ -15,20 +15,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <vector>
 
 namespace classification {
 
-// Neighbours of bin k (its index in the table's order): indices
-// next[first[k]] .. next[first[k + 1] - 1].
-struct BinGraph {
-    std::vector<int32_t> first;
-    std::vector<int32_t> next;
+// Neighbours of every bin of one table: twelve entries per bin (its index
+// in the table's order), for each key byte the bin one below and then the
+// bin one above, stored as index + 1 and 0 where there is none.
+class BinGraph {
+public:
+    BinGraph() = default;
+    explicit BinGraph(std::size_t bins);
+    const int32_t* of(int32_t k) const { return entries_.get() + 12 * std::size_t(k); }
+    int32_t* of(int32_t k) { return entries_.get() + 12 * std::size_t(k); }
+
+private:
+    struct Free {
+        void operator()(int32_t* p) const;
+    };
+    // Zeroed pages from the system: no pass over the array before use.
+    std::unique_ptr<int32_t[], Free> entries_;
 };
 
 // Builds graphs[a] for tables[a], a = 0..count - 1, on the pool's threads.
-// The graphs do not depend on the thread count. Raises like every pool.
+// Each pair of neighbours is looked up once, from the lower bin. The graphs
+// do not depend on the thread count. Raises like every pool.
 void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
 
 class BinFlood {
@@ -83,13 +96,12 @@ private:
         const Level c = Level(bins_[x].second.count) >> 1;
         const Level level = c < limit ? c : limit;
         const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
-        const int32_t* n = graph_->next.data() + graph_->first[std::size_t(x)];
-        const int32_t* end = graph_->next.data() + graph_->first[std::size_t(x) + 1];
+        const int32_t* n = graph_->of(x);
         // A pair whose bin already has a label would only be popped and
         // dropped, so it is not pushed; that changes nothing but the order
         // of fully equal entries, which the flood leaves free.
-        for (; n != end; ++n)
-            if (bins_[*n].second.label == -1) heap_.push({x, *n, level, nextPlateau, steps + 1});
+        for (int m = 0; m < 12; ++m)
+            if (n[m] && bins_[n[m] - 1].second.label == -1) heap_.push({x, n[m] - 1, level, nextPlateau, steps + 1});
     }
 
     HistogramTable::value_type* bins_;

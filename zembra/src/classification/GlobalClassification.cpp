@@ -5,6 +5,7 @@
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace classification {
 
@@ -15,6 +16,8 @@ using ostrel::utility::ProgressRange;
 namespace {
 
 const char* const kHeader = "zembra/include/classification/GlobalClassification";
+// Rows per work item of the partition's lookups.
+const int kPartitionBandRows = 64;
 
 
 }  // namespace
@@ -104,20 +107,44 @@ int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes,
     level = std::min(kLevels - 1, std::max(0, level));
     HistogramTable& table = tables[level];
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
-    if (!d.isEmpty()) {
-        const float rows = float(d.rows());
+    if (d.isEmpty()) return results[level];
+    range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+
+    // Bands of rows look their keys up on all threads; the table is only
+    // read there. A value never counted gets -1 and marks its band.
+    const int bands = (d.rows() + kPartitionBandRows - 1) / kPartitionBandRows;
+    std::vector<unsigned char> missing(std::size_t(bands), 0);
+    auto lookUpBand = [&](int b) {
+        const int r0 = d.lower[0] + b * kPartitionBandRows;
+        const int r1 = std::min(d.upper[0], r0 + kPartitionBandRows - 1);
         const std::ptrdiff_t fStep = features.stride(1), cStep = classes.stride(1);
-        for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
-            if ((r & 1023) == 0)
-                range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+        for (int r = r0; r <= r1; ++r) {
             const ColourKey* f = &features(r, d.lower[1]);
             int32_t* out = &classes(r, d.lower[1]);
             for (int c = 0; c < d.cols(); ++c, f += fStep, out += cStep) {
-                const ColourKey key = level ? ostrel::utility::shiftKeyBits(*f, level) : *f;
-                // A value never counted gets an empty bin and no class.
-                *out = table.try_emplace(key, HistogramBin{-1, 0}).first->second.label;
+                const auto it = table.find(level ? ostrel::utility::shiftKeyBits(*f, level) : *f);
+                if (it != table.end()) {
+                    *out = it->second.label;
+                } else {
+                    *out = -1;
+                    missing[std::size_t(b)] = 1;
+                }
             }
         }
+    };
+    dispenser.start(bands - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker,
+                                   [&] { return lookUpBand; });
+
+    // Uncounted values leave empty bins, created in storage order.
+    const float rows = float(d.rows());
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
+        if ((r & 1023) == 0)
+            range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+        if (!missing[std::size_t((r - d.lower[0]) / kPartitionBandRows)]) continue;
+        for (int c = d.lower[1]; c <= d.upper[1]; ++c)
+            table.try_emplace(level ? ostrel::utility::shiftKeyBits(features(r, c), level) : features(r, c),
+                              HistogramBin{-1, 0});
     }
     return results[level];
 }
