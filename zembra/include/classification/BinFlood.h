@@ -49,14 +49,24 @@ public:
     typedef int32_t Element;
     typedef uint32_t Level;
 
+    // Works on a compact copy of the labels and counts (a third of the
+    // table's bytes, so more of it stays in cache); storeLabels writes the
+    // labels back.
     BinFlood(HistogramTable& table, const BinGraph& graph, ostrel::watershed::LabelCounter& counter)
-        : bins_(table.begin()), size_(table.size()), graph_(&graph), counter_(&counter) {}
+        : table_(&table), graph_(&graph), counter_(&counter) {
+        bins_.reserve(table.size());
+        for (const auto& node : table) bins_.push_back(node.second);
+    }
+    void storeLabels() const {
+        HistogramTable::value_type* node = table_->begin();
+        for (const HistogramBin& b : bins_) (node++)->second.label = b.label;
+    }
 
     void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
-        for (std::size_t k = 0; k < size_; ++k)
-            if (bins_[k].second.label == -1) out.push_back({Element(k), Level(bins_[k].second.count)});
+        for (std::size_t k = 0; k < bins_.size(); ++k)
+            if (bins_[k].label == -1) out.push_back({Element(k), Level(bins_[k].count)});
     }
-    bool isLabelled(Element e) const { return bins_[e].second.label != -1; }
+    bool isLabelled(Element e) const { return bins_[e].label != -1; }
     bool empty() const { return heap_.empty(); }
     Level topLevel() const { return heap_.top().level; }
     std::size_t waiting() const { return heap_.size(); }
@@ -64,14 +74,14 @@ public:
     void popAndLabel() {
         const Entry top = heap_.top();
         heap_.pop();
-        int32_t& label = bins_[top.destination].second.label;
+        int32_t& label = bins_[top.destination].label;
         if (label == -1) {
-            label = bins_[top.source].second.label;
+            label = bins_[top.source].label;
             pushNeighbours(top.destination, top.level, top.plateau, top.steps);
         }
     }
     void seed(Element e, Level key) {
-        bins_[e].second.label = counter_->newLabel();
+        bins_[e].label = counter_->newLabel();
         pushNeighbours(e, key, 0, 0);
     }
 
@@ -93,7 +103,7 @@ private:
     };
 
     void pushNeighbours(Element x, Level limit, int32_t plateau, int32_t steps) {
-        const Level c = Level(bins_[x].second.count) >> 1;
+        const Level c = Level(bins_[x].count) >> 1;
         const Level level = c < limit ? c : limit;
         const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
         const int32_t* n = graph_->of(x);
@@ -101,11 +111,11 @@ private:
         // dropped, so it is not pushed; that changes nothing but the order
         // of fully equal entries, which the flood leaves free.
         for (int m = 0; m < 12; ++m)
-            if (n[m] && bins_[n[m] - 1].second.label == -1) heap_.push({x, n[m] - 1, level, nextPlateau, steps + 1});
+            if (n[m] && bins_[n[m] - 1].label == -1) heap_.push({x, n[m] - 1, level, nextPlateau, steps + 1});
     }
 
-    HistogramTable::value_type* bins_;
-    std::size_t size_;
+    HistogramTable* table_;
+    std::vector<HistogramBin> bins_;
     const BinGraph* graph_;
     ostrel::watershed::LabelCounter* counter_;
     std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;

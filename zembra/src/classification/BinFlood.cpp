@@ -10,33 +10,50 @@ namespace classification {
 
 namespace {
 
-// Bins per work item of the graph build.
-const std::size_t kChunk = 8192;
-
-struct Chunk {
-    int level;
-    std::size_t begin, end;
+// A bin's key as one number, byte i at bits 8i..8i+7, with the bin's index.
+struct PackedBin {
+    uint64_t key;
+    int32_t index;
 };
 
-// For each bin of the chunk and each key byte, the bin one above: it is the
-// bin's "above" entry, and the bin is that one's "below" entry. Every entry
-// is written by exactly one bin, so chunks never write the same place.
-void linkUpwards(const HistogramTable& table, BinGraph& graph, const Chunk& chunk) {
-    const HistogramTable::value_type* bins = table.begin();
-    for (std::size_t k = chunk.begin; k < chunk.end; ++k) {
-        HistogramTable::key_type key = bins[k].first;
-        int32_t* own = graph.of(int32_t(k));
-        for (int i = 0; i < 6; ++i) {
-            const unsigned char b = key[i];
-            if (b == 255) continue;
-            key[i] = (unsigned char)(b + 1);
-            const auto it = table.find(key);
-            key[i] = b;
-            if (it == table.end()) continue;
-            const int32_t j = int32_t(it - bins);
-            own[2 * i + 1] = j + 1;
-            graph.of(j)[2 * i] = int32_t(k) + 1;
-        }
+uint64_t packKey(const HistogramTable::key_type& k) {
+    return uint64_t(k[0]) | uint64_t(k[1]) << 8 | uint64_t(k[2]) << 16 | uint64_t(k[3]) << 24 |
+           uint64_t(k[4]) << 32 | uint64_t(k[5]) << 40;
+}
+
+// The table's bins in increasing key order (least significant digit radix
+// sort, one pass per key byte).
+std::vector<PackedBin> sortedBins(const HistogramTable& table) {
+    std::vector<PackedBin> a, b(table.size());
+    a.reserve(table.size());
+    int32_t k = 0;
+    for (const auto& node : table) a.push_back(PackedBin{packKey(node.first), k++});
+    for (int shift = 0; shift < 48; shift += 8) {
+        std::size_t start[257] = {0};
+        for (const PackedBin& p : a) ++start[((p.key >> shift) & 255) + 1];
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (const PackedBin& p : a) b[start[(p.key >> shift) & 255]++] = p;
+        a.swap(b);
+    }
+    return a;
+}
+
+// Links every bin to the bin whose key byte i is one higher: a merge of the
+// sorted keys with themselves raised by 1 in byte i (raising a byte below
+// 255 keeps the order). Writes only the byte's two entries of each bin.
+void linkByte(const std::vector<PackedBin>& sorted, BinGraph& graph, int i) {
+    const uint64_t step = uint64_t(1) << (8 * i);
+    const uint64_t byteMask = uint64_t(255) << (8 * i);
+    std::size_t q = 0;
+    const std::size_t n = sorted.size();
+    for (std::size_t p = 0; p < n; ++p) {
+        if ((sorted[p].key & byteMask) == byteMask) continue;
+        const uint64_t target = sorted[p].key + step;
+        while (q < n && sorted[q].key < target) ++q;
+        if (q == n) break;
+        if (sorted[q].key != target) continue;
+        graph.of(sorted[p].index)[2 * i + 1] = sorted[q].index + 1;
+        graph.of(sorted[q].index)[2 * i] = sorted[p].index + 1;
     }
 }
 
@@ -51,19 +68,18 @@ BinGraph::BinGraph(std::size_t bins) {
 }
 
 void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser) {
-    std::vector<Chunk> chunks;
-    for (int a = 0; a < count; ++a) {
-        const std::size_t n = tables[a].size();
-        graphs[a] = BinGraph(n);
-        for (std::size_t b = 0; b < n; b += kChunk) chunks.push_back(Chunk{a, b, std::min(n, b + kChunk)});
-    }
-    if (chunks.empty()) return;
-    dispenser.start(int(chunks.size()) - 1);
+    std::vector<std::vector<PackedBin>> sorted(std::size_t(std::max(count, 0)));
+    for (int a = 0; a < count; ++a) graphs[a] = BinGraph(tables[a].size());
+    if (count < 1) return;
+    // Sort each level, then link each (level, byte); every item writes
+    // its own data, so the graphs are the same for any thread count.
+    dispenser.start(count - 1);
     ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
-        return [&](int item) {
-            const Chunk& c = chunks[std::size_t(item)];
-            linkUpwards(tables[c.level], graphs[c.level], c);
-        };
+        return [&](int a) { sorted[std::size_t(a)] = sortedBins(tables[a]); };
+    });
+    dispenser.start(6 * count - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) { linkByte(sorted[std::size_t(item / 6)], graphs[item / 6], item % 6); };
     });
 }
 

@@ -58,6 +58,7 @@ void GlobalClassification::classify(ProgressRange range) {
         return [&](int a) {
             BinFlood flood(tables[a], graphs[a], labelCounters[a]);
             ostrel::watershed::watershedInner(flood, ProgressRange());
+            flood.storeLabels();
             results[a] = labelCounters[a].next;
         };
     });
