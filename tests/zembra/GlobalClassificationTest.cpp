@@ -1,6 +1,7 @@
 // The global colour classification: level histograms, the bin flood and
 // the per-pixel partition, on hand-made feature images.
 #include "AnalysisTestSupport.h"
+#include "classification/BinFlood.h"
 #include "classification/GlobalClassification.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,32 @@ TEST(GlobalClassification, ProgressInItsFifthAndCancel) {
     h.takeFeatures(f);
     EXPECT_THROW(h.classify(ProgressRange(&cancel, 0.0f, 1.0f, 0.0f)), ostrel::utility::ZeExCancel);
     EXPECT_FALSE(h.classified());
+}
+
+TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
+    GlobalClassification g;
+    g.takeFeatures(randomFeatures(60, 50, 13));
+    g.buildHistograms(ProgressRange());
+    classification::BinGraph graphs[7];
+    classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser);
+    for (int L : {0, 3, 6}) {
+        classification::HistogramTable& t = g.tables[L];
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            const int32_t* n = graphs[L].of(int32_t(it - t.begin()));
+            for (int i = 0; i < 6; ++i)
+                for (int d : {-1, 1}) {
+                    ColourKey k = it->first;
+                    const int b = k[i] + d;
+                    int32_t expected = 0;
+                    if (b >= 0 && b <= 255) {
+                        k[i] = (unsigned char)b;
+                        const auto nb = t.find(k);
+                        if (nb != t.end()) expected = int32_t(nb - t.begin()) + 1;
+                    }
+                    ASSERT_EQ(n[2 * i + (d > 0)], expected) << "level " << L << " byte " << i << " step " << d;
+                }
+        }
+    }
 }
 
 TEST(GlobalClassification, SameClassesOnOneAndEightThreads) {

@@ -106,18 +106,23 @@ TEST(Partition, RegionClassesFollowTheMajority) {
         {"tie: 6 reaches four first", {{0, 0, 0, 0}, {0, 0, 0, 0}}, {{6, 2, 2, 6}, {2, 6, 6, 2}}, {6}},
         {"tie: 2 reaches four first", {{0, 0, 0, 0}, {0, 0, 0, 0}}, {{6, 2, 2, 6}, {2, 2, 6, 6}}, {2}},
         {"region without pixels and masked pixels", {{-1, 0, -1}}, {{3, 1, 3}}, {1, 0}},
+        {"regions interleaved", {{1, 0, 1, 0}, {0, 1, 1, 0}}, {{2, 3, 4, 3}, {5, 4, 4, 5}}, {3, 4}},
     };
-    for (const auto& k : cases) {
-        const int rows = int(k.regions.size()), cols = int(k.regions[0].size());
-        blitz::Array<int32_t, 2> R(rows, cols), K(rows, cols);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                R(r, c) = k.regions[r][c];
-                K(r, c) = k.classes[r][c];
-            }
-        std::vector<int32_t> out;
-        classification::processRegionList(out, int(k.out.size()), R, K, ProgressRange());
-        EXPECT_EQ(out, k.out) << k.what;
+    // Spread classes go through the sorting path instead of the counters.
+    for (int32_t spread : {1, 1 << 21}) {
+        for (const auto& k : cases) {
+            const int rows = int(k.regions.size()), cols = int(k.regions[0].size());
+            blitz::Array<int32_t, 2> R(rows, cols), K(rows, cols);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    R(r, c) = k.regions[r][c];
+                    K(r, c) = k.classes[r][c] * spread;
+                }
+            std::vector<int32_t> out, expected;
+            for (int32_t c : k.out) expected.push_back(c * spread);
+            classification::processRegionList(out, int(k.out.size()), R, K, ProgressRange());
+            EXPECT_EQ(out, expected) << k.what << " spread " << spread;
+        }
     }
 }
 

@@ -2,10 +2,11 @@
 // neighbour lists. Bins are neighbours when their keys differ by 1 in one
 // byte; the lists hold, for each key byte in turn, the bin one below and
 // then the bin one above, where they exist. The flood serves the pairs the
-// hash-lookup flood would serve, in the same order, so it labels
-// every bin the same way, up to the order of entries that are equal in
-// level, plateau and steps; the lookups themselves run on all threads
-// beforehand instead of one at a time inside the flood.
+// hash-lookup flood would serve, in the same order, so it labels every bin
+// the same way, up to the order of entries that are equal in level,
+// plateau and steps (which the flood leaves free); the neighbours are
+// found on all threads beforehand instead of one lookup at a time inside
+// the flood.
 #ifndef ZEMBRA_CLASSIFICATION_BINFLOOD_H
 #define ZEMBRA_CLASSIFICATION_BINFLOOD_H
 
@@ -39,9 +40,10 @@ private:
     std::unique_ptr<int32_t[], Free> entries_;
 };
 
-// Builds graphs[a] for tables[a], a = 0..count - 1, on the pool's threads.
-// Each pair of neighbours is looked up once, from the lower bin. The graphs
-// do not depend on the thread count. Raises like every pool.
+// Builds graphs[a] for tables[a], a = 0..count - 1, on the pool's threads:
+// each level's keys sorted once, then one merge per key byte instead of a
+// hash lookup per neighbour. The graphs do not depend on the thread count.
+// Raises like every pool.
 void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
 
 class BinFlood {

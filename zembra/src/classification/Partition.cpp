@@ -1,8 +1,13 @@
 #include "classification/Segmentation.h"
 
 #include "utility/Views.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <cstddef>
 #include <vector>
 
@@ -13,54 +18,52 @@ using ostrel::utility::ProgressRange;
 
 namespace {
 
-// Counts of (region, class) pairs: open addressing over a power-of-two
-// array of packed keys; a region is never negative, so all ones is free.
-class PairCounts {
-public:
-    PairCounts() : keys_(1024, kFree), counts_(1024, 0), mask_(1023) {}
+// Regions per work item of the majority step.
+const int kRegionsPerItem = 64;
+// Largest class span counted in a per-thread array; wider spans sort.
+const int64_t kMaxCountedSpan = int64_t(1) << 22;
 
-    uint32_t& at(int32_t region, int32_t cls) {
-        const uint64_t key = uint64_t(uint32_t(region)) << 32 | uint32_t(cls);
-        std::size_t s = slotOf(key);
-        while (keys_[s] != kFree) {
-            if (keys_[s] == key) return counts_[s];
-            s = (s + 1) & mask_;
+// The majority rule on one region's classes in storage order: a class takes
+// the region when its count exceeds the best so far.
+struct Majority {
+    int32_t lowest = 0;
+    std::vector<uint32_t> counts;  // by class - lowest, all 0 between regions
+    std::vector<std::pair<int32_t, uint32_t>> sorted;
+
+    int32_t of(const int32_t* cls, std::size_t m) {
+        uint32_t best = 0;
+        int32_t winner = 0;
+        if (!counts.empty()) {
+            for (std::size_t i = 0; i < m; ++i) {
+                const uint32_t c = ++counts[std::size_t(cls[i] - lowest)];
+                if (c > best) {
+                    best = c;
+                    winner = cls[i];
+                }
+            }
+            for (std::size_t i = 0; i < m; ++i) counts[std::size_t(cls[i] - lowest)] = 0;
+            return winner;
         }
-        if (2 * (used_ + 1) > keys_.size()) {
-            grow();
-            return at(region, cls);
+        // Equivalent without the array: the most frequent class, and among
+        // those the one whose last pixel comes first (its count reached the
+        // maximum first).
+        sorted.clear();
+        for (std::size_t i = 0; i < m; ++i) sorted.emplace_back(cls[i], uint32_t(i));
+        std::sort(sorted.begin(), sorted.end());
+        uint32_t bestLast = 0;
+        for (std::size_t i = 0; i < m;) {
+            std::size_t e = i;
+            while (e < m && sorted[e].first == sorted[i].first) ++e;
+            const uint32_t count = uint32_t(e - i), last = sorted[e - 1].second;
+            if (count > best || (count == best && last < bestLast)) {
+                best = count;
+                bestLast = last;
+                winner = sorted[i].first;
+            }
+            i = e;
         }
-        ++used_;
-        keys_[s] = key;
-        return counts_[s];
+        return winner;
     }
-
-private:
-    static const uint64_t kFree = ~uint64_t(0);
-
-    std::size_t slotOf(uint64_t key) const {
-        uint64_t h = key * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h ^ (h >> 31)) & mask_;
-    }
-    void grow() {
-        std::vector<uint64_t> keys(keys_.size() * 2, kFree);
-        std::vector<uint32_t> counts(keys.size(), 0);
-        keys_.swap(keys);
-        counts_.swap(counts);
-        mask_ = keys_.size() - 1;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == kFree) continue;
-            std::size_t s = slotOf(keys[i]);
-            while (keys_[s] != kFree) s = (s + 1) & mask_;
-            keys_[s] = keys[i];
-            counts_[s] = counts[i];
-        }
-    }
-
-    std::vector<uint64_t> keys_;
-    std::vector<uint32_t> counts_;
-    std::size_t mask_;
-    std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -68,34 +71,55 @@ private:
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
                        const blitz::Array<int32_t, 2>& K, ProgressRange range) {
     out.assign(std::size_t(std::max(n, 0)), 0);
-    std::vector<uint32_t> best(out.size(), 0);
-    PairCounts counts;
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(R), PixelBox::domainOf(K));
-    if (d.isEmpty()) return;
+    if (d.isEmpty() || n <= 0) return;
     const float rows = float(d.rows());
     const std::ptrdiff_t rStep = R.stride(1), kStep = K.stride(1);
+
+    // Group the classes by region, each group in storage order (a stable
+    // counting sort), so every region can be decided on its own.
+    std::vector<std::size_t> start(std::size_t(n) + 1, 0);
     for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
-        if ((y & 255) == 0) range.report(float(y - d.lower[0]) / rows);
+        if ((y & 255) == 0) range.report(0.4f * float(y - d.lower[0]) / rows);
+        const int32_t* r = &R(y, d.lower[1]);
+        for (int c = 0; c < d.cols(); ++c, r += rStep)
+            if (*r >= 0 && *r < n) ++start[std::size_t(*r) + 1];
+    }
+    for (int r = 0; r < n; ++r) start[std::size_t(r) + 1] += start[std::size_t(r)];
+    std::vector<int32_t> classes(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
+        if ((y & 255) == 0) range.report(0.4f + 0.4f * float(y - d.lower[0]) / rows);
         const int32_t* r = &R(y, d.lower[1]);
         const int32_t* k = &K(y, d.lower[1]);
-        // Runs of one (region, class) pair are counted at once: the counts
-        // and the order in which they reach each value stay the same.
-        int c = 0;
-        while (c < d.cols()) {
-            const int32_t region = r[c * rStep], cls = k[c * kStep];
-            int e = c + 1;
-            while (e < d.cols() && r[e * rStep] == region && k[e * kStep] == cls) ++e;
-            if (region >= 0 && region < n) {
-                uint32_t& count = counts.at(region, cls);
-                count += uint32_t(e - c);
-                if (best[region] < count) {
-                    best[region] = count;
-                    out[region] = cls;
-                }
+        for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
+            if (*r >= 0 && *r < n) {
+                classes[fill[std::size_t(*r)]++] = *k;
+                lowest = std::min(lowest, *k);
+                highest = std::max(highest, *k);
             }
-            c = e;
-        }
     }
+    if (classes.empty()) return;
+
+    // Each item decides its own regions, so the result is the same for any
+    // thread count.
+    const bool counted = int64_t(highest) - int64_t(lowest) < kMaxCountedSpan;
+    ostrel::utility::WorkDispenser dispenser;
+    dispenser.start((n + kRegionsPerItem - 1) / kRegionsPerItem - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        Majority majority;
+        majority.lowest = lowest;
+        if (counted) majority.counts.assign(std::size_t(int64_t(highest) - lowest + 1), 0);
+        return [&, majority](int item) mutable {
+            const int r1 = std::min(n, (item + 1) * kRegionsPerItem);
+            for (int r = item * kRegionsPerItem; r < r1; ++r) {
+                const std::size_t a = start[std::size_t(r)], b = start[std::size_t(r) + 1];
+                if (b > a) out[std::size_t(r)] = majority.of(&classes[a], b - a);
+            }
+        };
+    });
+    range.report(1.0f);
 }
 
 void Segmentation::partition(ProgressRange range) {
