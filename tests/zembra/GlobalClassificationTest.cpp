@@ -60,11 +60,6 @@ struct Recorder : ostrel::utility::IiUI {
     }
 };
 
-TEST(GlobalClassification, KeyHash) {
-    EXPECT_EQ(classification::KeyHash6()(key(1, 2, 3, 4, 5, 6)), 0x04630251u);
-    EXPECT_EQ(classification::KeyHash6()(key(0, 0, 0, 0, 0, 0)), 0u);
-}
-
 TEST(GlobalClassification, OneColourHasOneClassPerLevel) {
     FeatureView f(5, 7);
     f = key(255, 128, 3, 0, 77, 9);
@@ -89,13 +84,15 @@ TEST(GlobalClassification, LevelsShiftKeysAndKeepTheTotal) {
     ASSERT_EQ(g.tables[1].size(), 1u);
     EXPECT_EQ(g.tables[1].begin()->second.count, 5u);
 
-    const FeatureView f = randomFeatures(40, 37, 5);
+    // Large enough for the counting passes to run on the worker pool.
+    const int rows = 200, cols = 181;
+    const FeatureView f = randomFeatures(rows, cols, 5);
     g.takeFeatures(f);
     g.buildHistograms(ProgressRange());
     for (int L = 0; L < 7; ++L) {
         std::map<std::vector<int>, unsigned> expected;
-        for (int r = 0; r < 40; ++r)
-            for (int c = 0; c < 37; ++c) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
                 std::vector<int> k;
                 for (int i = 0; i < 6; ++i) k.push_back(f(r, c)[i] >> L);
                 ++expected[k];
@@ -108,7 +105,7 @@ TEST(GlobalClassification, LevelsShiftKeysAndKeepTheTotal) {
             EXPECT_EQ(node.second.count, expected[k]);
             total += node.second.count;
         }
-        EXPECT_EQ(total, 40u * 37u);
+        EXPECT_EQ(total, unsigned(rows * cols));
     }
 }
 
@@ -221,7 +218,7 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
 }
 
 TEST(GlobalClassification, SameClassesOnOneAndEightThreads) {
-    const FeatureView f = randomFeatures(120, 90, 21);
+    const FeatureView f = randomFeatures(220, 190, 21);
     std::vector<int32_t> labels[2];
     const int threads[2] = {1, 8};
     for (int k = 0; k < 2; ++k) {
@@ -230,7 +227,7 @@ TEST(GlobalClassification, SameClassesOnOneAndEightThreads) {
         g.takeFeatures(f);
         g.classify(ProgressRange());
         for (int L = 0; L < 7; ++L) {
-            blitz::Array<int32_t, 2> classes(120, 90);
+            blitz::Array<int32_t, 2> classes(220, 190);
             labels[k].push_back(g.partition(L, classes, ProgressRange()));
             labels[k].insert(labels[k].end(), classes.begin(), classes.end());
         }

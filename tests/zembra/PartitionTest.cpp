@@ -226,7 +226,7 @@ std::vector<int32_t> analyse(const blitz::Array<Rgba, 2>& im, int threads) {
 }
 
 TEST(Partition, SameLabelsOnOneAndEightThreads) {
-    const blitz::Array<Rgba, 2> im = analysistest::blobImage(97, 131, 17);
+    const blitz::Array<Rgba, 2> im = analysistest::blobImage(190, 211, 17);
     EXPECT_TRUE(analyse(im, 1) == analyse(im, 8));
 }
 

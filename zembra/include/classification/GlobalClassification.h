@@ -8,6 +8,7 @@
 #ifndef ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
 #define ZEMBRA_CLASSIFICATION_GLOBALCLASSIFICATION_H
 
+#include "classification/HistogramBuild.h"
 #include "classification/HistogramTable.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -22,7 +23,6 @@
 
 namespace classification {
 
-typedef blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> FeatureView;
 
 class GlobalClassification {
 public:
@@ -57,13 +57,6 @@ public:
     int32_t results[kLevels];
     ostrel::watershed::LabelCounter labelCounters[kLevels];
 };
-
-// Counts every feature value into `table` (level 0). Reports every 2048 rows.
-void buildHistogram(HistogramTable& table, const FeatureView& features, ostrel::utility::ProgressRange range);
-// Adds the bins of `source`, each key shifted right by one bit, into
-// `destination`.
-void subsampleHistogram(const HistogramTable& source, HistogramTable& destination,
-                        ostrel::utility::ProgressRange range);
 
 }  // namespace classification
 

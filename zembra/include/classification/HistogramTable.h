@@ -24,14 +24,6 @@ struct HistogramBin {
     uint32_t count;  // pixels with this key
 };
 
-// (((k5 << 16) ^ k4) << 4) ^ (k0 | k1 << 8 | k2 << 16 | k3 << 24)
-struct KeyHash6 {
-    uint32_t operator()(const ostrel::utility::ColourKey& k) const {
-        const uint32_t w = uint32_t(k[0]) | uint32_t(k[1]) << 8 | uint32_t(k[2]) << 16 | uint32_t(k[3]) << 24;
-        return (((uint32_t(k[5]) << 16) ^ uint32_t(k[4])) << 4) ^ w;
-    }
-};
-
 inline bool sameKey(const ostrel::utility::ColourKey& a, const ostrel::utility::ColourKey& b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3] && a[4] == b[4] && a[5] == b[5];
 }
@@ -48,6 +40,24 @@ public:
 
     void reset(std::size_t bins = 8);
     void reserve(std::size_t bins);
+    // Replaces the contents by `nodes`, whose keys must be distinct; the
+    // iteration order becomes theirs.
+    void assign(std::vector<value_type> nodes);
+
+    // Byte i of the key at bits 8i..8i+7.
+    static uint64_t packKey(const key_type& k) {
+        return uint64_t(k[0]) | uint64_t(k[1]) << 8 | uint64_t(k[2]) << 16 | uint64_t(k[3]) << 24 |
+               uint64_t(k[4]) << 32 | uint64_t(k[5]) << 40;
+    }
+    static key_type unpackKey(uint64_t k) {
+        return key_type((unsigned char)k, (unsigned char)(k >> 8), (unsigned char)(k >> 16), (unsigned char)(k >> 24),
+                        (unsigned char)(k >> 32), (unsigned char)(k >> 40));
+    }
+    // The slot hash: all 48 bits mixed into the top bits, which choose the
+    // slot. (Folding the key into 32 bits with overlapping bytes makes the
+    // correlated feature bytes, each closing near its opening, collide in
+    // long runs.)
+    static uint64_t hashOf(uint64_t packed) { return packed * 0x9E3779B97F4A7C15ull; }
 
     std::size_t size() const { return nodes_.size(); }
     iterator begin() { return nodes_.data(); }
@@ -83,14 +93,7 @@ public:
     }
 
 private:
-    std::size_t slotOf(const key_type& key) const {
-        // All 48 bits mixed into the top bits: KeyHash6 folds the key into
-        // 32 bits with overlapping bytes, and the correlated feature bytes
-        // (each closing near its opening) then collide in long runs.
-        const uint64_t k = uint64_t(key[0]) | uint64_t(key[1]) << 8 | uint64_t(key[2]) << 16 |
-                           uint64_t(key[3]) << 24 | uint64_t(key[4]) << 32 | uint64_t(key[5]) << 40;
-        return std::size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
+    std::size_t slotOf(const key_type& key) const { return std::size_t(hashOf(packKey(key)) >> shift_); }
     void grow();
     void rebuildSlots(std::size_t slotCount);
 

@@ -2,6 +2,7 @@
 
 #include "utility/Checkpoint.h"
 #include "classification/BinFlood.h"
+#include "classification/HistogramBuild.h"
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
@@ -65,43 +66,12 @@ void GlobalClassification::classify(ProgressRange range) {
 }
 
 void GlobalClassification::buildHistograms(ProgressRange range) {
-    buildHistogram(tables[0], features, range.subRange(0.5f));
+    buildHistogram(tables[0], features, range.subRange(0.5f), dispenser);
     float to = 0.5f;
     for (int L = 0; L + 1 < kLevels; ++L) {
         to += (1.0f - to) * 0.5f;
-        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to));
+        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser);
     }
-}
-
-void buildHistogram(HistogramTable& table, const FeatureView& features, ProgressRange range) {
-    if (features.size() == 0) return;
-    const PixelBox d = PixelBox::domainOf(features);
-    const float rows = float(d.rows());
-    const std::ptrdiff_t step = features.stride(1);
-    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
-        if ((r & 2047) == 0)
-            range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 208, "histogram"));
-        const ColourKey* f = &features(r, d.lower[1]);
-        for (int c = 0; c < d.cols(); ++c, f += step) {
-            // A new key starts with label -1 and count 0.
-            HistogramBin& bin = table.try_emplace(*f, HistogramBin{-1, 0}).first->second;
-            ++bin.count;
-        }
-    }
-}
-
-void subsampleHistogram(const HistogramTable& source, HistogramTable& destination, ProgressRange range) {
-    const float total = float(source.size());
-    std::size_t n = 0;
-    for (const auto& node : source) {
-        HistogramBin& bin =
-            destination.try_emplace(ostrel::utility::shiftKeyBits(node.first, 1), HistogramBin{-1, 0}).first->second;
-        bin.count += node.second.count;
-        if (n % 65535 == 0)
-            range.report(float(n) / total, ostrel::utility::checkpointLabel(kHeader, 232, "histogram subsample internal"));
-        ++n;
-    }
-    range.report(1.0f, ostrel::utility::checkpointLabel(kHeader, 234, "histogram subsample"));
 }
 
 int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {

@@ -24,6 +24,11 @@ void HistogramTable::reserve(std::size_t bins) {
     if (slotsFor(bins) > slots_.size()) rebuildSlots(slotsFor(bins));
 }
 
+void HistogramTable::assign(std::vector<value_type> nodes) {
+    nodes_.swap(nodes);
+    rebuildSlots(slotsFor(nodes_.size()));
+}
+
 void HistogramTable::grow() { rebuildSlots(slots_.size() * 2); }
 
 void HistogramTable::rebuildSlots(std::size_t slotCount) {
