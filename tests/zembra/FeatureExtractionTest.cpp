@@ -136,6 +136,23 @@ TEST(FeatureExtraction, UniformImageGivesShiftedBytes) {
     }
 }
 
+TEST(FeatureExtraction, PercentileOutsideItsRangeIsClamped) {
+    const blitz::Array<Rgba, 2> im = analysistest::randomImage(12, 10, 4);
+    const struct {
+        float given, used;
+    } cases[] = {{-0.3f, 0.0f}, {0.9f, 0.5f}, {std::nanf(""), 0.0f}};
+    for (const auto& k : cases) {
+        Segmentation seg(im, nullptr, true), ref(im, nullptr, true);
+        runFeatures(seg, 2, 7, k.given);
+        runFeatures(ref, 2, 7, k.used);
+        int wrong = 0;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 10; ++c)
+                for (int i = 0; i < 6; ++i) wrong += seg.features(r, c)[i] != ref.features(r, c)[i];
+        EXPECT_EQ(wrong, 0) << k.given;
+    }
+}
+
 TEST(FeatureExtraction, StageAdoptsFeaturesAndSkipsWhenCurrent) {
     const blitz::Array<Rgba, 2> im = analysistest::twoColourImage(16, 16);
     Segmentation seg(im, nullptr, true);

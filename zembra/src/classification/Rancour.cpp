@@ -36,8 +36,10 @@ blitz::Array<unsigned char, 2> byteView(const blitz::Array<E, 2>& a, int k, int 
 }  // namespace
 
 RancourStage::RancourStage(const FeatureImage& f, const RgbaImage& im, int s, int b, float tp, int rowsPerBand)
-    : features(f), image(im), smoothing(std::max(0, s)), bits(std::min(8, std::max(0, b))), t(tp),
-      bandRows(std::max(1, rowsPerBand)) {
+    : features(f), image(im), smoothing(std::max(0, s)), bits(std::min(8, std::max(0, b))),
+      // A percentile outside 0..1 would send the rank filters' cursors out
+      // of their histograms; NaN becomes 0.
+      t(std::min(0.5f, std::max(0.0f, tp))), bandRows(std::max(1, rowsPerBand)) {
     const PixelBox d = box();
     bands = d.isEmpty() ? 0 : (d.rows() + bandRows - 1) / bandRows;
     if (smoothing == 0 || d.isEmpty()) return;
