@@ -110,6 +110,7 @@ TEST(LineMorphology, WindowLongerThanColumnWritesNothing) {
     out = 1;
     EXPECT_TRUE(runningMaxDim0(in, 5, out).isEmpty());
     EXPECT_TRUE(blitz::all(out == 1));
+    EXPECT_THROW(runningMaxDim0(in, 0, out), std::invalid_argument);
     const PixelBox one = runningMaxDim0(in, 4, out);
     EXPECT_EQ(one.lower[0], 3);
     EXPECT_EQ(one.upper[0], 3);
@@ -129,11 +130,16 @@ TEST(LineMorphology, DilatedPixelBecomesSquareEndingAtIt) {
             EXPECT_EQ(out(r, c), (r >= 3 && r <= 5 && c >= 2 && c <= 4) ? 1 : 0) << r << "," << c;
 }
 
-// An element type that owns memory, as the histogram sums do.
+// An element type that owns memory and cannot be assigned, as a histogram
+// whose copy needs its operation: block starts go through SumOp::copy.
 struct Counts {
     std::vector<int> bins;
+    Counts() = default;
+    Counts(const Counts&) = default;
+    Counts& operator=(const Counts&) = delete;
 };
 struct SumOp {
+    void copy(const Counts& from, Counts& to) const { to.bins = from.bins; }
     void operator()(const Counts& a, const Counts& b, Counts& out) const {
         out.bins.assign(std::max(a.bins.size(), b.bins.size()), 0);
         for (size_t i = 0; i < a.bins.size(); ++i) out.bins[i] += a.bins[i];

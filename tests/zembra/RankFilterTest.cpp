@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -74,6 +75,9 @@ TEST(RankFilter, WindowOfFourValues) {
         {{7, 7, 7, 7}, 0.5f, 7},       {{0, 255, 255, 255}, 0.25f, 191},  // r 1.75: 0 + trunc(255 * 0.75 + 0.5)
        
         {{0, 0, 0, 255}, 0.9f, 178},   // r 3.7: 0 + trunc(255 * 0.7 + 0.5)
+        // Percentiles outside 0..1 count as the nearest end, NaN as 0.
+        {{10, 20, 30, 40}, -0.5f, 10}, {{10, 20, 30, 40}, 7.0f, 40},
+        {{10, 20, 30, 40}, std::numeric_limits<float>::quiet_NaN(), 10},
     };
     const Mask mask = maskOf({"####"});
     for (const Case& t : cases) {

@@ -5,7 +5,9 @@
 //
 // An operation object is called as op(a, b, out) and writes the result for
 // a and b into out, which never aliases a or b. Block starts are copied with
-// the element type's assignment.
+// op.copy(from, to) when the operation has one (for element types whose
+// assignment does not make a full copy, such as records holding Blitz++
+// arrays), else with the element type's assignment.
 #ifndef ZEMBRA_MORPHOLOGY_LINEMORPHOLOGY_H
 #define ZEMBRA_MORPHOLOGY_LINEMORPHOLOGY_H
 
@@ -18,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace ostrel {
@@ -38,12 +41,21 @@ struct MinOp {
 
 namespace detail {
 
+template <class Op, class T>
+auto copyElement(const Op& op, const T& from, T& to, int) -> decltype(op.copy(from, to), void()) {
+    op.copy(from, to);
+}
+template <class Op, class T>
+void copyElement(const Op&, const T& from, T& to, long) {
+    to = from;
+}
+
 // y(k) := op over x from the start of k's block to k; b is the position of
 // x(0) inside its block.
 template <class T, class Op>
 void blockPass(const T* x, std::ptrdiff_t xStride, T* y, std::ptrdiff_t yStride, int n, int g, int b,
                const Op& op) {
-    y[0] = x[0];
+    copyElement(op, x[0], y[0], 0);
     int countdown = g - b - 1;
     for (int k = 1; k < n; ++k) {
         const T& xk = x[k * xStride];
@@ -51,7 +63,7 @@ void blockPass(const T* x, std::ptrdiff_t xStride, T* y, std::ptrdiff_t yStride,
         if (countdown != 0) {
             op(xk, y[(k - 1) * yStride], yk);
         } else {
-            yk = xk;
+            copyElement(op, xk, yk, 0);
             countdown = g;
         }
         --countdown;
@@ -62,12 +74,14 @@ void blockPass(const T* x, std::ptrdiff_t xStride, T* y, std::ptrdiff_t yStride,
 
 // out(r, c) := op over in(r - g + 1 .. r, c) for the result box (in's box
 // with its lower row raised by g - 1); nothing outside it is written. An
-// empty result box (g longer than the column) writes nothing. g >= 1. out is
+// empty result box (g longer than the column) writes nothing. g < 1 raises
+// std::invalid_argument. out is
 // a view of the caller's array. Calling thread; a cancel from range's target
 // at a checkpoint (every 128 columns) propagates, leaving the columns done.
 template <class T, class Op>
 PixelBox convolveLineFast(const blitz::Array<T, 2>& in, int g, Op op, blitz::Array<T, 2> out,
                           ProgressRange range) {
+    if (g < 1) throw std::invalid_argument("convolveLineFast: line length below 1");
     const PixelBox inBox = PixelBox::domainOf(in);
     const PixelBox result(inBox.lower[0] + g - 1, inBox.lower[1], inBox.upper[0], inBox.upper[1]);
     if (result.isEmpty()) return result;
@@ -85,11 +99,13 @@ PixelBox convolveLineFast(const blitz::Array<T, 2>& in, int g, Op op, blitz::Arr
         detail::blockPass(x, is0, F, 1, n, g, 0, op);
         detail::blockPass(x + (n - 1) * is0, -is0, R + (n - 1), -1, n, g, b0, op);
         T* o = &out(row0 + g - 1, c);
-        for (int i = 0; i <= n - g; ++i) {
-            if (i % g == 0)
-                o[i * os0] = R[i];
+        // phase = i mod g: a window that is exactly one block is R alone.
+        for (int i = 0, phase = 0; i <= n - g; ++i) {
+            if (phase == 0)
+                detail::copyElement(op, R[i], o[i * os0], 0);
             else
                 op(R[i], F[g - 1 + i], o[i * os0]);
+            if (++phase == g) phase = 0;
         }
         if ((c & 127) == 0 && range.ui)
             range.report(float(c - col0 + 1) / cols,

@@ -103,7 +103,10 @@ PixelBox slidingRank(blitz::Array<E, 2>& D, const blitz::Array<T, 2>& S, const b
     const unsigned n = unsigned(offs.full.size());
     RankLane lane[L];
     for (int l = 0; l < L; ++l) {
-        const float r = float(n - 1) * p[l] + 1.0f;
+        // A percentile outside 0..1 (or NaN) would move a cursor off the
+        // histogram; it counts as the nearest end.
+        const float q = p[l] > 0.0f ? (p[l] < 1.0f ? p[l] : 1.0f) : 0.0f;
+        const float r = float(n - 1) * q + 1.0f;
         lane[l].k = floorToUnsigned(r, 0.001f);
         lane[l].kc = ceilMinus(r, 0.001f);
         lane[l].w = fractionalPart(r, lane[l].k);
@@ -158,8 +161,8 @@ PixelBox slidingRank(blitz::Array<E, 2>& D, const blitz::Array<T, 2>& S, const b
 // D(x) := the p-percentile of {S(x + m) : M(m) set} for every x whose whole
 // window lies in S; returns that box (shrinkBox of S's box by M's box) and
 // writes nothing outside it. A mask with no set cell writes 0. Every S value
-// must lie in min..max and p in 0..1. Calling thread; reports through range
-// every 256 rows.
+// must lie in min..max (not checked); p is clamped to 0..1, NaN counting as
+// 0. Calling thread; reports through range every 256 rows.
 template <class T>
 PixelBox rankFilterCore(blitz::Array<T, 2> D, const blitz::Array<T, 2>& S, const blitz::Array<int32_t, 2>& M,
                         float p, int min, int max, ProgressRange range) {

@@ -1,6 +1,13 @@
 // The final watershed's flood: pixels with eight neighbours, byte levels in
 // 256 first-in-first-out buckets. Seed key: byte 0 of a value record; height:
 // byte 1. A pair's level is min(limit, max(both heights) + offset).
+//
+// A pair whose destination is already labelled, or already waits at the same
+// or a higher level, is not queued: its pop would change nothing, since an
+// earlier pop labels the destination first (buckets are first-in-first-out),
+// and such entries could only hold back a seed until they were drained. The
+// labels are those of the flood that queues every pair; only the waiting
+// count of the progress estimate is smaller.
 #ifndef ZEMBRA_WATERSHED_BUCKETFLOOD_H
 #define ZEMBRA_WATERSHED_BUCKETFLOOD_H
 
@@ -8,6 +15,7 @@
 #include "watershed/Watershed.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ostrel {
@@ -15,35 +23,48 @@ namespace watershed {
 
 class BucketFlood {
 public:
-    typedef PixelGraph::Element Element;
+    typedef int32_t Element;
     typedef int Level;
+    // Collected by key in two passes, without a copy to sort.
+    static constexpr bool kCandidatesSorted = true;
 
     // The counter is shared with the caller, who reads its next value after
-    // the flood. One thread; one watershedInner call per object.
+    // the flood. The frame around the value image's box must be labelled.
+    // One thread; one watershedInner call per object. Elements are 32-bit
+    // offsets (PixelGraph's); raises std::length_error when they do not fit.
     BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset);
 
     const PixelGraph& graph() const { return graph_; }
 
     void collectCandidates(std::vector<Candidate<Element, Level>>& out) const;
-    bool isLabelled(Element e) const { return graph_.label(e) != -1; }
+    bool isLabelled(Element e) const { return state(e) == kLabelled; }
     bool empty() const { return count_ == 0; }
     Level topLevel() const { return current_; }
     std::size_t waiting() const { return count_; }
     void popAndLabel();
     void seed(Element e, Level key);
 
+    // Pushes x's pairs in the order x - 1, x + 1, x - R, x + R, x + R - 1,
+    // x + R + 1, x - R - 1, x - R + 1 (1 the column stride, R the row stride).
     void pushNeighbours(Element x, Level limit);
     void pushPair(Element x, Element y, Level limit);
 
 private:
+    static const uint16_t kLabelled = 0xFFFF;
+
+    // The entry carries its source's label rather than the source.
     struct Entry {
-        Element source;
-        Element destination;
+        int32_t label;
+        int32_t destination;
     };
     struct Bucket {
         std::vector<Entry> entries;
         std::size_t head = 0;
     };
+
+    uint16_t& state(std::ptrdiff_t e) { return states_[std::size_t(e + stateBase_)]; }
+    uint16_t state(std::ptrdiff_t e) const { return states_[std::size_t(e + stateBase_)]; }
+    void push(int32_t label, unsigned char height, Element y, Level limit);
 
     PixelGraph graph_;
     LabelCounter* counter_;
@@ -51,6 +72,10 @@ private:
     Bucket buckets_[256];
     int current_;
     std::size_t count_;
+    // Per element of the box and its frame: kLabelled, or 1 + the highest
+    // level at which it waits, or 0. Compact and read instead of the labels.
+    std::vector<uint16_t> states_;
+    std::ptrdiff_t stateBase_;
 };
 
 }  // namespace watershed

@@ -28,7 +28,19 @@ public:
     typedef Node* Element;
     typedef uint32_t Level;
 
-    HistogramFlood(Table& table, LabelCounter& counter) : table_(&table), counter_(&counter) {}
+    HistogramFlood(Table& table, LabelCounter& counter) : table_(&table), counter_(&counter) {
+        // Most neighbour keys of a sparse histogram are absent; a bit per
+        // hashed key (about 8 bits per bin) answers most of those lookups
+        // without touching the table's scattered nodes.
+        int bits = 6;
+        while ((std::size_t(1) << bits) < 8 * table.size() && bits < 40) ++bits;
+        presentShift_ = 64 - bits;
+        present_.assign((std::size_t(1) << bits) / 64 + 1, 0);
+        for (const Node& node : table) {
+            const std::size_t h = slot(node.first);
+            present_[h >> 6] |= uint64_t(1) << (h & 63);
+        }
+    }
 
     void collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
         for (Node& node : *table_)
@@ -88,7 +100,15 @@ private:
         }
     };
 
+    std::size_t slot(const typename Table::key_type& key) const {
+        uint64_t v = 0;
+        for (int i = 0; i < 6; ++i) v = (v << 8) | uint64_t(key[i]);
+        return std::size_t((v * 0x9E3779B97F4A7C15ull) >> presentShift_);
+    }
+
     void pushIfOther(Element x, const typename Table::key_type& key, Level level, int plateau, int steps) {
+        const std::size_t h = slot(key);
+        if (!(present_[h >> 6] >> (h & 63) & 1)) return;
         const auto it = table_->find(key);
         if (it == table_->end() || it->second.label == x->second.label) return;
         heap_.push({x, &*it, level, plateau, steps});
@@ -97,6 +117,8 @@ private:
     Table* table_;
     LabelCounter* counter_;
     std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;
+    std::vector<uint64_t> present_;
+    int presentShift_;
 };
 
 // The histogram flood pool: dispenser items firstItem .. 0, one table per

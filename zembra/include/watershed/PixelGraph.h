@@ -39,7 +39,7 @@ public:
 
     int32_t& label(Element e) const { return labels_[e]; }
     // Byte 0: seed key of the final watershed; byte 1: height.
-    unsigned char byte(Element e, int k) const { return values_[3 * e + k]; }
+    const unsigned char& byte(Element e, int k) const { return values_[3 * e + k]; }
 
 private:
     LevelImage valueView_;

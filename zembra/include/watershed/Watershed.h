@@ -8,7 +8,9 @@
 // A flood object provides:
 //   typedef Element; typedef Level;     seed keys are Levels too
 //   void collectCandidates(std::vector<Candidate<Element, Level>>&)
-//       every unlabelled element with its seed key, in the flood's storage order
+//       every unlabelled element with its seed key, in the flood's storage
+//       order; when the flood defines kCandidatesSorted as true, already
+//       stably sorted by decreasing key
 //   bool isLabelled(Element) const
 //   bool empty() const; Level topLevel() const; std::size_t waiting() const
 //   void popAndLabel()
@@ -45,6 +47,45 @@ struct LabelCounter {
     int32_t newLabel() { return next <= cap ? next++ : cap; }
 };
 
+// Stable, so equal keys keep the storage order and every run gives the same
+// labels. Keys of a narrow range (the pixel floods' bytes) are counted into
+// place in linear time.
+template <class Element, class Level>
+void sortByDecreasingKey(std::vector<Candidate<Element, Level>>& c) {
+    if (c.size() < 2) return;
+    Level lo = c[0].key, hi = c[0].key;
+    for (const auto& x : c) {
+        lo = std::min(lo, x.key);
+        hi = std::max(hi, x.key);
+    }
+    const uint64_t span = uint64_t(hi) - uint64_t(lo);  // keys are non-negative
+    if (span >= 65536 || span >= c.size()) {
+        std::stable_sort(c.begin(), c.end(),
+                         [](const Candidate<Element, Level>& a, const Candidate<Element, Level>& b) {
+                             return a.key > b.key;
+                         });
+        return;
+    }
+    // start[k]: where the candidates of key hi - k begin.
+    std::vector<std::size_t> start(std::size_t(span) + 2, 0);
+    for (const auto& x : c) ++start[std::size_t(uint64_t(hi) - uint64_t(x.key)) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<Candidate<Element, Level>> sorted(c.size());
+    for (const auto& x : c) sorted[start[std::size_t(uint64_t(hi) - uint64_t(x.key))]++] = x;
+    c.swap(sorted);
+}
+
+namespace detail {
+template <class Flood, class = void>
+struct CandidatesSorted {
+    static const bool value = false;
+};
+template <class Flood>
+struct CandidatesSorted<Flood, decltype(void(Flood::kCandidatesSorted))> {
+    static const bool value = Flood::kCandidatesSorted;
+};
+}  // namespace detail
+
 // Floods every unlabelled element of `flood`. Reports every 32768 pops,
 // within the part of `range` from its current position to its 0.95 point;
 // a cancel raised there ends the flood with the labels written so far.
@@ -55,12 +96,7 @@ void watershedInner(Flood& flood, utility::ProgressRange range) {
     typedef typename Flood::Level Level;
     std::vector<Candidate<Element, Level>> candidates;
     flood.collectCandidates(candidates);
-    // Stable, so equal keys keep the storage order and the result is the
-    // same on every run.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate<Element, Level>& a, const Candidate<Element, Level>& b) {
-                         return a.key > b.key;
-                     });
+    if (!detail::CandidatesSorted<Flood>::value) sortByDecreasingKey(candidates);
     utility::ProgressRange sub = range.subRange(0.95f);
     uint64_t steps = 0, estimate = 1;
     float done = 0.0f;
