@@ -51,24 +51,28 @@ public:
     typedef int32_t Element;
     typedef uint32_t Level;
 
-    // Works on a compact copy of the labels and counts (a third of the
-    // table's bytes, so more of it stays in cache); storeLabels writes the
-    // labels back.
+    // Works on compact copies of the labels and the counts (the labels,
+    // read for every neighbour, then mostly stay in cache); storeLabels
+    // writes the labels back.
     BinFlood(HistogramTable& table, const BinGraph& graph, ostrel::watershed::LabelCounter& counter)
         : table_(&table), graph_(&graph), counter_(&counter) {
-        bins_.reserve(table.size());
-        for (const auto& node : table) bins_.push_back(node.second);
+        labels_.reserve(table.size());
+        counts_.reserve(table.size());
+        for (const auto& node : table) {
+            labels_.push_back(node.second.label);
+            counts_.push_back(node.second.count);
+        }
     }
     void storeLabels() const {
         HistogramTable::value_type* node = table_->begin();
-        for (const HistogramBin& b : bins_) (node++)->second.label = b.label;
+        for (int32_t label : labels_) (node++)->second.label = label;
     }
 
     void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
-        for (std::size_t k = 0; k < bins_.size(); ++k)
-            if (bins_[k].label == -1) out.push_back({Element(k), Level(bins_[k].count)});
+        for (std::size_t k = 0; k < labels_.size(); ++k)
+            if (labels_[k] == -1) out.push_back({Element(k), Level(counts_[k])});
     }
-    bool isLabelled(Element e) const { return bins_[e].label != -1; }
+    bool isLabelled(Element e) const { return labels_[e] != -1; }
     bool empty() const { return heap_.empty(); }
     Level topLevel() const { return heap_.top().level; }
     std::size_t waiting() const { return heap_.size(); }
@@ -76,20 +80,22 @@ public:
     void popAndLabel() {
         const Entry top = heap_.top();
         heap_.pop();
-        int32_t& label = bins_[top.destination].label;
+        int32_t& label = labels_[top.destination];
         if (label == -1) {
-            label = bins_[top.source].label;
+            label = top.label;
             pushNeighbours(top.destination, top.level, top.plateau, top.steps);
         }
     }
     void seed(Element e, Level key) {
-        bins_[e].label = counter_->newLabel();
+        labels_[e] = counter_->newLabel();
         pushNeighbours(e, key, 0, 0);
     }
 
 private:
+    // The source bin's label stands for the bin: labels never change once
+    // given, and the pop then reads no second bin.
     struct Entry {
-        int32_t source;
+        int32_t label;
         int32_t destination;
         Level level;
         int32_t plateau;
@@ -105,19 +111,21 @@ private:
     };
 
     void pushNeighbours(Element x, Level limit, int32_t plateau, int32_t steps) {
-        const Level c = Level(bins_[x].count) >> 1;
+        const Level c = Level(counts_[x]) >> 1;
         const Level level = c < limit ? c : limit;
         const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
+        const int32_t own = labels_[x];
         const int32_t* n = graph_->of(x);
         // A pair whose bin already has a label would only be popped and
         // dropped, so it is not pushed; that changes nothing but the order
         // of fully equal entries, which the flood leaves free.
         for (int m = 0; m < 12; ++m)
-            if (n[m] && bins_[n[m] - 1].label == -1) heap_.push({x, n[m] - 1, level, nextPlateau, steps + 1});
+            if (n[m] && labels_[n[m] - 1] == -1) heap_.push({own, n[m] - 1, level, nextPlateau, steps + 1});
     }
 
     HistogramTable* table_;
-    std::vector<HistogramBin> bins_;
+    std::vector<int32_t> labels_;
+    std::vector<uint32_t> counts_;
     const BinGraph* graph_;
     ostrel::watershed::LabelCounter* counter_;
     std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;

@@ -41,6 +41,10 @@ public:
     // the flood pool, or the worker-failure text when a flood failed.
     void classify(ostrel::utility::ProgressRange range);
     void buildHistograms(ostrel::utility::ProgressRange range);
+    // The flood part of classify(), after buildHistograms: labels every
+    // bin of every level and sets the results. Reports nothing; it reads
+    // only the tables, so it may run beside stages that do not use them.
+    void floodLevels();
 
     // Writes the class of every pixel's value at `level` (0..6) into
     // `classes` where it overlaps the features (-1 for values never

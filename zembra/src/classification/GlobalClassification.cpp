@@ -50,6 +50,10 @@ bool GlobalClassification::classified() const {
 void GlobalClassification::classify(ProgressRange range) {
     if (classified()) return;
     buildHistograms(range.subRange(0.2f));
+    floodLevels();
+}
+
+void GlobalClassification::floodLevels() {
     BinGraph graphs[kLevels];
     buildBinGraphs(tables, graphs, kLevels, dispenser);
     // Each level is flooded by one worker with its own counter, so the
