@@ -1,8 +1,9 @@
 // Builds the level tables of the global classification on all threads.
-// Keys are split into shards by hash; each shard is sorted and counted on
-// its own, and the table takes the shards' bins in shard order, each shard
-// in increasing key order. That order is the table's iteration order; it
-// depends only on the keys, never on the thread count.
+// Keys are split into shards by their byte 5; each shard is sorted and
+// counted on its own, and the table takes the bins in increasing key order
+// (byte 5 most significant). That order is the table's iteration order: it
+// depends only on the keys, never on the thread count, and keeps bins that
+// differ in the low key bytes near each other for the flood.
 #ifndef ZEMBRA_CLASSIFICATION_HISTOGRAMBUILD_H
 #define ZEMBRA_CLASSIFICATION_HISTOGRAMBUILD_H
 

@@ -17,8 +17,9 @@ using ostrel::utility::WorkDispenser;
 namespace {
 
 const char* const kHeader = "zembra/include/classification/GlobalClassification";
-const int kShardBits = 6;
-const int kShards = 1 << kShardBits;
+// Shards are ranges of key byte 5, so the shards in order, each sorted,
+// give the bins in increasing key order.
+const int kShards = 256;
 const int kRowsPerChunk = 64;
 const std::size_t kBinsPerChunk = 16384;
 
@@ -27,9 +28,7 @@ struct Item {
     uint32_t count;
 };
 
-// The shard is the top bits of the table's own slot hash, so a table filled
-// shard by shard fills its slot array front to back.
-unsigned shardOf(uint64_t key) { return unsigned(HistogramTable::hashOf(key) >> (64 - kShardBits)); }
+unsigned shardOf(uint64_t key) { return unsigned(key >> 40); }
 
 // Below this many items a pass runs on the calling thread: starting the
 // threads would cost more than the pass.
