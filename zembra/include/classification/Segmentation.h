@@ -6,6 +6,7 @@
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
 #include "classification/EdgePolylines.h"
+#include "classification/GlobalClassification.h"
 #include "classification/Histogram1D.h"
 #include "classification/RowBandDispenser.h"
 
@@ -59,6 +60,13 @@ struct StatusMasks {
 StatusMasks statusMasksFor(unsigned char newStatus, unsigned char otherStatus, int mode);
 bool statusEditAllowed(unsigned char s, unsigned char other, unsigned char allowMask);
 
+// out(r) := the class most pixels of region r have (R(p) = r, class K(p)),
+// for r in 0..n-1; ties go to the class whose count reached the maximum
+// first in storage order; regions without pixels get 0. Regions outside
+// 0..n-1 are ignored. Calling thread; reports every 256 rows.
+void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
+                       const blitz::Array<int32_t, 2>& K, ostrel::utility::ProgressRange range);
+
 class Segmentation {
 public:
     typedef ostrel::utility::Colour<unsigned char> Rgba;
@@ -111,7 +119,19 @@ public:
     Segmentation& labelTarget() { return (parent && !ownAnalysis) ? *parent : *this; }
     ostrel::utility::PixelBox imageDomain() const { return ostrel::utility::PixelBox::domainOf(inputImage); }
 
-    // Analysis stages (built with the analysis pipeline).
+    // Analysis stages (built with the analysis pipeline). Calling thread;
+    // the pools they start are joined before they return.
+
+    // Feature image from workingImage (copied from inputImage when not
+    // ready); skipped while featureStage is 2. Reports nothing. Raises
+    // ZeExCancel or the worker-failure text after the pool's join; the
+    // working image then survives for the next run.
+    void computeFeatures(ostrel::utility::ProgressRange range);
+    // Cleans single pixels out of regionLabels and renumbers the regions as
+    // connected components 0..regionCount - 1; does nothing at imageTol <= 1.
+    void refineLabels();
+    // classLabels := the classes at level max(partitionLevel, 0), then (at
+    // imageTol > 1) every region takes its majority class.
     void partition(ostrel::utility::ProgressRange range);
 
     // First watershed: the modes of every cell histogram of each channel,
@@ -259,6 +279,7 @@ public:
     unsigned char editOtherStatus;
     unsigned char editAllowMask;
     Segmentation* parent;
+    GlobalClassification globalClassification;
 
     blitz::Array<Rgba, 2> inputImage;
     blitz::Array<Rgba, 2> workingImage;
@@ -280,6 +301,8 @@ public:
     int outlinePointMode;
     float outlineSimplify;
     float outlineSmooth;
+    // The feature workers' counter and cancel and failure flags.
+    ostrel::utility::WorkDispenser featureDispenser;
 
 private:
     bool allowed(unsigned char s) const { return statusEditAllowed(s, editOtherStatus, editAllowMask); }

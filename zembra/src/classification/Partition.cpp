@@ -1,14 +1,155 @@
 #include "classification/Segmentation.h"
 
-#include <stdexcept>
+#include "utility/Views.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <cstddef>
+#include <vector>
 
 namespace classification {
 
-// Re-partitioning needs the colour classification of the analysis, which
-// this build of the engine does not have yet; label-based selections are
-// refused before they get here (no session can be analysed).
-void Segmentation::partition(ostrel::utility::ProgressRange) {
-    throw std::logic_error("partition: no analysis available");
+using ostrel::utility::PixelBox;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+// Regions per work item of the majority step.
+const int kRegionsPerItem = 64;
+// Largest class span counted in a per-thread array; wider spans sort.
+const int64_t kMaxCountedSpan = int64_t(1) << 22;
+
+// The majority rule on one region's classes in storage order: a class takes
+// the region when its count exceeds the best so far.
+struct Majority {
+    int32_t lowest = 0;
+    std::vector<uint32_t> counts;  // by class - lowest, all 0 between regions
+    std::vector<std::pair<int32_t, uint32_t>> sorted;
+
+    int32_t of(const int32_t* cls, std::size_t m) {
+        uint32_t best = 0;
+        int32_t winner = 0;
+        if (!counts.empty()) {
+            for (std::size_t i = 0; i < m; ++i) {
+                const uint32_t c = ++counts[std::size_t(cls[i] - lowest)];
+                if (c > best) {
+                    best = c;
+                    winner = cls[i];
+                }
+            }
+            for (std::size_t i = 0; i < m; ++i) counts[std::size_t(cls[i] - lowest)] = 0;
+            return winner;
+        }
+        // Equivalent without the array: the most frequent class, and among
+        // those the one whose last pixel comes first (its count reached the
+        // maximum first).
+        sorted.clear();
+        for (std::size_t i = 0; i < m; ++i) sorted.emplace_back(cls[i], uint32_t(i));
+        std::sort(sorted.begin(), sorted.end());
+        uint32_t bestLast = 0;
+        for (std::size_t i = 0; i < m;) {
+            std::size_t e = i;
+            while (e < m && sorted[e].first == sorted[i].first) ++e;
+            const uint32_t count = uint32_t(e - i), last = sorted[e - 1].second;
+            if (count > best || (count == best && last < bestLast)) {
+                best = count;
+                bestLast = last;
+                winner = sorted[i].first;
+            }
+            i = e;
+        }
+        return winner;
+    }
+};
+
+}  // namespace
+
+void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
+                       const blitz::Array<int32_t, 2>& K, ProgressRange range) {
+    out.assign(std::size_t(std::max(n, 0)), 0);
+    const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(R), PixelBox::domainOf(K));
+    if (d.isEmpty() || n <= 0) return;
+    const float rows = float(d.rows());
+    const std::ptrdiff_t rStep = R.stride(1), kStep = K.stride(1);
+
+    // Group the classes by region, each group in storage order (a stable
+    // counting sort), so every region can be decided on its own.
+    std::vector<std::size_t> start(std::size_t(n) + 1, 0);
+    for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
+        if ((y & 255) == 0) range.report(0.4f * float(y - d.lower[0]) / rows);
+        const int32_t* r = &R(y, d.lower[1]);
+        for (int c = 0; c < d.cols(); ++c, r += rStep)
+            if (*r >= 0 && *r < n) ++start[std::size_t(*r) + 1];
+    }
+    for (int r = 0; r < n; ++r) start[std::size_t(r) + 1] += start[std::size_t(r)];
+    std::vector<int32_t> classes(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
+        if ((y & 255) == 0) range.report(0.4f + 0.4f * float(y - d.lower[0]) / rows);
+        const int32_t* r = &R(y, d.lower[1]);
+        const int32_t* k = &K(y, d.lower[1]);
+        for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
+            if (*r >= 0 && *r < n) {
+                classes[fill[std::size_t(*r)]++] = *k;
+                lowest = std::min(lowest, *k);
+                highest = std::max(highest, *k);
+            }
+    }
+    if (classes.empty()) return;
+
+    // Each item decides its own regions, so the result is the same for any
+    // thread count.
+    const bool counted = int64_t(highest) - int64_t(lowest) < kMaxCountedSpan;
+    ostrel::utility::WorkDispenser dispenser;
+    dispenser.start((n + kRegionsPerItem - 1) / kRegionsPerItem - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        Majority majority;
+        majority.lowest = lowest;
+        if (counted) majority.counts.assign(std::size_t(int64_t(highest) - lowest + 1), 0);
+        return [&, majority](int item) mutable {
+            const int r1 = std::min(n, (item + 1) * kRegionsPerItem);
+            for (int r = item * kRegionsPerItem; r < r1; ++r) {
+                const std::size_t a = start[std::size_t(r)], b = start[std::size_t(r) + 1];
+                if (b > a) out[std::size_t(r)] = majority.of(&classes[a], b - a);
+            }
+        };
+    });
+    range.report(1.0f);
+}
+
+void Segmentation::partition(ProgressRange range) {
+    const PixelBox image = imageDomain();
+    if (!PixelBox::equals(PixelBox::domainOf(classLabels), image) || classLabels.size() == 0) {
+        // Two spare pixels on every side for the outline builder.
+        classLabelBacking.resize(blitz::Range(image.lower[0] - 2, image.upper[0] + 2),
+                                 blitz::Range(image.lower[1] - 2, image.upper[1] + 2));
+        classLabelBacking = -1;
+        classLabels.reference(ostrel::utility::viewOf(classLabelBacking, image));
+    }
+    classCount = globalClassification.partition(std::max(partitionLevel, 0), classLabels, range.subRange(0.3f));
+    if (analysisSettings.imageTol <= 1.0f || regionLabelsInBox.size() == 0) return;
+
+    std::vector<int32_t> regionClass;
+    processRegionList(regionClass, regionCount, regionLabelsInBox, classLabels, range.subRange(0.7f));
+
+    ProgressRange relabel = range.subRange(1.0f);
+    const PixelBox d = ostrel::utility::intersectBoxes(image, PixelBox::domainOf(regionLabelsInBox));
+    if (d.isEmpty()) return;
+    const float rows = float(d.rows());
+    const std::ptrdiff_t rStep = regionLabelsInBox.stride(1), kStep = classLabels.stride(1);
+    const int32_t n = int32_t(regionClass.size());
+    for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
+        if ((y & 511) == 0) relabel.report(float(y - d.lower[0]) / rows);
+        const int32_t* r = &regionLabelsInBox(y, d.lower[1]);
+        int32_t* k = &classLabels(y, d.lower[1]);
+        for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
+            if (*r >= 0 && *r < n) *k = regionClass[*r];
+    }
 }
 
 }  // namespace classification

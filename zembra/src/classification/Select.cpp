@@ -41,8 +41,10 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
             ostrel::utility::ProgressRange sub(range.ui, p, (a + b) / 2, 0.0f);
             target.partition(sub);
             p = (a + b) / 2;
-            if (&target != this) classCount = target.classCount;
         }
+        // The target may have been re-partitioned by another edit since this
+        // sub-session last copied its class count.
+        if (&target != this) classCount = target.classCount;
     }
     makeEditBoxEmpty();
     editStatus = newStatus;

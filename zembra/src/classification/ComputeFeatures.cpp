@@ -1,0 +1,66 @@
+#include "classification/Rancour.h"
+#include "classification/Segmentation.h"
+
+#include "utility/WorkerPool.h"
+
+#include <algorithm>
+
+namespace classification {
+
+using ostrel::utility::PixelBox;
+
+namespace {
+
+// Rows per feature work item: small enough to balance eight threads on a
+// small photo, large enough that the window margin stays cheap.
+const int kFeatureBandRows = 32;
+
+// One pass of the feature pool over every item, items handed out
+// downwards; the starter draws each thread's first item.
+template <class Pass>
+void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, const RancourStage& stage, Pass pass) {
+    dispenser.start(stage.itemCount() - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByStarter, [&stage, pass] {
+        // Each thread owns its worker and the worker's scratch.
+        return [worker = Rancour(stage), pass](int item) mutable { (worker.*pass)(item); };
+    });
+}
+
+void copyImage(blitz::Array<Segmentation::Rgba, 2>& to, const blitz::Array<Segmentation::Rgba, 2>& from) {
+    const PixelBox d = PixelBox::domainOf(from);
+    blitz::Array<Segmentation::Rgba, 2> copy(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
+        const Segmentation::Rgba* s = &from(r, d.lower[1]);
+        Segmentation::Rgba* t = &copy(r, d.lower[1]);
+        const std::ptrdiff_t step = from.stride(1);
+        for (int c = 0; c < d.cols(); ++c, s += step) t[c] = *s;
+    }
+    to.reference(copy);
+}
+
+}  // namespace
+
+void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
+    if (featureStage == 2) return;
+    // A cancelled run keeps its copy for the next one.
+    if (workingImageReady != 1) {
+        copyImage(workingImage, inputImage);
+        workingImageReady = 1;
+    }
+    const PixelBox d = PixelBox::domainOf(workingImage);
+    FeatureImage f(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
+    {
+        RancourStage stage(f, workingImage, textureSmoothing, maxColourBits, tPercent, kFeatureBandRows);
+        if (stage.itemCount() > 0) {
+            runFeaturePass(featureDispenser, stage, &Rancour::phase1);
+            if (stage.smoothing > 0) runFeaturePass(featureDispenser, stage, &Rancour::phase2);
+        }
+    }
+    workingImage.free();
+    workingImageReady = 0;
+    adoptFeatures(f, d);
+    globalClassification.takeFeatures(features);
+    featureStage = 2;
+}
+
+}  // namespace classification

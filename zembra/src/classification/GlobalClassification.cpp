@@ -1,0 +1,127 @@
+#include "classification/GlobalClassification.h"
+
+#include "utility/Checkpoint.h"
+#include "classification/BinFlood.h"
+#include "classification/HistogramBuild.h"
+#include "utility/WorkerPool.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace classification {
+
+using ostrel::utility::ColourKey;
+using ostrel::utility::PixelBox;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+const char* const kHeader = "zembra/include/classification/GlobalClassification";
+// Rows per work item of the partition's lookups.
+const int kPartitionBandRows = 64;
+
+
+}  // namespace
+
+GlobalClassification::GlobalClassification() {
+    for (int a = 0; a < kLevels; ++a) {
+        tables[a].reset();
+        results[a] = -1;
+        labelCounters[a] = ostrel::watershed::LabelCounter(2147483646, 0);
+    }
+}
+
+void GlobalClassification::takeFeatures(const FeatureView& f) {
+    features.reference(const_cast<FeatureView&>(f));
+    clearHashTables();
+    for (auto& r : results) r = -1;
+}
+
+void GlobalClassification::clearHashTables() {
+    for (auto& t : tables) t.reset();
+}
+
+bool GlobalClassification::classified() const {
+    for (int r : results)
+        if (r == -1) return false;
+    return true;
+}
+
+void GlobalClassification::classify(ProgressRange range) {
+    if (classified()) return;
+    buildHistograms(range.subRange(0.2f));
+    floodLevels();
+}
+
+void GlobalClassification::floodLevels() {
+    BinGraph graphs[kLevels];
+    buildBinGraphs(tables, graphs, kLevels, dispenser);
+    // Each level is flooded by one worker with its own counter, so the
+    // labels do not depend on how many threads run.
+    dispenser.start(kLevels - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int a) {
+            BinFlood flood(tables[a], graphs[a], labelCounters[a]);
+            ostrel::watershed::watershedInner(flood, ProgressRange());
+            flood.storeLabels();
+            results[a] = labelCounters[a].next;
+        };
+    });
+}
+
+void GlobalClassification::buildHistograms(ProgressRange range) {
+    buildHistogram(tables[0], features, range.subRange(0.5f), dispenser);
+    float to = 0.5f;
+    for (int L = 0; L + 1 < kLevels; ++L) {
+        to += (1.0f - to) * 0.5f;
+        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser);
+    }
+}
+
+int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {
+    level = std::min(kLevels - 1, std::max(0, level));
+    HistogramTable& table = tables[level];
+    const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
+    if (d.isEmpty()) return results[level];
+    range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+
+    // Bands of rows look their keys up on all threads; the table is only
+    // read there. A value never counted gets -1 and marks its band.
+    const int bands = (d.rows() + kPartitionBandRows - 1) / kPartitionBandRows;
+    std::vector<unsigned char> missing(std::size_t(bands), 0);
+    auto lookUpBand = [&](int b) {
+        const int r0 = d.lower[0] + b * kPartitionBandRows;
+        const int r1 = std::min(d.upper[0], r0 + kPartitionBandRows - 1);
+        const std::ptrdiff_t fStep = features.stride(1), cStep = classes.stride(1);
+        for (int r = r0; r <= r1; ++r) {
+            const ColourKey* f = &features(r, d.lower[1]);
+            int32_t* out = &classes(r, d.lower[1]);
+            for (int c = 0; c < d.cols(); ++c, f += fStep, out += cStep) {
+                const auto it = table.find(level ? ostrel::utility::shiftKeyBits(*f, level) : *f);
+                if (it != table.end()) {
+                    *out = it->second.label;
+                } else {
+                    *out = -1;
+                    missing[std::size_t(b)] = 1;
+                }
+            }
+        }
+    };
+    dispenser.start(bands - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker,
+                                   [&] { return lookUpBand; });
+
+    // Uncounted values leave empty bins, created in storage order.
+    const float rows = float(d.rows());
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
+        if ((r & 1023) == 0)
+            range.report(float(r - d.lower[0]) / rows, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
+        if (!missing[std::size_t((r - d.lower[0]) / kPartitionBandRows)]) continue;
+        for (int c = d.lower[1]; c <= d.upper[1]; ++c)
+            table.try_emplace(level ? ostrel::utility::shiftKeyBits(features(r, c), level) : features(r, c),
+                              HistogramBin{-1, 0});
+    }
+    return results[level];
+}
+
+}  // namespace classification

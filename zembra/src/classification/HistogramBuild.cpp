@@ -1,0 +1,155 @@
+#include "classification/HistogramBuild.h"
+
+#include "utility/Checkpoint.h"
+#include "utility/PixelBox.h"
+#include "utility/WorkerPool.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace classification {
+
+using ostrel::utility::ColourKey;
+using ostrel::utility::PixelBox;
+using ostrel::utility::ProgressRange;
+using ostrel::utility::WorkDispenser;
+
+namespace {
+
+const char* const kHeader = "zembra/include/classification/GlobalClassification";
+// Shards are ranges of key byte 5, so the shards in order, each sorted,
+// give the bins in increasing key order.
+const int kShards = 256;
+const int kRowsPerChunk = 64;
+const std::size_t kBinsPerChunk = 16384;
+
+struct Item {
+    uint64_t key;
+    uint32_t count;
+};
+
+unsigned shardOf(uint64_t key) { return unsigned(key >> 40); }
+
+// Below this many items a pass runs on the calling thread: starting the
+// threads would cost more than the pass.
+const std::size_t kPoolFrom = 32768;
+
+template <class F>
+void runItems(WorkDispenser& dispenser, int count, bool pooled, const F& f) {
+    if (count < 1) return;
+    if (!pooled) {
+        for (int c = count - 1; c >= 0; --c) f(c);
+        return;
+    }
+    dispenser.start(count - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] { return f; });
+}
+
+// Counts the items a source gives, chunk by chunk, into distinct bins:
+// scatter into shards (stable), then sort and add up each shard.
+// Source: chunks(); items(); forEach(chunk, f) calls f(packed key, count).
+template <class Source>
+std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDispenser& dispenser,
+                                                  ProgressRange& range, const char* checkpoint, int line) {
+    const int chunks = source.chunks();
+    const bool pooled = source.items() >= kPoolFrom;
+    std::vector<std::size_t> at(std::size_t(chunks) * kShards, 0);
+    runItems(dispenser, chunks, pooled, [&](int c) {
+        std::size_t* n = &at[std::size_t(c) * kShards];
+        source.forEach(c, [n](uint64_t key, uint32_t) { ++n[shardOf(key)]; });
+    });
+    range.report(0.25f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
+
+    std::vector<std::size_t> shardStart(kShards + 1, 0);
+    std::size_t total = 0;
+    for (int s = 0; s < kShards; ++s) {
+        shardStart[std::size_t(s)] = total;
+        for (int c = 0; c < chunks; ++c) {
+            const std::size_t n = at[std::size_t(c) * kShards + std::size_t(s)];
+            at[std::size_t(c) * kShards + std::size_t(s)] = total;
+            total += n;
+        }
+    }
+    shardStart[kShards] = total;
+    std::vector<Item> items(total);
+    runItems(dispenser, chunks, pooled, [&](int c) {
+        std::size_t* next = &at[std::size_t(c) * kShards];
+        source.forEach(c, [next, &items](uint64_t key, uint32_t count) { items[next[shardOf(key)]++] = {key, count}; });
+    });
+    range.report(0.5f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
+
+    std::vector<std::vector<HistogramTable::value_type>> shards(kShards);
+    runItems(dispenser, kShards, pooled, [&](int s) {
+        Item* a = items.data() + shardStart[std::size_t(s)];
+        Item* b = items.data() + shardStart[std::size_t(s) + 1];
+        std::sort(a, b, [](const Item& x, const Item& y) { return x.key < y.key; });
+        auto& out = shards[std::size_t(s)];
+        for (Item* p = a; p != b;) {
+            uint32_t count = 0;
+            const uint64_t key = p->key;
+            for (; p != b && p->key == key; ++p) count += p->count;
+            out.emplace_back(HistogramTable::unpackKey(key), HistogramBin{-1, count});
+        }
+    });
+    std::vector<Item>().swap(items);
+    range.report(0.75f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
+
+    std::size_t bins = 0;
+    for (const auto& s : shards) bins += s.size();
+    std::vector<HistogramTable::value_type> nodes;
+    nodes.reserve(bins);
+    for (auto& s : shards) {
+        nodes.insert(nodes.end(), s.begin(), s.end());
+        std::vector<HistogramTable::value_type>().swap(s);
+    }
+    return nodes;
+}
+
+struct PixelSource {
+    const FeatureView& features;
+    PixelBox box;
+
+    int chunks() const { return box.isEmpty() ? 0 : (box.rows() + kRowsPerChunk - 1) / kRowsPerChunk; }
+    std::size_t items() const { return std::size_t(box.area()); }
+    template <class F>
+    void forEach(int c, F f) const {
+        const int r0 = box.lower[0] + c * kRowsPerChunk;
+        const int r1 = std::min(box.upper[0], r0 + kRowsPerChunk - 1);
+        const std::ptrdiff_t step = features.stride(1);
+        for (int r = r0; r <= r1; ++r) {
+            const ColourKey* p = &features(r, box.lower[1]);
+            for (int i = 0; i < box.cols(); ++i, p += step) f(HistogramTable::packKey(*p), 1u);
+        }
+    }
+};
+
+struct CoarserBins {
+    const HistogramTable& source;
+
+    int chunks() const { return int((source.size() + kBinsPerChunk - 1) / kBinsPerChunk); }
+    std::size_t items() const { return source.size(); }
+    template <class F>
+    void forEach(int c, F f) const {
+        const HistogramTable::value_type* p = source.begin() + std::size_t(c) * kBinsPerChunk;
+        const HistogramTable::value_type* end = std::min(p + kBinsPerChunk, source.end());
+        // Every byte shifted right by one bit at once.
+        for (; p != end; ++p) f((HistogramTable::packKey(p->first) >> 1) & 0x7F7F7F7F7F7Full, p->second.count);
+    }
+};
+
+}  // namespace
+
+void buildHistogram(HistogramTable& table, const FeatureView& features, ProgressRange range, WorkDispenser& dispenser) {
+    range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 208, "histogram"));
+    const PixelSource source{features, features.size() ? PixelBox::domainOf(features) : PixelBox::empty()};
+    table.assign(countBins(source, dispenser, range, "histogram", 208));
+}
+
+void subsampleHistogram(const HistogramTable& source, HistogramTable& destination, ProgressRange range,
+                        WorkDispenser& dispenser) {
+    range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 232, "histogram subsample internal"));
+    destination.assign(countBins(CoarserBins{source}, dispenser, range, "histogram subsample internal", 232));
+    range.report(1.0f, ostrel::utility::checkpointLabel(kHeader, 234, "histogram subsample"));
+}
+
+}  // namespace classification

@@ -1,0 +1,46 @@
+#include "classification/HistogramTable.h"
+
+namespace classification {
+
+namespace {
+
+// Slots for `bins` bins at a load of at most one half.
+std::size_t slotsFor(std::size_t bins) {
+    std::size_t s = 16;
+    while (s < 2 * bins) s *= 2;
+    return s;
+}
+
+}  // namespace
+
+void HistogramTable::reset(std::size_t bins) {
+    std::vector<value_type>().swap(nodes_);
+    nodes_.reserve(bins);
+    rebuildSlots(slotsFor(bins));
+}
+
+void HistogramTable::reserve(std::size_t bins) {
+    nodes_.reserve(bins);
+    if (slotsFor(bins) > slots_.size()) rebuildSlots(slotsFor(bins));
+}
+
+void HistogramTable::assign(std::vector<value_type> nodes) {
+    nodes_.swap(nodes);
+    rebuildSlots(slotsFor(nodes_.size()));
+}
+
+void HistogramTable::grow() { rebuildSlots(slots_.size() * 2); }
+
+void HistogramTable::rebuildSlots(std::size_t slotCount) {
+    slots_.assign(slotCount, -1);
+    mask_ = slotCount - 1;
+    shift_ = 64;
+    for (std::size_t s = slotCount; s > 1; s >>= 1) --shift_;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        std::size_t s = slotOf(nodes_[i].first);
+        while (slots_[s] >= 0) s = (s + 1) & mask_;
+        slots_[s] = int32_t(i);
+    }
+}
+
+}  // namespace classification
