@@ -44,6 +44,12 @@ public:
     const ZeVariable* findVariable(const char* name) const;
     void applyVariables();
 
+    // Decides from the variables how much of the analysis runs, applies
+    // them and runs it; `force` for a session not analysed yet.
+    void runAnalysisStages(bool force, ostrel::utility::ProgressRange range);
+    // Sub-sessions without an analysis of their own take this one's again.
+    void shareAnalysisWithSubSessions();
+
     // Publishes polylines of (row, column) points as outlines/outlineCount,
     // replacing the previous ones; an empty list gives a non-null array with
     // count 0. May throw std::bad_alloc, leaving no outlines.

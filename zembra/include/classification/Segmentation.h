@@ -119,8 +119,15 @@ public:
     Segmentation& labelTarget() { return (parent && !ownAnalysis) ? *parent : *this; }
     ostrel::utility::PixelBox imageDomain() const { return ostrel::utility::PixelBox::domainOf(inputImage); }
 
-    // Analysis stages (built with the analysis pipeline). Calling thread;
-    // the pools they start are joined before they return.
+    // Analysis stages. Calling thread; the pools they start are joined
+    // before they return.
+
+    // The whole pipeline: features, classification, refinement, label
+    // refinement, masking by `mask` (when given) and partition.
+    void analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range);
+    // The five refinement steps; true when any of them recomputed.
+    bool refineSegmentation(ostrel::utility::ProgressRange range);
+    void storeAnalysisParams(const AnalysisParams& p);
 
     // Feature image from workingImage (copied from inputImage when not
     // ready); skipped while featureStage is 2. Reports nothing. Raises

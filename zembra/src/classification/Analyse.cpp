@@ -1,0 +1,49 @@
+// The Analyse Image pipeline of one segmentation: features, classification,
+// refinement, label refinement, masking and partition, each stage skipping
+// itself when its inputs and settings did not change.
+#include "classification/Segmentation.h"
+
+namespace classification {
+
+void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range) {
+    computeFeatures(range.subRange(0.1f));
+    globalClassification.classify(range.subRange(0.3f));
+    refineSegmentation(range.subRange(0.9f));
+    refineLabels();
+    if (mask && regionLabelsInBox.size() != 0) {
+        ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(regionLabelsInBox);
+        box.intersect(ostrel::utility::PixelBox::domainOf(*mask));
+        for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+            for (int c = box.lower[1]; c <= box.upper[1]; ++c)
+                if ((*mask)(r, c) == 0) regionLabelsInBox(r, c) = -1;
+    }
+    partition(range.subRange(1.0f));
+}
+
+void Segmentation::storeAnalysisParams(const AnalysisParams& p) {
+    for (auto& stored : storedParams) stored = p;
+}
+
+bool Segmentation::refineSegmentation(ostrel::utility::ProgressRange range) {
+    bool anyChannel = false;
+    for (unsigned char enabled : channelEnabled) anyChannel = anyChannel || enabled;
+    if (!anyChannel) {
+        range.report(1.0f);
+        return false;
+    }
+    try {
+        bool forced = runHistogramUpdater(range.subRange(1.0f / 7));
+        forced = runWatershedFirst(forced, range.subRange(2.0f / 7)) || forced;
+        forced = runGradientUpdaters(forced, range.subRange(3.0f / 7)) || forced;
+        forced = pixelStatistics(forced, range.subRange(3.1f / 7)) || forced;
+        forced = finalWatershed(forced, range.subRange(1.0f)) || forced;
+        storeAnalysisParams(analysisSettings);
+        return forced;
+    } catch (...) {
+        // The next run recomputes every step.
+        storeAnalysisParams(AnalysisParams());
+        throw;
+    }
+}
+
+}  // namespace classification
