@@ -37,6 +37,18 @@ void writePngRgba(const std::string& path, int width, int height, const uint8_t*
         throw std::runtime_error(path + ": " + png.message);
 }
 
+void writeCompositePng(const std::string& path, int width, int height, const uint8_t* rgba, uint8_t r, uint8_t g,
+                       uint8_t b) {
+    std::vector<uint8_t> out(size_t(width) * height * 4);
+    const uint8_t back[3] = {r, g, b};
+    for (size_t i = 0; i < out.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) out[i + c] = uint8_t((rgba[i + c] * a + back[c] * (255 - a) + 127) / 255);
+        out[i + 3] = 255;
+    }
+    writePngRgba(path, width, height, out.data(), width * 4);
+}
+
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

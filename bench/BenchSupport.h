@@ -20,6 +20,9 @@ struct Image {
 // Throws std::runtime_error with the reason.
 Image readPng(const std::string& path, int channels);
 void writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, int rowBytes);
+// The cut-out composited over one opaque colour, for looking at edges.
+void writeCompositePng(const std::string& path, int width, int height, const uint8_t* rgba, uint8_t r, uint8_t g,
+                       uint8_t b);
 
 double wallSeconds();
 double cpuSeconds();
