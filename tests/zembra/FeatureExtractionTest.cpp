@@ -171,6 +171,21 @@ TEST(FeatureExtraction, StageAdoptsFeaturesAndSkipsWhenCurrent) {
     EXPECT_EQ(seg.features.data(), first);
 }
 
+TEST(FeatureExtraction, WorkingCopyLeftByAnInterruptedRunIsUsed) {
+    // A run that stopped after copying the image leaves the copy ready;
+    // the next run takes it instead of copying again.
+    blitz::Array<Rgba, 2> im(6, 5), kept(6, 5);
+    im = Rgba(10, 10, 10, 255);
+    kept = Rgba(90, 60, 30, 255);
+    Segmentation seg(im, nullptr, true);
+    seg.workingImage.reference(kept);
+    seg.workingImageReady = 1;
+    runFeatures(seg, 0, 8, 1.0f / 6);
+    EXPECT_EQ(seg.features(3, 3)[0], 30);
+    EXPECT_EQ(seg.features(3, 3)[2], 90);
+    EXPECT_EQ(seg.workingImageReady, 0);
+}
+
 TEST(FeatureExtraction, PatchKeepsImageCoordinates) {
     const blitz::Array<Rgba, 2> im = analysistest::randomImage(40, 30, 11);
     blitz::Array<Rgba, 2> patch = im.copy();

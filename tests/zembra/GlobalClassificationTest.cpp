@@ -3,10 +3,13 @@
 #include "AnalysisTestSupport.h"
 #include "classification/BinFlood.h"
 #include "classification/GlobalClassification.h"
+#include "watershed/HistogramFlood.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 #include <vector>
 
@@ -40,7 +43,7 @@ FeatureView randomFeatures(int rows, int cols, unsigned seed) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const int base = int(gen() % 4) * 50;
-            f(r, c) = key(base + int(gen() % 6), base + int(gen() % 5), 100 + int(gen() % 4), base, 255 - base,
+            f(r, c) = key(base + int(gen() % 6), base + int(gen() % 5), 100 + int(gen() % 4), base + int(gen() % 3), 255 - base,
                           int(gen() % 3));
         }
     return f;
@@ -214,6 +217,49 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
                     ASSERT_EQ(n[2 * i + (d > 0)], expected) << "level " << L << " byte " << i << " step " << d;
                 }
         }
+    }
+}
+
+TEST(GlobalClassification, BinFloodLabelsAsTheLookupFlood) {
+    // The neighbour-list flood against the flood that looks every neighbour
+    // up in the table. Distinct counts 4k + 2 leave no two regions a tie
+    // (a level is either some bin's odd count / 2 or some seed's even count,
+    // and both belong to one region), so even the free order of equal pairs
+    // cannot tell the floods apart.
+    for (unsigned seed : {3u, 8u}) {
+        std::mt19937 gen(seed);
+        std::vector<ColourKey> keys;
+        std::set<std::vector<int>> seen;
+        while (keys.size() < 160) {
+            std::vector<int> k;
+            for (int i = 0; i < 6; ++i) k.push_back(int(gen() % 4) + (i == 5 ? 252 : 0));
+            if (seen.insert(k).second) keys.push_back(key(k[0], k[1], k[2], k[3], k[4], k[5]));
+        }
+        std::vector<int> counts;
+        for (int k = 0; k < 160; ++k) counts.push_back(4 * k + 2);
+        std::shuffle(counts.begin(), counts.end(), gen);
+        std::vector<std::pair<ColourKey, int>> bins;
+        for (int k = 0; k < 160; ++k) bins.push_back({keys[size_t(k)], counts[size_t(k)]});
+
+        GlobalClassification g;
+        g.takeFeatures(featuresOf(bins));
+        g.buildHistograms(ProgressRange());
+        ASSERT_EQ(g.tables[0].size(), 160u);
+        classification::BinGraph graphs[7];
+        classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser);
+        classification::HistogramTable literal = g.tables[0];
+        ostrel::watershed::LabelCounter c1, c2;
+        classification::BinFlood lists(g.tables[0], graphs[0], c1);
+        ostrel::watershed::watershedInner(lists, ProgressRange());
+        lists.storeLabels();
+        ostrel::watershed::HistogramFlood<classification::HistogramTable> lookups(literal, c2);
+        ostrel::watershed::watershedInner(lookups, ProgressRange());
+        EXPECT_GT(c1.next, 1);
+        EXPECT_EQ(c1.next, c2.next);
+        int differ = 0;
+        for (auto a = g.tables[0].begin(), b = literal.begin(); a != g.tables[0].end(); ++a, ++b)
+            differ += a->second.label != b->second.label;
+        EXPECT_EQ(differ, 0) << "seed " << seed;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <climits>
 #include <queue>
 #include <vector>
 
@@ -51,80 +52,95 @@ public:
     typedef int32_t Element;
     typedef uint32_t Level;
 
-    // Works on compact copies of the labels and the counts (the labels,
-    // read for every neighbour, then mostly stay in cache); storeLabels
+    // Works on compact copies of the labels and the counts; storeLabels
     // writes the labels back.
     BinFlood(HistogramTable& table, const BinGraph& graph, ostrel::watershed::LabelCounter& counter)
         : table_(&table), graph_(&graph), counter_(&counter) {
-        labels_.reserve(table.size());
+        state_.reserve(table.size());
         counts_.reserve(table.size());
         for (const auto& node : table) {
-            labels_.push_back(node.second.label);
+            state_.push_back(State{node.second.label, Rank{0, INT32_MAX, INT32_MAX}});
             counts_.push_back(node.second.count);
         }
     }
     void storeLabels() const {
         HistogramTable::value_type* node = table_->begin();
-        for (int32_t label : labels_) (node++)->second.label = label;
+        for (const State& b : state_) (node++)->second.label = b.label;
     }
 
     void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
-        for (std::size_t k = 0; k < labels_.size(); ++k)
-            if (labels_[k] == -1) out.push_back({Element(k), Level(counts_[k])});
+        for (std::size_t k = 0; k < state_.size(); ++k)
+            if (state_[k].label == -1) out.push_back({Element(k), Level(counts_[k])});
     }
-    bool isLabelled(Element e) const { return labels_[e] != -1; }
+    bool isLabelled(Element e) const { return state_[e].label != -1; }
     bool empty() const { return heap_.empty(); }
-    Level topLevel() const { return heap_.top().level; }
+    Level topLevel() const { return heap_.top().rank.level; }
     std::size_t waiting() const { return heap_.size(); }
 
     void popAndLabel() {
         const Entry top = heap_.top();
         heap_.pop();
-        int32_t& label = labels_[top.destination];
+        int32_t& label = state_[top.destination].label;
         if (label == -1) {
             label = top.label;
-            pushNeighbours(top.destination, top.level, top.plateau, top.steps);
+            pushNeighbours(top.destination, top.rank.level, top.rank.plateau, top.rank.steps);
         }
     }
     void seed(Element e, Level key) {
-        labels_[e] = counter_->newLabel();
+        state_[e].label = counter_->newLabel();
         pushNeighbours(e, key, 0, 0);
     }
 
 private:
-    // The source bin's label stands for the bin: labels never change once
-    // given, and the pop then reads no second bin.
-    struct Entry {
-        int32_t label;
-        int32_t destination;
+    struct Rank {
         Level level;
         int32_t plateau;
         int32_t steps;
     };
     // Higher level first, then the shorter plateau run, then the shorter path.
+    static bool ranksBelow(const Rank& a, const Rank& b) {
+        if (a.level != b.level) return a.level < b.level;
+        if (a.plateau != b.plateau) return a.plateau > b.plateau;
+        return a.steps > b.steps;
+    }
+    // The source bin's label stands for the bin: labels never change once
+    // given, and the pop then reads no second bin.
+    struct Entry {
+        int32_t label;
+        int32_t destination;
+        Rank rank;
+    };
     struct RanksBelow {
-        bool operator()(const Entry& a, const Entry& b) const {
-            if (a.level != b.level) return a.level < b.level;
-            if (a.plateau != b.plateau) return a.plateau > b.plateau;
-            return a.steps > b.steps;
-        }
+        bool operator()(const Entry& a, const Entry& b) const { return ranksBelow(a.rank, b.rank); }
+    };
+    // A bin's label and the best rank of a pair waiting for it.
+    struct State {
+        int32_t label;
+        Rank queued;
     };
 
     void pushNeighbours(Element x, Level limit, int32_t plateau, int32_t steps) {
         const Level c = Level(counts_[x]) >> 1;
         const Level level = c < limit ? c : limit;
         const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
-        const int32_t own = labels_[x];
+        const int32_t own = state_[x].label;
+        const Rank rank{level, nextPlateau, steps + 1};
         const int32_t* n = graph_->of(x);
-        // A pair whose bin already has a label would only be popped and
-        // dropped, so it is not pushed; that changes nothing but the order
-        // of fully equal entries, which the flood leaves free.
-        for (int m = 0; m < 12; ++m)
-            if (n[m] && labels_[n[m] - 1] == -1) heap_.push({own, n[m] - 1, level, nextPlateau, steps + 1});
+        // A pair is not pushed when its bin already has a label, or when a
+        // pair of at least its rank already waits for the bin: its pop would
+        // find the bin labelled. That changes nothing but the order of fully
+        // equal pairs, which the flood leaves free.
+        for (int m = 0; m < 12; ++m) {
+            if (!n[m]) continue;
+            State& d = state_[n[m] - 1];
+            if (d.label != -1 || !ranksBelow(d.queued, rank)) continue;
+            d.queued = rank;
+            heap_.push({own, n[m] - 1, rank});
+        }
     }
 
     HistogramTable* table_;
-    std::vector<int32_t> labels_;
+    std::vector<State> state_;
     std::vector<uint32_t> counts_;
     const BinGraph* graph_;
     ostrel::watershed::LabelCounter* counter_;

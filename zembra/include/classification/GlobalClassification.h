@@ -10,19 +10,15 @@
 
 #include "classification/HistogramBuild.h"
 #include "classification/HistogramTable.h"
-#include "utility/Colour.h"
-#include "utility/PixelBox.h"
 #include "utility/Progress.h"
 #include "utility/WorkDispenser.h"
 #include "watershed/Watershed.h"
 
 #include <blitz/array.h>
 
-#include <cstddef>
 #include <cstdint>
 
 namespace classification {
-
 
 class GlobalClassification {
 public:

@@ -63,7 +63,8 @@ bool statusEditAllowed(unsigned char s, unsigned char other, unsigned char allow
 // out(r) := the class most pixels of region r have (R(p) = r, class K(p)),
 // for r in 0..n-1; ties go to the class whose count reached the maximum
 // first in storage order; regions without pixels get 0. Regions outside
-// 0..n-1 are ignored. Calling thread; reports every 256 rows.
+// 0..n-1 are ignored. Calling thread, which runs a worker pool for the
+// regions; reports every 256 rows while it groups the pixels by region.
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
                        const blitz::Array<int32_t, 2>& K, ostrel::utility::ProgressRange range);
 

@@ -12,7 +12,8 @@ using ostrel::utility::PixelBox;
 namespace {
 
 // Rows per feature work item: small enough to balance eight threads on a
-// small photo, large enough that the window margin stays cheap.
+// small photo; at least the window, so the margin each band quantises
+// again stays small.
 const int kFeatureBandRows = 32;
 
 // One pass of the feature pool over every item, items handed out
@@ -50,7 +51,8 @@ void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
     const PixelBox d = PixelBox::domainOf(workingImage);
     FeatureImage f(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
     {
-        RancourStage stage(f, workingImage, textureSmoothing, maxColourBits, tPercent, kFeatureBandRows);
+        RancourStage stage(f, workingImage, textureSmoothing, maxColourBits, tPercent,
+                           std::max(kFeatureBandRows, textureSmoothing + 1));
         if (stage.itemCount() > 0) {
             runFeaturePass(featureDispenser, stage, &Rancour::phase1);
             if (stage.smoothing > 0) runFeaturePass(featureDispenser, stage, &Rancour::phase2);

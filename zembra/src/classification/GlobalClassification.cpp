@@ -1,8 +1,7 @@
 #include "classification/GlobalClassification.h"
 
-#include "utility/Checkpoint.h"
 #include "classification/BinFlood.h"
-#include "classification/HistogramBuild.h"
+#include "utility/Checkpoint.h"
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
@@ -19,7 +18,6 @@ namespace {
 const char* const kHeader = "zembra/include/classification/GlobalClassification";
 // Rows per work item of the partition's lookups.
 const int kPartitionBandRows = 64;
-
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "classification/Segmentation.h"
 
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -9,6 +12,8 @@ namespace classification {
 using ostrel::utility::PixelBox;
 
 namespace {
+
+const int kBandRows = 64;
 
 // Votes of the labels around one pixel; the stamp marks the pixel an entry
 // belongs to, so the table is never cleared between pixels.
@@ -33,21 +38,32 @@ struct VoteTable {
     }
 };
 
-// J(p) := L(p) where p has a 4-neighbour of the same label, else 0.
-// Returns the highest label seen in the box.
+// J(p) := L(p) where p has a 4-neighbour of the same label, else 0 (a
+// label 0 gives 0 either way). Bands of rows on all threads, each writing
+// its own rows of J. Returns the highest label seen in the box.
 int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& J, const PixelBox& B) {
-    const std::ptrdiff_t s0 = L.stride(0), s1 = L.stride(1), j0 = J.stride(0), j1 = J.stride(1);
-    int32_t highest = 0;
-    for (int r = B.upper[0]; r >= B.lower[0]; --r) {
-        const int32_t* l = &L(r, B.upper[1]);
-        int32_t* j = &J(r, B.upper[1]);
-        for (int c = B.upper[1]; c >= B.lower[1]; --c, l -= s1, j -= j1) {
-            highest = std::max(highest, *l);
-            if (*l == l[s1]) j[j1] = j[0] = *l;
-            if (*l == l[s0]) j[j0] = j[0] = *l;
-        }
-    }
-    return highest;
+    const std::ptrdiff_t s0 = L.stride(0), s1 = L.stride(1), j1 = J.stride(1);
+    const int bands = (B.rows() + kBandRows - 1) / kBandRows;
+    std::vector<int32_t> highest(std::size_t(bands), 0);
+    ostrel::utility::WorkDispenser dispenser;
+    dispenser.start(bands - 1);
+    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int b) {
+            const int r0 = B.lower[0] + b * kBandRows, r1 = std::min(B.upper[0], r0 + kBandRows - 1);
+            int32_t top = 0;
+            for (int r = r0; r <= r1; ++r) {
+                const int32_t* l = &L(r, B.lower[1]);
+                int32_t* j = &J(r, B.lower[1]);
+                for (int c = B.lower[1]; c <= B.upper[1]; ++c, l += s1, j += j1) {
+                    const int32_t v = *l;
+                    top = std::max(top, v);
+                    *j = (v == l[s1] || v == l[-s1] || v == l[s0] || v == l[-s0]) ? v : 0;
+                }
+            }
+            highest[std::size_t(b)] = top;
+        };
+    });
+    return *std::max_element(highest.begin(), highest.end());
 }
 
 // Pixels with J 0 take the label most common around them (4-neighbours
@@ -151,8 +167,9 @@ void Segmentation::refineLabels() {
 
     blitz::Array<int32_t, 2>& L = regionLabels;
     ostrel::utility::fillOutsideBox(L, B, 0);
+    // The ring of J stays 0: unlabelled for the single pixels beside it.
     blitz::Array<int32_t, 2> J(L.lbound(), L.extent());
-    J = 0;
+    ostrel::utility::fillOutsideBox(J, B, 0);
     const int32_t highest = markJoined(L, J, B);
     VoteTable votes(std::size_t(std::max<int32_t>(regionCount, highest + 1)));
     resolveSingles(J, B, votes);
