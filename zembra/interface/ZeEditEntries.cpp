@@ -41,10 +41,9 @@ extern "C" {
 int ZeDespeckleSelection(ZeSession* handle, ZeImage* imageHandle, uint8_t despeckleSize) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, ZeInProgress::appCallback(), "Despeckle selection", true,
@@ -59,10 +58,9 @@ int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* regio
                float blendFactor) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     const unsigned char marked = (unsigned char)(markedStatuses & 0xff);
     if ((marked != 0 && marked != 2 && marked != 4) || !std::isfinite(blendFactor)) return ZE_REJECTED;
     if (region && s->parent) return ZE_REJECTED;
@@ -98,10 +96,9 @@ int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* regio
 int ZeAutoComplex(ZeSession* handle, ZeImage* imageHandle, float parameter, ZeProgressCallback callback) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, callback, "Auto complex", true, Recovery::RollBackAndPublish,

@@ -190,10 +190,9 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
              uint8_t otherStatus, int mode, float level, ZeProgressCallback callback) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!selection || !selectionUsable(*selection)) return ZE_REJECTED;
     if (mode != 0 && !analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
@@ -212,10 +211,9 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
 int ZeSetStatus(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* block) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!block) return ZE_REJECTED;
     const bool empty = block->width <= 0 || block->height <= 0;
     if (!empty && (!block->mask || block->maskRowBytes < block->width)) return ZE_REJECTED;
@@ -239,10 +237,9 @@ int ZeSetStatus(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* bloc
 static int copyStatus(ZeSession* handle, ZeImage* imageHandle, bool toParent) {
     NewHandlerGuard guard;
     int code;
-    ZeInImage* image = checkedImage(imageHandle, code);
-    if (!image) return code;
-    ZeInSession* s = checkedSession(handle, code);
-    if (!s) return code;
+    ZeInImage* image;
+    ZeInSession* s;
+    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!s->parent) return ZE_REJECTED;
     ZeInSession& receiver = toParent ? *s->parent : *s;
     ZeInSession& sender = toParent ? *s : *s->parent;

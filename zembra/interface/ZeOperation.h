@@ -57,6 +57,14 @@ inline bool analysisAvailable(const ZeInSession& s) {
     return s.analysed != 0;
 }
 
+// Entries taking both: a bad image answers 9 even when the session is bad too.
+inline bool checkedImageAndSession(ZeImage* imageHandle, ZeSession* sessionHandle, int& code, ZeInImage*& image,
+                                   ZeInSession*& session) {
+    image = checkedImage(imageHandle, code);
+    session = image ? checkedSession(sessionHandle, code) : nullptr;
+    return session != nullptr;
+}
+
 // Marks the session's engine faulted, if the session is still live.
 inline void markFaulted(ZeInSession* s) {
     int code;
