@@ -12,6 +12,7 @@
 
 #include <blitz/array.h>
 
+#include <deque>
 #include <vector>
 
 namespace ostrel {
@@ -60,9 +61,10 @@ struct PaletteLevel {
 };
 
 // Level 0 first; the last level has one cell. Read-only once built, so the
-// per-pixel estimates may share it between threads.
+// per-pixel estimates may share it between threads. A deque, because the
+// cells' parent links must survive appending a level.
 template <class Types>
-using PalettePyramid = std::vector<PaletteLevel<Types>>;
+using PalettePyramid = std::deque<PaletteLevel<Types>>;
 
 template <class Types>
 using PyramidImage = blitz::Array<utility::Colour<typename Types::Component>, 2>;
