@@ -50,6 +50,23 @@ inline PairFit pairFitScore(const RealColour& F, const RealColour& B, const Real
     return fit;
 }
 
+// The score of pairFitScore alone, for the estimate's inner loops.
+inline float pairFitScoreOnly(const RealColour& F, const RealColour& B, const RealColour& X) {
+    const double e0 = F.c[0] - B.c[0], e1 = F.c[1] - B.c[1], e2 = F.c[2] - B.c[2];
+    const double d0 = X.c[0] - B.c[0], d1 = X.c[1] - B.c[1], d2 = X.c[2] - B.c[2];
+    const float alpha = float((e0 * d0 + e1 * d1 + e2 * d2) / (e0 * e0 + e1 * e1 + e2 * e2));
+    double r0, r1, r2;
+    if (alpha < 0.0f) {
+        r0 = d0, r1 = d1, r2 = d2;
+    } else if (alpha > 1.0f) {
+        r0 = X.c[0] - F.c[0], r1 = X.c[1] - F.c[1], r2 = X.c[2] - F.c[2];
+    } else {
+        const double a = alpha;
+        r0 = d0 - a * e0, r1 = d1 - a * e1, r2 = d2 - a * e2;
+    }
+    return float(-std::sqrt(r0 * r0 + r1 * r1 + r2 * r2));
+}
+
 }  // namespace matting
 }  // namespace ostrel
 

@@ -44,7 +44,7 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
         const RealColour F = realOf(f.representative());
         for (const ColourCluster<Types>& g : bg) {
             if (g.size() == 0) continue;
-            const float score = pairFitScore(F, realOf(g.representative()), X).score;
+            const float score = pairFitScoreOnly(F, realOf(g.representative()), X);
             if (score > s1) {
                 s1 = score;
                 cf = &f;
@@ -59,7 +59,7 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
         const double ax = cf->memberAffinity(a);
         for (std::size_t b = 0; b < cb->size(); ++b) {
             const RealColour y = realOf(cb->members[b]);
-            const float total = float((double(pairFitScore(x, y, X).score) + ax) + cb->memberAffinity(b));
+            const float total = float((double(pairFitScoreOnly(x, y, X)) + ax) + cb->memberAffinity(b));
             if (total > s2) {
                 s2 = total;
                 best.F = x;

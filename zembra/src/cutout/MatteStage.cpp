@@ -3,6 +3,8 @@
 #include "MatteDepths.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
 
 #include <atomic>
 #include <cmath>
@@ -122,23 +124,35 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                  ProgressRange range) {
     const blitz::Array<unsigned char, 2> wanted = estimatedPixels();
     std::atomic<bool> failed(false);
-    utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
-        try {
-            for (int r = r0; r <= r1 && !failed.load(); ++r)
-                for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                    if (!wanted(r, c)) continue;
-                    const utility::Colour<T>& p = a_(r, c);
-                    const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                    const ForegroundBackground e =
-                        estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f);
-                    for (int k = 0; k < 3; ++k) {
-                        fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::kMax));
-                        be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::kMax));
+    // Items of a few rows: the pixels to estimate gather along the region's
+    // edge, so large bands would leave most threads idle.
+    const int perItem = 4;
+    const int items = (b_.rows() + perItem - 1) / perItem;
+    utility::WorkDispenser dispenser;
+    dispenser.start(items - 1, [range, items](int item) mutable {
+        if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
+    });
+    utility::runWorkerPool(dispenser, 0, utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const int r0 = b_.lower[0] + perItem * (items - 1 - item);
+            const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
+            try {
+                for (int r = r0; r <= r1 && !failed.load(); ++r)
+                    for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                        if (!wanted(r, c)) continue;
+                        const utility::Colour<T>& p = a_(r, c);
+                        const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                        const ForegroundBackground e =
+                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f);
+                        for (int k = 0; k < 3; ++k) {
+                            fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::kMax));
+                            be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::kMax));
+                        }
                     }
-                }
-        } catch (...) {
-            failed = true;
-        }
+            } catch (...) {
+                failed = true;
+            }
+        };
     });
     return !failed.load();
 }
