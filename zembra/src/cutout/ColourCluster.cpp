@@ -21,7 +21,11 @@ double largestCubicRoot(double a, double b, double c) {
     const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
     const double R = (2.0 * std::pow(a, 3.0) - 9.0 * a * b) * 0.018518518518518517 + 0.5 * c;
     const double Q3 = std::pow(Q, 3.0);
-    const double D = R * R - Q3;
+    double D = R * R - Q3;
+    // A double root makes D zero, but R² and Q³ rounded apart can leave it a
+    // little above zero, and the one-real-root formula then returns the
+    // single root, the smaller one. Below rounding size D counts as zero.
+    if (D > 0.0 && D <= 1e-10 * std::max(R * R, std::fabs(Q3))) D = 0.0;
     const double a3 = a * 0.3333333333333333;
     if (D >= 0.0) {
         const double s = std::sqrt(D);
