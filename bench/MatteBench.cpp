@@ -9,12 +9,12 @@
 // the cut-out over plain green, for looking at. With a ground truth it
 // prints SAD (sum of |alpha - truth| over the image, alpha in 0..1, / 1000)
 // and MSE (mean squared alpha error over the trimap's unknown pixels).
-#include "BenchSupport.h"
-#include "zembra.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "BenchSupport.h"
+#include "zembra.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int w = img.width, h = img.height;
-    std::printf("%s: %d x %d (%.2f MP), palette choices %.2f %.2f, threads %s\n", argv[1], w, h,
-                double(w) * h / 1e6, keepChoice, dropChoice, argc > 7 ? argv[7] : "all");
+    std::printf("%s: %d x %d (%.2f MP), palette choices %.2f %.2f, threads %s\n", argv[1], w, h, double(w) * h / 1e6,
+                keepChoice, dropChoice, argc > 7 ? argv[7] : "all");
 
     ZeEngine* engine = ZeInit();
     ZeSession* session = ZeBeginSession(engine, w, h, w * 4, ZE_FORMAT_RGBA8, img.pixels.data());
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < out.size(); i += 4) {
         const int a = out[i + 3];
         const int green[3] = {40, 200, 60};
-        for (int c = 0; c < 3; ++c) over[i + size_t(c)] = uint8_t((out[i + size_t(c)] * a + green[c] * (255 - a)) / 255);
+        for (int c = 0; c < 3; ++c)
+            over[i + size_t(c)] = uint8_t((out[i + size_t(c)] * a + green[c] * (255 - a)) / 255);
         over[i + 3] = 255;
     }
     bench::writePngRgba(std::string(argv[3]) + ".over.png", w, h, over.data(), w * 4);

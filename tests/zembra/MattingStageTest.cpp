@@ -1,8 +1,8 @@
 // The matting stage called directly: what it leaves alone and how it
 // treats 15-bit inputs beyond their range.
-#include "cutout/Matte.h"
-
 #include <gtest/gtest.h>
+
+#include "cutout/Matte.h"
 
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
@@ -20,16 +20,19 @@ struct Stage {
     Stage(unsigned short red) {
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 8; ++j) {
-                const bool left = j < 3, right = j > 4;
-                input(i, j) = left ? P16(red, 1000, 1000, 32768)
-                                   : right ? P16(1000, 1000, 30000, 32768) : P16(16000, 1000, 15000, 32768);
+                const bool left = j<3, right = j> 4;
+                input(i, j) = left    ? P16(red, 1000, 1000, 32768)
+                              : right ? P16(1000, 1000, 30000, 32768)
+                                      : P16(16000, 1000, 15000, 32768);
                 status(i, j) = (unsigned char)(128 | (left ? 2 : right ? 4 : 8));
             }
         output = P16(5, 5, 5, 5);
         patch.choices = true;
         patch.choices1 = patch.choices2 = 0.5f;
     }
-    int run() { return computeMatte15(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), 0, patch, ProgressRange()); }
+    int run() {
+        return computeMatte15(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), 0, patch, ProgressRange());
+    }
 };
 
 TEST(MattingStage, FifteenBitValuesBeyondTheRangeAreClamped) {
@@ -49,7 +52,8 @@ TEST(MattingStage, NothingPendingLeavesOutputAndStatuses) {
     for (unsigned char extra : {0, 64}) {
         Stage s(30000);
         for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 8; ++j) s.status(i, j) = (unsigned char)((s.status(i, j) & 63) | extra | (extra ? 128 : 0));
+            for (int j = 0; j < 8; ++j)
+                s.status(i, j) = (unsigned char)((s.status(i, j) & 63) | extra | (extra ? 128 : 0));
         const blitz::Array<unsigned char, 2> before = s.status.copy();
         EXPECT_EQ(s.run(), 0);
         for (int i = 0; i < 8; ++i)
@@ -67,7 +71,7 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
     EXPECT_EQ(s.run(), 0);
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j) {
-            EXPECT_EQ(s.output(i, j)[3], 5);                // nothing written
+            EXPECT_EQ(s.output(i, j)[3], 5);                      // nothing written
             EXPECT_EQ(s.status(i, j) & 128, 0) << i << "," << j;  // not pending any more
         }
 }

@@ -2,6 +2,8 @@
 
 #include "utility/RowBands.h"
 
+#include <algorithm>
+
 namespace ostrel {
 namespace matting {
 
@@ -26,22 +28,38 @@ void forEveryCell(PaletteLevel<Types>& level, const Body& body) {
     });
 }
 
+template <class Types, class Body>
+void forEveryCellRow(PaletteLevel<Types>& level, const Body& body) {
+    const PixelBox d = level.domain;
+    if (d.isEmpty()) return;
+    utility::forRowBands(d, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int i = r0; i <= r1; ++i) body(i);
+    });
+}
+
 }  // namespace
 
+// Both builders work on whole rows of the new level's cells on the worker
+// threads: a cell gathers its pixels (or children) in the same row-major
+// order as a scan of the whole level would, so the result is the same.
 template <class Types>
 PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector) {
     const PixelBox domain = PixelBox::domainOf(image);
     PaletteLevel<Types> level(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain));
-    for (int i = domain.lower[0]; i <= domain.upper[0]; ++i)
-        for (int j = domain.lower[1]; j <= domain.upper[1]; ++j) {
-            if (!selector.selects(i, j)) continue;
-            Quadrant<Types>& q = level.at(i / 2, j / 2);
-            if (q.palette.empty()) q.palette.resize(1);
-            const utility::Colour<typename Types::Component>& p = image(i, j);
-            q.palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+    forEveryCellRow<Types>(level, [&](int ci) {
+        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+            for (int j = domain.lower[1]; j <= domain.upper[1]; ++j) {
+                if (!selector.selects(i, j)) continue;
+                Quadrant<Types>& q = level.at(ci, j / 2);
+                if (q.palette.empty()) q.palette.resize(1);
+                const utility::Colour<typename Types::Component>& p = image(i, j);
+                q.palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+            }
+        for (int cj = level.domain.lower[1]; cj <= level.domain.upper[1]; ++cj) {
+            Quadrant<Types>& q = level.at(ci, cj);
+            if (!q.palette.empty()) q.palette[0].computeStatistics();
         }
-    for (Quadrant<Types>& q : level.cells)
-        if (!q.palette.empty()) q.palette[0].computeStatistics();
+    });
     return level;
 }
 
@@ -49,17 +67,20 @@ template <class Types>
 PaletteLevel<Types> buildCoarserLevel(PaletteLevel<Types>& level) {
     const PixelBox d = level.domain;
     PaletteLevel<Types> next(halvedBox(d));
-    for (int i = d.lower[0]; i <= d.upper[0]; ++i)
-        for (int j = d.lower[1]; j <= d.upper[1]; ++j) {
-            Quadrant<Types>& child = level.at(i, j);
-            Quadrant<Types>& parent = next.at(i / 2, j / 2);
-            child.parent = &parent;
-            if (child.isEmpty()) continue;
-            if (parent.palette.empty()) parent.palette.resize(1);
-            parent.palette[0].appendMembers(gatherMembers<Types>(child.palette));
+    forEveryCellRow<Types>(next, [&](int pi) {
+        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
+            for (int j = d.lower[1]; j <= d.upper[1]; ++j) {
+                Quadrant<Types>& child = level.at(i, j);
+                Quadrant<Types>& parent = next.at(pi, j / 2);
+                child.parent = &parent;
+                if (child.isEmpty()) continue;
+                if (parent.palette.empty()) parent.palette.resize(1);
+                parent.palette[0].appendMembers(gatherMembers<Types>(child.palette));
+            }
+        for (int pj = next.domain.lower[1]; pj <= next.domain.upper[1]; ++pj) {
+            Quadrant<Types>& q = next.at(pi, pj);
+            if (!q.palette.empty()) q.palette[0].computeStatistics();
         }
-    forEveryCell<Types>(next, [](Quadrant<Types>& q) {
-        if (!q.palette.empty()) q.palette[0].computeStatistics();
     });
     return next;
 }
