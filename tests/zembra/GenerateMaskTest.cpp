@@ -240,14 +240,20 @@ ZeMaskRegion region(int x, int y, int w, int h, uint8_t kind, float value1, bool
     return r;
 }
 
-TEST(GenerateMask, ChoicesPatchLeavesItsPixelsToThePlainPass) {
+// A hair patch with nothing to matte against (no keep, or no drop, pixels
+// under it) is left to the plain pass, not reported as a failure.
+TEST(GenerateMask, ChoicesPatchWithoutKeepOrDropLeavesItsPixelsToThePlainPass) {
     ThreeBands f;
-    Buffer<uint8_t> plain(16, 16, 7), withChoices(16, 16, 7);
+    Buffer<uint8_t> plain(16, 16, 7);
     ASSERT_EQ(generate(f.a, plain.descriptor(0), f.in.descriptor(1)), ZE_OK);
-    const ZeMaskRegion choices = region(4, 0, 8, 16, 1, 0.5f);
-    ASSERT_EQ(generate(f.a, withChoices.descriptor(0), f.in.descriptor(1), nullptr, nullptr, 0, &choices, 1), ZE_OK);
-    EXPECT_EQ(withChoices.pixels, plain.pixels);
-    EXPECT_FALSE(anyWorkingBit(f.a.status));
+    for (int x0 : {8, 0}) {  // blend and drop only; keep and blend only
+        Buffer<uint8_t> withChoices(16, 16, 7);
+        const ZeMaskRegion choices = region(x0, 0, 8, 16, 1, 0.5f);
+        ASSERT_EQ(generate(f.a, withChoices.descriptor(0), f.in.descriptor(1), nullptr, nullptr, 0, &choices, 1),
+                  ZE_OK);
+        EXPECT_EQ(withChoices.pixels, plain.pixels) << x0;
+        EXPECT_FALSE(anyWorkingBit(f.a.status));
+    }
 }
 
 TEST(GenerateMask, MembranePatchBlends) {

@@ -1,6 +1,6 @@
-// The matting of patches blended by colour choices. Until the palette
-// matting is in this build it produces nothing: it takes its pending
-// pixels back so the later passes produce them.
+// The matting of patches blended by colour choices (complex hair): opacity
+// and background-free colour from palettes of the patch's keep and drop
+// pixels.
 #ifndef ZEMBRA_CUTOUT_MATTE_H
 #define ZEMBRA_CUTOUT_MATTE_H
 
@@ -17,9 +17,14 @@
 namespace ostrel {
 namespace matting {
 
-// Produces the pixels of `box` marked 128 and not 64 in `status`. Returns 0
-// when done, 1 when its blending step failed (caught inside). Cancel and
-// out of memory leave as exceptions.
+// Produces the pixels of `box` (status coordinates) marked 128 and not 64 in
+// `status` into `output`; `input` and `output` are at output resolution, k
+// scales status to output coordinates. Command thread; the per-pixel
+// estimate runs on the worker threads. Returns 0 when done, 1 when its
+// per-pixel estimate failed (caught inside; nothing written). A region
+// without keep or without drop pixels is not matted: its pixels lose bit
+// 128, so the body leaves them to the plain pass, and 0 is returned. Cancel
+// and out of memory leave as exceptions.
 int computeMatte8(const blitz::Array<utility::Colour<unsigned char>, 2>& input, blitz::Array<unsigned char, 2>& status,
                   blitz::Array<utility::Colour<unsigned char>, 2> output, const utility::PixelBox& box,
                   const Float2& k, uint64_t unused, const MaskRegion& patch, utility::ProgressRange range);

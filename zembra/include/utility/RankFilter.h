@@ -193,6 +193,11 @@ inline PixelBox rankFilter8(blitz::Array<unsigned char, 2> D, const blitz::Array
     return rankFilter<unsigned char>(D, S, M, p, min, max, range);
 }
 
+inline PixelBox rankFilter16(blitz::Array<unsigned short, 2> D, const blitz::Array<unsigned short, 2>& S,
+                             const blitz::Array<int32_t, 2>& M, float p, int min, int max, ProgressRange range) {
+    return rankFilter<unsigned short>(D, S, M, p, min, max, range);
+}
+
 // Every element of A outside `inner` takes the value of the nearest element
 // of `inner` (corners take the inner corners). `inner` must lie inside A and
 // not be empty.

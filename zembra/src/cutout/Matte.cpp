@@ -1,5 +1,7 @@
 #include "cutout/Matte.h"
 
+#include "MatteDepths.h"
+#include "MatteStage.h"
 #include "classification/Segmentation.h"
 
 namespace ostrel {
@@ -7,45 +9,24 @@ namespace matting {
 
 using utility::PixelBox;
 
-namespace {
-
-// Until the palette matting is built, its pixels lose their pending mark,
-// so they are not settled as produced and the plain pass produces them.
-int leaveToLaterPasses(blitz::Array<unsigned char, 2>& status, const PixelBox& box) {
-    PixelBox b = box;
-    if (!b.intersect(PixelBox::domainOf(status))) return 0;
-    for (int r = b.lower[0]; r <= b.upper[0]; ++r)
-        for (int c = b.lower[1]; c <= b.upper[1]; ++c) {
-            unsigned char& s = status(r, c);
-            if ((s & 192) == 128) s = (unsigned char)(s & ~128);
-        }
-    return 0;
+int computeMatte8(const blitz::Array<utility::Colour<unsigned char>, 2>& input, blitz::Array<unsigned char, 2>& status,
+                  blitz::Array<utility::Colour<unsigned char>, 2> output, const PixelBox& box, const Float2& k,
+                  uint64_t, const MaskRegion& patch, utility::ProgressRange range) {
+    return MatteStage<MatteDepth8>(input, status, output, box, k, patch).run(range);
 }
 
-}  // namespace
-
-int computeMatte8(const blitz::Array<utility::Colour<unsigned char>, 2>&, blitz::Array<unsigned char, 2>& status,
-                  blitz::Array<utility::Colour<unsigned char>, 2>, const PixelBox& box, const Float2&, uint64_t,
-                  const MaskRegion&, utility::ProgressRange range) {
-    const int result = leaveToLaterPasses(status, box);
-    range.report(1.0f);
-    return result;
+int computeMatte16(const blitz::Array<utility::Colour<unsigned short>, 2>& input,
+                   blitz::Array<unsigned char, 2>& status, blitz::Array<utility::Colour<unsigned short>, 2> output,
+                   const PixelBox& box, const Float2& k, uint64_t, const MaskRegion& patch,
+                   utility::ProgressRange range) {
+    return MatteStage<MatteDepth16>(input, status, output, box, k, patch).run(range);
 }
 
-int computeMatte16(const blitz::Array<utility::Colour<unsigned short>, 2>&, blitz::Array<unsigned char, 2>& status,
-                   blitz::Array<utility::Colour<unsigned short>, 2>, const PixelBox& box, const Float2&, uint64_t,
-                   const MaskRegion&, utility::ProgressRange range) {
-    const int result = leaveToLaterPasses(status, box);
-    range.report(1.0f);
-    return result;
-}
-
-int computeMatte15(const blitz::Array<utility::Colour<unsigned short>, 2>&, blitz::Array<unsigned char, 2>& status,
-                   blitz::Array<utility::Colour<unsigned short>, 2>, const PixelBox& box, const Float2&, uint64_t,
-                   const MaskRegion&, utility::ProgressRange range) {
-    const int result = leaveToLaterPasses(status, box);
-    range.report(1.0f);
-    return result;
+int computeMatte15(const blitz::Array<utility::Colour<unsigned short>, 2>& input,
+                   blitz::Array<unsigned char, 2>& status, blitz::Array<utility::Colour<unsigned short>, 2> output,
+                   const PixelBox& box, const Float2& k, uint64_t, const MaskRegion& patch,
+                   utility::ProgressRange range) {
+    return MatteStage<MatteDepth15>(input, status, output, box, k, patch).run(range);
 }
 
 }  // namespace matting

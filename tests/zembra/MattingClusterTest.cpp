@@ -1,0 +1,161 @@
+// Colour clusters of the matting palettes: the cubic root, the split, the
+// clustering and refinement bounds, and the queries of the estimate.
+#include "cutout/ColourCluster.h"
+#include "cutout/PairFit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace ostrel::matting;
+
+namespace {
+
+typedef ColourCluster<cbbTypes8> Cluster;
+typedef ColourCluster<cbbTypes16> Cluster16;
+typedef Cluster::Colour C8;
+
+// Components as a comparable value (TinyVector's == compares elementwise).
+std::array<int, 3> rgb(const C8& c) { return {c[0], c[1], c[2]}; }
+
+Cluster clusterOf(std::initializer_list<C8> colours) {
+    Cluster c;
+    c.members.assign(colours.begin(), colours.end());
+    c.computeStatistics();
+    return c;
+}
+
+TEST(MattingCluster, LargestCubicRootAgainstExpandedRoots) {
+    struct Row {
+        double r1, r2, r3;  // roots of (x - r1)(x - r2)(x - r3)
+    };
+    // Distinct, double (D = 0 up to rounding), triple, and rank-one scatter roots.
+    for (const Row& r : {Row{1, 2, 3}, Row{5, 5, 1}, Row{0, 0, 0}, Row{50, 0, 0}, Row{1e6, 2.5e5, 7}, Row{-3, -1, -2},
+                         Row{4, 4, 4}}) {
+        const double a = -(r.r1 + r.r2 + r.r3), b = r.r1 * r.r2 + r.r2 * r.r3 + r.r3 * r.r1, c = -r.r1 * r.r2 * r.r3;
+        const double expected = std::max(std::max(r.r1, r.r2), r.r3);
+        EXPECT_NEAR(largestCubicRoot(a, b, c), expected, 1e-6 * std::max(1.0, std::fabs(expected)))
+            << r.r1 << " " << r.r2 << " " << r.r3;
+    }
+    // One real root: (x - 4)(x² + 1).
+    EXPECT_NEAR(largestCubicRoot(-4, 1, -4), 4.0, 1e-9);
+}
+
+TEST(MattingCluster, StatisticsAndPrincipalAxis) {
+    const Cluster c = clusterOf({C8(0, 0, 0), C8(10, 0, 0)});
+    EXPECT_EQ(c.sums[0], 10.0);
+    EXPECT_EQ(c.moments[0], 100.0);
+    EXPECT_NEAR(c.eigenvalue, 50.0, 1e-9);
+    EXPECT_GT(c.axis[0] * c.axis[0], 0.0);
+    EXPECT_EQ(c.axis[1], 0.0);
+    // 16-bit products need 32 bits: formed exactly.
+    Cluster16 big;
+    big.members = {Cluster16::Colour(65535, 65535, 1), Cluster16::Colour(65535, 0, 65535)};
+    big.computeStatistics();
+    EXPECT_EQ(big.moments[0], 2.0 * 65535.0 * 65535.0);
+    EXPECT_EQ(big.moments[5], 65535.0 * 1 + 65535.0 * 65535.0);
+}
+
+TEST(MattingCluster, SplitAtExactlyTheThresholdIsRejected) {
+    Cluster c = clusterOf({C8(0, 0, 0), C8(10, 0, 0), C8(0, 0, 0), C8(10, 0, 0)});
+    EXPECT_TRUE(c.splitCluster(10.0).members.empty());
+    EXPECT_EQ(c.size(), 4u);
+    const Cluster n = c.splitCluster(9.99);
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(rgb(n.members[0]), rgb(C8(10, 0, 0)));
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(rgb(c.members[0]), rgb(C8(0, 0, 0)));
+    // The kept part's statistics are reduced, not re-summed, and match its members.
+    EXPECT_EQ(c.sums[0], 0.0);
+    EXPECT_EQ(c.moments[0], 0.0);
+}
+
+TEST(MattingCluster, IdenticalMembersAndNoFirstComponentNeverSplit) {
+    for (Cluster c : {clusterOf({C8(7, 8, 9), C8(7, 8, 9), C8(7, 8, 9)}), clusterOf({C8(5, 0, 0), C8(5, 90, 0)})}) {
+        ColourPalette<cbbTypes8> palette{c};
+        clusterPalette<cbbTypes8>(palette, 27, 1.0);
+        EXPECT_EQ(palette.size(), 1u);
+        EXPECT_EQ(palette[0].size(), c.size());
+    }
+}
+
+TEST(MattingCluster, ClusteringAndRefinementStayWithinTheirBounds) {
+    Cluster c;
+    unsigned s = 7;
+    for (int i = 0; i < 600; ++i) {
+        s = s * 1664525u + 1013904223u;
+        c.members.push_back(C8((s >> 8) & 255, (s >> 16) & 255, (s >> 24) & 255));
+    }
+    c.computeStatistics();
+    ColourPalette<cbbTypes8> palette{c};
+    preparePalette<cbbTypes8>(palette, 5.0);
+    EXPECT_GT(palette.size(), 1u);
+    EXPECT_LE(palette.size(), 27u);
+    size_t total = 0;
+    for (const Cluster& k : palette) {
+        EXPECT_GE(k.size(), 1u);
+        EXPECT_LE(k.size(), 27u);
+        total += k.size();
+    }
+    EXPECT_LE(total, 27u * 27u);
+    // One cluster limit: nothing happens.
+    ColourPalette<cbbTypes8> single{c};
+    clusterPalette<cbbTypes8>(single, 1, 0.0);
+    EXPECT_EQ(single.size(), 1u);
+}
+
+TEST(MattingCluster, RefineClusterKeepsTruncatedSubclusterMeans) {
+    Cluster one = clusterOf({C8(3, 4, 5)});
+    one.refineCluster(27, 1.0);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(rgb(one.members[0]), rgb(C8(3, 4, 5)));
+    // Two tight groups far apart: their truncated means, each once.
+    Cluster two = clusterOf({C8(10, 0, 0), C8(11, 0, 0), C8(11, 0, 0), C8(200, 0, 0), C8(201, 0, 0)});
+    two.refineCluster(27, 50.0);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(rgb(two.members[0]), rgb(C8(10, 0, 0)));  // 32 / 3 truncated
+    EXPECT_EQ(rgb(two.members[1]), rgb(C8(200, 0, 0)));
+    EXPECT_EQ(two.sums[0], 210.0);
+}
+
+TEST(MattingCluster, RepresentativeAndAffinity) {
+    // Equal distances to the mean: the first member wins.
+    EXPECT_EQ(rgb(clusterOf({C8(0, 0, 0), C8(10, 0, 0)}).representativeColour()), rgb(C8(0, 0, 0)));
+    EXPECT_EQ(rgb(clusterOf({C8(0, 0, 0), C8(4, 0, 0), C8(12, 0, 0)}).representativeColour()), rgb(C8(4, 0, 0)));
+    const RealColour far{{100, 50, 20}};
+    EXPECT_EQ(clusterOf({C8(1, 2, 3)}).clusterAffinity(far), 0.0);
+    EXPECT_EQ(clusterOf({C8(0, 0, 0), C8(5, 5, 5), C8(10, 10, 10)}).clusterAffinity(far), 0.0);  // on one line
+    Cluster full = clusterOf({C8(0, 0, 0), C8(10, 0, 0), C8(0, 10, 0), C8(0, 0, 10), C8(10, 10, 10)});
+    const RealColour mean = full.clusterMean();
+    EXPECT_NEAR(full.clusterAffinity(mean), 0.0, 1e-12);
+    EXPECT_LT(full.clusterAffinity(far), full.clusterAffinity(RealColour{{5, 5, 5}}));
+    full.freeze();
+    for (size_t i = 0; i < full.size(); ++i) {
+        const C8& x = full.members[i];
+        EXPECT_DOUBLE_EQ(full.memberAffinity(i), full.clusterAffinity(RealColour{{double(x[0]), double(x[1]),
+                                                                                  double(x[2])}}));
+    }
+    EXPECT_EQ(rgb(full.representative()), rgb(full.representativeColour()));
+}
+
+TEST(MattingCluster, PairFitScore) {
+    const RealColour F{{10, 0, 0}}, B{{0, 0, 0}};
+    struct Row {
+        RealColour X;
+        float score, alpha;
+    };
+    for (const Row& r : {Row{{{5, 3, 0}}, -3.0f, 0.5f}, Row{{{14, 3, 0}}, -5.0f, 1.0f}, Row{{{-4, 0, 3}}, -5.0f, 0.0f},
+                         Row{{{10, 0, 0}}, 0.0f, 1.0f}}) {
+        const PairFit fit = pairFitScore(F, B, r.X);
+        EXPECT_FLOAT_EQ(fit.score, r.score);
+        EXPECT_FLOAT_EQ(fit.alpha, r.alpha);
+        EXPECT_EQ(pairFitScoreOnly(F, B, r.X), fit.score);
+        EXPECT_NEAR(fit.composite.c[0], 10.0 * r.alpha, 1e-6);
+    }
+    // F equal to B: no number, so the pair never wins a comparison.
+    EXPECT_TRUE(std::isnan(pairFitScore(B, B, RealColour{{1, 2, 3}}).score));
+    EXPECT_TRUE(std::isnan(pairFitScoreOnly(B, B, RealColour{{1, 2, 3}})));
+}
+
+}  // namespace

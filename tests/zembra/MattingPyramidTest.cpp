@@ -1,0 +1,194 @@
+// Palette pyramids of keep and drop samples, and the per-pixel estimate
+// that walks them.
+#include "cutout/ForegroundEstimate.h"
+#include "cutout/PalettePyramid.h"
+#include "utility/RankFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+using namespace ostrel::matting;
+using ostrel::utility::Colour;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+typedef cbbTypes8 T8;
+typedef ColourCluster<T8>::Colour C8;
+
+struct Recorder : ostrel::utility::IiUI {
+    std::vector<float> seen;
+    void progress(float f, const std::string&) override { seen.push_back(f); }
+};
+
+struct Fixture {
+    blitz::Array<Colour<unsigned char>, 2> image;
+    blitz::Array<unsigned char, 2> status;
+    Fixture(int rows, int cols) : image(rows, cols), status(rows, cols) {
+        image = Colour<unsigned char>(0, 0, 0, 255);
+        status = 0;
+    }
+    SampleSelector keep() const { return SampleSelector{&status, 1.0f, 1.0f, 2}; }
+};
+
+TEST(MattingPyramid, LevelsAndProgress) {
+    struct Row {
+        int rows, cols;
+        std::vector<float> reported;
+    };
+    for (const Row& r : {Row{2, 2, {0.5f}}, Row{1, 1, {0.5f}}, Row{9, 5, {0.5f, 0.75f, 0.875f, 0.9375f}}}) {
+        Fixture f(r.rows, r.cols);
+        f.status = 128 | 2;
+        Recorder ui;
+        const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange(&ui, 0, 1, 0));
+        EXPECT_EQ(p.size(), r.reported.size()) << r.rows << "x" << r.cols;
+        EXPECT_EQ(p.back().domain.area(), 1);
+        EXPECT_EQ(ui.seen, r.reported);
+        // Every sample reaches the top once per level-0 cell summary.
+        EXPECT_FALSE(p.back().cells.front().isEmpty());
+    }
+}
+
+TEST(MattingPyramid, SelectorSamplesOnlyMarkedPixelsOfItsStatus) {
+    Fixture f(4, 4);
+    f.image(0, 0) = Colour<unsigned char>(10, 20, 30, 255);
+    f.image(0, 1) = Colour<unsigned char>(40, 50, 60, 255);
+    f.image(1, 1) = Colour<unsigned char>(70, 80, 90, 255);
+    f.status(0, 0) = 128 | 2;
+    f.status(0, 1) = 2;        // keep outside the region: never sampled
+    f.status(1, 1) = 128 | 4;  // drop
+    const PaletteLevel<T8> level = buildBaseLevel<T8>(f.image, f.keep());
+    ASSERT_EQ(level.at(0, 0).palette.size(), 1u);
+    ASSERT_EQ(level.at(0, 0).palette[0].size(), 1u);
+    EXPECT_EQ(level.at(0, 0).palette[0].members[0][0], 10);
+    EXPECT_TRUE(level.at(1, 1).isEmpty());
+    // At twice the status size, pixel (i, j) reads status (i / 2, j / 2).
+    Fixture big(8, 8);
+    big.status.resize(4, 4);
+    big.status = 0;
+    big.status(1, 2) = 128 | 2;
+    const SampleSelector half{&big.status, 0.5f, 0.5f, 2};
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(half.selects(i, j), i / 2 == 1 && j / 2 == 2) << i << "," << j;
+}
+
+TEST(MattingPyramid, FindPaletteClimbsToTheNearestNonEmptyAncestor) {
+    Fixture f(8, 8);
+    f.status(6, 7) = 128 | 2;
+    f.image(6, 7) = Colour<unsigned char>(200, 0, 0, 255);
+    const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange());
+    ASSERT_EQ(p.size(), 3u);
+    struct Row {
+        int r, c, start, level;
+    };
+    for (const Row& row : {Row{6, 7, 0, 0}, Row{7, 6, 0, 0}, Row{5, 5, 0, 1}, Row{0, 0, 0, 2}, Row{0, 0, 2, 2},
+                           Row{6, 7, 1, 1}}) {
+        const FoundPalette<T8> found = findPalette<T8>(p, row.r, row.c, row.start);
+        ASSERT_NE(found.palette, nullptr);
+        EXPECT_EQ(found.level, row.level) << row.r << "," << row.c << " from " << row.start;
+        EXPECT_EQ((*found.palette)[0].members[0][0], 200);
+    }
+    Fixture none(8, 8);
+    const PalettePyramid<T8> empty = buildPalettePyramid<T8>(none.image, none.keep(), 10.0, ProgressRange());
+    EXPECT_EQ(findPalette<T8>(empty, 3, 3, 0).palette, nullptr);
+}
+
+ColourPalette<T8> paletteOf(std::initializer_list<std::initializer_list<C8>> clusters) {
+    ColourPalette<T8> p;
+    for (const auto& members : clusters) {
+        ColourCluster<T8> c;
+        c.members.assign(members.begin(), members.end());
+        c.computeStatistics();
+        c.freeze();
+        p.push_back(c);
+    }
+    return p;
+}
+
+TEST(MattingPyramid, BestColourPairTakesTheFirstOfEqualPairs) {
+    const RealColour X{{0, 0, 0}};
+    const ColourPalette<T8> bg = paletteOf({{C8(0, 0, 0)}});
+    // Both foreground clusters explain X exactly: the first in palette order wins.
+    ColourPair pair = bestColourPair<T8>(paletteOf({{C8(10, 0, 0)}, {C8(0, 10, 0)}}), bg, X);
+    ASSERT_TRUE(pair.recorded);
+    EXPECT_EQ(pair.F.c[0], 10.0);
+    EXPECT_EQ(pair.score, 0.0f);
+    // Within the chosen cluster, the first member of equal totals wins.
+    pair = bestColourPair<T8>(paletteOf({{C8(0, 10, 0), C8(10, 0, 0)}}), bg, X);
+    EXPECT_EQ(pair.F.c[1], 10.0);
+    // Only pairs with F = B: nothing recorded.
+    pair = bestColourPair<T8>(paletteOf({{C8(5, 5, 5)}}), paletteOf({{C8(5, 5, 5)}}), RealColour{{1, 2, 3}});
+    EXPECT_FALSE(pair.recorded);
+    EXPECT_EQ(pair.score, -3.4028235e38f);
+}
+
+TEST(MattingPyramid, EstimateFailsOnEmptyPalettesAndFallsBackWithoutAPair) {
+    Fixture f(4, 4);
+    f.image = Colour<unsigned char>(50, 60, 70, 255);
+    f.status = 128 | 2;
+    const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange());
+    const PalettePyramid<T8> none = buildPalettePyramid<T8>(f.image, SampleSelector{&f.status, 1, 1, 4}, 10.0,
+                                                            ProgressRange());
+    const float X[3] = {1, 2, 3};
+    struct Row {
+        const PalettePyramid<T8>* fg;
+        const PalettePyramid<T8>* bg;
+        const char* text;
+    };
+    for (const Row& r : {Row{&none, &fg, "Empty foreground palette"}, Row{&none, &none, "Empty foreground palette"},
+                         Row{&fg, &none, "Empty background palette"}}) {
+        try {
+            estimateForegroundBackground<T8>(1, 1, X, *r.fg, *r.bg, 0, 0, -0.01f);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), r.text);
+        }
+    }
+    // Keep and drop of one colour: no pair has a score. The pixel's own
+    // colour stands for both, never the (-1, -1, -1) of an unset pair.
+    const ForegroundBackground e = estimateForegroundBackground<T8>(1, 1, X, fg, fg, 0, 0, -0.01f);
+    EXPECT_FALSE(e.recorded);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(e.F[k], X[k]);
+        EXPECT_EQ(e.B[k], X[k]);
+    }
+    EXPECT_EQ(e.alpha, 1.0f);
+}
+
+TEST(MattingPyramid, AlphaFromPair) {
+    const float F[3] = {10, 0, 0}, B[3] = {0, 0, 0};
+    struct Row {
+        float x, alpha;
+    };
+    for (const Row& r : {Row{5, 0.5f}, Row{15, 1.0f}, Row{-3, 0.0f}, Row{0, 0.0f}}) {
+        const float X[3] = {r.x, 4, 0};
+        EXPECT_FLOAT_EQ(alphaFromPair(F, B, X), r.alpha) << r.x;
+    }
+}
+
+TEST(MattingPyramid, ReplicateBorder) {
+    typedef ostrel::utility::Vec<unsigned short, 3> P;
+    blitz::Array<P, 2> img(blitz::Range(-1, 3), blitz::Range(-1, 4));
+    for (int i = -1; i <= 3; ++i)
+        for (int j = -1; j <= 4; ++j) img(i, j) = P(ushort(i + 10), ushort(j + 20), ushort(7));
+    blitz::Array<P, 2> same(img.copy());
+    ostrel::utility::replicateBorder(same, ostrel::utility::PixelBox::domainOf(same));
+    for (int i = -1; i <= 3; ++i)
+        for (int j = -1; j <= 4; ++j) EXPECT_TRUE(same(i, j)[0] == i + 10 && same(i, j)[1] == j + 20);
+    blitz::Array<P, 2> grown(img.copy());
+    ostrel::utility::replicateBorder(grown, ostrel::utility::PixelBox(0, 0, 2, 3));
+    for (int i = -1; i <= 3; ++i)
+        for (int j = -1; j <= 4; ++j) {
+            const int ci = std::min(std::max(i, 0), 2), cj = std::min(std::max(j, 0), 3);
+            EXPECT_EQ(grown(i, j)[0], ci + 10) << i << "," << j;
+            EXPECT_EQ(grown(i, j)[1], cj + 20) << i << "," << j;
+        }
+    blitz::Array<P, 2> one(img.copy());
+    ostrel::utility::replicateBorder(one, ostrel::utility::PixelBox(1, 2, 1, 2));
+    for (int i = -1; i <= 3; ++i)
+        for (int j = -1; j <= 4; ++j) EXPECT_TRUE(one(i, j)[0] == 11 && one(i, j)[1] == 22);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The matting stage called directly: what it leaves alone and how it
+// treats 15-bit inputs beyond their range.
+#include <gtest/gtest.h>
+
+#include "cutout/Matte.h"
+
+using namespace ostrel::matting;
+using ostrel::utility::Colour;
+using ostrel::utility::PixelBox;
+using ostrel::utility::ProgressRange;
+
+namespace {
+
+typedef Colour<unsigned short> P16;
+
+struct Stage {
+    blitz::Array<P16, 2> input{8, 8}, output{8, 8};
+    blitz::Array<unsigned char, 2> status{8, 8};
+    MaskRegion patch;
+    Stage(unsigned short red) {
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const bool left = j<3, right = j> 4;
+                input(i, j) = left    ? P16(red, 1000, 1000, 32768)
+                              : right ? P16(1000, 1000, 30000, 32768)
+                                      : P16(16000, 1000, 15000, 32768);
+                status(i, j) = (unsigned char)(128 | (left ? 2 : right ? 4 : 8));
+            }
+        output = P16(5, 5, 5, 5);
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+    }
+    int run() {
+        return computeMatte15(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), 0, patch, ProgressRange());
+    }
+};
+
+TEST(MattingStage, FifteenBitValuesBeyondTheRangeAreClamped) {
+    for (unsigned short red : {30000, 40000, 65535}) {
+        Stage s(red);
+        ASSERT_EQ(s.run(), 0);
+        for (int i = 0; i < 8; ++i)
+            for (int j = 3; j <= 7; ++j)
+                for (int c = 0; c < 4; ++c) EXPECT_LE(s.output(i, j)[c], 32768) << red << " " << i << "," << j;
+        // The blend band is half see-through.
+        EXPECT_GT(s.output(3, 3)[3], 0);
+        EXPECT_LT(s.output(3, 3)[3], 32768);
+    }
+}
+
+TEST(MattingStage, NothingPendingLeavesOutputAndStatuses) {
+    for (unsigned char extra : {0, 64}) {
+        Stage s(30000);
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                s.status(i, j) = (unsigned char)((s.status(i, j) & 63) | extra | (extra ? 128 : 0));
+        const blitz::Array<unsigned char, 2> before = s.status.copy();
+        EXPECT_EQ(s.run(), 0);
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                EXPECT_EQ(s.output(i, j)[3], 5);
+                EXPECT_EQ(s.status(i, j), before(i, j));
+            }
+    }
+}
+
+TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
+    Stage s(30000);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 5; j < 8; ++j) s.status(i, j) = 8;  // the drop side outside the region
+    EXPECT_EQ(s.run(), 0);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            EXPECT_EQ(s.output(i, j)[3], 5);                      // nothing written
+            EXPECT_EQ(s.status(i, j) & 128, 0) << i << "," << j;  // not pending any more
+        }
+}
+
+}  // namespace

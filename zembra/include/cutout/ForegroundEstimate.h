@@ -1,0 +1,57 @@
+// The per-pixel foreground and background estimate of the matting stage:
+// the best colour pair of the nearest keep and drop palettes, widened to
+// coarser pyramid levels until the pixel is explained well enough.
+#ifndef ZEMBRA_CUTOUT_FOREGROUNDESTIMATE_H
+#define ZEMBRA_CUTOUT_FOREGROUNDESTIMATE_H
+
+#include "cutout/PalettePyramid.h"
+
+namespace ostrel {
+namespace matting {
+
+template <class Types>
+struct FoundPalette {
+    const ColourPalette<Types>* palette;  // null: no non-empty cell on the chain
+    int level;
+};
+
+struct ColourPair {
+    RealColour F;
+    RealColour B;
+    float score;    // -3.4028235e38 when nothing was recorded
+    bool recorded;  // false: F and B are not set
+};
+
+struct ForegroundBackground {
+    float F[3];
+    float B[3];
+    float alpha;
+    // False when no candidate pair had a score (every pair had F = B); F and
+    // B are then the pixel's own colour and alpha is 1.
+    bool recorded;
+};
+
+// The palette of the first non-empty cell on the chain of (row, column)
+// from level `start` up (start below the level count). The palette stays
+// owned by the pyramid.
+template <class Types>
+FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
+
+template <class Types>
+ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
+
+// Foreground share of X on B..F, clamped to 0..1; 1 when F equals B.
+float alphaFromPair(const float F[3], const float B[3], const float X[3]);
+
+// Throws std::runtime_error "Empty foreground palette" or "Empty background
+// palette" when a pyramid has no sample on the pixel's chain. Reads the
+// pyramids only, so any number of threads may call it at once.
+template <class Types>
+ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
+                                                  const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                                                  int startF, int startB, float threshold);
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif

@@ -1,0 +1,275 @@
+#include "cutout/ColourCluster.h"
+
+#include "utility/Convert.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace ostrel {
+namespace matting {
+
+namespace {
+
+double realCubeRoot(double x) {
+    return x >= 0.0 ? std::pow(x, 0.3333333333333333) : -std::pow(-x, 0.3333333333333333);
+}
+
+}  // namespace
+
+double largestCubicRoot(double a, double b, double c) {
+    const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
+    const double R = (2.0 * std::pow(a, 3.0) - 9.0 * a * b) * 0.018518518518518517 + 0.5 * c;
+    const double Q3 = std::pow(Q, 3.0);
+    double D = R * R - Q3;
+    // A double root makes D zero, but R² and Q³ rounded apart can leave it a
+    // little above zero, and the one-real-root formula then returns the
+    // single root, the smaller one. Below rounding size D counts as zero.
+    if (D > 0.0 && D <= 1e-10 * std::max(R * R, std::fabs(Q3))) D = 0.0;
+    const double a3 = a * 0.3333333333333333;
+    if (D >= 0.0) {
+        const double s = std::sqrt(D);
+        const double T = realCubeRoot(s - R) + realCubeRoot(-R - s);
+        if (D > 0.0) return T - a3;
+        return std::max(T - a3, -0.5 * T - a3);
+    }
+    // A double or triple root leaves D a rounding error below 0, which can
+    // put the ratio just outside acos's domain.
+    double ratio = R / std::sqrt(Q3);
+    ratio = ratio > 1.0 ? 1.0 : (ratio < -1.0 ? -1.0 : ratio);
+    const double theta = std::acos(ratio);
+    const double k = std::min(std::min(std::cos(theta / 3.0), std::cos((theta - 6.283185307179586) / 3.0)),
+                              std::cos(theta / 3.0 + 2.0943951023931953));
+    return -2.0 * std::sqrt(Q) * k - a3;
+}
+
+double symmetricAdjugate(const double s[6], double adj[6]) {
+    adj[0] = s[1] * s[2] - s[4] * s[4];
+    adj[1] = s[0] * s[2] - s[5] * s[5];
+    adj[2] = s[1] * s[0] - s[3] * s[3];
+    adj[3] = s[4] * s[5] - s[3] * s[2];
+    adj[4] = s[5] * s[3] - s[4] * s[0];
+    adj[5] = s[4] * s[3] - s[1] * s[5];
+    return s[0] * adj[0] + s[3] * adj[3] + s[5] * adj[5];
+}
+
+template <class Types>
+void ColourCluster<Types>::computeStatistics() {
+    if (members.empty()) return;
+    for (double& m : moments) m = 0.0;
+    for (double& s : sums) s = 0.0;
+    for (const Colour& x : members) {
+        const double c0 = x[0], c1 = x[1], c2 = x[2];
+        moments[0] += c0 * c0;
+        moments[1] += c1 * c1;
+        moments[2] += c2 * c2;
+        moments[3] += c0 * c1;
+        moments[4] += c1 * c2;
+        moments[5] += c2 * c0;
+        sums[0] += c0;
+        sums[1] += c1;
+        sums[2] += c2;
+    }
+    computePrincipalAxis();
+}
+
+template <class Types>
+void ColourCluster<Types>::scatterMatrix(double s[6]) const {
+    const double n = double(members.size());
+    const double m0 = sums[0] / n, m1 = sums[1] / n, m2 = sums[2] / n;
+    s[0] = moments[0] - sums[0] * m0;
+    s[1] = moments[1] - sums[1] * m1;
+    s[2] = moments[2] - sums[2] * m2;
+    s[3] = moments[3] - sums[1] * m0;
+    s[4] = moments[4] - sums[2] * m1;
+    s[5] = moments[5] - sums[0] * m2;
+}
+
+template <class Types>
+void ColourCluster<Types>::computePrincipalAxis() {
+    double s[6], adj[6];
+    scatterMatrix(s);
+    const double det = symmetricAdjugate(s, adj);
+    const double a = -(s[0] + s[1] + s[2]);
+    const double b = adj[0] + adj[1] + adj[2];
+    const double l = largestCubicRoot(a, b, -det);
+    eigenvalue = l;
+    // First row of adj(S - λI).
+    axis[0] = l * l - (s[1] + s[2]) * l + adj[0];
+    axis[1] = s[3] * l + adj[3];
+    axis[2] = s[5] * l + adj[5];
+}
+
+template <class Types>
+RealColour ColourCluster<Types>::clusterMean() const {
+    const double n = double(members.size());
+    return RealColour{{sums[0] / n, sums[1] / n, sums[2] / n}};
+}
+
+template <class Types>
+ColourCluster<Types> ColourCluster<Types>::splitCluster(double threshold) {
+    ColourCluster split;
+    if (members.empty()) return split;
+    const RealColour m = clusterMean();
+    const double h = axis[0] * m.c[0] + axis[1] * m.c[1] + axis[2] * m.c[2];
+    std::vector<Colour> kept;
+    for (const Colour& x : members) {
+        const double p = axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]);
+        if (p > h)
+            split.members.push_back(x);
+        else
+            kept.push_back(x);
+    }
+    if (split.members.size() == members.size() || kept.size() == members.size()) {
+        split.members.clear();
+        return split;
+    }
+    split.computeStatistics();
+    const double rest = double(members.size() - split.members.size());
+    const RealColour ms = split.clusterMean();
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double mk = (sums[k] - split.sums[k]) / rest;
+        d2 += (ms.c[k] - mk) * (ms.c[k] - mk);
+    }
+    if (std::sqrt(d2) > threshold) {
+        members.swap(kept);
+        for (int k = 0; k < 6; ++k) moments[k] -= split.moments[k];
+        for (int k = 0; k < 3; ++k) sums[k] -= split.sums[k];
+        computePrincipalAxis();
+        return split;
+    }
+    split.members.clear();
+    return split;
+}
+
+template <class Types>
+void ColourCluster<Types>::refineCluster(int limit, double threshold) {
+    if (members.size() <= 1) return;
+    ColourPalette<Types> temp(1);
+    temp[0].members = members;
+    temp[0].computeStatistics();
+    clusterPalette<Types>(temp, limit, threshold);
+    members.clear();
+    for (const ColourCluster& c : temp) {
+        const RealColour m = c.clusterMean();
+        members.push_back(Colour(utility::truncateTo<Component>(m.c[0]), utility::truncateTo<Component>(m.c[1]),
+                                 utility::truncateTo<Component>(m.c[2])));
+    }
+    computeStatistics();
+}
+
+template <class Types>
+typename ColourCluster<Types>::Colour ColourCluster<Types>::representativeColour() const {
+    const RealColour m = clusterMean();
+    double best = DBL_MAX;
+    Colour chosen = members.front();
+    for (const Colour& x : members) {
+        const double d0 = double(x[0]) - m.c[0], d1 = double(x[1]) - m.c[1], d2 = double(x[2]) - m.c[2];
+        const double d = d0 * d0 + d1 * d1 + d2 * d2;
+        if (d < best) {
+            best = d;
+            chosen = x;
+        }
+    }
+    return chosen;
+}
+
+template <class Types>
+bool ColourCluster<Types>::inverseScatter(double g[6]) const {
+    double s[6], adj[6];
+    scatterMatrix(s);
+    const double det = symmetricAdjugate(s, adj);
+    if (std::fabs(det) >= 0.00001) {
+        const double inv = 1.0 / det;
+        for (int k = 0; k < 6; ++k) g[k] = adj[k] * inv;
+        return true;
+    }
+    for (int k = 0; k < 6; ++k) g[k] = 0.0;
+    return false;
+}
+
+template <class Types>
+double ColourCluster<Types>::affinityOf(const RealColour& mean, const double g[6], const RealColour& x) const {
+    const double d0 = x.c[0] - mean.c[0], d1 = x.c[1] - mean.c[1], d2 = x.c[2] - mean.c[2];
+    return -(d0 * d0 * g[0] + d1 * d1 * g[1] + d2 * d2 * g[2] + 2.0 * d1 * d2 * g[4] +
+             2.0 * d0 * (g[3] * d1 + g[5] * d2));
+}
+
+template <class Types>
+double ColourCluster<Types>::clusterAffinity(const RealColour& x) const {
+    if (members.size() < 2) return 0.0;
+    double g[6];
+    inverseScatter(g);
+    return affinityOf(clusterMean(), g, x);
+}
+
+template <class Types>
+void ColourCluster<Types>::freeze() {
+    affinities_.assign(members.size(), 0.0);
+    if (members.empty()) return;
+    representative_ = representativeColour();
+    if (members.size() < 2) return;
+    double g[6];
+    inverseScatter(g);
+    const RealColour mean = clusterMean();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Colour& x = members[i];
+        affinities_[i] = affinityOf(mean, g, RealColour{{double(x[0]), double(x[1]), double(x[2])}});
+    }
+}
+
+template <class Types>
+int largestEigenCluster(const ColourPalette<Types>& palette) {
+    double best = -DBL_MAX;
+    int chosen = -1;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        if (palette[i].eigenvalue > best) {
+            best = palette[i].eigenvalue;
+            chosen = int(i);
+        }
+    return chosen;
+}
+
+template <class Types>
+void clusterPalette(ColourPalette<Types>& palette, int limit, double threshold) {
+    for (int i = 1; i < limit; ++i) {
+        const int k = largestEigenCluster<Types>(palette);
+        if (k < 0) return;
+        ColourCluster<Types> split = palette[std::size_t(k)].splitCluster(threshold);
+        if (split.members.empty()) return;
+        palette.push_back(std::move(split));
+    }
+}
+
+template <class Types>
+void refinePalette(ColourPalette<Types>& palette, int limit, double threshold) {
+    for (ColourCluster<Types>& c : palette) c.refineCluster(limit, threshold);
+}
+
+template <class Types>
+void preparePalette(ColourPalette<Types>& palette, double threshold) {
+    clusterPalette<Types>(palette, 27, threshold);
+    refinePalette<Types>(palette, 27, threshold * 0.5);
+}
+
+template <class Types>
+std::vector<typename ColourCluster<Types>::Colour> gatherMembers(const ColourPalette<Types>& palette) {
+    std::vector<typename ColourCluster<Types>::Colour> all;
+    for (const ColourCluster<Types>& c : palette) all.insert(all.end(), c.members.begin(), c.members.end());
+    return all;
+}
+
+#define ZEMBRA_COLOUR_CLUSTER(T)                                                              \
+    template class ColourCluster<T>;                                                          \
+    template int largestEigenCluster<T>(const ColourPalette<T>&);                             \
+    template void clusterPalette<T>(ColourPalette<T>&, int, double);                          \
+    template void refinePalette<T>(ColourPalette<T>&, int, double);                           \
+    template void preparePalette<T>(ColourPalette<T>&, double);                               \
+    template std::vector<ColourCluster<T>::Colour> gatherMembers<T>(const ColourPalette<T>&);
+ZEMBRA_COLOUR_CLUSTER(cbbTypes8)
+ZEMBRA_COLOUR_CLUSTER(cbbTypes16)
+#undef ZEMBRA_COLOUR_CLUSTER
+
+}  // namespace matting
+}  // namespace ostrel

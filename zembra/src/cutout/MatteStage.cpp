@@ -1,0 +1,291 @@
+#include "MatteStage.h"
+
+#include "MatteDepths.h"
+#include "utility/Convert.h"
+#include "utility/RowBands.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace ostrel {
+namespace matting {
+
+using utility::PixelBox;
+using utility::Point;
+using utility::ProgressRange;
+using utility::floorFast;
+using utility::truncateClamp;
+using utility::truncateTo;
+
+namespace {
+
+int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+template <class E>
+blitz::Array<E, 2> arrayOver(const PixelBox& b) {
+    return blitz::Array<E, 2>(blitz::Range(b.lower[0], b.upper[0]), blitz::Range(b.lower[1], b.upper[1]));
+}
+
+// Every chain of cells ends in the one top cell, so it is empty exactly when
+// no pixel of the pyramid was sampled.
+template <class Types>
+bool noSamples(const PalettePyramid<Types>& p) {
+    return p.empty() || p.back().cells.empty() || p.back().cells.front().isEmpty();
+}
+
+}  // namespace
+
+template <class Depth>
+std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int first, int last, int axis) const {
+    std::vector<Bracket> out;
+    const int lo = r_.lower[axis], hi = r_.upper[axis];
+    for (int i = first; i <= last; ++i) {
+        const float u = (float(i) + 0.5f) / k_[axis];
+        Bracket b;
+        b.i0 = clampInto(truncateTo<int>(floorFast(u - 0.5f)), lo, hi);
+        b.i1 = clampInto(truncateTo<int>(floorFast(u + 0.5f)), lo, hi);
+        b.lower = b.i0;
+        b.w0 = b.i0 == b.i1 ? 1.0f : float(b.i1) + 0.5f - u;
+        b.w1 = 1.0f - b.w0;
+        b.nearest = clampInto(truncateTo<int>(u), lo, hi);
+        out.push_back(b);
+    }
+    return out;
+}
+
+template <class Depth>
+bool MatteStage<Depth>::anyPending() const {
+    for (int r = r_.lower[0]; r <= r_.upper[0]; ++r)
+        for (int c = r_.lower[1]; c <= r_.upper[1]; ++c)
+            if (pending(s_(r, c))) return true;
+    return false;
+}
+
+// A region without keep or without drop samples has nothing to matte
+// against: its pixels lose their pending mark, so the body does not settle
+// them and the plain pass produces them like any unpatched pixel.
+template <class Depth>
+void MatteStage<Depth>::leaveToLaterPasses() {
+    for (int r = r_.lower[0]; r <= r_.upper[0]; ++r)
+        for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
+            unsigned char& s = s_(r, c);
+            if (pending(s)) s = (unsigned char)(s & ~128);
+        }
+}
+
+template <class Depth>
+void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
+    const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
+    const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
+    const int rr[2] = {br.i0, br.i1}, cc[2] = {bc.i0, bc.i1};
+    const float wr[2] = {br.w0, br.w1}, wc[2] = {bc.w0, bc.w1};
+    K = 0.0f;
+    D = 0.0f;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const unsigned char s = s_(rr[i], cc[j]);
+            K += float((s & 2) != 0) * wr[i] * wc[j];
+            D += float((s & 4) != 0) * wr[i] * wc[j];
+        }
+}
+
+// Only pixels whose opacity pass mixes foreground and background read the
+// medians, and a median reaches two pixels (one through the keep edge), so
+// the estimate outside that reach would change nothing that is written.
+template <class Depth>
+blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
+    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), wide = arrayOver<unsigned char>(b_),
+                                   out = arrayOver<unsigned char>(b_);
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            float K, D;
+            keepDropShares(r, c, K, D);
+            mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+        }
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            unsigned char m = 0;
+            for (int j = std::max(c - 2, b_.lower[1]); j <= std::min(c + 2, b_.upper[1]) && !m; ++j) m = mixed(r, j);
+            wide(r, c) = m;
+        }
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            unsigned char m = 0;
+            for (int i = std::max(r - 2, b_.lower[0]); i <= std::min(r + 2, b_.upper[0]) && !m; ++i) m = wide(i, c);
+            out(r, c) = m && pending(lowerStatus(r, c));
+        }
+    return out;
+}
+
+template <class Depth>
+bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                                 ProgressRange range) {
+    const blitz::Array<unsigned char, 2> wanted = estimatedPixels();
+    std::atomic<bool> failed(false);
+    // Items of a few rows: the pixels to estimate gather along the region's
+    // edge, so large bands would leave most threads idle.
+    const int perItem = 4;
+    const int items = (b_.rows() + perItem - 1) / perItem;
+    utility::WorkDispenser dispenser;
+    dispenser.start(items - 1, [range, items](int item) mutable {
+        if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
+    });
+    utility::runWorkerPool(dispenser, 0, utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const int r0 = b_.lower[0] + perItem * (items - 1 - item);
+            const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
+            try {
+                for (int r = r0; r <= r1 && !failed.load(); ++r)
+                    for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                        if (!wanted(r, c)) continue;
+                        const utility::Colour<T>& p = a_(r, c);
+                        const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                        const ForegroundBackground e =
+                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f);
+                        for (int k = 0; k < 3; ++k) {
+                            fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::kMax));
+                            be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::kMax));
+                        }
+                    }
+            } catch (...) {
+                failed = true;
+            }
+        };
+    });
+    return !failed.load();
+}
+
+template <class Depth>
+void MatteStage<Depth>::median(Estimate& e, ProgressRange& range, float first) {
+    const PixelBox padded(b_.lower[0] - 1, b_.lower[1] - 1, b_.upper[0] + 1, b_.upper[1] + 1);
+    Estimate in = arrayOver<utility::Vec<T, 3>>(padded), out = arrayOver<utility::Vec<T, 3>>(padded);
+    in(b_.domain()) = e;
+    utility::replicateBorder(in, b_);
+    out = in;
+    blitz::Array<int32_t, 2> window(blitz::Range(-1, 1), blitz::Range(-1, 1));
+    window = 1;
+    for (int k = 0; k < 3; ++k) {
+        Depth::filter(out.extractComponent(T(), k, 3), in.extractComponent(T(), k, 3), window);
+        range.report(first + float(k + 1) / 10.0f);
+    }
+    e = out(b_.domain());
+}
+
+template <class Depth>
+void MatteStage<Depth>::keepEdge() {
+    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            if (!(lowerStatus(r, c) & 2)) continue;
+            for (const int* o : offsets) {
+                const int nr = clampInto(r + o[0], b_.lower[0], b_.upper[0]);
+                const int nc = clampInto(c + o[1], b_.lower[1], b_.upper[1]);
+                if (!(nearestStatus(nr, nc) & 2)) {
+                    be_(r, c) = be_(nr, nc);
+                    break;
+                }
+            }
+        }
+}
+
+template <class Depth>
+void MatteStage<Depth>::opacity(ProgressRange range) {
+    const T top = T(Depth::kMax);
+    utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                if (!pending(lowerStatus(r, c))) continue;
+                float K, D;
+                keepDropShares(r, c, K, D);
+                const utility::Colour<T>& a = a_(r, c);
+                utility::Colour<T>& w = w_(r, c);
+                if (double(K) > 0.99) {
+                    w = utility::Colour<T>(a[0], a[1], a[2], top);
+                    continue;
+                }
+                if (double(D) > 0.99) {
+                    w = utility::Colour<T>(0, 0, 0, 0);
+                    continue;
+                }
+                const utility::Vec<T, 3>& fe = fe_(r, c);
+                const utility::Vec<T, 3>& be = be_(r, c);
+                float X[3], d[3], F[3];
+                for (int k = 0; k < 3; ++k) {
+                    X[k] = float(a[k]);
+                    F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
+                    d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
+                }
+                const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
+                const float n = std::sqrt(q);
+                const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+                float b = 0.0f;
+                if (wgt != 0.0f) {
+                    const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
+                    b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
+                }
+                for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
+                const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+                w[3] = truncateClamp<T>((1.0f - t) * Depth::kAlphaScale, T(0), top);
+            }
+    });
+}
+
+template <class Depth>
+int MatteStage<Depth>::run(ProgressRange range) {
+    Point lower = scaleIntVec2(r_.lower, k_);
+    Point upper(truncateTo<int>(float(r_.upper[0] + 1) * k_[0] - 1.0f),
+                truncateTo<int>(float(r_.upper[1] + 1) * k_[1] - 1.0f));
+    for (int a = 0; a < 2; ++a)
+        if (lower[a] > upper[a]) std::swap(lower[a], upper[a]);
+    b_ = PixelBox(lower, upper);
+    const bool any = b_.intersect(PixelBox::domainOf(w_));
+    if (any) {
+        fe_.reference(arrayOver<utility::Vec<T, 3>>(b_));
+        for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                const utility::Colour<T>& p = a_(r, c);
+                for (int k = 0; k < 3; ++k) fe_(r, c)[k] = T(std::min(int(p[k]), Depth::kMax));
+            }
+        be_.reference(arrayOver<utility::Vec<T, 3>>(b_));
+        be_ = fe_;
+        rows_ = brackets(b_.lower[0], b_.upper[0], 0);
+        cols_ = brackets(b_.lower[1], b_.upper[1], 1);
+    }
+    range.report(0.05f);
+
+    const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
+    const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
+    if (!anyPending()) return 0;
+
+    const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
+    const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
+    const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
+    const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
+    if (!any) return 0;
+    if (noSamples(fg) || noSamples(bg)) {
+        leaveToLaterPasses();
+        range.report(0.98f);
+        return 0;
+    }
+    if (!estimate(fg, bg, range.subRange(0.85f))) return 1;
+
+    ProgressRange filtering = range.subRange(0.9f);
+    median(fe_, filtering, 0.0f);
+    filtering.report(0.4f);
+    keepEdge();
+    filtering.report(0.5f);
+    median(be_, filtering, 0.5f);
+    filtering.report(0.9f);
+    opacity(range.subRange(0.95f));
+    range.report(0.98f);
+    return 0;
+}
+
+template class MatteStage<MatteDepth8>;
+template class MatteStage<MatteDepth16>;
+template class MatteStage<MatteDepth15>;
+
+}  // namespace matting
+}  // namespace ostrel

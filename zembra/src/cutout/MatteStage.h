@@ -1,0 +1,78 @@
+// The matting of one complex-hair region at one output depth: palette
+// pyramids of its keep and drop pixels, a foreground and background
+// estimate per pixel, their 3x3 medians, and from them opacity and colour.
+#ifndef ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
+#define ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
+
+#include "cutout/ColourVector.h"
+#include "cutout/ForegroundEstimate.h"
+#include "cutout/MaskRegion.h"
+#include "utility/Colour.h"
+#include "utility/PixelBox.h"
+#include "utility/Progress.h"
+
+#include <blitz/array.h>
+
+#include <vector>
+
+namespace ostrel {
+namespace matting {
+
+// Depth: typedefs T (component) and Types (cbbTypes), static members
+// kMax (colour clamp and opaque alpha), kAlphaScale, and
+// filter(out, in, window, lo, hi) running the rank filter of the depth.
+template <class Depth>
+class MatteStage {
+public:
+    typedef typename Depth::T T;
+    typedef typename Depth::Types Types;
+    typedef blitz::Array<utility::Colour<T>, 2> Image;
+    typedef blitz::Array<utility::Vec<T, 3>, 2> Estimate;
+
+    MatteStage(const Image& input, blitz::Array<unsigned char, 2>& status, Image output,
+               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch)
+        : a_(input), s_(status), w_(output), r_(region), k_(scale), patch_(patch) {}
+
+    // 0 done (or nothing to matte, or left to the later passes), 1 the
+    // per-pixel estimate failed and nothing was written.
+    int run(utility::ProgressRange range);
+
+private:
+    struct Bracket {
+        int lower;  // the lower mapping
+        int i0, i1;
+        float w0, w1;
+        int nearest;
+    };
+    std::vector<Bracket> brackets(int first, int last, int axis) const;
+    bool anyPending() const;
+    void leaveToLaterPasses();
+    unsigned char lowerStatus(int r, int c) const {
+        return s_(rows_[std::size_t(r - b_.lower[0])].lower, cols_[std::size_t(c - b_.lower[1])].lower);
+    }
+    unsigned char nearestStatus(int r, int c) const {
+        return s_(rows_[std::size_t(r - b_.lower[0])].nearest, cols_[std::size_t(c - b_.lower[1])].nearest);
+    }
+    static bool pending(unsigned char s) { return (s & 128) != 0 && (s & 64) == 0; }
+    void keepDropShares(int r, int c, float& K, float& D) const;
+    blitz::Array<unsigned char, 2> estimatedPixels() const;
+    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
+    void median(Estimate& e, utility::ProgressRange& range, float first);
+    void keepEdge();
+    void opacity(utility::ProgressRange range);
+
+    const Image& a_;
+    blitz::Array<unsigned char, 2>& s_;
+    Image w_;
+    utility::PixelBox r_;
+    Float2 k_;
+    const MaskRegion& patch_;
+    utility::PixelBox b_;
+    std::vector<Bracket> rows_, cols_;
+    Estimate fe_, be_;
+};
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif
