@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <queue>
 #include <vector>
 
@@ -38,7 +38,9 @@ typedef utility::Vec<float, 2> Pair;
 template <class Index>
 class ChannelWalk {
 public:
-    typedef std::map<float, std::vector<Index>> Buckets;
+    // Bucket distance to its list in store_; the lists of erased buckets
+    // are reused with their storage.
+    typedef std::unordered_map<float, size_t> Buckets;
 
     ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, Pair* d,
                 ptrdiff_t dRowStride, int channel, unsigned char bit)
@@ -71,8 +73,11 @@ private:
                 p[c] = (v & bit_ & 15) ? 2 : ((v & 6) ? 1 : 0);
             }
         }
-        std::vector<Index>& sideSeeds = buckets_[SideStep];
-        std::vector<Index>& diagonalSeeds = buckets_[DiagonalStep];
+        const size_t sideList = newList(), diagonalList = newList();
+        buckets_[SideStep] = sideList;
+        buckets_[DiagonalStep] = diagonalList;
+        std::vector<Index>& sideSeeds = store_[sideList];
+        std::vector<Index>& diagonalSeeds = store_[diagonalList];
         const Index w = width_;
         for (int r = 0; r < rows_; ++r) {
             const Index first = (r + 1) * w + 1;
@@ -91,6 +96,17 @@ private:
                 }
             }
         }
+    }
+
+    size_t newList() {
+        if (!free_.empty()) {
+            const size_t i = free_.back();
+            free_.pop_back();
+            store_[i].clear();
+            return i;
+        }
+        store_.emplace_back();
+        return store_.size() - 1;
     }
 
     void reach(Index q, float value, std::vector<Index>& target) {
@@ -116,24 +132,26 @@ private:
             const Step top = queue.top();
             queue.pop();
             typename Buckets::iterator from = buckets_.find(top.distance);
-            if (from != buckets_.end() && !from->second.empty()) {
+            if (from != buckets_.end() && !store_[from->second].empty()) {
                 const float reached = top.sum();
-                std::pair<typename Buckets::iterator, bool> to =
-                    buckets_.insert(typename Buckets::value_type(reached, std::vector<Index>()));
-                if (to.second) {
+                typename Buckets::iterator to = buckets_.find(reached);
+                if (to == buckets_.end()) {
+                    to = buckets_.emplace(reached, newList()).first;
+                    from = buckets_.find(top.distance);
                     queue.push(Step{reached, SideStep});
                     queue.push(Step{reached, DiagonalStep});
                 }
-                std::vector<Index>& target = to.first->second;
+                const std::vector<Index>& source = store_[from->second];
+                std::vector<Index>& target = store_[to->second];
                 if (top.step == SideStep) {
-                    for (Index q : from->second) {
+                    for (Index q : source) {
                         reach(q - w, reached, target);
                         reach(q - 1, reached, target);
                         reach(q + w, reached, target);
                         reach(q + 1, reached, target);
                     }
                 } else {
-                    for (Index q : from->second) {
+                    for (Index q : source) {
                         reach(q - w - 1, reached, target);
                         reach(q - w + 1, reached, target);
                         reach(q + w - 1, reached, target);
@@ -141,7 +159,10 @@ private:
                     }
                 }
             }
-            if (top.step == DiagonalStep && from != buckets_.end()) buckets_.erase(from);
+            if (top.step == DiagonalStep && from != buckets_.end()) {
+                free_.push_back(from->second);
+                buckets_.erase(from);
+            }
         }
     }
 
@@ -155,6 +176,8 @@ private:
     unsigned char bit_;
     std::vector<unsigned char> plane_;
     Buckets buckets_;
+    std::vector<std::vector<Index>> store_;
+    std::vector<size_t> free_;
 };
 
 }  // namespace
