@@ -132,8 +132,16 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
     ColourImage keepColours, dropColours;
     if (mode == 1) {
         const StatusArray inE = ostrel::utility::viewOf(status, e);
-        keepColours.reference(seg.maskStage(inE, 2, patch));
-        dropColours.reference(seg.maskStage(inE, 4, patch));
+        // The two sides are independent: one thread each.
+        ostrel::utility::WorkDispenser dispenser;
+        dispenser.start(1);
+        ostrel::utility::runWorkerPool(
+            dispenser, std::min(2, ostrel::utility::workerThreadCount()), ostrel::utility::FirstItem::DrawnByWorker,
+            [&] {
+                return [&](int item) {
+                    (item == 0 ? keepColours : dropColours).reference(seg.maskStage(inE, item == 0 ? 2 : 4, patch));
+                };
+            });
     } else {
         D::pyramid(status, e, 2, keepLevels, analysisSource, range.subRange(0.3f));
         D::pyramid(status, e, 4, dropLevels, analysisSource, range.subRange(0.4f));
