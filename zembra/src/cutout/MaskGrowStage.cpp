@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
-#include <queue>
 #include <vector>
 
 namespace ostrel {
@@ -17,16 +15,6 @@ namespace matting {
 using utility::PixelBox;
 
 namespace {
-
-struct Step {
-    float distance;
-    float step;
-    float sum() const { return distance + step; }
-};
-
-struct LaterStep {
-    bool operator()(const Step& x, const Step& y) const { return x.sum() > y.sum(); }
-};
 
 typedef utility::Vec<float, 2> Pair;
 
@@ -38,9 +26,12 @@ typedef utility::Vec<float, 2> Pair;
 template <class Index>
 class ChannelWalk {
 public:
-    // Bucket distance to its list in store_; the lists of erased buckets
-    // are reused with their storage.
-    typedef std::unordered_map<float, size_t> Buckets;
+    // A distance and its list in store_. Buckets are made in increasing
+    // distance; the lists of finished buckets are reused with their storage.
+    struct Bucket {
+        float distance;
+        size_t list;
+    };
 
     ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, Pair* d,
                 ptrdiff_t dRowStride, int channel, unsigned char bit)
@@ -74,8 +65,8 @@ private:
             }
         }
         const size_t sideList = newList(), diagonalList = newList();
-        buckets_[SideStep] = sideList;
-        buckets_[DiagonalStep] = diagonalList;
+        buckets_.push_back(Bucket{SideStep, sideList});
+        buckets_.push_back(Bucket{DiagonalStep, diagonalList});
         std::vector<Index>& sideSeeds = store_[sideList];
         std::vector<Index>& diagonalSeeds = store_[diagonalList];
         const Index w = width_;
@@ -118,32 +109,28 @@ private:
     }
 
     // Buckets of equal distance expanded in the order of distance plus step,
-    // each by side steps and by diagonal steps: a pixel takes the first
-    // distance that reaches it. Within a bucket the order is free: every
-    // pixel it reaches takes the same value.
+    // each by a side step and later by a diagonal step: a pixel takes the
+    // first distance that reaches it. Within a bucket the order is free:
+    // every pixel it reaches takes the same value.
+    //
+    // Expansions happen in increasing distance plus step, so buckets are
+    // made in increasing distance, and their side steps (and their diagonal
+    // steps) fall due in the order they were made: two cursors over the
+    // buckets replace a priority queue, and a step's target is either the
+    // newest bucket or a new one.
     void walk() {
-        std::priority_queue<Step, std::vector<Step>, LaterStep> queue;
-        queue.push(Step{SideStep, SideStep});
-        queue.push(Step{SideStep, DiagonalStep});
-        queue.push(Step{DiagonalStep, SideStep});
-        queue.push(Step{DiagonalStep, DiagonalStep});
         const Index w = width_;
-        while (!queue.empty()) {
-            const Step top = queue.top();
-            queue.pop();
-            typename Buckets::iterator from = buckets_.find(top.distance);
-            if (from != buckets_.end() && !store_[from->second].empty()) {
-                const float reached = top.sum();
-                typename Buckets::iterator to = buckets_.find(reached);
-                if (to == buckets_.end()) {
-                    to = buckets_.emplace(reached, newList()).first;
-                    from = buckets_.find(top.distance);
-                    queue.push(Step{reached, SideStep});
-                    queue.push(Step{reached, DiagonalStep});
-                }
-                const std::vector<Index>& source = store_[from->second];
-                std::vector<Index>& target = store_[to->second];
-                if (top.step == SideStep) {
+        size_t side = 0, diagonal = 0;
+        while (diagonal < buckets_.size()) {
+            const bool bySide = side < buckets_.size() && buckets_[side].distance + SideStep <=
+                                                               buckets_[diagonal].distance + DiagonalStep;
+            const Bucket from = buckets_[bySide ? side++ : diagonal++];
+            if (!store_[from.list].empty()) {
+                const float reached = from.distance + (bySide ? SideStep : DiagonalStep);
+                if (buckets_.back().distance != reached) buckets_.push_back(Bucket{reached, newList()});
+                const std::vector<Index>& source = store_[from.list];
+                std::vector<Index>& target = store_[buckets_.back().list];
+                if (bySide) {
                     for (Index q : source) {
                         reach(q - w, reached, target);
                         reach(q - 1, reached, target);
@@ -159,10 +146,7 @@ private:
                     }
                 }
             }
-            if (top.step == DiagonalStep && from != buckets_.end()) {
-                free_.push_back(from->second);
-                buckets_.erase(from);
-            }
+            if (!bySide) free_.push_back(from.list);
         }
     }
 
@@ -175,7 +159,7 @@ private:
     int channel_;
     unsigned char bit_;
     std::vector<unsigned char> plane_;
-    Buckets buckets_;
+    std::vector<Bucket> buckets_;
     std::vector<std::vector<Index>> store_;
     std::vector<size_t> free_;
 };
