@@ -5,6 +5,7 @@
 
 #include "ZeOperation.h"
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 
 #include <algorithm>
@@ -59,6 +60,28 @@ bool bufferUsable(const ZeImageBuffer& b, int pixelBytes) {
            reinterpret_cast<uintptr_t>(b.pixels) % alignof(uint16_t) == 0;
 }
 
+// Copies `from` into `to`, two arrays over the same box. The rows are copied
+// in bands on the worker pool when `parallel`; serially otherwise, so the
+// copy itself cannot fail.
+template <class Pixel>
+void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, bool parallel) {
+    if (to.stride(1) != 1 || from.stride(1) != 1) {
+        to = from;
+        return;
+    }
+    const PixelBox box = PixelBox::domainOf(to);
+    auto rows = [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const Pixel* source = &from(r, box.lower[1]);
+            std::copy(source, source + box.cols(), &to(r, box.lower[1]));
+        }
+    };
+    if (parallel)
+        ostrel::utility::forRowBands(box, ostrel::utility::ProgressRange(), 0.0f, 1.0f, rows);
+    else
+        rows(0, box.lower[0], box.upper[0]);
+}
+
 template <class Pixel, class Member>
 int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBuffer& input, ZeInImage& image,
                     const PixelBox* patch, const PixelBox& outBox, int k, const ZeForcedEdgeRecord* edges,
@@ -74,10 +97,10 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
     blitz::Array<Pixel, 2> work(blitz::Range(outBox.lower[0], outBox.upper[0]),
                                 blitz::Range(outBox.lower[1], outBox.upper[1]));
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
-    work = target;
+    copyPixels(work, target, true);
     const int result = (s.*member)(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), edges,
                                    edgeCount, fillWidth, blendRatio, regions, regionCount);
-    if (result == ZE_OK) target = work;
+    if (result == ZE_OK) copyPixels(target, work, false);
     return result;
 }
 

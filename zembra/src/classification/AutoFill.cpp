@@ -6,9 +6,11 @@
 #include "classification/ReachBox.h"
 
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -85,17 +87,27 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
         return (s & marked & 15) && (!(s & 16) || (marked & 16)) && (!(s & 32) || (marked & 32));
     };
     auto isFree = [](unsigned char s) { return (s & 1) && !(s & 48); };
-    auto anyNeighbour = [&](int r, int c, auto test) {
-        return (r > S.lower[0] && test(A(r - 1, c))) || (c > S.lower[1] && test(A(r, c - 1))) ||
-               (r < S.upper[0] && test(A(r + 1, c))) || (c < S.upper[1] && test(A(r, c + 1)));
-    };
-    std::vector<Point> boundary;
-    for (int r = S.lower[0]; r <= S.upper[0]; ++r)
-        for (int c = S.lower[1]; c <= S.upper[1]; ++c) {
-            const unsigned char s = A(r, c);
-            if ((isMarked(s) && anyNeighbour(r, c, isFree)) || (isFree(s) && anyNeighbour(r, c, isMarked)))
-                boundary.push_back(Point(r, c));
+    // Rows in bands; each band lists its boundary pixels in scan order and
+    // the lists joined in band order are the scan's order.
+    const ptrdiff_t rowStep = A.stride(0), colStep = A.stride(1);
+    std::vector<std::vector<Point>> bandBoundary(size_t(ostrel::utility::rowBandCount(S)));
+    ostrel::utility::forRowBands(S, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        std::vector<Point>& cells = bandBoundary[size_t(band)];
+        for (int r = r0; r <= r1; ++r) {
+            const unsigned char* a = &A(r, S.lower[1]);
+            for (int c = S.lower[1]; c <= S.upper[1]; ++c, a += colStep) {
+                auto anyNeighbour = [&](auto test) {
+                    return (r > S.lower[0] && test(a[-rowStep])) || (c > S.lower[1] && test(a[-colStep])) ||
+                           (r < S.upper[0] && test(a[rowStep])) || (c < S.upper[1] && test(a[colStep]));
+                };
+                const unsigned char s = *a;
+                if ((isMarked(s) && anyNeighbour(isFree)) || (isFree(s) && anyNeighbour(isMarked)))
+                    cells.push_back(Point(r, c));
+            }
         }
+    });
+    std::vector<Point> boundary;
+    for (const std::vector<Point>& cells : bandBoundary) boundary.insert(boundary.end(), cells.begin(), cells.end());
 
     // Bits outside the base status are copied from the status, so that the
     // undo step restores them exactly.
@@ -119,11 +131,15 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
         }
     }
 
-    for (int r = S.lower[0]; r <= S.upper[0]; ++r)
-        for (int c = S.lower[1]; c <= S.upper[1]; ++c) {
-            const unsigned char s = A(r, c);
-            if (isFree(s) && editBuffer(r, c) == 0) editBuffer(r, c) = (unsigned char)((s & 0xF0) | F);
+    const ptrdiff_t editStep = editBuffer.stride(1);
+    ostrel::utility::forRowBands(S, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const unsigned char* a = &A(r, S.lower[1]);
+            unsigned char* e = &editBuffer(r, S.lower[1]);
+            for (int c = S.lower[1]; c <= S.upper[1]; ++c, a += colStep, e += editStep)
+                if (isFree(*a) && *e == 0) *e = (unsigned char)((*a & 0xF0) | F);
         }
+    });
     range.report(0.8f);
     commitEdit(A, stack);
     range.report(1.0f);

@@ -1,9 +1,11 @@
 #include "cutout/ColourEstimation.h"
 
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace ostrel {
 namespace matting {
@@ -29,23 +31,37 @@ void buildPyramid(const blitz::Array<unsigned char, 2>& status, const PixelBox& 
     if (box.isEmpty()) return;
     PixelBox levelBox = halved(box);
     EdgeColourLevel level = makeLevel(levelBox);
-    std::vector<Point> occupied;
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-            if (!(status(r, c) & bit)) continue;
-            const bool boundary = (r > box.lower[0] && !(status(r - 1, c) & bit)) ||
-                                  (c > box.lower[1] && !(status(r, c - 1) & bit)) ||
-                                  (r < box.upper[0] && !(status(r + 1, c) & bit)) ||
-                                  (c < box.upper[1] && !(status(r, c + 1) & bit));
-            if (!boundary) continue;
-            Sums& cell = level(r / 2, c / 2);
-            if (cell[3] == 0.0f) occupied.push_back(Point(r / 2, c / 2));
-            const utility::Colour<T>& s = source(r, c);
-            cell[0] += float(s[0]);
-            cell[1] += float(s[1]);
-            cell[2] += float(s[2]);
-            cell[3] += 1.0f;
+    // Bands of cell rows, each summing the two pixel rows of its cells (box
+    // coordinates are never negative), so no two bands share a cell. Each
+    // band lists its cells in the order of the row by row scan; the lists
+    // joined in band order are that scan's order.
+    std::vector<std::vector<Point>> bandCells(size_t(utility::rowBandCount(levelBox)));
+    const ptrdiff_t rowStep = status.stride(0), colStep = status.stride(1);
+    utility::forRowBands(levelBox, utility::ProgressRange(), 0.0f, 1.0f, [&](int band, int first, int last) {
+        std::vector<Point>& cells = bandCells[size_t(band)];
+        const int r0 = std::max(2 * first, box.lower[0]), r1 = std::min(2 * last + 1, box.upper[0]);
+        for (int r = r0; r <= r1; ++r) {
+            const unsigned char* s = &status(r, box.lower[1]);
+            Sums* cellRow = &level(r / 2, levelBox.lower[1]);
+            for (int c = box.lower[1]; c <= box.upper[1]; ++c, s += colStep) {
+                if (!(*s & bit)) continue;
+                const bool boundary = (r > box.lower[0] && !(s[-rowStep] & bit)) ||
+                                      (c > box.lower[1] && !(s[-colStep] & bit)) ||
+                                      (r < box.upper[0] && !(s[rowStep] & bit)) ||
+                                      (c < box.upper[1] && !(s[colStep] & bit));
+                if (!boundary) continue;
+                Sums& cell = cellRow[(c / 2 - levelBox.lower[1]) * level.stride(1)];
+                if (cell[3] == 0.0f) cells.push_back(Point(r / 2, c / 2));
+                const utility::Colour<T>& src = source(r, c);
+                cell[0] += float(src[0]);
+                cell[1] += float(src[1]);
+                cell[2] += float(src[2]);
+                cell[3] += 1.0f;
+            }
         }
+    });
+    std::vector<Point> occupied;
+    for (const std::vector<Point>& cells : bandCells) occupied.insert(occupied.end(), cells.begin(), cells.end());
     range.report(0.25f);
     if (occupied.empty()) return;
     levels.push_back(level);

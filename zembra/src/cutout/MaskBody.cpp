@@ -2,8 +2,10 @@
 #include "cutout/FillStages.h"
 #include "cutout/MaskBodyDepths.h"
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 
@@ -22,38 +24,62 @@ typedef Segmentation::Factor Factor;
 
 namespace {
 
-bool insideMask(const MaskRegion& patch, int r, int c) {
-    if (!patch.hasMask()) return true;
-    const PixelBox d = PixelBox::domainOf(patch.mask);
-    return d.contains(r, c) && patch.mask(r, c) != 0;
-}
+// Whether a pixel is inside a patch's mask; the mask's box is found once.
+class InsideMask {
+public:
+    explicit InsideMask(const MaskRegion& patch)
+        : patch_(patch), domain_(patch.hasMask() ? PixelBox::domainOf(patch.mask) : PixelBox::empty()) {}
+    bool operator()(int r, int c) const {
+        if (!patch_.hasMask()) return true;
+        return domain_.contains(r, c) && patch_.mask(r, c) != 0;
+    }
+
+private:
+    const MaskRegion& patch_;
+    PixelBox domain_;
+};
 
 unsigned char ratioByte(float ratio) {
     const float clamped = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
     return (unsigned char)(truncateTo<int>(clamped * 255.0f) & 255);
 }
 
+// f(pixel, row, column) for every pixel of `box`; rows in bands on the
+// worker pool when there is more than one band and `parallel`. f may touch
+// its own pixel only.
+template <class F>
+void forEachPixel(StatusArray& a, const PixelBox& box, const F& f, bool parallel = true) {
+    if (box.isEmpty()) return;
+    const ptrdiff_t step = a.stride(1);
+    auto rows = [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            unsigned char* p = &a(r, box.lower[1]);
+            for (int c = box.lower[1]; c <= box.upper[1]; ++c, p += step) f(*p, r, c);
+        }
+    };
+    if (!parallel || ostrel::utility::rowBandCount(box) == 1)
+        rows(0, box.lower[0], box.upper[0]);
+    else
+        ostrel::utility::forRowBands(box, ProgressRange(), 0.0f, 1.0f, rows);
+}
+
 // Marks the pixels of `box` that `patch` covers as pending, the others not.
 void markPending(StatusArray& status, const PixelBox& box, const MaskRegion& patch) {
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-            unsigned char& s = status(r, c);
-            s = insideMask(patch, r, c) ? (unsigned char)(s | 128) : (unsigned char)(s & ~128);
-        }
+    const InsideMask inside(patch);
+    forEachPixel(status, box, [&](unsigned char& s, int r, int c) {
+        s = inside(r, c) ? (unsigned char)(s | 128) : (unsigned char)(s & ~128);
+    });
 }
 
 void settle(StatusArray& status, const PixelBox& box) {
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-            unsigned char& s = status(r, c);
-            if (s & 128) s = (unsigned char)((s | 64) & ~128);
-        }
+    forEachPixel(status, box, [](unsigned char& s, int, int) {
+        if (s & 128) s = (unsigned char)((s | 64) & ~128);
+    });
 }
 
-void clearMarks(StatusArray& status, const PixelBox& box) {
-    if (box.isEmpty()) return;
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-        for (int c = box.lower[1]; c <= box.upper[1]; ++c) status(r, c) &= 63;
+// Serial on the failure path, where no thread may be started.
+void clearMarks(StatusArray& status, const PixelBox& box, bool parallel = true) {
+    forEachPixel(status, box, [](unsigned char& s, int, int) { s &= 63; }, parallel);
 }
 
 // Undoes the fills of this call: the newest `groups` groups of `stack`.
@@ -145,7 +171,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
         D::profile(seg_, wo_, &io_, &status_, &k_, edges, range.subRange(1.0f));
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
-        if (marks_) clearMarks(status_, work_);
+        if (marks_) clearMarks(status_, work_, false);
         const bool undone = groups_ > 0;
         undoFills(seg_, *stack_, groups_);
         if (undone && !privateStack_) stack_->clearRedo();
@@ -180,11 +206,10 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
             work_ = box;
             if (patch.hasMask()) {
                 marks_ = true;
-                for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-                    for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-                        unsigned char& s = status_(r, c);
-                        s = insideMask(patch, r, c) ? (unsigned char)(s & ~64) : (unsigned char)(s | 64);
-                    }
+                const InsideMask inside(patch);
+                forEachPixel(status_, box, [&](unsigned char& s, int r, int c) {
+                    s = inside(r, c) ? (unsigned char)(s & ~64) : (unsigned char)(s | 64);
+                });
             }
             list.assign(1, patch);
             break;
@@ -202,9 +227,10 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         const PixelBox box = intersectBoxes(work_, patch.box);
         if (box.isEmpty()) continue;
         const unsigned char value = ratioByte(patch.blendRatio);
-        for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-            for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-                if (insideMask(patch, r, c)) ratios(r, c) = value;
+        const InsideMask inside(patch);
+        forEachPixel(ratios, box, [&](unsigned char& ratio, int r, int c) {
+            if (inside(r, c)) ratio = value;
+        });
     }
     const KeepDropDistance distances = maskGrowStage(viewOf(status_, work_), range.subRange(0.2f));
 
@@ -221,8 +247,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
     for (int kind : kinds) {
         if (kind == 2) {
             const MaskRegion blank;
-            for (int r = work_.lower[0]; r <= work_.upper[0]; ++r)
-                for (int c = work_.lower[1]; c <= work_.upper[1]; ++c) status_(r, c) |= 128;
+            forEachPixel(status_, work_, [](unsigned char& s, int, int) { s |= 128; });
             acc |= core(work_, 2, blank, range.subRange(0.9f));
             settle(status_, work_);
             continue;

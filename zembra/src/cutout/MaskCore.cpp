@@ -1,11 +1,16 @@
 #include "classification/Segmentation.h"
 #include "cutout/ColourEstimation.h"
 #include "cutout/ColourVector.h"
+#include "cutout/EdgeColourLookup.h"
+#include "MaskCoreTaps.h"
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace classification {
@@ -14,9 +19,11 @@ using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
 using ostrel::utility::Point;
 using ostrel::utility::ProgressRange;
-using ostrel::utility::floorFast;
+using ostrel::utility::forRowBands;
 using ostrel::utility::truncateTo;
 typedef Segmentation::Factor Factor;
+
+using namespace maskcore;
 
 namespace {
 
@@ -51,34 +58,6 @@ struct Depth15 : Depth16 {
     static void store(const Float3& v, Channel* p) { storeClampedRGB15(v, p); }
 };
 
-// The analysed rows (or columns) around one output row and their weights.
-struct Taps {
-    int lo, hi, nearest;
-    float wLo, wHi;
-
-    void setUp(int i, float k, int first, int last) {
-        const float y = (float(i) + 0.5f) / k;
-        lo = std::max(truncateTo<int>(floorFast(y - 0.5f)), first);
-        hi = std::min(truncateTo<int>(floorFast(y + 0.5f)), last);
-        wLo = lo == hi ? 1.0f : (float(hi) + 0.5f) - y;
-        wHi = 1.0f - wLo;
-        nearest = std::min(std::max(truncateTo<int>(floorFast(y)), first), last);
-    }
-};
-
-// The bilinear sum in the order (hi, lo), (lo, lo), (lo, hi), (hi, hi).
-template <class F>
-float interpolate(const Taps& r, const Taps& c, F value) {
-    return value(r.hi, c.lo) * (r.wHi * c.wLo) + value(r.lo, c.lo) * (r.wLo * c.wLo) +
-           value(r.lo, c.hi) * (r.wLo * c.wHi) + value(r.hi, c.hi) * (r.wHi * c.wHi);
-}
-
-float median5(float a, float b, float c, float d, float e) {
-    float v[5] = {a, b, c, d, e};
-    std::nth_element(v, v + 2, v + 5);
-    return v[2];
-}
-
 template <class D>
 int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2> output,
              const blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& source,
@@ -87,6 +66,8 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
              const StatusArray& ratios, const KeepDropDistance& distances, int mode, const MaskRegion& patch,
              ProgressRange range) {
     typedef typename D::Channel Channel;
+    typedef ostrel::utility::Colour<Channel> Pixel;
+    typedef ostrel::utility::Vec<float, 4> Sums;
     const Point upper(truncateTo<int>(float(p.upper[0] + 1) * k[0] - 1.0f),
                       truncateTo<int>(float(p.upper[1] + 1) * k[1] - 1.0f));
     PixelBox o = PixelBox::fromCorners(scaleIntVec2(p.lower, k), upper);
@@ -101,8 +82,16 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
     ColourImage keepColours, dropColours;
     if (mode == 1) {
         const StatusArray inE = ostrel::utility::viewOf(status, e);
-        keepColours.reference(seg.maskStage(inE, 2, patch));
-        dropColours.reference(seg.maskStage(inE, 4, patch));
+        // The two sides are independent: one thread each.
+        ostrel::utility::WorkDispenser dispenser;
+        dispenser.start(1);
+        ostrel::utility::runWorkerPool(
+            dispenser, std::min(2, ostrel::utility::workerThreadCount()), ostrel::utility::FirstItem::DrawnByWorker,
+            [&] {
+                return [&](int item) {
+                    (item == 0 ? keepColours : dropColours).reference(seg.maskStage(inE, item == 0 ? 2 : 4, patch));
+                };
+            });
     } else {
         D::pyramid(status, e, 2, keepLevels, analysisSource, range.subRange(0.3f));
         D::pyramid(status, e, 4, dropLevels, analysisSource, range.subRange(0.4f));
@@ -111,101 +100,144 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
 
     const float threshold = seg.alphaThreshold * D::Full;
     const Channel full = truncateTo<Channel>(D::Full);
-    std::vector<Taps> columns(size_t(o.cols()));
-    for (int j = o.lower[1]; j <= o.upper[1]; ++j) columns[size_t(j - o.lower[1])].setUp(j, k[1], p.lower[1], p.upper[1]);
-
-    auto bit = [&](unsigned char b) { return [&status, b](int r, int c) { return (status(r, c) & b) ? 1.0f : 0.0f; }; };
-    auto growth = [&](int r, int c) {
-        const unsigned char s = status(r, c);
-        if (s & 2) return 0.0f;
-        if (s & 4) return 1.0f;
-        const ostrel::utility::Vec<float, 2>& kd = distances(r, c);
-        const float sum = kd[0] + kd[1];
-        return sum > 0.0f ? kd[0] / sum : 0.5f;
-    };
-    auto ratio = [&](int r, int c) { return float(ratios(r, c)); };
-
-    for (int i = o.lower[0]; i <= o.upper[0]; ++i) {
-        Taps row;
-        row.setUp(i, k[0], p.lower[0], p.upper[0]);
-        for (int j = o.lower[1]; j <= o.upper[1]; ++j) {
-            const Taps& col = columns[size_t(j - o.lower[1])];
-            const ostrel::utility::Colour<Channel>& src = source(i, j);
-            if (float(src[3]) < threshold) continue;
-            const unsigned char nearest = status(row.nearest, col.nearest);
-            if (!(nearest & 128) || (nearest & 64)) continue;
-            const float keep = interpolate(row, col, bit(2));
-            const float drop = interpolate(row, col, bit(4));
-            ostrel::utility::Colour<Channel>& out = output(i, j);
-            if (double(keep) > 0.99) {
-                out = ostrel::utility::Colour<Channel>(src[0], src[1], src[2], full);
-                continue;
-            }
-            if (double(drop) > 0.99) {
-                out = ostrel::utility::Colour<Channel>(0, 0, 0, 0);
-                continue;
-            }
-            const Float3 c{float(src[0]), float(src[1]), float(src[2])};
-            auto at = [&](int r, int cc) -> const ostrel::utility::Colour<Channel>& {
-                return source(std::min(std::max(r, o.lower[0]), o.upper[0]), std::min(std::max(cc, o.lower[1]), o.upper[1]));
-            };
-            const ostrel::utility::Colour<Channel>*n[5] = {&src, &at(i - 1, j), &at(i + 1, j), &at(i, j - 1), &at(i, j + 1)};
-            Float3 m;
-            float* mp[3] = {&m.x, &m.y, &m.z};
-            for (int ch = 0; ch < 3; ++ch)
-                *mp[ch] = median5(float((*n[0])[ch]), float((*n[1])[ch]), float((*n[2])[ch]), float((*n[3])[ch]),
-                                  float((*n[4])[ch]));
-
-            Float3 fg, bg;
-            if (mode == 1) {
-                auto channel = [&](const ColourImage& img, int ch) {
-                    return interpolate(row, col, [&img, ch](int r, int cc) { return float(img(r, cc)[ch]); }) *
-                           D::MembraneFactor;
-                };
-                fg = Float3{channel(keepColours, 0), channel(keepColours, 1), channel(keepColours, 2)};
-                bg = Float3{channel(dropColours, 0), channel(dropColours, 1), channel(dropColours, 2)};
-            } else {
-                // A side without any boundary pixel estimates the pixel itself.
-                auto average = [&](const EdgeColourPyramid& levels) {
-                    const ostrel::utility::Vec<float, 4> s =
-                        lookupEdgeColour(levels, Float2(float(row.nearest), float(col.nearest)));
-                    if (!(s[3] > 0.0f)) return c;
-                    const float inverse = 1.0f / s[3];
-                    return Float3{s[0] * inverse, s[1] * inverse, s[2] * inverse};
-                };
-                fg = average(keepLevels);
-                bg = average(dropLevels);
-            }
-            const Float3 f1{keep * c.x + (1.0f - keep) * fg.x, keep * c.y + (1.0f - keep) * fg.y,
-                            keep * c.z + (1.0f - keep) * fg.z};
-            const Float3 b1{drop * c.x + (1.0f - drop) * bg.x, drop * c.y + (1.0f - drop) * bg.y,
-                            drop * c.z + (1.0f - drop) * bg.z};
-            const Float3 d = subtract3(b1, f1);
-            const float q = float(squaredNorm3(d));
-            const float dist = std::sqrt(q);
-            const float a = interpolate(row, col, ratio) * 0.003921568859368563f;
-            const float t = 11.312f + 33.936f * std::min(3.0f * a, 1.0f);
-            const float r = std::min(std::max((dist - t) / t, 0.0f), 1.0f);
-            const float w = (1.0f - std::max((a - 0.33333334f) * 1.5f, 0.0f)) * r;
-            float alpha = 0.0f;
-            if (w != 1.0f) {
-                const float beta = interpolate(row, col, growth);
-                alpha = ((6.0f * beta - 15.0f) * beta + 10.0f) * (beta * beta * beta) * (1.0f - w);
-            }
-            if (w != 0.0f) {
-                const float inverse = 1.0f / q;
-                const float tm = projectOnto3(m, f1, d) * inverse;
-                const float tc = projectOnto3(c, f1, d) * inverse;
-                const float ac = std::min(std::max((tc + (1.0f - tm)) * tm, 0.0f), 1.0f);
-                alpha = alpha + ac * w;
-            }
-            Channel rgb[3];
-            D::store(subtractScaled3(c, d, alpha), rgb);
-            out = ostrel::utility::Colour<Channel>(rgb[0], rgb[1], rgb[2],
-                                                   truncateTo<Channel>((1.0f - alpha) * D::AlphaFactor));
-        }
-        if ((i & 15) == 0) loop.report(float(i - output.lbound(0) + 1) / float(output.extent(0)));
+    std::vector<ColumnTaps> columns(size_t(o.cols()));
+    for (int j = o.lower[1]; j <= o.upper[1]; ++j) {
+        ColumnTaps& col = columns[size_t(j - o.lower[1])];
+        col.t.setUp(j, k[1], p.lower[1], p.upper[1]);
+        col.lo = col.t.lo - p.lower[1];
+        col.hi = col.t.hi - p.lower[1];
+        col.nearest = col.t.nearest - p.lower[1];
     }
+    const Plane<unsigned char> statusRows(status, p), ratioRows(ratios, p);
+    const Plane<ostrel::utility::Vec<float, 2>> distanceRows(distances, p);
+    Plane<ostrel::utility::Vec<unsigned char, 3>> keepRows, dropRows;
+    if (mode == 1) {
+        keepRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(keepColours, p);
+        dropRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(dropColours, p);
+    }
+    const EdgeColourLookup keepLookup(keepLevels, p), dropLookup(dropLevels, p);
+    const ptrdiff_t srcStep = source.stride(1), outStep = output.stride(1);
+
+    // Output rows are independent: each band writes its own rows only.
+    forRowBands(o, loop, 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
+        // The edge sums of the analysed pixels of the current analysed row,
+        // shared by the output pixels that map to them.
+        std::vector<Sums> keepSums(size_t(p.cols())), dropSums(size_t(p.cols()));
+        std::vector<int> sumsRow(size_t(p.cols()), std::numeric_limits<int>::min());
+        for (int i = firstRow; i <= lastRow; ++i) {
+            Taps row;
+            row.setUp(i, k[0], p.lower[0], p.upper[0]);
+            const unsigned char* sLo = statusRows.row(row.lo);
+            const unsigned char* sHi = statusRows.row(row.hi);
+            const unsigned char* sNear = statusRows.row(row.nearest);
+            const ptrdiff_t sc = statusRows.colStride;
+            const Pixel* srcRow = &source(i, o.lower[1]);
+            const Pixel* srcUp = &source(std::max(i - 1, o.lower[0]), o.lower[1]);
+            const Pixel* srcDown = &source(std::min(i + 1, o.upper[0]), o.lower[1]);
+            Pixel* outRow = &output(i, o.lower[1]);
+            for (int j = 0; j < o.cols(); ++j) {
+                const ColumnTaps& col = columns[size_t(j)];
+                const Pixel& src = srcRow[j * srcStep];
+                if (float(src[3]) < threshold) continue;
+                const unsigned char nearest = sNear[col.nearest * sc];
+                if (!(nearest & 128) || (nearest & 64)) continue;
+                const unsigned char hiLo = sHi[col.lo * sc], loLo = sLo[col.lo * sc], loHi = sLo[col.hi * sc],
+                                    hiHi = sHi[col.hi * sc];
+                auto bit = [](unsigned char s, unsigned char b) { return (s & b) ? 1.0f : 0.0f; };
+                const float keep = interpolate(row, col.t, bit(hiLo, 2), bit(loLo, 2), bit(loHi, 2), bit(hiHi, 2));
+                const float drop = interpolate(row, col.t, bit(hiLo, 4), bit(loLo, 4), bit(loHi, 4), bit(hiHi, 4));
+                Pixel& out = outRow[j * outStep];
+                if (double(keep) > 0.99) {
+                    out = Pixel(src[0], src[1], src[2], full);
+                    continue;
+                }
+                if (double(drop) > 0.99) {
+                    out = Pixel(0, 0, 0, 0);
+                    continue;
+                }
+                const Float3 c{float(src[0]), float(src[1]), float(src[2])};
+
+                Float3 fg, bg;
+                if (mode == 1) {
+                    auto channel = [&](const Plane<ostrel::utility::Vec<unsigned char, 3>>& img, int ch) {
+                        const ostrel::utility::Vec<unsigned char, 3>*lo = img.row(row.lo), *hi = img.row(row.hi);
+                        const ptrdiff_t cs = img.colStride;
+                        return interpolate(row, col.t, float(hi[col.lo * cs][ch]), float(lo[col.lo * cs][ch]),
+                                           float(lo[col.hi * cs][ch]), float(hi[col.hi * cs][ch])) *
+                               D::MembraneFactor;
+                    };
+                    fg = Float3{channel(keepRows, 0), channel(keepRows, 1), channel(keepRows, 2)};
+                    bg = Float3{channel(dropRows, 0), channel(dropRows, 1), channel(dropRows, 2)};
+                } else {
+                    const size_t n = size_t(col.nearest);
+                    if (sumsRow[n] != row.nearest) {
+                        keepSums[n] = keepLookup.at(row.nearest, col.t.nearest);
+                        dropSums[n] = dropLookup.at(row.nearest, col.t.nearest);
+                        sumsRow[n] = row.nearest;
+                    }
+                    // A side without any boundary pixel estimates the pixel itself.
+                    auto average = [&](const Sums& s) {
+                        if (!(s[3] > 0.0f)) return c;
+                        const float inverse = 1.0f / s[3];
+                        return Float3{s[0] * inverse, s[1] * inverse, s[2] * inverse};
+                    };
+                    fg = average(keepSums[n]);
+                    bg = average(dropSums[n]);
+                }
+                const Float3 f1{keep * c.x + (1.0f - keep) * fg.x, keep * c.y + (1.0f - keep) * fg.y,
+                                keep * c.z + (1.0f - keep) * fg.z};
+                const Float3 b1{drop * c.x + (1.0f - drop) * bg.x, drop * c.y + (1.0f - drop) * bg.y,
+                                drop * c.z + (1.0f - drop) * bg.z};
+                const Float3 d = subtract3(b1, f1);
+                const float q = float(squaredNorm3(d));
+                const float dist = std::sqrt(q);
+                const unsigned char* rLo = ratioRows.row(row.lo);
+                const unsigned char* rHi = ratioRows.row(row.hi);
+                const ptrdiff_t rc = ratioRows.colStride;
+                const float a = interpolate(row, col.t, float(rHi[col.lo * rc]), float(rLo[col.lo * rc]),
+                                            float(rLo[col.hi * rc]), float(rHi[col.hi * rc])) *
+                                0.003921568859368563f;
+                const float t = 11.312f + 33.936f * std::min(3.0f * a, 1.0f);
+                const float r = std::min(std::max((dist - t) / t, 0.0f), 1.0f);
+                const float w = (1.0f - std::max((a - 0.33333334f) * 1.5f, 0.0f)) * r;
+                float alpha = 0.0f;
+                if (w != 1.0f) {
+                    const ostrel::utility::Vec<float, 2>* dLo = distanceRows.row(row.lo);
+                    const ostrel::utility::Vec<float, 2>* dHi = distanceRows.row(row.hi);
+                    const ptrdiff_t dc = distanceRows.colStride;
+                    auto growth = [](unsigned char s, const ostrel::utility::Vec<float, 2>& kd) {
+                        if (s & 2) return 0.0f;
+                        if (s & 4) return 1.0f;
+                        const float sum = kd[0] + kd[1];
+                        return sum > 0.0f ? kd[0] / sum : 0.5f;
+                    };
+                    const float beta = interpolate(row, col.t, growth(hiLo, dHi[col.lo * dc]),
+                                                   growth(loLo, dLo[col.lo * dc]), growth(loHi, dLo[col.hi * dc]),
+                                                   growth(hiHi, dHi[col.hi * dc]));
+                    alpha = ((6.0f * beta - 15.0f) * beta + 10.0f) * (beta * beta * beta) * (1.0f - w);
+                }
+                if (w != 0.0f) {
+                    // The median of the pixel and its 4-neighbours, the box's edge repeated.
+                    const int left = std::max(j - 1, 0), right = std::min(j + 1, o.cols() - 1);
+                    const Pixel* n[5] = {&src, &srcUp[j * srcStep], &srcDown[j * srcStep], &srcRow[left * srcStep],
+                                         &srcRow[right * srcStep]};
+                    Float3 m;
+                    float* mp[3] = {&m.x, &m.y, &m.z};
+                    for (int ch = 0; ch < 3; ++ch)
+                        *mp[ch] = median5(float((*n[0])[ch]), float((*n[1])[ch]), float((*n[2])[ch]),
+                                          float((*n[3])[ch]), float((*n[4])[ch]));
+                    const float inverse = 1.0f / q;
+                    const float tm = projectOnto3(m, f1, d) * inverse;
+                    const float tc = projectOnto3(c, f1, d) * inverse;
+                    const float ac = std::min(std::max((tc + (1.0f - tm)) * tm, 0.0f), 1.0f);
+                    alpha = alpha + ac * w;
+                }
+                Channel rgb[3];
+                D::store(subtractScaled3(c, d, alpha), rgb);
+                out = Pixel(rgb[0], rgb[1], rgb[2], truncateTo<Channel>((1.0f - alpha) * D::AlphaFactor));
+            }
+        }
+    });
     return 0;
 }
 

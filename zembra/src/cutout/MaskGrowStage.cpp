@@ -1,112 +1,195 @@
 #include "cutout/FillStages.h"
 
-#include "cutout/NeighbourList.h"
+#include "utility/WorkDispenser.h"
+#include "utility/WorkerPool.h"
 
-#include <functional>
-#include <map>
-#include <queue>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ostrel {
 namespace matting {
 
 using utility::PixelBox;
-using utility::Point;
 
 namespace {
 
-struct Step {
-    float distance;
-    float step;
-    float sum() const { return distance + step; }
-};
+typedef utility::Vec<float, 2> Pair;
 
-struct LaterStep {
-    bool operator()(const Step& x, const Step& y) const { return x.sum() > y.sum(); }
-};
-
-typedef std::map<float, std::vector<Point>> Buckets;
-
-// One channel of the walk: buckets of equal distance expanded in the order
-// of distance plus step, each by side steps and by diagonal steps.
-void growChannel(const blitz::Array<unsigned char, 2>& status, KeepDropDistance& d, int channel, unsigned char bit) {
-    const PixelBox domain = PixelBox::domainOf(status);
-    NeighbourList neighbours(domain);
-    Buckets buckets;
-    std::priority_queue<Step, std::vector<Step>, LaterStep> queue;
-    std::vector<Point>& sideSeeds = buckets[SideStep];
-    std::vector<Point>& diagonalSeeds = buckets[DiagonalStep];
-    queue.push(Step{SideStep, SideStep});
-    queue.push(Step{SideStep, DiagonalStep});
-    queue.push(Step{DiagonalStep, SideStep});
-    queue.push(Step{DiagonalStep, DiagonalStep});
-
-    auto hasBit = [&](const std::vector<Point>& list) {
-        for (const Point& q : list)
-            if (status(q) & bit & 15) return true;
-        return false;
+// One channel of the distances over rows x cols pixels; `d` has unit column
+// stride. Only component `channel` of `d` is written, so the two channels
+// may run at once. The walk tests a byte plane with a border of one pixel
+// (0 unreached, 1 reached or blocked, 2 the channel's own status) rather
+// than the distances, and lists pixels by their index in that plane.
+template <class Index>
+class ChannelWalk {
+public:
+    // A distance and its list in store_. Buckets are made in increasing
+    // distance; the lists of finished buckets are reused with their storage.
+    struct Bucket {
+        float distance;
+        size_t list;
     };
-    for (int r = domain.lower[0]; r <= domain.upper[0]; ++r)
-        for (int c = domain.lower[1]; c <= domain.upper[1]; ++c) {
-            float& v = d(r, c)[channel];
-            if (v != Unreached) continue;
-            neighbours.collect4(r, c);
-            if (hasBit(neighbours.points)) {
-                v = SideStep;
-                sideSeeds.push_back(Point(r, c));
-                continue;
-            }
-            neighbours.collectDiagonal(r, c);
-            if (hasBit(neighbours.points)) {
-                v = DiagonalStep;
-                diagonalSeeds.push_back(Point(r, c));
+
+    ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, Pair* d,
+                ptrdiff_t dRowStride, int channel, unsigned char bit)
+        : status_(status), rowStride_(rowStride), colStride_(colStride), rows_(rows), cols_(cols),
+          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), channel_(channel), bit_(bit),
+          plane_(size_t(rows + 2) * size_t(cols + 2), 1) {}
+
+    void run() {
+        seed();
+        walk();
+    }
+
+private:
+    void set(Index q, float value) {
+        const Index r = q / width_ - 1, c = q % width_ - 1;
+        d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = value;
+    }
+
+    // Keep and Drop pixels start at 0, the others unreached; an unreached
+    // pixel next to the bit starts one side step away, or else one diagonal
+    // step when the bit is diagonal to it.
+    void seed() {
+        for (int r = 0; r < rows_; ++r) {
+            const unsigned char* s = status_ + r * rowStride_;
+            Pair* d = d_ + ptrdiff_t(r) * dRowStride_;
+            unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
+            for (int c = 0; c < cols_; ++c) {
+                const unsigned char v = s[c * colStride_];
+                d[c][channel_] = (v & 6) ? 0.0f : Unreached;
+                p[c] = (v & bit_ & 15) ? 2 : ((v & 6) ? 1 : 0);
             }
         }
-
-    while (!queue.empty()) {
-        const Step top = queue.top();
-        queue.pop();
-        Buckets::iterator from = buckets.find(top.distance);
-        if (from != buckets.end() && !from->second.empty()) {
-            const float reached = top.sum();
-            std::pair<Buckets::iterator, bool> to = buckets.insert(Buckets::value_type(reached, std::vector<Point>()));
-            if (to.second) {
-                queue.push(Step{reached, SideStep});
-                queue.push(Step{reached, DiagonalStep});
-            }
-            std::vector<Point>& target = to.first->second;
-            const bool side = top.step == SideStep;
-            for (const Point& p : from->second) {
-                if (side)
-                    neighbours.collect4(p[0], p[1]);
-                else
-                    neighbours.collectDiagonal(p[0], p[1]);
-                for (const Point& q : neighbours.points) {
-                    float& v = d(q)[channel];
-                    if (v == Unreached) {
-                        v = reached;
-                        target.push_back(q);
-                    }
+        const size_t sideList = newList(), diagonalList = newList();
+        buckets_.push_back(Bucket{SideStep, sideList});
+        buckets_.push_back(Bucket{DiagonalStep, diagonalList});
+        std::vector<Index>& sideSeeds = store_[sideList];
+        std::vector<Index>& diagonalSeeds = store_[diagonalList];
+        const Index w = width_;
+        for (int r = 0; r < rows_; ++r) {
+            const Index first = (r + 1) * w + 1;
+            unsigned char* p = &plane_[size_t(first)];
+            for (int c = 0; c < cols_; ++c) {
+                if (p[c] != 0) continue;
+                const unsigned char* q = p + c;
+                if (q[-w] == 2 || q[-1] == 2 || q[w] == 2 || q[1] == 2) {
+                    p[c] = 1;
+                    d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = SideStep;
+                    sideSeeds.push_back(first + c);
+                } else if (q[-w - 1] == 2 || q[-w + 1] == 2 || q[w - 1] == 2 || q[w + 1] == 2) {
+                    p[c] = 1;
+                    d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = DiagonalStep;
+                    diagonalSeeds.push_back(first + c);
                 }
             }
         }
-        if (top.step == DiagonalStep && from != buckets.end()) buckets.erase(from);
     }
-}
+
+    size_t newList() {
+        if (!free_.empty()) {
+            const size_t i = free_.back();
+            free_.pop_back();
+            store_[i].clear();
+            return i;
+        }
+        store_.emplace_back();
+        return store_.size() - 1;
+    }
+
+    void reach(Index q, float value, std::vector<Index>& target) {
+        if (plane_[size_t(q)] == 0) {
+            plane_[size_t(q)] = 1;
+            set(q, value);
+            target.push_back(q);
+        }
+    }
+
+    // Buckets of equal distance expanded in the order of distance plus step,
+    // each by a side step and later by a diagonal step: a pixel takes the
+    // first distance that reaches it. Within a bucket the order is free:
+    // every pixel it reaches takes the same value.
+    //
+    // Expansions happen in increasing distance plus step, so buckets are
+    // made in increasing distance, and their side steps (and their diagonal
+    // steps) fall due in the order they were made: two cursors over the
+    // buckets replace a priority queue, and a step's target is either the
+    // newest bucket or a new one.
+    void walk() {
+        const Index w = width_;
+        size_t side = 0, diagonal = 0;
+        while (diagonal < buckets_.size()) {
+            const bool bySide = side < buckets_.size() && buckets_[side].distance + SideStep <=
+                                                               buckets_[diagonal].distance + DiagonalStep;
+            const Bucket from = buckets_[bySide ? side++ : diagonal++];
+            if (!store_[from.list].empty()) {
+                const float reached = from.distance + (bySide ? SideStep : DiagonalStep);
+                if (buckets_.back().distance != reached) buckets_.push_back(Bucket{reached, newList()});
+                const std::vector<Index>& source = store_[from.list];
+                std::vector<Index>& target = store_[buckets_.back().list];
+                if (bySide) {
+                    for (Index q : source) {
+                        reach(q - w, reached, target);
+                        reach(q - 1, reached, target);
+                        reach(q + w, reached, target);
+                        reach(q + 1, reached, target);
+                    }
+                } else {
+                    for (Index q : source) {
+                        reach(q - w - 1, reached, target);
+                        reach(q - w + 1, reached, target);
+                        reach(q + w - 1, reached, target);
+                        reach(q + w + 1, reached, target);
+                    }
+                }
+            }
+            if (!bySide) free_.push_back(from.list);
+        }
+    }
+
+    const unsigned char* status_;
+    ptrdiff_t rowStride_, colStride_;
+    int rows_, cols_;
+    Index width_;
+    Pair* d_;
+    ptrdiff_t dRowStride_;
+    int channel_;
+    unsigned char bit_;
+    std::vector<unsigned char> plane_;
+    std::vector<Bucket> buckets_;
+    std::vector<std::vector<Index>> store_;
+    std::vector<size_t> free_;
+};
 
 }  // namespace
 
 KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, utility::ProgressRange) {
     KeepDropDistance d(status.lbound(), status.extent());
     if (status.size() == 0) return d;
-    const PixelBox domain = PixelBox::domainOf(status);
-    for (int r = domain.lower[0]; r <= domain.upper[0]; ++r)
-        for (int c = domain.lower[1]; c <= domain.upper[1]; ++c) {
-            const float v = (status(r, c) & 6) ? 0.0f : Unreached;
-            d(r, c) = utility::Vec<float, 2>(v, v);
-        }
-    growChannel(status, d, 0, 2);
-    growChannel(status, d, 1, 4);
+    const unsigned char* s = &status(status.lbound(0), status.lbound(1));
+    Pair* pairs = &d(d.lbound(0), d.lbound(1));
+    // The keep and the drop channel are independent walks, each on its own
+    // component of the pairs.
+    utility::WorkDispenser dispenser;
+    dispenser.start(1);
+    const bool narrow = (int64_t(status.extent(0)) + 2) * (int64_t(status.extent(1)) + 2) <=
+                        int64_t(std::numeric_limits<int32_t>::max());
+    runWorkerPool(dispenser, std::min(2, utility::workerThreadCount()), utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const unsigned char bit = item == 0 ? 2 : 4;
+            if (narrow)
+                ChannelWalk<int32_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), pairs,
+                                     d.stride(0), item, bit)
+                    .run();
+            else
+                ChannelWalk<int64_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), pairs,
+                                     d.stride(0), item, bit)
+                    .run();
+        };
+    });
     return d;
 }
 

@@ -1,0 +1,74 @@
+// The per-pixel pieces of the mask core's row loop: bilinear taps between
+// the output and the analysed grid, raw row access to the per-pixel arrays.
+#ifndef ZEMBRA_SRC_CUTOUT_MASKCORETAPS_H
+#define ZEMBRA_SRC_CUTOUT_MASKCORETAPS_H
+
+#include "utility/Convert.h"
+#include "utility/PixelBox.h"
+
+#include <blitz/array.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace classification {
+namespace maskcore {
+
+using ostrel::utility::PixelBox;
+
+// The analysed rows (or columns) around one output row and their weights.
+struct Taps {
+    int lo, hi, nearest;
+    float wLo, wHi;
+
+    void setUp(int i, float k, int first, int last) {
+        const float y = (float(i) + 0.5f) / k;
+        lo = std::max(ostrel::utility::truncateTo<int>(ostrel::utility::floorFast(y - 0.5f)), first);
+        hi = std::min(ostrel::utility::truncateTo<int>(ostrel::utility::floorFast(y + 0.5f)), last);
+        wLo = lo == hi ? 1.0f : (float(hi) + 0.5f) - y;
+        wHi = 1.0f - wLo;
+        nearest = std::min(std::max(ostrel::utility::truncateTo<int>(ostrel::utility::floorFast(y)), first), last);
+    }
+};
+
+// The bilinear sum in the order (hi, lo), (lo, lo), (lo, hi), (hi, hi).
+inline float interpolate(const Taps& r, const Taps& c, float hiLo, float loLo, float loHi, float hiHi) {
+    return hiLo * (r.wHi * c.wLo) + loLo * (r.wLo * c.wLo) + loHi * (r.wLo * c.wHi) + hiHi * (r.wHi * c.wHi);
+}
+
+// The median of five, exact: a partial insertion sort.
+inline float median5(float a, float b, float c, float d, float e) {
+    float v[5] = {a, b, c, d, e};
+    for (int i = 1; i < 5; ++i) {
+        const float x = v[i];
+        int j = i;
+        for (; j > 0 && x < v[j - 1]; --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+    return v[2];
+}
+
+// Rows of an array over a box, by raw pointer: row(r)[column * colStride].
+template <class T>
+struct Plane {
+    const T* origin = nullptr;
+    ptrdiff_t rowStride = 0, colStride = 0;
+    int lower = 0;
+
+    Plane() {}
+    Plane(const blitz::Array<T, 2>& a, const PixelBox& box)
+        : origin(&a(box.lower[0], box.lower[1])), rowStride(a.stride(0)), colStride(a.stride(1)), lower(box.lower[0]) {}
+    const T* row(int r) const { return origin + ptrdiff_t(r - lower) * rowStride; }
+};
+
+// One output column: its taps, and the analysed columns as offsets from the
+// pass box's first column.
+struct ColumnTaps {
+    Taps t;
+    int lo, hi, nearest;
+};
+
+}  // namespace maskcore
+}  // namespace classification
+
+#endif
