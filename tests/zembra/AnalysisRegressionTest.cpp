@@ -13,6 +13,7 @@
 // and the same again after re-runs with a new imageTol and a new featureTol,
 // which take the partial path through the pipeline.
 #include "EngineTestSupport.h"
+#include "ZeInProgress.h"
 #include "ZeInSession.h"
 
 #include <algorithm>
@@ -164,6 +165,44 @@ TEST(AnalysisRegression, SameOutputAsPinnedAtOneAndEightThreads) {
                     << kNames[i] << " of run " << run << " at " << threads << " threads: " << actual;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Cancels at the first report inside the segmentation refinement, while
+// the classification's level floods run beside it.
+int percentSeen = 0;
+int cancelInRefinement(int percent, void*) {
+    percentSeen = std::max(percentSeen, percent);
+    return percent >= 30 ? 2 : 0;
+}
+
+// The classes of a new classification are numbered on after those of the
+// earlier one, so after a cancelled run only the classes' numbering may
+// differ from the pin; it must still be the same at any thread count.
+TEST(AnalysisRegression, CancelDuringRefinementThenFullRunMatchesThePin) {
+    std::vector<std::vector<uint64_t>> perThreads;
+    for (int threads : {1, 8}) {
+        setenv("ZEMBRA_THREADS", std::to_string(threads).c_str(), 1);
+        Engine engine;
+        Rgba8 img = picture();
+        ZeSession* s = beginSession(engine.e, img);
+        percentSeen = 0;
+        zembra::ZeInProgress::setThrottleInterval(0.0);
+        EXPECT_EQ(ZeAnalyseImage(s, cancelInRefinement), ZE_CANCELLED);
+        zembra::ZeInProgress::setThrottleInterval(double(0.1f));
+        EXPECT_GE(percentSeen, 30);
+        EXPECT_EQ(s->analysed, 0);
+        ASSERT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
+        perThreads.push_back(checksums(s));
+        const std::vector<uint64_t>& sums = perThreads.back();
+        for (size_t i : {0, 1, 3, 5})
+            EXPECT_EQ(sums[i], kPinned[0][i]) << kNames[i] << " at " << threads << " threads";
+        unsetenv("ZEMBRA_THREADS");
+    }
+    EXPECT_EQ(perThreads[0], perThreads[1]);
 }
 
 }  // namespace

@@ -124,7 +124,9 @@ public:
     // before they return.
 
     // The whole pipeline: features, classification, refinement, label
-    // refinement, masking by `mask` (when given) and partition.
+    // refinement, masking by `mask` (when given) and partition. The
+    // classification's level floods run on a thread of their own beside the
+    // refinement; both are joined before anything is raised.
     void analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range);
     // The five refinement steps; true when any of them recomputed.
     bool refineSegmentation(ostrel::utility::ProgressRange range);

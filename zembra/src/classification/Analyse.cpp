@@ -3,13 +3,35 @@
 // itself when its inputs and settings did not change.
 #include "classification/Segmentation.h"
 
+#include "utility/BackgroundTask.h"
+
+#include <exception>
+#include <optional>
+
 namespace classification {
 
 void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range) {
     computeFeatures(range.subRange(0.1f));
-    globalClassification.classify(range.subRange(0.3f));
-    refineSegmentation(range.subRange(0.9f));
-    refineLabels();
+    // The level floods read only the classification's tables and write
+    // only their labels, which nothing before the partition reads: they run
+    // beside the refinement and are joined before the partition. A failure
+    // of either is raised after both have ended, the flood's first (it
+    // would have come first in a sequential run).
+    ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
+    std::optional<ostrel::utility::BackgroundTask> flood;
+    if (!globalClassification.classified()) {
+        globalClassification.buildHistograms(classifyRange.subRange(0.2f));
+        flood.emplace([this] { globalClassification.floodLevels(); });
+    }
+    std::exception_ptr failure;
+    try {
+        refineSegmentation(range.subRange(0.9f));
+        refineLabels();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (flood) flood->rethrow();
+    if (failure) std::rethrow_exception(failure);
     if (mask && regionLabelsInBox.size() != 0) {
         ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(regionLabelsInBox);
         box.intersect(ostrel::utility::PixelBox::domainOf(*mask));

@@ -59,9 +59,12 @@ void GlobalClassification::floodLevels() {
     dispenser.start(kLevels - 1);
     ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int a) {
-            BinFlood flood(tables[a], graphs[a], labelCounters[a]);
-            ostrel::watershed::watershedInner(flood, ProgressRange());
-            flood.storeLabels();
+            {
+                BinFlood flood(tables[a], graphs[a], labelCounters[a]);
+                ostrel::watershed::watershedInner(flood, ProgressRange());
+                flood.storeLabels();
+            }
+            graphs[a] = BinGraph();  // freed while the other levels flood
             results[a] = labelCounters[a].next;
         };
     });
