@@ -52,19 +52,19 @@ void GlobalClassification::classify(ProgressRange range) {
 }
 
 void GlobalClassification::floodLevels() {
-    BinGraph graphs[kLevels];
-    buildBinGraphs(tables, graphs, kLevels, dispenser);
-    // Each level is flooded by one worker with its own counter, so the
-    // labels do not depend on how many threads run.
+    // Each level is linked and flooded by one worker with its own counter,
+    // so the labels do not depend on how many threads run. Level 0, by far
+    // the largest, is handed out first; a level's graph lives only while
+    // that level floods, which keeps the transient memory near that of the
+    // largest level alone.
     dispenser.start(kLevels - 1);
     ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
-        return [&](int a) {
-            {
-                BinFlood flood(tables[a], graphs[a], labelCounters[a]);
-                ostrel::watershed::watershedInner(flood, ProgressRange());
-                flood.storeLabels();
-            }
-            graphs[a] = BinGraph();  // freed while the other levels flood
+        return [&](int item) {
+            const int a = kLevels - 1 - item;
+            const BinGraph graph = buildBinGraph(tables[a]);
+            BinFlood flood(tables[a], graph, labelCounters[a]);
+            ostrel::watershed::watershedInner(flood, ProgressRange());
+            flood.storeLabels();
             results[a] = labelCounters[a].next;
         };
     });
