@@ -52,12 +52,10 @@ inline void seekRankBin(unsigned k, int& cursor, unsigned& cum, const uint32_t* 
         }
     }
 }
-inline void rankCountRemove(int v, int cursor, unsigned& cum) {
-    if (cursor >= v) --cum;
-}
-inline void rankCountAdd(int v, int cursor, unsigned& cum) {
-    if (cursor >= v) ++cum;
-}
+// Without a branch: which way the comparison goes follows the image and
+// cannot be predicted, and these run twice per window row and pixel.
+inline void rankCountRemove(int v, int cursor, unsigned& cum) { cum -= unsigned(cursor >= v); }
+inline void rankCountAdd(int v, int cursor, unsigned& cum) { cum += unsigned(cursor >= v); }
 
 namespace detail {
 
