@@ -68,8 +68,9 @@ BinGraph::BinGraph(std::size_t bins) {
 }
 
 BinGraph buildBinGraph(const HistogramTable& table) {
-    BinGraph graph(table.size());
+    // Sorted first: the sort's second buffer is gone before the graph exists.
     const std::vector<PackedBin> sorted = sortedBins(table);
+    BinGraph graph(table.size());
     for (int i = 0; i < 6; ++i) linkByte(sorted, graph, i);
     return graph;
 }
