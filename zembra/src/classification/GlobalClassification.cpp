@@ -77,11 +77,15 @@ void GlobalClassification::buildHistograms(ProgressRange range) {
         to += (1.0f - to) * 0.5f;
         subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser);
     }
+    // Nothing looks a key up until a partition, which restores the slots of
+    // its own level only.
+    for (auto& t : tables) t.releaseSlots();
 }
 
 int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {
     level = std::min(kLevels - 1, std::max(0, level));
     HistogramTable& table = tables[level];
+    table.restoreSlots();  // before the lookups on all threads
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
     if (d.isEmpty()) return results[level];
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
