@@ -16,12 +16,14 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     // only their labels, which nothing before the partition reads: they run
     // beside the refinement and are joined before the partition. A failure
     // of either is raised after both have ended, the flood's first (it
-    // would have come first in a sequential run).
+    // would have come first in a sequential run). One flood thread: it
+    // leaves the cores to the refinement's pools, and one level's graph at
+    // a time in one heap keeps the memory of both stages down.
     ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
     std::optional<ostrel::utility::BackgroundTask> flood;
     if (!globalClassification.classified()) {
         globalClassification.buildHistograms(classifyRange.subRange(0.2f));
-        flood.emplace([this] { globalClassification.floodLevels(); });
+        flood.emplace([this] { globalClassification.floodLevels(1); });
     }
     std::exception_ptr failure;
     try {

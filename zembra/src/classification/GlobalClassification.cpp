@@ -51,14 +51,14 @@ void GlobalClassification::classify(ProgressRange range) {
     floodLevels();
 }
 
-void GlobalClassification::floodLevels() {
+void GlobalClassification::floodLevels(int threads) {
     // Each level is linked and flooded by one worker with its own counter,
     // so the labels do not depend on how many threads run. Level 0, by far
     // the largest, is handed out first; a level's graph lives only while
     // that level floods, which keeps the transient memory near that of the
     // largest level alone.
     dispenser.start(kLevels - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int a = kLevels - 1 - item;
             const BinGraph graph = buildBinGraph(tables[a]);
