@@ -149,6 +149,8 @@ public:
     // Returns true when any channel was recomputed.
     bool runWatershedFirst(bool forced, ostrel::utility::ProgressRange range);
     bool watershedFirst(bool forced, int channel, ostrel::utility::ProgressRange range);
+    // How many mode records the cells of a channel give, the sentinel included.
+    std::size_t countModeRecords(int channel) const;
     // Appends the modes of h, the last one without a valley.
     static void findModes(const Histogram1D& h, std::vector<ModeRecord>& records, float ratio);
     // Saddle heights and peak distances of h's records, and h.bestRecord.
