@@ -4,6 +4,7 @@
 #include "classification/Segmentation.h"
 
 #include "utility/BackgroundTask.h"
+#include "utility/Threads.h"
 
 #include <exception>
 #include <optional>
@@ -23,7 +24,11 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     std::optional<ostrel::utility::BackgroundTask> flood;
     if (!globalClassification.classified()) {
         globalClassification.buildHistograms(classifyRange.subRange(0.2f));
-        flood.emplace([this] { globalClassification.floodLevels(1); });
+        // With one worker thread the engine runs on one thread: in order.
+        if (ostrel::utility::workerThreadCount() > 1)
+            flood.emplace([this] { globalClassification.floodLevels(1); });
+        else
+            globalClassification.floodLevels(1);
     }
     std::exception_ptr failure;
     try {
