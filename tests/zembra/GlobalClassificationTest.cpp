@@ -281,4 +281,27 @@ TEST(GlobalClassification, SameClassesOnOneAndEightThreads) {
     EXPECT_TRUE(labels[0] == labels[1]);
 }
 
+
+// The slots are dropped after the histograms are built; lookups without
+// them, a restore and an insertion all find the same bins.
+TEST(GlobalClassification, TableLooksUpTheSameWithoutItsSlots) {
+    classification::HistogramTable t;
+    std::vector<classification::HistogramTable::value_type> nodes;
+    for (int i = 0; i < 100; ++i) nodes.push_back({key(i, 2 * i, 3, 4, 5, i % 7), classification::HistogramBin{i, 1u}});
+    t.assign(nodes);
+    t.releaseSlots();
+    ASSERT_NE(t.find(key(42, 84, 3, 4, 5, 0)), t.end());
+    EXPECT_EQ(t.find(key(42, 84, 3, 4, 5, 0))->second.label, 42);
+    EXPECT_EQ(t.find(key(42, 84, 3, 4, 5, 1)), t.end());
+    t.restoreSlots();
+    EXPECT_EQ(t.find(key(99, 198, 3, 4, 5, 1))->second.label, 99);
+    t.releaseSlots();
+    const auto added = t.try_emplace(key(1, 1, 1, 1, 1, 1), classification::HistogramBin{-1, 0u});
+    EXPECT_TRUE(added.second);
+    EXPECT_FALSE(t.try_emplace(key(7, 14, 3, 4, 5, 0), classification::HistogramBin{-1, 0u}).second);
+    EXPECT_EQ(t.size(), 101u);
+    EXPECT_EQ(t.find(key(1, 1, 1, 1, 1, 1))->second.label, -1);
+}
+
+
 }  // namespace

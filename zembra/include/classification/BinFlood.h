@@ -46,6 +46,9 @@ private:
 // hash lookup per neighbour. The graphs do not depend on the thread count.
 // Raises like every pool.
 void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
+// The graph of one table on the calling thread, the same as buildBinGraphs
+// gives; its sorted keys are freed before it returns.
+BinGraph buildBinGraph(const HistogramTable& table);
 
 class BinFlood {
 public:

@@ -40,7 +40,9 @@ public:
     // The flood part of classify(), after buildHistograms: labels every
     // bin of every level and sets the results. Reports nothing; it reads
     // only the tables, so it may run beside stages that do not use them.
-    void floodLevels();
+    // `threads` < 1 means workerThreadCount(); the labels are the same for
+    // any count.
+    void floodLevels(int threads = 0);
 
     // Writes the class of every pixel's value at `level` (0..6) into
     // `classes` where it overlaps the features (-1 for values never

@@ -65,7 +65,15 @@ public:
     const_iterator begin() const { return nodes_.data(); }
     const_iterator end() const { return nodes_.data() + nodes_.size(); }
 
+    // Drops the slot array (a quarter to half of the table's memory) while
+    // nothing looks keys up; iteration and the bins are unaffected.
+    // restoreSlots() rebuilds it and must come before concurrent finds; a
+    // find without slots scans the bins, an insertion rebuilds them.
+    void releaseSlots();
+    void restoreSlots();
+
     iterator find(const key_type& key) {
+        if (slots_.empty()) return scan(key);
         for (std::size_t s = slotOf(key);; s = (s + 1) & mask_) {
             const int32_t i = slots_[s];
             if (i < 0) return end();
@@ -77,6 +85,7 @@ public:
     // The bin of `key`, created with `bin` when missing; second tells
     // whether it was created.
     std::pair<iterator, bool> try_emplace(const key_type& key, const HistogramBin& bin) {
+        if (slots_.empty()) restoreSlots();
         std::size_t s = slotOf(key);
         for (;; s = (s + 1) & mask_) {
             const int32_t i = slots_[s];
@@ -96,6 +105,7 @@ private:
     std::size_t slotOf(const key_type& key) const { return std::size_t(hashOf(packKey(key)) >> shift_); }
     void grow();
     void rebuildSlots(std::size_t slotCount);
+    iterator scan(const key_type& key);
 
     std::vector<value_type> nodes_;
     std::vector<int32_t> slots_;

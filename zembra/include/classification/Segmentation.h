@@ -124,7 +124,9 @@ public:
     // before they return.
 
     // The whole pipeline: features, classification, refinement, label
-    // refinement, masking by `mask` (when given) and partition.
+    // refinement, masking by `mask` (when given) and partition. The
+    // classification's level floods run on a thread of their own beside the
+    // refinement; both are joined before anything is raised.
     void analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range);
     // The five refinement steps; true when any of them recomputed.
     bool refineSegmentation(ostrel::utility::ProgressRange range);
@@ -147,6 +149,8 @@ public:
     // Returns true when any channel was recomputed.
     bool runWatershedFirst(bool forced, ostrel::utility::ProgressRange range);
     bool watershedFirst(bool forced, int channel, ostrel::utility::ProgressRange range);
+    // How many mode records the cells of a channel give, the sentinel included.
+    std::size_t countModeRecords(int channel) const;
     // Appends the modes of h, the last one without a valley.
     static void findModes(const Histogram1D& h, std::vector<ModeRecord>& records, float ratio);
     // Saddle heights and peak distances of h's records, and h.bestRecord.

@@ -52,12 +52,10 @@ inline void seekRankBin(unsigned k, int& cursor, unsigned& cum, const uint32_t* 
         }
     }
 }
-inline void rankCountRemove(int v, int cursor, unsigned& cum) {
-    if (cursor >= v) --cum;
-}
-inline void rankCountAdd(int v, int cursor, unsigned& cum) {
-    if (cursor >= v) ++cum;
-}
+// Without a branch: which way the comparison goes follows the image and
+// cannot be predicted, and these run twice per window row and pixel.
+inline void rankCountRemove(int v, int cursor, unsigned& cum) { cum -= unsigned(cursor >= v); }
+inline void rankCountAdd(int v, int cursor, unsigned& cum) { cum += unsigned(cursor >= v); }
 
 namespace detail {
 
@@ -154,6 +152,96 @@ PixelBox slidingRank(blitz::Array<E, 2>& D, const blitz::Array<T, 2>& S, const b
     return out;
 }
 
+// Two sliding histograms in one pass: D0 from byte 0 of S's pairs at
+// percentile p0, D1 from byte 1 at p1. Each output is exactly what the
+// one-lane kernel gives on that byte alone; the pass shares the window
+// walk and reads each source pair once.
+template <class T>
+PixelBox slidingRankPair(blitz::Array<T, 2>& D0, blitz::Array<T, 2>& D1,
+                         const blitz::Array<blitz::TinyVector<T, 2>, 2>& S, const blitz::Array<int32_t, 2>& M,
+                         float p0, float p1, int min, int max) {
+    const PixelBox out = shrinkBox(PixelBox::domainOf(S), PixelBox::domainOf(M));
+    if (out.isEmpty()) return out;
+    // Strides in T, two per source pair.
+    const std::ptrdiff_t s1 = 2 * S.stride(1);
+    const MaskOffsets offs = maskOffsets(M, 2 * S.stride(0), s1);
+    const std::ptrdiff_t dStep0 = D0.stride(1), dStep1 = D1.stride(1);
+    const int x0 = out.lower[1], x1 = out.upper[1];
+
+    if (offs.full.empty()) {
+        for (int y = out.lower[0]; y <= out.upper[0]; ++y) {
+            T* d0 = &D0(y, x0);
+            T* d1 = &D1(y, x0);
+            for (int x = x0; x <= x1; ++x, d0 += dStep0, d1 += dStep1) *d0 = *d1 = T(0);
+        }
+        return out;
+    }
+
+    const unsigned n = unsigned(offs.full.size());
+    const float p[2] = {p0, p1};
+    RankLane lane[2];
+    for (int l = 0; l < 2; ++l) {
+        const float q = p[l] > 0.0f ? (p[l] < 1.0f ? p[l] : 1.0f) : 0.0f;
+        const float r = float(n - 1) * q + 1.0f;
+        lane[l].k = floorToUnsigned(r, 0.001f);
+        lane[l].kc = ceilMinus(r, 0.001f);
+        lane[l].w = fractionalPart(r, lane[l].k);
+    }
+    blitz::Array<uint32_t, 1> histogram0 = makeHistogramArray(min, max);
+    blitz::Array<uint32_t, 1> histogram1 = makeHistogramArray(min, max);
+    uint32_t* h0 = histogram0.dataFirst();
+    uint32_t* h1 = histogram1.dataFirst();
+    const std::size_t bins = std::size_t(max - min + 1);
+    const std::ptrdiff_t* addBegin = offs.add.data();
+    const std::ptrdiff_t* addEnd = addBegin + offs.add.size();
+    const std::ptrdiff_t* removeBegin = offs.remove.data();
+    const std::ptrdiff_t* removeEnd = removeBegin + offs.remove.size();
+
+    for (int y = out.lower[0]; y <= out.upper[0]; ++y) {
+        std::fill(h0, h0 + bins, 0u);
+        std::fill(h1, h1 + bins, 0u);
+        const T* s = reinterpret_cast<const T*>(&S(y, x0));
+        T* d0 = &D0(y, x0);
+        T* d1 = &D1(y, x0);
+        for (std::ptrdiff_t o : offs.full) {
+            ++h0[int(s[o]) - min];
+            ++h1[int(s[o + 1]) - min];
+        }
+        lane[0].cursor = 0;
+        lane[0].cum = h0[0];
+        seekRankBin(lane[0].k, lane[0].cursor, lane[0].cum, h0);
+        *d0 = T(laneValue(lane[0], h0) + min);
+        lane[1].cursor = 0;
+        lane[1].cum = h1[0];
+        seekRankBin(lane[1].k, lane[1].cursor, lane[1].cum, h1);
+        *d1 = T(laneValue(lane[1], h1) + min);
+        for (int x = x0 + 1; x <= x1; ++x) {
+            s += s1;
+            d0 += dStep0;
+            d1 += dStep1;
+            for (const std::ptrdiff_t* o = removeBegin; o != removeEnd; ++o) {
+                const int v0 = int(s[*o]) - min, v1 = int(s[*o + 1]) - min;
+                --h0[v0];
+                --h1[v1];
+                rankCountRemove(v0, lane[0].cursor, lane[0].cum);
+                rankCountRemove(v1, lane[1].cursor, lane[1].cum);
+            }
+            for (const std::ptrdiff_t* o = addBegin; o != addEnd; ++o) {
+                const int v0 = int(s[*o]) - min, v1 = int(s[*o + 1]) - min;
+                ++h0[v0];
+                ++h1[v1];
+                rankCountAdd(v0, lane[0].cursor, lane[0].cum);
+                rankCountAdd(v1, lane[1].cursor, lane[1].cum);
+            }
+            seekRankBin(lane[0].k, lane[0].cursor, lane[0].cum, h0);
+            *d0 = T(laneValue(lane[0], h0) + min);
+            seekRankBin(lane[1].k, lane[1].cursor, lane[1].cum, h1);
+            *d1 = T(laneValue(lane[1], h1) + min);
+        }
+    }
+    return out;
+}
+
 }  // namespace detail
 
 // D is a view of the caller's array (it shares its memory) and is written in
@@ -186,6 +274,16 @@ template <class T>
 PixelBox rankFilter(blitz::Array<T, 2> D, const blitz::Array<T, 2>& S, const blitz::Array<int32_t, 2>& M,
                     float p, int min, int max, ProgressRange range) {
     return negateBox(rankFilterCore(mirrorThroughOrigin(D), mirrorThroughOrigin(S), M, p, min, max, range));
+}
+
+// rankFilter on byte 0 of S's pairs into D0 at p0 and on byte 1 into D1 at
+// p1, in one pass; the same values as two rankFilter calls. Reports nothing.
+template <class T>
+PixelBox rankFilterPair(blitz::Array<T, 2> D0, blitz::Array<T, 2> D1,
+                        const blitz::Array<blitz::TinyVector<T, 2>, 2>& S, const blitz::Array<int32_t, 2>& M,
+                        float p0, float p1, int min, int max) {
+    blitz::Array<T, 2> m0 = mirrorThroughOrigin(D0), m1 = mirrorThroughOrigin(D1);
+    return negateBox(detail::slidingRankPair(m0, m1, mirrorThroughOrigin(S), M, p0, p1, min, max));
 }
 
 inline PixelBox rankFilter8(blitz::Array<unsigned char, 2> D, const blitz::Array<unsigned char, 2>& S,

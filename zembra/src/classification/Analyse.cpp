@@ -3,13 +3,42 @@
 // itself when its inputs and settings did not change.
 #include "classification/Segmentation.h"
 
+#include "utility/BackgroundTask.h"
+#include "utility/Threads.h"
+
+#include <exception>
+#include <optional>
+
 namespace classification {
 
 void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::utility::ProgressRange range) {
     computeFeatures(range.subRange(0.1f));
-    globalClassification.classify(range.subRange(0.3f));
-    refineSegmentation(range.subRange(0.9f));
-    refineLabels();
+    // The level floods read only the classification's tables and write
+    // only their labels, which nothing before the partition reads: they run
+    // beside the refinement and are joined before the partition. A failure
+    // of either is raised after both have ended, the flood's first (it
+    // would have come first in a sequential run). One flood thread: it
+    // leaves the cores to the refinement's pools, and one level's graph at
+    // a time in one heap keeps the memory of both stages down.
+    ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
+    std::optional<ostrel::utility::BackgroundTask> flood;
+    if (!globalClassification.classified()) {
+        globalClassification.buildHistograms(classifyRange.subRange(0.2f));
+        // With one worker thread the engine runs on one thread: in order.
+        if (ostrel::utility::workerThreadCount() > 1)
+            flood.emplace([this] { globalClassification.floodLevels(1); });
+        else
+            globalClassification.floodLevels(1);
+    }
+    std::exception_ptr failure;
+    try {
+        refineSegmentation(range.subRange(0.9f));
+        refineLabels();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (flood) flood->rethrow();
+    if (failure) std::rethrow_exception(failure);
     if (mask && regionLabelsInBox.size() != 0) {
         ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(regionLabelsInBox);
         box.intersect(ostrel::utility::PixelBox::domainOf(*mask));

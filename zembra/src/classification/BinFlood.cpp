@@ -67,6 +67,14 @@ BinGraph::BinGraph(std::size_t bins) {
     entries_.reset(static_cast<int32_t*>(p));
 }
 
+BinGraph buildBinGraph(const HistogramTable& table) {
+    // Sorted first: the sort's second buffer is gone before the graph exists.
+    const std::vector<PackedBin> sorted = sortedBins(table);
+    BinGraph graph(table.size());
+    for (int i = 0; i < 6; ++i) linkByte(sorted, graph, i);
+    return graph;
+}
+
 void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser) {
     std::vector<std::vector<PackedBin>> sorted(std::size_t(std::max(count, 0)));
     for (int a = 0; a < count; ++a) graphs[a] = BinGraph(tables[a].size());

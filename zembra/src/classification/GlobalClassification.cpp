@@ -51,15 +51,18 @@ void GlobalClassification::classify(ProgressRange range) {
     floodLevels();
 }
 
-void GlobalClassification::floodLevels() {
-    BinGraph graphs[kLevels];
-    buildBinGraphs(tables, graphs, kLevels, dispenser);
-    // Each level is flooded by one worker with its own counter, so the
-    // labels do not depend on how many threads run.
+void GlobalClassification::floodLevels(int threads) {
+    // Each level is linked and flooded by one worker with its own counter,
+    // so the labels do not depend on how many threads run. Level 0, by far
+    // the largest, is handed out first; a level's graph lives only while
+    // that level floods, which keeps the transient memory near that of the
+    // largest level alone.
     dispenser.start(kLevels - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
-        return [&](int a) {
-            BinFlood flood(tables[a], graphs[a], labelCounters[a]);
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const int a = kLevels - 1 - item;
+            const BinGraph graph = buildBinGraph(tables[a]);
+            BinFlood flood(tables[a], graph, labelCounters[a]);
             ostrel::watershed::watershedInner(flood, ProgressRange());
             flood.storeLabels();
             results[a] = labelCounters[a].next;
@@ -74,11 +77,15 @@ void GlobalClassification::buildHistograms(ProgressRange range) {
         to += (1.0f - to) * 0.5f;
         subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser);
     }
+    // Nothing looks a key up until a partition, which restores the slots of
+    // its own level only.
+    for (auto& t : tables) t.releaseSlots();
 }
 
 int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {
     level = std::min(kLevels - 1, std::max(0, level));
     HistogramTable& table = tables[level];
+    table.restoreSlots();  // before the lookups on all threads
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
     if (d.isEmpty()) return results[level];
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));

@@ -27,6 +27,14 @@ struct Item {
     uint64_t key;
     uint32_t count;
 };
+// A pixel counts once: half the bytes of an Item to scatter and sort.
+struct KeyItem {
+    uint64_t key;
+};
+inline Item makeItem(Item*, uint64_t key, uint32_t count) { return Item{key, count}; }
+inline KeyItem makeItem(KeyItem*, uint64_t key, uint32_t) { return KeyItem{key}; }
+inline uint32_t countOf(const Item& i) { return i.count; }
+inline uint32_t countOf(const KeyItem&) { return 1u; }
 
 unsigned shardOf(uint64_t key) { return unsigned(key >> 40); }
 
@@ -47,7 +55,8 @@ void runItems(WorkDispenser& dispenser, int count, bool pooled, const F& f) {
 
 // Counts the items a source gives, chunk by chunk, into distinct bins:
 // scatter into shards (stable), then sort and add up each shard.
-// Source: chunks(); items(); forEach(chunk, f) calls f(packed key, count).
+// Source: typedef ItemType (Item, or KeyItem when every count is 1);
+// chunks(); items(); forEach(chunk, f) calls f(packed key, count).
 template <class Source>
 std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDispenser& dispenser,
                                                   ProgressRange& range, const char* checkpoint, int line) {
@@ -71,27 +80,30 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
         }
     }
     shardStart[kShards] = total;
-    std::vector<Item> items(total);
+    typedef typename Source::ItemType ItemType;
+    std::vector<ItemType> items(total);
     runItems(dispenser, chunks, pooled, [&](int c) {
         std::size_t* next = &at[std::size_t(c) * kShards];
-        source.forEach(c, [next, &items](uint64_t key, uint32_t count) { items[next[shardOf(key)]++] = {key, count}; });
+        source.forEach(c, [next, &items](uint64_t key, uint32_t count) {
+            items[next[shardOf(key)]++] = makeItem(static_cast<ItemType*>(nullptr), key, count);
+        });
     });
     range.report(0.5f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
 
     std::vector<std::vector<HistogramTable::value_type>> shards(kShards);
     runItems(dispenser, kShards, pooled, [&](int s) {
-        Item* a = items.data() + shardStart[std::size_t(s)];
-        Item* b = items.data() + shardStart[std::size_t(s) + 1];
-        std::sort(a, b, [](const Item& x, const Item& y) { return x.key < y.key; });
+        ItemType* a = items.data() + shardStart[std::size_t(s)];
+        ItemType* b = items.data() + shardStart[std::size_t(s) + 1];
+        std::sort(a, b, [](const ItemType& x, const ItemType& y) { return x.key < y.key; });
         auto& out = shards[std::size_t(s)];
-        for (Item* p = a; p != b;) {
+        for (ItemType* p = a; p != b;) {
             uint32_t count = 0;
             const uint64_t key = p->key;
-            for (; p != b && p->key == key; ++p) count += p->count;
+            for (; p != b && p->key == key; ++p) count += countOf(*p);
             out.emplace_back(HistogramTable::unpackKey(key), HistogramBin{-1, count});
         }
     });
-    std::vector<Item>().swap(items);
+    std::vector<ItemType>().swap(items);
     range.report(0.75f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
 
     std::size_t bins = 0;
@@ -106,6 +118,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
 }
 
 struct PixelSource {
+    typedef KeyItem ItemType;
     const FeatureView& features;
     PixelBox box;
 
@@ -124,6 +137,7 @@ struct PixelSource {
 };
 
 struct CoarserBins {
+    typedef Item ItemType;
     const HistogramTable& source;
 
     int chunks() const { return int((source.size() + kBinsPerChunk - 1) / kBinsPerChunk); }

@@ -31,6 +31,22 @@ void HistogramTable::assign(std::vector<value_type> nodes) {
 
 void HistogramTable::grow() { rebuildSlots(slots_.size() * 2); }
 
+void HistogramTable::releaseSlots() {
+    std::vector<int32_t>().swap(slots_);
+    mask_ = 0;
+    shift_ = 64;
+}
+
+void HistogramTable::restoreSlots() {
+    if (slots_.empty()) rebuildSlots(slotsFor(nodes_.size()));
+}
+
+HistogramTable::iterator HistogramTable::scan(const key_type& key) {
+    for (value_type& node : nodes_)
+        if (sameKey(node.first, key)) return &node;
+    return end();
+}
+
 void HistogramTable::rebuildSlots(std::size_t slotCount) {
     slots_.assign(slotCount, -1);
     mask_ = slotCount - 1;

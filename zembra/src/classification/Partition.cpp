@@ -1,5 +1,6 @@
 #include "classification/Segmentation.h"
 
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
@@ -140,16 +141,17 @@ void Segmentation::partition(ProgressRange range) {
     ProgressRange relabel = range.subRange(1.0f);
     const PixelBox d = ostrel::utility::intersectBoxes(image, PixelBox::domainOf(regionLabelsInBox));
     if (d.isEmpty()) return;
-    const float rows = float(d.rows());
     const std::ptrdiff_t rStep = regionLabelsInBox.stride(1), kStep = classLabels.stride(1);
     const int32_t n = int32_t(regionClass.size());
-    for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
-        if ((y & 511) == 0) relabel.report(float(y - d.lower[0]) / rows);
-        const int32_t* r = &regionLabelsInBox(y, d.lower[1]);
-        int32_t* k = &classLabels(y, d.lower[1]);
-        for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
-            if (*r >= 0 && *r < n) *k = regionClass[*r];
-    }
+    // Every band writes only its own rows.
+    ostrel::utility::forRowBands(d, relabel, 0.0f, 1.0f, [&](int, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const int32_t* r = &regionLabelsInBox(y, d.lower[1]);
+            int32_t* k = &classLabels(y, d.lower[1]);
+            for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
+                if (*r >= 0 && *r < n) *k = regionClass[*r];
+        }
+    });
 }
 
 }  // namespace classification

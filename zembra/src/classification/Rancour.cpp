@@ -120,10 +120,9 @@ void Rancour::phase2(int item) {
     // Reflected windows reach n - 1 rows above the band.
     const PixelBox src(band.lower[0] - (n - 1), st.lanes[i].lbound(1), band.upper[0], st.lanes[i].ubound(1));
     const LanePairs Q = ostrel::utility::viewOf(st.lanes[i], src);
-    ostrel::utility::rankFilter8(byteView(st.features, i, 6), byteView(Q, 0, 2), st.disc, 1.0f - st.t, 0, maxValue,
-                                 ProgressRange());
-    ostrel::utility::rankFilter8(byteView(st.features, i + 3, 6), byteView(Q, 1, 2), st.disc, st.t, 0, maxValue,
-                                 ProgressRange());
+    // Both planes in one pass over the lane pairs.
+    ostrel::utility::rankFilterPair<unsigned char>(byteView(st.features, i, 6), byteView(st.features, i + 3, 6), Q,
+                                                   st.disc, 1.0f - st.t, st.t, 0, maxValue);
 }
 
 }  // namespace classification

@@ -2,6 +2,8 @@
 // the valley that separates each most strongly.
 #include "classification/Segmentation.h"
 
+#include "utility/WorkerPool.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -25,33 +27,115 @@ inline int32_t binAt(const Histogram1D& h, int b) {
     return (b >= h.bins.lbound(0) && b <= h.bins.ubound(0)) ? h.bins(b) : 0;
 }
 
+// Calls emit(peak bin, valley bin) for every mode of h in bin order, the
+// last one with valley -1.
+template <class Emit>
+void scanModes(const Histogram1D& h, float ratio, Emit emit) {
+    const int first = h.bins.lbound(0), last = h.bins.ubound(0);
+    if (first > last) {
+        emit(0, -1);
+        return;
+    }
+    int peak = first;
+    int valley = -1;
+    bool descending = false;
+    const int32_t* v = h.bins.data() - first;
+    for (int b = first + 1; b <= last; ++b) {
+        if (!descending) {
+            if (v[b] > v[peak])
+                peak = b;
+            else if (float(v[peak]) > float(v[b]) * ratio) {
+                valley = b;
+                descending = true;
+            }
+        } else {
+            if (v[valley] > v[b]) {
+                valley = b;
+            } else if (float(v[b]) > float(v[valley]) * ratio) {
+                emit(peak, valley);
+                peak = b;
+                descending = false;
+            }
+        }
+    }
+    emit(peak, -1);
+}
+
 }  // namespace
 
 bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
-    bool changed = false;
-    for (int k = 0; k < 6; ++k) {
-        const float end = float(k * 0.16666666666666666 + 0.16499999999999998);
-        changed |= watershedFirst(forced, k, range.subRange(end));
-    }
-    return changed;
+    // The channels are independent (each writes its own records and its own
+    // histograms' record fields), so they run on the pool's threads and the
+    // result is the same for any thread count. A channel's share of the
+    // range is reported when it is handed out, under the pool's mutex.
+    const float from = (1.0f - range.position) * range.start + range.position * range.end;
+    ProgressRange whole(range.ui, from, range.end, 0.0f);
+    const auto channelEnd = [](int k) { return float(k * 0.16666666666666666 + 0.16499999999999998); };
+    const int threads = std::min(6, ostrel::utility::workerThreadCount());
+    bool outdated[6];
+    for (int k = 0; k < 6; ++k) outdated[k] = forced || !(storedParams[k].featureTol == analysisSettings.featureTol);
+
+    // The records are counted on the workers but allocated here, old ones
+    // freed first: they stay in the calling thread's heap, where the next
+    // run frees and takes them again, instead of spreading over the heaps
+    // of whichever workers ran.
+    std::size_t totals[6] = {0, 0, 0, 0, 0, 0};
+    histogramPool.start(5);
+    ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            if (outdated[5 - item]) totals[5 - item] = countModeRecords(5 - item);
+        };
+    });
+    for (int k = 0; k < 6; ++k)
+        if (outdated[k]) std::vector<ModeRecord>().swap(modeRecords[k]);
+    for (int k = 0; k < 6; ++k)
+        if (outdated[k]) modeRecords[k].reserve(totals[k]);
+
+    histogramPool.start(5, [whole, channelEnd](int item) mutable {
+        if (item >= 0 && item < 5 && whole.ui) whole.report(channelEnd(4 - item));
+    });
+    bool changed[6] = {false, false, false, false, false, false};
+    ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+        return [&](int item) {
+            const int k = 5 - item;
+            changed[k] = watershedFirst(forced, k, ProgressRange());
+        };
+    });
+    range.report(channelEnd(5));
+    return std::find(changed, changed + 6, true) != changed + 6;
+}
+
+std::size_t Segmentation::countModeRecords(int k) const {
+    const float ratio = analysisSettings.featureTol;
+    std::size_t total = 1;  // the sentinel
+    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
+        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j)
+            scanModes(cellHistograms(i, j)[k], ratio, [&total](int, int) { ++total; });
+    return total;
 }
 
 bool Segmentation::watershedFirst(bool forced, int k, ProgressRange range) {
     // NaN never equals itself, so a NaN tolerance always recomputes.
     if (!forced && storedParams[k].featureTol == analysisSettings.featureTol) return false;
 
+    // Exactly as many records as the cells give, so the records never hold
+    // the spare half of a grown vector; an empty vector of that capacity
+    // (runWatershedFirst's) is used as it is.
+    const float ratio = analysisSettings.featureTol;
+    const std::size_t total = countModeRecords(k);
     std::vector<ModeRecord>& records = modeRecords[k];
-    records.clear();
+    if (!records.empty() || records.capacity() != total) {
+        std::vector<ModeRecord>().swap(records);
+        records.reserve(total);
+    }
     ModeRecord sentinel;
     sentinel.peakBin = 0;
     sentinel.peakCount = unitHistogram.bins(0);
     sentinel.valleyBin = -1;
     sentinel.histogram = &unitHistogram;
     records.push_back(sentinel);
-    records.reserve(cellHistograms.numElements() + 1);
     range.report(0.25f, "zembra/include/classification/Segmentation: 1371:\n(before [Watershed first]): ");
 
-    const float ratio = analysisSettings.featureTol;
     for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
         for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j) {
             Histogram1D& h = cellHistograms(i, j)[k];
@@ -83,36 +167,12 @@ bool Segmentation::watershedFirst(bool forced, int k, ProgressRange range) {
 }
 
 void Segmentation::findModes(const Histogram1D& h, std::vector<ModeRecord>& records, float ratio) {
-    const int first = h.bins.lbound(0), last = h.bins.ubound(0);
-    int peak = first;
-    int valley = -1;
-    bool descending = false;
-    const auto v = [&](int b) { return h.bins(b); };
-    for (int b = first + 1; b <= last; ++b) {
-        if (!descending) {
-            if (v(b) > v(peak))
-                peak = b;
-            else if (float(v(peak)) > float(v(b)) * ratio) {
-                valley = b;
-                descending = true;
-            }
-        } else {
-            if (v(valley) > v(b)) {
-                valley = b;
-            } else if (float(v(b)) > float(v(valley)) * ratio) {
-                ModeRecord m;
-                m.peakBin = peak;
-                m.valleyBin = valley;
-                records.push_back(m);
-                peak = b;
-                descending = false;
-            }
-        }
-    }
-    ModeRecord m;
-    m.peakBin = (first <= last) ? peak : 0;
-    m.valleyBin = -1;
-    records.push_back(m);
+    scanModes(h, ratio, [&records](int peak, int valley) {
+        ModeRecord m;
+        m.peakBin = peak;
+        m.valleyBin = valley;
+        records.push_back(m);
+    });
 }
 
 void Segmentation::rankValleys(Histogram1D& h, std::vector<ModeRecord>& R) {
