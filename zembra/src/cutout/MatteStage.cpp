@@ -1,6 +1,7 @@
 #include "MatteStage.h"
 
 #include "MatteDepths.h"
+#include "cutout/PairFit.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/WorkDispenser.h"
@@ -190,6 +191,28 @@ void MatteStage<Depth>::keepEdge() {
         }
 }
 
+// F' and d = G' - F' of step 7.5 for the estimates fe, be.
+template <class Depth>
+void MatteStage<Depth>::mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3],
+                                  float K, float D, float F[3], float d[3]) {
+    for (int k = 0; k < 3; ++k) {
+        F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
+        d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
+    }
+}
+
+// Whether X lies strictly nearer the segment F1..F1+d1 than F2..F2+d2; a
+// degenerate pair (no distance) loses to any other.
+template <class Depth>
+bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
+                                  const float d2[3]) {
+    const RealColour x{{X[0], X[1], X[2]}};
+    const RealColour f1{{F1[0], F1[1], F1[2]}}, g1{{F1[0] + d1[0], F1[1] + d1[1], F1[2] + d1[2]}};
+    const RealColour f2{{F2[0], F2[1], F2[2]}}, g2{{F2[0] + d2[0], F2[1] + d2[1], F2[2] + d2[2]}};
+    const float s1 = pairFitScoreOnly(f1, g1, x), s2 = pairFitScoreOnly(f2, g2, x);
+    return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
+}
+
 template <class Depth>
 void MatteStage<Depth>::opacity(ProgressRange range) {
     const T top = T(Depth::kMax);
@@ -209,14 +232,21 @@ void MatteStage<Depth>::opacity(ProgressRange range) {
                     w = utility::Colour<T>(0, 0, 0, 0);
                     continue;
                 }
-                const utility::Vec<T, 3>& fe = fe_(r, c);
-                const utility::Vec<T, 3>& be = be_(r, c);
                 float X[3], d[3], F[3];
-                for (int k = 0; k < 3; ++k) {
-                    X[k] = float(a[k]);
-                    F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
-                    d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
-                }
+                for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
+                mixedPair(fe_(r, c), be_(r, c), X, K, D, F, d);
+                // The medians smooth noisy estimates, but on a textured
+                // background they can swap a pixel's well-fitting pair for
+                // one it lies far from, which leaves background partly
+                // opaque. The pixel keeps its own pair where that explains
+                // its colour strictly better.
+                float ownF[3], ownD[3];
+                mixedPair(feOwn_(r, c), beOwn_(r, c), X, K, D, ownF, ownD);
+                if (betterFit(X, ownF, ownD, F, d))
+                    for (int k = 0; k < 3; ++k) {
+                        F[k] = ownF[k];
+                        d[k] = ownD[k];
+                    }
                 const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
                 const float n = std::sqrt(q);
                 const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
@@ -270,6 +300,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
         return 0;
     }
     if (!estimate(fg, bg, range.subRange(0.85f))) return 1;
+    feOwn_.reference(fe_.copy());
+    beOwn_.reference(be_.copy());
 
     ProgressRange filtering = range.subRange(0.9f);
     median(fe_, filtering, 0.0f);

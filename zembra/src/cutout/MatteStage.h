@@ -60,6 +60,10 @@ private:
     void median(Estimate& e, utility::ProgressRange& range, float first);
     void keepEdge();
     void opacity(utility::ProgressRange range);
+    static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
+                          float D, float F[3], float d[3]);
+    static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
+                          const float d2[3]);
 
     const Image& a_;
     blitz::Array<unsigned char, 2>& s_;
@@ -70,6 +74,7 @@ private:
     utility::PixelBox b_;
     std::vector<Bracket> rows_, cols_;
     Estimate fe_, be_;
+    Estimate feOwn_, beOwn_;  // the estimates before the medians
 };
 
 }  // namespace matting
