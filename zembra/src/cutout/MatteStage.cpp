@@ -93,29 +93,43 @@ void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
 }
 
 // Only pixels whose opacity pass mixes foreground and background read the
-// medians, and a median reaches two pixels (one through the keep edge), so
-// the estimate outside that reach would change nothing that is written.
+// estimates: their own, and the medians of the 3x3 pixels around them. A
+// background there may have come through the keep edge from a pixel
+// further off (copies run on along a row), so the pixels whose estimates
+// reach a mixed pixel are followed through the same copies. The estimate
+// of any other pixel would change nothing that is written.
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
-    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), wide = arrayOver<unsigned char>(b_),
-                                   out = arrayOver<unsigned char>(b_);
+    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), out = arrayOver<unsigned char>(b_);
+    out = 0;
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
             float K, D;
             keepDropShares(r, c, K, D);
             mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
         }
+    // origin(r, c): the pixel whose estimate Be(r, c) holds after keepEdge.
+    // A neighbour later in the scan still holds its own estimate.
+    blitz::Array<Point, 2> origin = arrayOver<Point>(b_);
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) origin(r, c) = Point(r, c);
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            unsigned char m = 0;
-            for (int j = std::max(c - 2, b_.lower[1]); j <= std::min(c + 2, b_.upper[1]) && !m; ++j) m = mixed(r, j);
-            wide(r, c) = m;
+            Point n;
+            if (keepEdgeNeighbour(r, c, n)) origin(r, c) = origin(n[0], n[1]);
         }
+    auto mark = [&](int r, int c) {
+        if (pending(lowerStatus(r, c))) out(r, c) = 1;
+    };
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            unsigned char m = 0;
-            for (int i = std::max(r - 2, b_.lower[0]); i <= std::min(r + 2, b_.upper[0]) && !m; ++i) m = wide(i, c);
-            out(r, c) = m && pending(lowerStatus(r, c));
+            bool near = false;
+            for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !near; ++i)
+                for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !near; ++j)
+                    near = mixed(i, j) != 0;
+            if (!near) continue;
+            mark(r, c);
+            mark(origin(r, c)[0], origin(r, c)[1]);
         }
     return out;
 }
@@ -174,20 +188,25 @@ void MatteStage<Depth>::median(Estimate& e, ProgressRange& range, float first) {
     e = out(b_.domain());
 }
 
+// The neighbour whose background the keep pixel (r, c) takes in step 6.3,
+// false when (r, c) is no keep pixel or all its neighbours are.
+template <class Depth>
+bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
+    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    if (!(lowerStatus(r, c) & 2)) return false;
+    for (const int* o : offsets) {
+        n = Point(clampInto(r + o[0], b_.lower[0], b_.upper[0]), clampInto(c + o[1], b_.lower[1], b_.upper[1]));
+        if (!(nearestStatus(n[0], n[1]) & 2)) return true;
+    }
+    return false;
+}
+
 template <class Depth>
 void MatteStage<Depth>::keepEdge() {
-    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            if (!(lowerStatus(r, c) & 2)) continue;
-            for (const int* o : offsets) {
-                const int nr = clampInto(r + o[0], b_.lower[0], b_.upper[0]);
-                const int nc = clampInto(c + o[1], b_.lower[1], b_.upper[1]);
-                if (!(nearestStatus(nr, nc) & 2)) {
-                    be_(r, c) = be_(nr, nc);
-                    break;
-                }
-            }
+            Point n;
+            if (keepEdgeNeighbour(r, c, n)) be_(r, c) = be_(n[0], n[1]);
         }
 }
 

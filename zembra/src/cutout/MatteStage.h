@@ -58,6 +58,7 @@ private:
     blitz::Array<unsigned char, 2> estimatedPixels() const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
     void median(Estimate& e, utility::ProgressRange& range, float first);
+    bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     void keepEdge();
     void opacity(utility::ProgressRange range);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
