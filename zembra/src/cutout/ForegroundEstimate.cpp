@@ -113,13 +113,20 @@ struct ScanSide {
 // With whole colours e·d and e·e are exact, so the cases split exactly as
 // in pairFitScoreOnly, and a foreground share clamped to 0 or 1 leaves the
 // exact |X - B|² or |X - F|².
-inline double pairDistance2(const ScanSide& f, int i, const ScanSide& b, int j, const RealColour& X) {
+// Between the clamped cases X's distance from the line through B and F,
+// (|X - B|²·e·e - (e·d)²) / e·e, is a lower bound of the distance; where it
+// exceeds `bound` by far more than any rounding, the pair is given up
+// (infinity) without the division.
+inline double pairDistance2(const ScanSide& f, int i, const ScanSide& b, int j, const RealColour& X, double bound) {
     const double fb = f.c[0][i] * b.c[0][j] + f.c[1][i] * b.c[1][j] + f.c[2][i] * b.c[2][j];
     const double ee = (f.cc[i] - 2.0 * fb) + b.cc[j];
     if (ee == 0.0) return -1.0;
     const double ed = ((f.cx[i] - fb) - b.cx[j]) + b.cc[j];
     if (ed <= 0.0) return b.far[j];
     if (ed >= ee) return f.far[i];
+    const double dd = b.far[j];
+    if (dd * ee - ed * ed >= (bound * (1.0 + 1e-9) + 1e-9 * (dd + ee + 1.0)) * ee)
+        return std::numeric_limits<double>::infinity();
     const double e0 = f.c[0][i] - b.c[0][j], e1 = f.c[1][i] - b.c[1][j], e2 = f.c[2][i] - b.c[2][j];
     const double d0 = X.c[0] - b.c[0][j], d1 = X.c[1] - b.c[1][j], d2 = X.c[2] - b.c[2][j];
     const double a = double(float(ed / ee));
@@ -157,7 +164,7 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
     int cf = -1, cb = -1;
     for (int i = 0; i < F.n; ++i)
         for (int j = 0; j < B.n; ++j) {
-            const double r2 = pairDistance2(F, i, B, j, X);
+            const double r2 = pairDistance2(F, i, B, j, X, bound1);
             if (r2 < 0.0 || r2 >= bound1) continue;
             const float score = scoreOf(r2);
             if (score > s1) {
@@ -192,7 +199,7 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
         };
         setBound();
         for (int b = 0; b < y.n; ++b) {
-            const double r2 = pairDistance2(x, a, y, b, X);
+            const double r2 = pairDistance2(x, a, y, b, X, bound2);
             if (r2 < 0.0 || r2 >= bound2) continue;
             const float total = float((double(scoreOf(r2)) + ax) + kb.memberAffinity(std::size_t(b)));
             if (total > s2) {
