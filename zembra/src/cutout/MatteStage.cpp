@@ -4,6 +4,7 @@
 #include "cutout/PairFit.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
+#include "utility/Views.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 
@@ -181,8 +182,15 @@ void MatteStage<Depth>::median(Estimate& e, ProgressRange& range, float first) {
     out = in;
     blitz::Array<int32_t, 2> window(blitz::Range(-1, 1), blitz::Range(-1, 1));
     window = 1;
+    // The filter starts its histogram afresh on every row, so bands of rows
+    // (with their one-row margins) filter on the worker threads to the same
+    // values.
     for (int k = 0; k < 3; ++k) {
-        Depth::filter(out.extractComponent(T(), k, 3), in.extractComponent(T(), k, 3), window);
+        const blitz::Array<T, 2> source = in.extractComponent(T(), k, 3), target = out.extractComponent(T(), k, 3);
+        utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+            const PixelBox band(r0 - 1, padded.lower[1], r1 + 1, padded.upper[1]);
+            Depth::filter(utility::viewOf(target, band), utility::viewOf(source, band), window);
+        });
         range.report(first + float(k + 1) / 10.0f);
     }
     e = out(b_.domain());
