@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -87,12 +88,18 @@ bool wholeColour(const RealColour& X) {
 // Palettes and clusters hold at most 27 entries; larger ones take the plain
 // scan.
 const int kMaxScan = 32;
+const int kLanes = 4;
 
-// One side of a pair scan: colours c, with c·c, c·X and |X - c|², all exact.
+typedef double Lanes __attribute__((vector_size(kLanes * sizeof(double))));
+
+// One side of a pair scan, as columns: colours c, with c·c, c·X and
+// |X - c|², all exact for whole colours. Lanes past n hold zeros.
 struct ScanSide {
     int n = 0;
-    double c[3][kMaxScan];
-    double cc[kMaxScan], cx[kMaxScan], far[kMaxScan];
+    alignas(32) double c[3][kMaxScan];
+    alignas(32) double cc[kMaxScan];
+    alignas(32) double cx[kMaxScan];
+    alignas(32) double far[kMaxScan];
     template <class Colour>
     void add(const Colour& v, const RealColour& X) {
         const double c0 = double(v[0]), c1 = double(v[1]), c2 = double(v[2]);
@@ -105,28 +112,54 @@ struct ScanSide {
         far[n] = d0 * d0 + d1 * d1 + d2 * d2;
         ++n;
     }
+    void pad() {
+        for (int k = n; k % kLanes != 0; ++k) c[0][k] = c[1][k] = c[2][k] = cc[k] = cx[k] = far[k] = 0.0;
+    }
 };
 
-// The squared distance that pairFitScoreOnly (F = f's colour i, B = b's
-// colour j) takes the root of, found without its division where the
-// clamped cases decide; -1 when F equals B (its score is not a number).
-// With whole colours e·d and e·e are exact, so the cases split exactly as
-// in pairFitScoreOnly, and a foreground share clamped to 0 or 1 leaves the
-// exact |X - B|² or |X - F|².
-// Between the clamped cases X's distance from the line through B and F,
-// (|X - B|²·e·e - (e·d)²) / e·e, is a lower bound of the distance; where it
-// exceeds `bound` by far more than any rounding, the pair is given up
-// (infinity) without the division.
-inline double pairDistance2(const ScanSide& f, int i, const ScanSide& b, int j, const RealColour& X, double bound) {
+inline void load(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+
+// A first look at the pairs of f's colour i with every colour j of b. It
+// writes to out[j] the squared distance that pairFitScoreOnly (F = f's
+// colour, B = b's colour) takes the root of, where a clamped case decides
+// it; infinity when F equals B (its score is not a number) or when the pair
+// provably cannot come below `bound`; and -1 where the division is needed
+// (middleDistance2). With whole colours e·d and e·e are exact, so the cases
+// split exactly as in pairFitScoreOnly, and a foreground share clamped to 0
+// or 1 leaves the exact |X - B|² or |X - F|². Between the clamped cases X's
+// distance from the line through B and F, (|X - B|²·e·e - (e·d)²) / e·e, is
+// a lower bound of the distance; a margin far above any rounding keeps the
+// give-up exact. Lane by lane, without branches; built also for AVX2 (the
+// same IEEE operations, without fused multiply-add), chosen at run time.
+__attribute__((target_clones("avx2", "default"))) void pairRow(const ScanSide& f, int i, const ScanSide& b,
+                                                                double bound, double* out) {
+    const double F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
+    const double ff = f.cc[i], fx = f.cx[i];
+    const Lanes xf = Lanes{} + f.far[i], inf = Lanes{} + std::numeric_limits<double>::infinity();
+    const Lanes needed = Lanes{} - 1.0;
+    const double slack = bound * (1.0 + 1e-9);
+    for (int j = 0; j < b.n; j += kLanes) {
+        Lanes B0, B1, B2, bb, bx, dd;
+        load(B0, &b.c[0][j]);
+        load(B1, &b.c[1][j]);
+        load(B2, &b.c[2][j]);
+        load(bb, &b.cc[j]);
+        load(bx, &b.cx[j]);
+        load(dd, &b.far[j]);
+        const Lanes fb = F0 * B0 + F1 * B1 + F2 * B2;
+        const Lanes ee = (ff - 2.0 * fb) + bb;
+        const Lanes ed = ((fx - fb) - bx) + bb;
+        const Lanes far = dd * ee - ed * ed >= (slack + 1e-9 * (dd + ee + 1.0)) * ee ? inf : needed;
+        const Lanes r = ee == 0.0 ? inf : (ed <= 0.0 ? dd : (ed >= ee ? xf : far));
+        std::memcpy(out + j, &r, sizeof r);
+    }
+}
+
+// The distance of the undecided case, by pairFitScoreOnly's own operations.
+inline double middleDistance2(const ScanSide& f, int i, const ScanSide& b, int j, const RealColour& X) {
     const double fb = f.c[0][i] * b.c[0][j] + f.c[1][i] * b.c[1][j] + f.c[2][i] * b.c[2][j];
     const double ee = (f.cc[i] - 2.0 * fb) + b.cc[j];
-    if (ee == 0.0) return -1.0;
     const double ed = ((f.cx[i] - fb) - b.cx[j]) + b.cc[j];
-    if (ed <= 0.0) return b.far[j];
-    if (ed >= ee) return f.far[i];
-    const double dd = b.far[j];
-    if (dd * ee - ed * ed >= (bound * (1.0 + 1e-9) + 1e-9 * (dd + ee + 1.0)) * ee)
-        return std::numeric_limits<double>::infinity();
     const double e0 = f.c[0][i] - b.c[0][j], e1 = f.c[1][i] - b.c[1][j], e2 = f.c[2][i] - b.c[2][j];
     const double d0 = X.c[0] - b.c[0][j], d1 = X.c[1] - b.c[1][j], d2 = X.c[2] - b.c[2][j];
     const double a = double(float(ed / ee));
@@ -159,13 +192,22 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
             bIndex[B.n] = int(j);
             B.add(bg[j].representative(), X);
         }
+    F.pad();
+    B.pad();
     float s1 = kNoScore;
     double bound1 = std::numeric_limits<double>::infinity();  // distance² of the best pair so far
     int cf = -1, cb = -1;
-    for (int i = 0; i < F.n; ++i)
+    alignas(32) double row[kMaxScan];
+    for (int i = 0; i < F.n; ++i) {
+        // A bound lowered during the row only gives up fewer pairs.
+        pairRow(F, i, B, bound1, row);
         for (int j = 0; j < B.n; ++j) {
-            const double r2 = pairDistance2(F, i, B, j, X, bound1);
-            if (r2 < 0.0 || r2 >= bound1) continue;
+            double r2 = row[j];
+            if (!(r2 < bound1)) continue;
+            if (r2 < 0.0) {
+                r2 = middleDistance2(F, i, B, j, X);
+                if (!(r2 < bound1)) continue;
+            }
             const float score = scoreOf(r2);
             if (score > s1) {
                 s1 = score;
@@ -174,6 +216,7 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
                 cb = bIndex[j];
             }
         }
+    }
     if (cf < 0) return best;
     const ColourCluster<Types>& kf = fg[std::size_t(cf)];
     const ColourCluster<Types>& kb = bg[std::size_t(cb)];
@@ -186,6 +229,8 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
         y.add(kb.members[b], X);
         topY = std::max(topY, kb.memberAffinity(b));
     }
+    x.pad();
+    y.pad();
     float s2 = kNoScore;
     for (int a = 0; a < x.n; ++a) {
         const double ax = kf.memberAffinity(std::size_t(a));
@@ -198,9 +243,14 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
             bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
         };
         setBound();
+        pairRow(x, a, y, bound2, row);
         for (int b = 0; b < y.n; ++b) {
-            const double r2 = pairDistance2(x, a, y, b, X, bound2);
-            if (r2 < 0.0 || r2 >= bound2) continue;
+            double r2 = row[b];
+            if (!(r2 < bound2)) continue;
+            if (r2 < 0.0) {
+                r2 = middleDistance2(x, a, y, b, X);
+                if (!(r2 < bound2)) continue;
+            }
             const float total = float((double(scoreOf(r2)) + ax) + kb.memberAffinity(std::size_t(b)));
             if (total > s2) {
                 s2 = total;
