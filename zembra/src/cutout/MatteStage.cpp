@@ -101,36 +101,46 @@ void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
 // of any other pixel would change nothing that is written.
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
-    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), out = arrayOver<unsigned char>(b_);
-    out = 0;
+    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), near = arrayOver<unsigned char>(b_),
+                                   out = arrayOver<unsigned char>(b_);
+    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                float K, D;
+                keepDropShares(r, c, K, D);
+                mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+            }
+    });
+    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                bool m = false;
+                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
+                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
+                        m = mixed(i, j) != 0;
+                near(r, c) = m;
+                out(r, c) = m && pending(lowerStatus(r, c));
+            }
+    });
+    // origin(r, c): the pixel (as an index in scan order) whose estimate
+    // Be(r, c) holds after keepEdge, which runs in the same scan order; a
+    // neighbour later in the scan still holds its own estimate.
+    const int cols = b_.cols();
+    auto indexOf = [&](int r, int c) { return (r - b_.lower[0]) * cols + (c - b_.lower[1]); };
+    blitz::Array<int32_t, 2> origin = arrayOver<int32_t>(b_);
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            float K, D;
-            keepDropShares(r, c, K, D);
-            mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
-        }
-    // origin(r, c): the pixel whose estimate Be(r, c) holds after keepEdge.
-    // A neighbour later in the scan still holds its own estimate.
-    blitz::Array<Point, 2> origin = arrayOver<Point>(b_);
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) origin(r, c) = Point(r, c);
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            const int self = indexOf(r, c);
             Point n;
-            if (keepEdgeNeighbour(r, c, n)) origin(r, c) = origin(n[0], n[1]);
-        }
-    auto mark = [&](int r, int c) {
-        if (pending(lowerStatus(r, c))) out(r, c) = 1;
-    };
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            bool near = false;
-            for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !near; ++i)
-                for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !near; ++j)
-                    near = mixed(i, j) != 0;
-            if (!near) continue;
-            mark(r, c);
-            mark(origin(r, c)[0], origin(r, c)[1]);
+            if (!keepEdgeNeighbour(r, c, n)) {
+                origin(r, c) = self;
+                continue;
+            }
+            const int from = indexOf(n[0], n[1]);
+            const int o = from < self ? origin(n[0], n[1]) : from;
+            origin(r, c) = o;
+            const int orow = b_.lower[0] + o / cols, ocol = b_.lower[1] + o % cols;
+            if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
         }
     return out;
 }
