@@ -8,6 +8,7 @@
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -183,27 +184,24 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
+// The 3x3 per-channel median of e at (r, c), the box's edge pixels standing
+// in for those beyond it. It is what the rank filter of the depth gives for
+// a full 3x3 window at rank 0.5 over the image padded by replicateBorder:
+// with nine cells the rank position is exactly 5, so the fifth smallest
+// value, taken here directly at the pixels that read it.
 template <class Depth>
-void MatteStage<Depth>::median(Estimate& e, ProgressRange& range, float first) {
-    const PixelBox padded(b_.lower[0] - 1, b_.lower[1] - 1, b_.upper[0] + 1, b_.upper[1] + 1);
-    Estimate in = arrayOver<utility::Vec<T, 3>>(padded), out = arrayOver<utility::Vec<T, 3>>(padded);
-    in(b_.domain()) = e;
-    utility::replicateBorder(in, b_);
-    out = in;
-    blitz::Array<int32_t, 2> window(blitz::Range(-1, 1), blitz::Range(-1, 1));
-    window = 1;
-    // The filter starts its histogram afresh on every row, so bands of rows
-    // (with their one-row margins) filter on the worker threads to the same
-    // values.
+utility::Vec<typename Depth::T, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
+    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
+    const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
+    utility::Vec<T, 3> out;
     for (int k = 0; k < 3; ++k) {
-        const blitz::Array<T, 2> source = in.extractComponent(T(), k, 3), target = out.extractComponent(T(), k, 3);
-        utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-            const PixelBox band(r0 - 1, padded.lower[1], r1 + 1, padded.upper[1]);
-            Depth::filter(utility::viewOf(target, band), utility::viewOf(source, band), window);
-        });
-        range.report(first + float(k + 1) / 10.0f);
+        T v[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) v[3 * i + j] = e(rows[i], cols[j])[k];
+        std::nth_element(v, v + 4, v + 9);
+        out[k] = v[4];
     }
-    e = out(b_.domain());
+    return out;
 }
 
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
@@ -220,11 +218,11 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
 }
 
 template <class Depth>
-void MatteStage<Depth>::keepEdge() {
+void MatteStage<Depth>::keepEdge(Estimate& be) const {
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
             Point n;
-            if (keepEdgeNeighbour(r, c, n)) be_(r, c) = be_(n[0], n[1]);
+            if (keepEdgeNeighbour(r, c, n)) be(r, c) = be(n[0], n[1]);
         }
 }
 
@@ -250,8 +248,10 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
     return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
 }
 
+// fe_ and be_ hold the pixels' own estimates; edge is be_ after the keep
+// edge. The smoothed pair of a pixel is the median of fe_ and of edge.
 template <class Depth>
-void MatteStage<Depth>::opacity(ProgressRange range) {
+void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
     const T top = T(Depth::kMax);
     utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
@@ -271,14 +271,14 @@ void MatteStage<Depth>::opacity(ProgressRange range) {
                 }
                 float X[3], d[3], F[3];
                 for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-                mixedPair(fe_(r, c), be_(r, c), X, K, D, F, d);
+                mixedPair(median(fe_, r, c), median(edge, r, c), X, K, D, F, d);
                 // The medians smooth noisy estimates, but on a textured
                 // background they can swap a pixel's well-fitting pair for
                 // one it lies far from, which leaves background partly
                 // opaque. The pixel keeps its own pair where that explains
                 // its colour strictly better.
                 float ownF[3], ownD[3];
-                mixedPair(feOwn_(r, c), beOwn_(r, c), X, K, D, ownF, ownD);
+                mixedPair(fe_(r, c), be_(r, c), X, K, D, ownF, ownD);
                 if (betterFit(X, ownF, ownD, F, d))
                     for (int k = 0; k < 3; ++k) {
                         F[k] = ownF[k];
@@ -337,17 +337,15 @@ int MatteStage<Depth>::run(ProgressRange range) {
         return 0;
     }
     if (!estimate(fg, bg, range.subRange(0.85f))) return 1;
-    feOwn_.reference(fe_.copy());
-    beOwn_.reference(be_.copy());
 
+    // The medians are taken in the opacity pass, at the pixels that read
+    // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    median(fe_, filtering, 0.0f);
+    Estimate edge = be_.copy();
     filtering.report(0.4f);
-    keepEdge();
-    filtering.report(0.5f);
-    median(be_, filtering, 0.5f);
+    keepEdge(edge);
     filtering.report(0.9f);
-    opacity(range.subRange(0.95f));
+    opacity(edge, range.subRange(0.95f));
     range.report(0.98f);
     return 0;
 }
