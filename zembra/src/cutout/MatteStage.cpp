@@ -148,8 +148,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
 
 template <class Depth>
 bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                 ProgressRange range) {
-    const blitz::Array<unsigned char, 2> wanted = estimatedPixels();
+                                 const blitz::Array<unsigned char, 2>& wanted, ProgressRange range) {
     std::atomic<bool> failed(false);
     // Items of a few rows: the pixels to estimate gather along the region's
     // edge, so large bands would leave most threads idle.
@@ -326,17 +325,23 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
 
-    const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
-    const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
-    const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
-    const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
-    if (!any) return 0;
-    if (noSamples(fg) || noSamples(bg)) {
-        leaveToLaterPasses();
-        range.report(0.98f);
-        return 0;
+    // Worked out before the pyramids, and the pyramids released after the
+    // estimate, so that the working arrays and the pyramids do not all
+    // peak together.
+    const blitz::Array<unsigned char, 2> wanted = any ? estimatedPixels() : blitz::Array<unsigned char, 2>();
+    {
+        const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
+        const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
+        const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
+        const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
+        if (!any) return 0;
+        if (noSamples(fg) || noSamples(bg)) {
+            leaveToLaterPasses();
+            range.report(0.98f);
+            return 0;
+        }
+        if (!estimate(fg, bg, wanted, range.subRange(0.85f))) return 1;
     }
-    if (!estimate(fg, bg, range.subRange(0.85f))) return 1;
 
     // The medians are taken in the opacity pass, at the pixels that read
     // them; the filtering pass itself is the keep edge.

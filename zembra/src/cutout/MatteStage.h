@@ -55,7 +55,8 @@ private:
     static bool pending(unsigned char s) { return (s & 128) != 0 && (s & 64) == 0; }
     void keepDropShares(int r, int c, float& K, float& D) const;
     blitz::Array<unsigned char, 2> estimatedPixels() const;
-    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
+    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                  const blitz::Array<unsigned char, 2>& wanted, utility::ProgressRange range);
     utility::Vec<T, 3> median(const Estimate& e, int r, int c) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     void keepEdge(Estimate& be) const;
