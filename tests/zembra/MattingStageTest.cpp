@@ -76,4 +76,33 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
         }
 }
 
+// A dark speck of a bright background inside the blend band: its own
+// estimate (brown over the dark drop colour) explains it exactly, while the
+// 3x3 medians hand it the bright background of its neighbours, against
+// which it would look like opaque foreground. It must stay see-through.
+TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
+    typedef Colour<unsigned char> P8;
+    const int n = 12;
+    blitz::Array<P8, 2> input(n, n), output(n, n);
+    blitz::Array<unsigned char, 2> status(n, n);
+    const P8 brown(150, 100, 50, 255), dark(20, 60, 20, 255), bright(200, 230, 200, 255);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const bool keep = j < 3, speck = i % 3 == 1 && j % 3 == 1;
+            input(i, j) = keep ? brown : speck ? dark : bright;
+            status(i, j) = (unsigned char)(128 | (keep ? 2 : j >= 6 ? 4 : 8));
+        }
+    output = P8(5, 5, 5, 5);
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    ASSERT_EQ(computeMatte8(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), 0, patch,
+                            ProgressRange()),
+              0);
+    for (int i : {1, 4, 7, 10}) {
+        EXPECT_EQ(output(i, 4)[3], 0) << i;  // the dark specks of the band
+        EXPECT_EQ(output(i, 3)[3], 0) << i;  // and the bright background beside them
+    }
+}
+
 }  // namespace

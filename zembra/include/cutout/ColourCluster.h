@@ -49,6 +49,8 @@ public:
     std::size_t size() const { return members.size(); }
 
     void computeStatistics();
+    // Sums and second moments alone, for clusters that are never split.
+    void computeMoments();
     void computePrincipalAxis();
     RealColour clusterMean() const;
     void scatterMatrix(double s[6]) const;

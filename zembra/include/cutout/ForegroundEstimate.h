@@ -37,8 +37,16 @@ struct ForegroundBackground {
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
 
+// The best foreground/background pair: clusters by their representative
+// colours first, then the members of the winning two clusters, scored with
+// the members' affinities. The first pair wins ties.
 template <class Types>
 ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
+
+// The same by a plain scan of every pair; bestColourPair must give exactly
+// its result, which the tests check.
+template <class Types>
+ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
 
 // Foreground share of X on B..F, clamped to 0..1; 1 when F equals B.
 float alphaFromPair(const float F[3], const float B[3], const float X[3]);

@@ -56,6 +56,13 @@ double symmetricAdjugate(const double s[6], double adj[6]) {
 template <class Types>
 void ColourCluster<Types>::computeStatistics() {
     if (members.empty()) return;
+    computeMoments();
+    computePrincipalAxis();
+}
+
+template <class Types>
+void ColourCluster<Types>::computeMoments() {
+    if (members.empty()) return;
     for (double& m : moments) m = 0.0;
     for (double& s : sums) s = 0.0;
     for (const Colour& x : members) {
@@ -70,7 +77,6 @@ void ColourCluster<Types>::computeStatistics() {
         sums[1] += c1;
         sums[2] += c2;
     }
-    computePrincipalAxis();
 }
 
 template <class Types>

@@ -3,7 +3,6 @@
 #define ZEMBRA_SRC_CUTOUT_MATTEDEPTHS_H
 
 #include "cutout/ColourCluster.h"
-#include "utility/RankFilter.h"
 
 namespace ostrel {
 namespace matting {
@@ -13,9 +12,6 @@ struct MatteDepth8 {
     typedef cbbTypes8 Types;
     static constexpr int kMax = 255;
     static constexpr float kAlphaScale = 255.99f;
-    static void filter(blitz::Array<T, 2> out, const blitz::Array<T, 2>& in, const blitz::Array<int32_t, 2>& w) {
-        utility::rankFilter8(out, in, w, 0.5f, 0, kMax, utility::ProgressRange());
-    }
 };
 
 struct MatteDepth16 {
@@ -23,21 +19,15 @@ struct MatteDepth16 {
     typedef cbbTypes16 Types;
     static constexpr int kMax = 65535;
     static constexpr float kAlphaScale = 65535.99f;
-    static void filter(blitz::Array<T, 2> out, const blitz::Array<T, 2>& in, const blitz::Array<int32_t, 2>& w) {
-        utility::rankFilter16(out, in, w, 0.5f, 0, kMax, utility::ProgressRange());
-    }
 };
 
 // 16-bit words holding 0..32768: every value the stage stores is clamped to
-// that range first, so the histogram of 32769 counts is never overrun.
+// that range first.
 struct MatteDepth15 {
     typedef unsigned short T;
     typedef cbbTypes16 Types;
     static constexpr int kMax = 32768;
     static constexpr float kAlphaScale = 32768.99f;
-    static void filter(blitz::Array<T, 2> out, const blitz::Array<T, 2>& in, const blitz::Array<int32_t, 2>& w) {
-        utility::rankFilter16(out, in, w, 0.5f, 0, kMax, utility::ProgressRange());
-    }
 };
 
 }  // namespace matting

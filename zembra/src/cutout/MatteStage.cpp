@@ -1,11 +1,14 @@
 #include "MatteStage.h"
 
 #include "MatteDepths.h"
+#include "cutout/PairFit.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
+#include "utility/Views.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -92,37 +95,60 @@ void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
 }
 
 // Only pixels whose opacity pass mixes foreground and background read the
-// medians, and a median reaches two pixels (one through the keep edge), so
-// the estimate outside that reach would change nothing that is written.
+// estimates: their own, and the medians of the 3x3 pixels around them. A
+// background there may have come through the keep edge from a pixel
+// further off (copies run on along a row), so the pixels whose estimates
+// reach a mixed pixel are followed through the same copies. The estimate
+// of any other pixel would change nothing that is written.
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
-    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), wide = arrayOver<unsigned char>(b_),
+    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), near = arrayOver<unsigned char>(b_),
                                    out = arrayOver<unsigned char>(b_);
+    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                float K, D;
+                keepDropShares(r, c, K, D);
+                mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+            }
+    });
+    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                bool m = false;
+                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
+                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
+                        m = mixed(i, j) != 0;
+                near(r, c) = m;
+                out(r, c) = m && pending(lowerStatus(r, c));
+            }
+    });
+    // origin(r, c): the pixel (as an index in scan order) whose estimate
+    // Be(r, c) holds after keepEdge, which runs in the same scan order; a
+    // neighbour later in the scan still holds its own estimate.
+    const int cols = b_.cols();
+    auto indexOf = [&](int r, int c) { return (r - b_.lower[0]) * cols + (c - b_.lower[1]); };
+    blitz::Array<int32_t, 2> origin = arrayOver<int32_t>(b_);
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            float K, D;
-            keepDropShares(r, c, K, D);
-            mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
-        }
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            unsigned char m = 0;
-            for (int j = std::max(c - 2, b_.lower[1]); j <= std::min(c + 2, b_.upper[1]) && !m; ++j) m = mixed(r, j);
-            wide(r, c) = m;
-        }
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            unsigned char m = 0;
-            for (int i = std::max(r - 2, b_.lower[0]); i <= std::min(r + 2, b_.upper[0]) && !m; ++i) m = wide(i, c);
-            out(r, c) = m && pending(lowerStatus(r, c));
+            const int self = indexOf(r, c);
+            Point n;
+            if (!keepEdgeNeighbour(r, c, n)) {
+                origin(r, c) = self;
+                continue;
+            }
+            const int from = indexOf(n[0], n[1]);
+            const int o = from < self ? origin(n[0], n[1]) : from;
+            origin(r, c) = o;
+            const int orow = b_.lower[0] + o / cols, ocol = b_.lower[1] + o % cols;
+            if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
         }
     return out;
 }
 
 template <class Depth>
 bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                 ProgressRange range) {
-    const blitz::Array<unsigned char, 2> wanted = estimatedPixels();
+                                 const blitz::Array<unsigned char, 2>& wanted, ProgressRange range) {
     std::atomic<bool> failed(false);
     // Items of a few rows: the pixels to estimate gather along the region's
     // edge, so large bands would leave most threads idle.
@@ -157,41 +183,74 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
+// The 3x3 per-channel median of e at (r, c), the box's edge pixels standing
+// in for those beyond it. It is what the rank filter of the depth gives for
+// a full 3x3 window at rank 0.5 over the image padded by replicateBorder:
+// with nine cells the rank position is exactly 5, so the fifth smallest
+// value, taken here directly at the pixels that read it.
 template <class Depth>
-void MatteStage<Depth>::median(Estimate& e, ProgressRange& range, float first) {
-    const PixelBox padded(b_.lower[0] - 1, b_.lower[1] - 1, b_.upper[0] + 1, b_.upper[1] + 1);
-    Estimate in = arrayOver<utility::Vec<T, 3>>(padded), out = arrayOver<utility::Vec<T, 3>>(padded);
-    in(b_.domain()) = e;
-    utility::replicateBorder(in, b_);
-    out = in;
-    blitz::Array<int32_t, 2> window(blitz::Range(-1, 1), blitz::Range(-1, 1));
-    window = 1;
+utility::Vec<typename Depth::T, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
+    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
+    const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
+    utility::Vec<T, 3> out;
     for (int k = 0; k < 3; ++k) {
-        Depth::filter(out.extractComponent(T(), k, 3), in.extractComponent(T(), k, 3), window);
-        range.report(first + float(k + 1) / 10.0f);
+        T v[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) v[3 * i + j] = e(rows[i], cols[j])[k];
+        std::nth_element(v, v + 4, v + 9);
+        out[k] = v[4];
     }
-    e = out(b_.domain());
+    return out;
+}
+
+// The neighbour whose background the keep pixel (r, c) takes in step 6.3,
+// false when (r, c) is no keep pixel or all its neighbours are.
+template <class Depth>
+bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
+    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    if (!(lowerStatus(r, c) & 2)) return false;
+    for (const int* o : offsets) {
+        n = Point(clampInto(r + o[0], b_.lower[0], b_.upper[0]), clampInto(c + o[1], b_.lower[1], b_.upper[1]));
+        if (!(nearestStatus(n[0], n[1]) & 2)) return true;
+    }
+    return false;
 }
 
 template <class Depth>
-void MatteStage<Depth>::keepEdge() {
-    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+void MatteStage<Depth>::keepEdge(Estimate& be) const {
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            if (!(lowerStatus(r, c) & 2)) continue;
-            for (const int* o : offsets) {
-                const int nr = clampInto(r + o[0], b_.lower[0], b_.upper[0]);
-                const int nc = clampInto(c + o[1], b_.lower[1], b_.upper[1]);
-                if (!(nearestStatus(nr, nc) & 2)) {
-                    be_(r, c) = be_(nr, nc);
-                    break;
-                }
-            }
+            Point n;
+            if (keepEdgeNeighbour(r, c, n)) be(r, c) = be(n[0], n[1]);
         }
 }
 
+// F' and d = G' - F' of step 7.5 for the estimates fe, be.
 template <class Depth>
-void MatteStage<Depth>::opacity(ProgressRange range) {
+void MatteStage<Depth>::mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3],
+                                  float K, float D, float F[3], float d[3]) {
+    for (int k = 0; k < 3; ++k) {
+        F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
+        d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
+    }
+}
+
+// Whether X lies strictly nearer the segment F1..F1+d1 than F2..F2+d2; a
+// degenerate pair (no distance) loses to any other.
+template <class Depth>
+bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
+                                  const float d2[3]) {
+    const RealColour x{{X[0], X[1], X[2]}};
+    const RealColour f1{{F1[0], F1[1], F1[2]}}, g1{{F1[0] + d1[0], F1[1] + d1[1], F1[2] + d1[2]}};
+    const RealColour f2{{F2[0], F2[1], F2[2]}}, g2{{F2[0] + d2[0], F2[1] + d2[1], F2[2] + d2[2]}};
+    const float s1 = pairFitScoreOnly(f1, g1, x), s2 = pairFitScoreOnly(f2, g2, x);
+    return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
+}
+
+// fe_ and be_ hold the pixels' own estimates; edge is be_ after the keep
+// edge. The smoothed pair of a pixel is the median of fe_ and of edge.
+template <class Depth>
+void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
     const T top = T(Depth::kMax);
     utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
@@ -209,14 +268,21 @@ void MatteStage<Depth>::opacity(ProgressRange range) {
                     w = utility::Colour<T>(0, 0, 0, 0);
                     continue;
                 }
-                const utility::Vec<T, 3>& fe = fe_(r, c);
-                const utility::Vec<T, 3>& be = be_(r, c);
                 float X[3], d[3], F[3];
-                for (int k = 0; k < 3; ++k) {
-                    X[k] = float(a[k]);
-                    F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
-                    d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
-                }
+                for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
+                mixedPair(median(fe_, r, c), median(edge, r, c), X, K, D, F, d);
+                // The medians smooth noisy estimates, but on a textured
+                // background they can swap a pixel's well-fitting pair for
+                // one it lies far from, which leaves background partly
+                // opaque. The pixel keeps its own pair where that explains
+                // its colour strictly better.
+                float ownF[3], ownD[3];
+                mixedPair(fe_(r, c), be_(r, c), X, K, D, ownF, ownD);
+                if (betterFit(X, ownF, ownD, F, d))
+                    for (int k = 0; k < 3; ++k) {
+                        F[k] = ownF[k];
+                        d[k] = ownD[k];
+                    }
                 const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
                 const float n = std::sqrt(q);
                 const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
@@ -259,26 +325,32 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
 
-    const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
-    const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
-    const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
-    const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
-    if (!any) return 0;
-    if (noSamples(fg) || noSamples(bg)) {
-        leaveToLaterPasses();
-        range.report(0.98f);
-        return 0;
+    // Worked out before the pyramids, and the pyramids released after the
+    // estimate, so that the working arrays and the pyramids do not all
+    // peak together.
+    const blitz::Array<unsigned char, 2> wanted = any ? estimatedPixels() : blitz::Array<unsigned char, 2>();
+    {
+        const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
+        const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
+        const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
+        const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
+        if (!any) return 0;
+        if (noSamples(fg) || noSamples(bg)) {
+            leaveToLaterPasses();
+            range.report(0.98f);
+            return 0;
+        }
+        if (!estimate(fg, bg, wanted, range.subRange(0.85f))) return 1;
     }
-    if (!estimate(fg, bg, range.subRange(0.85f))) return 1;
 
+    // The medians are taken in the opacity pass, at the pixels that read
+    // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    median(fe_, filtering, 0.0f);
+    Estimate edge = be_.copy();
     filtering.report(0.4f);
-    keepEdge();
-    filtering.report(0.5f);
-    median(be_, filtering, 0.5f);
+    keepEdge(edge);
     filtering.report(0.9f);
-    opacity(range.subRange(0.95f));
+    opacity(edge, range.subRange(0.95f));
     range.report(0.98f);
     return 0;
 }

@@ -19,8 +19,7 @@ namespace ostrel {
 namespace matting {
 
 // Depth: typedefs T (component) and Types (cbbTypes), static members
-// kMax (colour clamp and opaque alpha), kAlphaScale, and
-// filter(out, in, window, lo, hi) running the rank filter of the depth.
+// kMax (colour clamp and opaque alpha) and kAlphaScale.
 template <class Depth>
 class MatteStage {
 public:
@@ -56,10 +55,16 @@ private:
     static bool pending(unsigned char s) { return (s & 128) != 0 && (s & 64) == 0; }
     void keepDropShares(int r, int c, float& K, float& D) const;
     blitz::Array<unsigned char, 2> estimatedPixels() const;
-    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
-    void median(Estimate& e, utility::ProgressRange& range, float first);
-    void keepEdge();
-    void opacity(utility::ProgressRange range);
+    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                  const blitz::Array<unsigned char, 2>& wanted, utility::ProgressRange range);
+    utility::Vec<T, 3> median(const Estimate& e, int r, int c) const;
+    bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
+    void keepEdge(Estimate& be) const;
+    void opacity(const Estimate& edge, utility::ProgressRange range);
+    static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
+                          float D, float F[3], float d[3]);
+    static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
+                          const float d2[3]);
 
     const Image& a_;
     blitz::Array<unsigned char, 2>& s_;
@@ -69,7 +74,7 @@ private:
     const MaskRegion& patch_;
     utility::PixelBox b_;
     std::vector<Bracket> rows_, cols_;
-    Estimate fe_, be_;
+    Estimate fe_, be_;  // the pixels' own estimates
 };
 
 }  // namespace matting

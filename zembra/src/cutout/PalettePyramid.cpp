@@ -55,9 +55,11 @@ PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const Sampl
                 const utility::Colour<typename Types::Component>& p = image(i, j);
                 q.palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
             }
+        // Level 0 is never clustered: its one cluster needs the sums and
+        // moments of the queries, not the principal axis of a split.
         for (int cj = level.domain.lower[1]; cj <= level.domain.upper[1]; ++cj) {
             Quadrant<Types>& q = level.at(ci, cj);
-            if (!q.palette.empty()) q.palette[0].computeStatistics();
+            if (!q.palette.empty()) q.palette[0].computeMoments();
         }
     });
     return level;

@@ -1,0 +1,79 @@
+// The fast best-pair scan of the per-pixel estimate against the plain scan
+// of every pair: the same pair and the same score, bit for bit, on random
+// palettes full of ties, repeated colours and F = B pairs.
+#include "cutout/ForegroundEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ostrel::matting;
+
+namespace {
+
+struct Lcg {
+    unsigned s;
+    unsigned next(unsigned n) {
+        s = s * 1103515245u + 12345u;
+        return (s >> 8) % n;
+    }
+};
+
+template <class Types>
+ColourPalette<Types> randomPalette(Lcg& g, unsigned range, unsigned offset) {
+    typedef typename ColourCluster<Types>::Colour C;
+    typedef typename Types::Component V;
+    ColourPalette<Types> p(1 + g.next(27));
+    for (ColourCluster<Types>& c : p) {
+        const unsigned n = 1 + g.next(27);
+        for (unsigned k = 0; k < n; ++k)
+            c.members.push_back(C(V(offset + g.next(range)), V(offset + g.next(range)), V(offset + g.next(range))));
+        c.computeStatistics();
+        c.freeze();
+    }
+    return p;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class Types>
+void compareScans(unsigned range, unsigned offset, unsigned seed) {
+    Lcg g{seed};
+    for (int round = 0; round < 400; ++round) {
+        const ColourPalette<Types> fg = randomPalette<Types>(g, range, offset);
+        const ColourPalette<Types> bg = randomPalette<Types>(g, range, offset);
+        for (int k = 0; k < 5; ++k) {
+            const RealColour X{{double(offset + g.next(range + 2)), double(offset + g.next(range + 2)),
+                                double(offset + g.next(range + 2))}};
+            const ColourPair fast = bestColourPair<Types>(fg, bg, X), plain = bestColourPairPlain<Types>(fg, bg, X);
+            ASSERT_EQ(fast.recorded, plain.recorded) << range << " round " << round;
+            ASSERT_TRUE(sameBits(fast.score, plain.score)) << fast.score << " vs " << plain.score << ", range " << range;
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(fast.F.c[c], plain.F.c[c]) << range << " round " << round;
+                ASSERT_EQ(fast.B.c[c], plain.B.c[c]) << range << " round " << round;
+            }
+        }
+    }
+}
+
+TEST(MattingPairScan, FastScanGivesThePlainScansPairAndScore) {
+    struct Row {
+        unsigned range, offset;
+    };
+    // Tiny ranges: ties and F = B everywhere; wide ranges: the general case.
+    for (const Row& r : {Row{2, 0}, Row{4, 10}, Row{12, 100}, Row{256, 0}}) compareScans<cbbTypes8>(r.range, r.offset, 7 + r.range);
+    for (const Row& r : {Row{3, 65532}, Row{40, 30000}, Row{65536, 0}}) compareScans<cbbTypes16>(r.range, r.offset, 11 + r.range);
+}
+
+// A colour that is no whole number takes the plain scan, with its result.
+TEST(MattingPairScan, FractionalColourStillMatchesThePlainScan) {
+    Lcg g{99};
+    const ColourPalette<cbbTypes8> fg = randomPalette<cbbTypes8>(g, 256, 0), bg = randomPalette<cbbTypes8>(g, 256, 0);
+    const RealColour X{{10.25, 100.5, 3.75}};
+    const ColourPair fast = bestColourPair<cbbTypes8>(fg, bg, X), plain = bestColourPairPlain<cbbTypes8>(fg, bg, X);
+    EXPECT_TRUE(sameBits(fast.score, plain.score));
+    EXPECT_EQ(fast.F.c[0], plain.F.c[0]);
+    EXPECT_EQ(fast.B.c[2], plain.B.c[2]);
+}
+
+}  // namespace
