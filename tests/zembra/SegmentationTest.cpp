@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 using classification::Histogram1D;
@@ -50,7 +51,8 @@ TEST(Histogram1D, SumAcrossShifts) {
     EXPECT_EQ(r.bins(10), 200);
     // Summing into one of the inputs gives the same result.
     Histogram1D::sum(a, b, 4, 0, a);
-    EXPECT_EQ(blitz::sum(a.bins), blitz::sum(r.bins));
+    EXPECT_EQ(std::accumulate(a.bins.data(), a.bins.data() + a.bins.size(), 0),
+              std::accumulate(r.bins.data(), r.bins.data() + r.bins.size(), 0));
     // Assignment copies the bins, not the mode records.
     Histogram1D c;
     c.bestRecord = 3;

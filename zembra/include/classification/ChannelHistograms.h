@@ -55,7 +55,7 @@ public:
     // on (span(i, j).count() of them), each shifted right by the shift, the
     // end bins raised to at least 1. Sharing one pool saves an allocation
     // per histogram; the pool lives as long as any view of it.
-    void storeNormalised(int i, int j, Histogram1D& h, const blitz::Array<int32_t, 1>& pool, int offset) const;
+    void storeNormalised(int i, int j, Histogram1D& h, const BinRange& pool, int offset) const;
 
     const Span& span(int i, int j) const { return spans_[index(i, j)]; }
     const int32_t* binsOf(int i, int j) const {

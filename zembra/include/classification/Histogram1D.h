@@ -3,7 +3,7 @@
 #ifndef ZEMBRA_CLASSIFICATION_HISTOGRAM1D_H
 #define ZEMBRA_CLASSIFICATION_HISTOGRAM1D_H
 
-#include <blitz/array.h>
+#include "classification/BinRange.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ namespace classification {
 struct Histogram1D {
     // Indexed from minimum >> shift to maximum >> shift, stride 1: loops
     // index it directly by (value >> shift).
-    blitz::Array<int32_t, 1> bins;
+    BinRange bins;
     int32_t shift = 0;
     int32_t minimum = 0;
     int32_t maximum = 0;

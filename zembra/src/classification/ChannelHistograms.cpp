@@ -133,16 +133,14 @@ void ChannelHistograms::sumWindows(const ChannelHistograms& in, const PixelBox& 
         }
 }
 
-void ChannelHistograms::storeNormalised(int i, int j, Histogram1D& h, const blitz::Array<int32_t, 1>& pool,
+void ChannelHistograms::storeNormalised(int i, int j, Histogram1D& h, const BinRange& pool,
                                         int offset) const {
     const Span& s = span(i, j);
     const int n = s.count();
     h.minimum = s.minimum;
     h.maximum = s.maximum;
     h.shift = s.shift;
-    blitz::Array<int32_t, 1> view = pool(blitz::Range(offset, offset + n - 1));
-    view.reindexSelf(blitz::TinyVector<int, 1>(s.first));
-    h.bins.reference(view);
+    h.bins.reference(pool.view(offset, n, s.first));
     const int32_t* x = bins_.data() + s.offset;
     int32_t* d = h.bins.data();
     for (int b = 0; b < n; ++b) d[b] = x[b] >> s.shift;

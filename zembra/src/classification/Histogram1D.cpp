@@ -12,8 +12,9 @@ Histogram1D& Histogram1D::operator=(const Histogram1D& other) {
     if (other.bins.size() == 0) {
         bins.free();
     } else {
-        blitz::Array<int32_t, 1> copy(blitz::Range(other.bins.lbound(0), other.bins.ubound(0)));
-        copy = other.bins;
+        BinRange copy;
+        copy.resize(blitz::Range(other.bins.lbound(0), other.bins.ubound(0)));
+        std::copy(other.bins.data(), other.bins.data() + other.bins.size(), copy.data());
         bins.reference(copy);
     }
     return *this;
@@ -32,14 +33,13 @@ void Histogram1D::setRange(int lo, int hi, int bits, int minShift) {
 void Histogram1D::sum(const Histogram1D& a, const Histogram1D& b, int bits, int minShift, Histogram1D& result) {
     const int lo = std::min(a.minimum, b.minimum), hi = std::max(a.maximum, b.maximum);
     // a or b may be the result itself: read them from copies of their bins.
-    const blitz::Array<int32_t, 1> aBins = a.bins, bBins = b.bins;
+    const BinRange aBins(a.bins), bBins(b.bins);
     const int aShift = a.shift, bShift = b.shift;
     const int aFirst = aBins.lbound(0), aLast = aBins.ubound(0);
     const int bFirst = bBins.lbound(0), bLast = bBins.ubound(0);
-    blitz::Array<int32_t, 1> out;
     Histogram1D r;
     r.setRange(lo, hi, bits, minShift);
-    out.reference(r.bins);
+    BinRange out(r.bins);
     out = 0;
     int32_t* o = out.data() - out.lbound(0);
     const int rs = r.shift;
