@@ -74,6 +74,11 @@ void BucketFlood::popAndLabel() {
     s = kLabelled;
     graph_.label(entry.destination) = entry.label;
     pushNeighbours(entry.destination, level);
+    // Pops only go down from here, and a pop pushes no higher than its own
+    // level: the buckets above the top wait for a seed, so they give their
+    // storage back rather than each keeping its largest size to the end.
+    if (current_ < level)
+        for (Level l = current_ + 1; l <= level; ++l) std::vector<Entry>().swap(buckets_[l].entries);
 }
 
 void BucketFlood::seed(Element e, Level key) {
