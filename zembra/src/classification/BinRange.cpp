@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace classification {
 
@@ -22,6 +24,18 @@ struct BinRange::Block {
 
 static_assert(sizeof(std::atomic<long>) % alignof(int32_t) == 0, "bins follow the count");
 
+namespace {
+
+int16_t boundOf(int b) {
+    if (b < std::numeric_limits<int16_t>::min() || b > std::numeric_limits<int16_t>::max())
+        throw std::length_error("histogram bins out of range");
+    return int16_t(b);
+}
+
+}  // namespace
+
+int32_t* BinRange::data() const { return block_ ? block_->bins() + offset_ : nullptr; }
+
 void BinRange::retain() const {
     if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
 }
@@ -32,30 +46,29 @@ void BinRange::release() {
         ::operator delete(block_);
     }
     block_ = nullptr;
-    data_ = nullptr;
+    offset_ = 0;
 }
 
 BinRange& BinRange::operator=(int32_t value) {
-    std::fill(data_, data_ + (last_ - first_ + 1), value);
+    if (block_) std::fill(data(), data() + (last_ - first_ + 1), value);
     return *this;
 }
 
 void BinRange::resize(const blitz::Range& r) {
-    const int first = r.first(), last = r.last();
+    const int16_t first = boundOf(r.first()), last = boundOf(r.last());
     release();
     first_ = first;
     last_ = last;
     if (last < first) return;
     block_ = Block::create(std::size_t(last - first + 1));
-    data_ = block_->bins();
 }
 
 void BinRange::reference(const BinRange& other) {
     if (this == &other) return;
     other.retain();
     release();
-    data_ = other.data_;
     block_ = other.block_;
+    offset_ = other.offset_;
     first_ = other.first_;
     last_ = other.last_;
 }
@@ -66,11 +79,17 @@ void BinRange::free() {
     last_ = -1;
 }
 
+BinRange BinRange::block(std::size_t n) {
+    BinRange b;
+    if (n > 0) b.block_ = Block::create(n);
+    return b;
+}
+
 BinRange BinRange::view(int at, int count, int first) const {
     BinRange v(*this);
-    v.data_ = data_ + at;
-    v.first_ = first;
-    v.last_ = first + count - 1;
+    v.offset_ = offset_ + at;
+    v.first_ = boundOf(first);
+    v.last_ = boundOf(first + count - 1);
     return v;
 }
 

@@ -50,8 +50,7 @@ void CellHistogramBuilder::build(int k, int i0, int i1) {
             const ostrel::utility::Point p = source(i, j);
             total += sums_.span(p[0], p[1]).count();
         }
-    BinRange pool;
-    pool.resize(blitz::Range(0, total - 1));
+    const BinRange pool = BinRange::block(std::size_t(total));
     int offset = 0;
     for (int i = i0; i <= i1; ++i)
         for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
