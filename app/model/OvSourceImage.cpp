@@ -20,12 +20,12 @@ OvSourceImage::OvSourceImage(const QImage& image, const QString& name) : fileNam
         init();
 }
 
-OvSourceImage* OvSourceImage::fromPlugInPixels8(const PixelView& view, const QString& name)
+OvSourceImage* OvSourceImage::fromPlugInPixels(const PixelView& view, const QString& name, bool sixteenBit)
 {
     auto* image = new OvSourceImage;
-    image->masterKind_ = Master8;
-    image->pixelFormat_ = 1;
-    image->view8_ = view;
+    image->masterKind_ = sixteenBit ? Master16 : Master8;
+    image->pixelFormat_ = sixteenBit ? 3 : 1;
+    (sixteenBit ? image->view16_ : image->view8_) = view;
     image->fileName_ = name;
     image->valid_ = view.pixels && view.width > 0 && view.height > 0;
     if (image->valid_)
@@ -33,17 +33,14 @@ OvSourceImage* OvSourceImage::fromPlugInPixels8(const PixelView& view, const QSt
     return image;
 }
 
+OvSourceImage* OvSourceImage::fromPlugInPixels8(const PixelView& view, const QString& name)
+{
+    return fromPlugInPixels(view, name, false);
+}
+
 OvSourceImage* OvSourceImage::fromPlugInPixels16(const PixelView& view, const QString& name)
 {
-    auto* image = new OvSourceImage;
-    image->masterKind_ = Master16;
-    image->pixelFormat_ = 3;
-    image->view16_ = view;
-    image->fileName_ = name;
-    image->valid_ = view.pixels && view.width > 0 && view.height > 0;
-    if (image->valid_)
-        image->init();
-    return image;
+    return fromPlugInPixels(view, name, true);
 }
 
 OvSourceImage::OvSourceImage(const OvSourceImage& other)

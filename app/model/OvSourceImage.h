@@ -90,6 +90,7 @@ private:
     void restore(const QVariantMap& map);
     bool writeFile(int depth) const;
     static OvSourceImage* saveCopy16(const OvSourceImage& other);
+    static OvSourceImage* fromPlugInPixels(const PixelView& view, const QString& name, bool sixteenBit);
 
     QString fileName_;
     bool valid_ = false;

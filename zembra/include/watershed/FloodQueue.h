@@ -40,21 +40,8 @@ public:
     void pushBoundaryPair(Element x, Element y, Level limit, int plateau, int steps);
 
 private:
-    struct Entry {
-        Element source;
-        Element destination;
-        Level level;
-        int plateau;
-        int steps;
-    };
-    // Lower rank: lower level, then a longer plateau run, then a longer path.
-    struct RanksBelow {
-        bool operator()(const Entry& a, const Entry& b) const {
-            if (a.level != b.level) return a.level < b.level;
-            if (a.plateau != b.plateau) return a.plateau > b.plateau;
-            return a.steps > b.steps;
-        }
-    };
+    typedef FloodEntry<Element, Level> Entry;
+    typedef typename Entry::RanksBelow RanksBelow;
 
     PixelGraph graph_;
     RegionTable* regions_;

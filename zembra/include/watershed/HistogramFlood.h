@@ -85,20 +85,8 @@ public:
     }
 
 private:
-    struct Entry {
-        Element source;
-        Element destination;
-        Level level;
-        int plateau;
-        int steps;
-    };
-    struct RanksBelow {
-        bool operator()(const Entry& a, const Entry& b) const {
-            if (a.level != b.level) return a.level < b.level;
-            if (a.plateau != b.plateau) return a.plateau > b.plateau;
-            return a.steps > b.steps;
-        }
-    };
+    typedef FloodEntry<Element, Level> Entry;
+    typedef typename Entry::RanksBelow RanksBelow;
 
     std::size_t slot(const typename Table::key_type& key) const {
         uint64_t v = 0;

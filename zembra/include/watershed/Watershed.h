@@ -36,6 +36,26 @@ struct Candidate {
     Level key;
 };
 
+// A pair waiting in a priority flood: `destination` is reached from
+// `source` at `level`, after `plateau` steps on equal levels and `steps` in all.
+template <class Element, class Level>
+struct FloodEntry {
+    Element source;
+    Element destination;
+    Level level;
+    int plateau;
+    int steps;
+
+    // Lower rank: lower level, then a longer plateau run, then a longer path.
+    struct RanksBelow {
+        bool operator()(const FloodEntry& a, const FloodEntry& b) const {
+            if (a.level != b.level) return a.level < b.level;
+            if (a.plateau != b.plateau) return a.plateau > b.plateau;
+            return a.steps > b.steps;
+        }
+    };
+};
+
 // Hands out region labels next, next + 1, ..., cap; every later region shares
 // cap.
 struct LabelCounter {
