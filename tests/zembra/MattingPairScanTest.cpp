@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace ostrel::matting;
@@ -74,6 +75,47 @@ TEST(MattingPairScan, FractionalColourStillMatchesThePlainScan) {
     EXPECT_TRUE(sameBits(fast.score, plain.score));
     EXPECT_EQ(fast.F.c[0], plain.F.c[0]);
     EXPECT_EQ(fast.B.c[2], plain.B.c[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// With a floor the scan answers only when the best total lies above it, and
+// then with the plain scan's pair; the per-pixel estimate passes its best
+// score so far, so a later level that cannot beat it costs less.
+TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
+    Lcg g{5};
+    int above = 0, below = 0;
+    for (int round = 0; round < 300; ++round) {
+        const unsigned range = round % 2 ? 256 : 6;
+        const ColourPalette<cbbTypes8> fg = randomPalette<cbbTypes8>(g, range, 0);
+        const ColourPalette<cbbTypes8> bg = randomPalette<cbbTypes8>(g, range, 0);
+        const RealColour X{{double(g.next(range)), double(g.next(range)), double(g.next(range))}};
+        const ColourPair plain = bestColourPairPlain<cbbTypes8>(fg, bg, X);
+        if (!plain.recorded) continue;
+        // Just below, exactly at and above the plain total.
+        const float floors[3] = {std::nextafter(plain.score, -1e30f), plain.score,
+                                 std::nextafter(plain.score, 1e30f)};
+        for (int k = 0; k < 3; ++k) {
+            const ColourPair fast = bestColourPairAbove<cbbTypes8>(fg, bg, X, floors[k]);
+            if (k == 0) {
+                ++above;
+                ASSERT_TRUE(fast.recorded) << round;
+                ASSERT_TRUE(sameBits(fast.score, plain.score)) << round;
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(fast.F.c[c], plain.F.c[c]) << round;
+                    ASSERT_EQ(fast.B.c[c], plain.B.c[c]) << round;
+                }
+            } else {
+                ++below;
+                ASSERT_FALSE(fast.recorded) << round;
+                ASSERT_EQ(fast.score, -3.4028235e38f) << round;
+            }
+        }
+    }
+    EXPECT_GT(above, 100);
+    EXPECT_GT(below, 200);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, i
 template <class Types>
 ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
 
+// bestColourPair's pair when its total is above `floor`; otherwise nothing
+// recorded (score -3.4028235e38). Stage 1 is the same; stage 2 skips what
+// cannot rise above the floor.
+template <class Types>
+ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
+                               float floor);
+
 // The same by a plain scan of every pair; bestColourPair must give exactly
 // its result, which the tests check.
 template <class Types>

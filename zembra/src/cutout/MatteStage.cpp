@@ -2,6 +2,7 @@
 
 #include "MatteDepths.h"
 #include "cutout/PairFit.h"
+#include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace ostrel {
 namespace matting {
@@ -325,6 +328,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
 
+    std::optional<utility::BackgroundTask> release;
     // Worked out before the pyramids, and the pyramids released after the
     // estimate, so that the working arrays and the pyramids do not all
     // peak together.
@@ -332,15 +336,23 @@ int MatteStage<Depth>::run(ProgressRange range) {
     {
         const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
-        const PalettePyramid<Types> fg = buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f));
-        const PalettePyramid<Types> bg = buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f));
+        auto fg =
+            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f)));
+        auto bg =
+            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f)));
         if (!any) return 0;
-        if (noSamples(fg) || noSamples(bg)) {
+        if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();
             range.report(0.98f);
             return 0;
         }
-        if (!estimate(fg, bg, wanted, range.subRange(0.85f))) return 1;
+        if (!estimate(*fg, *bg, wanted, range.subRange(0.85f))) return 1;
+        // Freeing the many small palettes takes a while: it goes on beside
+        // the passes below, which never read them.
+        release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {
+            fg.reset();
+            bg.reset();
+        });
     }
 
     // The medians are taken in the opacity pass, at the pixels that read

@@ -1,0 +1,154 @@
+#include "PairScan.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace ostrel {
+namespace matting {
+
+namespace {
+
+typedef double Doubles __attribute__((vector_size(32)));
+typedef float Floats __attribute__((vector_size(32)));
+
+// With whole colours e·d and e·e are exact in the lanes' type, so the cases
+// split exactly as in pairFitScoreOnly, and a foreground share clamped to 0
+// or 1 leaves the exact |X - B|² or |X - F|². Between the clamped cases X's
+// distance from the line through B and F, (|X - B|²·e·e - (e·d)²) / e·e,
+// is a lower bound of the distance; a margin keeps the give-up exact
+// against the rounding of the products (far wider for floats).
+template <class R, class V>
+inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, const ScanSide<R>& b, double bound,
+                                                   R* out) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
+    const R ff = f.cc[i], fx = f.cx[i];
+    const V xf = V{} + f.far[i], inf = V{} + std::numeric_limits<R>::infinity();
+    const V needed = V{} - R(1);
+    const int n = b.n;
+    const V count = V{} + R(n);
+    const R slack = R(bound * (1.0 + 1e-9)), single = R(bound);
+    // The bound in R, rounded up: a lane below `bound` is below it too.
+    R above = R(bound);
+    if (double(above) < bound) above = std::nextafter(above, std::numeric_limits<R>::infinity());
+    const V limit = V{} + above;
+    V lane = V{};
+    for (int k = 0; k < lanes; ++k) lane[k] = R(k);
+    decltype(lane < limit) hit = {};
+    for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
+        V B0, B1, B2, bb, bx, dd;
+        std::memcpy(&B0, &b.c[0][j], sizeof B0);
+        std::memcpy(&B1, &b.c[1][j], sizeof B1);
+        std::memcpy(&B2, &b.c[2][j], sizeof B2);
+        std::memcpy(&bb, &b.cc[j], sizeof bb);
+        std::memcpy(&bx, &b.cx[j], sizeof bx);
+        std::memcpy(&dd, &b.far[j], sizeof dd);
+        const V fb = F0 * B0 + F1 * B1 + F2 * B2;
+        const V ee = (ff - R(2) * fb) + bb;
+        const V ed = ((fx - fb) - bx) + bb;
+        V far;
+        if constexpr (sizeof(R) == sizeof(double)) {
+            far = dd * ee - ed * ed >= (slack + 1e-9 * (dd + ee + 1.0)) * ee ? inf : needed;
+        } else {
+            const V de = dd * ee, dx = ed * ed;
+            far = de - dx >= (single * ee) * 1.00001f + 1e-5f * (de + dx) + 1.0f ? inf : needed;
+        }
+        const V r = ee == R(0) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : far));
+        std::memcpy(out + j, &r, sizeof r);
+        hit |= (r < limit) & (lane < count);
+    }
+    std::uint64_t words[4];
+    static_assert(sizeof words == sizeof hit, "a vector of 32 bytes");
+    std::memcpy(words, &hit, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+// The estimate is exact for the clamped cases; between them it is the
+// distance from the line, |X - B|² - (e·d)²/e·e, whose rounding stays far
+// below 1e-6·(|X - B|² + 1) in either lane type.
+template <class R, class V>
+inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, const ScanSide<R>& b,
+                                                         std::uint16_t* pairs) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    const int n = b.n;
+    const V inf = V{} + std::numeric_limits<R>::infinity(), count = V{} + R(n);
+    alignas(32) R lower[kMaxScan][kMaxScan];
+    V upper = inf;
+    for (int i = 0; i < f.n; ++i) {
+        const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
+        const R ff = f.cc[i], fx = f.cx[i];
+        const V xf = V{} + f.far[i];
+        V lane = V{};
+        for (int k = 0; k < lanes; ++k) lane[k] = R(k);
+        for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
+            V B0, B1, B2, bb, bx, dd;
+            std::memcpy(&B0, &b.c[0][j], sizeof B0);
+            std::memcpy(&B1, &b.c[1][j], sizeof B1);
+            std::memcpy(&B2, &b.c[2][j], sizeof B2);
+            std::memcpy(&bb, &b.cc[j], sizeof bb);
+            std::memcpy(&bx, &b.cx[j], sizeof bx);
+            std::memcpy(&dd, &b.far[j], sizeof dd);
+            const V fb = F0 * B0 + F1 * B1 + F2 * B2;
+            const V ee = (ff - R(2) * fb) + bb;
+            const V ed = ((fx - fb) - bx) + bb;
+            const V safeEe = ee == R(0) ? V{} + R(1) : ee;
+            const V middle = dd - ed * ed / safeEe;
+            const V estimate = (ee == R(0)) | (lane >= count) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
+            const V margin = R(1e-6) * (dd + R(1));
+            const V lo = estimate - margin, hi = estimate + margin;
+            std::memcpy(&lower[i][j], &lo, sizeof lo);
+            upper = hi < upper ? hi : upper;
+        }
+    }
+    R least = upper[0];
+    for (int k = 1; k < lanes; ++k) least = upper[k] < least ? upper[k] : least;
+    // Scores are floats of -sqrt(distance²): 1e-5 relative and 1e-3 absolute
+    // set two distances many float steps apart.
+    const V limit = V{} + (least * R(1.00001) + R(1e-3));
+    int found = 0;
+    for (int i = 0; i < f.n; ++i)
+        for (int j = 0; j < n; j += lanes) {
+            V lo;
+            std::memcpy(&lo, &lower[i][j], sizeof lo);
+            const auto in = lo <= limit;
+            std::uint64_t words[4];
+            static_assert(sizeof words == sizeof in, "a vector of 32 bytes");
+            std::memcpy(words, &in, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+            for (int k = 0; k < lanes && j + k < n; ++k)
+                if (in[k]) pairs[found++] = std::uint16_t(i * kMaxScan + j + k);
+        }
+    return found;
+}
+
+}  // namespace
+
+// Built also for AVX2 (the same IEEE operations, without fused
+// multiply-add), chosen at run time.
+__attribute__((target_clones("avx2", "default"))) bool pairRow(const ScanSide<double>& f, int i,
+                                                                const ScanSide<double>& b, double bound,
+                                                                double* out) {
+    return rowBody<double, Doubles>(f, i, b, bound, out);
+}
+
+__attribute__((target_clones("avx2", "default"))) bool pairRow(const ScanSide<float>& f, int i,
+                                                                const ScanSide<float>& b, double bound, float* out) {
+    return rowBody<float, Floats>(f, i, b, bound, out);
+}
+
+__attribute__((target_clones("avx2", "default"))) int closestPairCandidates(const ScanSide<double>& f,
+                                                                             const ScanSide<double>& b,
+                                                                             std::uint16_t* pairs) {
+    return candidatesBody<double, Doubles>(f, b, pairs);
+}
+
+__attribute__((target_clones("avx2", "default"))) int closestPairCandidates(const ScanSide<float>& f,
+                                                                             const ScanSide<float>& b,
+                                                                             std::uint16_t* pairs) {
+    return candidatesBody<float, Floats>(f, b, pairs);
+}
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,101 @@
+// The vector pass of the best-pair scan: one foreground colour against a
+// row of background colours, without branches, deciding for each pair
+// whether it is clamped to an end, needs the division, or cannot win.
+#ifndef ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
+#define ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
+
+#include "cutout/ColourCluster.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace ostrel {
+namespace matting {
+
+// Palettes and clusters hold at most 27 entries; larger ones take the plain
+// scan.
+const int kMaxScan = 32;
+
+// One side of a pair scan, as columns of R: colours c, with c·c, c·X and
+// |X - c|². Double columns are exact for whole colours below 2^20; float
+// columns for whole colours whose sums of three products stay below 2^24
+// (8-bit colours with X within ±1023). Lanes past n, up to a whole
+// vector of 32 bytes, hold zeros.
+template <class R>
+struct ScanSide {
+    int n = 0;
+    alignas(32) R c[3][kMaxScan];
+    alignas(32) R cc[kMaxScan];
+    alignas(32) R cx[kMaxScan];
+    alignas(32) R far[kMaxScan];
+    template <class Colour>
+    void add(const Colour& v, const RealColour& X) {
+        const R c0 = R(v[0]), c1 = R(v[1]), c2 = R(v[2]);
+        const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
+        c[0][n] = c0;
+        c[1][n] = c1;
+        c[2][n] = c2;
+        cc[n] = c0 * c0 + c1 * c1 + c2 * c2;
+        cx[n] = c0 * x0 + c1 * x1 + c2 * x2;
+        const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
+        far[n] = d0 * d0 + d1 * d1 + d2 * d2;
+        ++n;
+    }
+    void pad() {
+        for (int k = n; k % int(32 / sizeof(R)) != 0; ++k) c[0][k] = c[1][k] = c[2][k] = cc[k] = cx[k] = far[k] = R(0);
+    }
+    RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
+};
+
+// Writes to out[j] the squared distance that pairFitScoreOnly (F = f's
+// colour i, B = b's colour j) takes the root of, where a clamped case
+// decides it; infinity when F equals B (its score is not a number) or when
+// the pair provably cannot come below `bound`; and -1 where the division
+// is needed (middleDistance2). False when no pair can come below `bound`.
+bool pairRow(const ScanSide<double>& f, int i, const ScanSide<double>& b, double bound, double* out);
+bool pairRow(const ScanSide<float>& f, int i, const ScanSide<float>& b, double bound, float* out);
+
+// Every pair (i, j) of f's and b's colours whose squared distance may be
+// the smallest, as i * kMaxScan + j in scan order; returns their count. An
+// estimate of each distance with a bound on its error (far wider than the
+// rounding) gives an upper bound of the smallest; a pair left out lies so
+// far beyond it that its score is a smaller float than the best one, so
+// it neither wins nor ties. Pairs with F = B are left out.
+int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, std::uint16_t* pairs);
+int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, std::uint16_t* pairs);
+
+// The squared distance pairFitScoreOnly takes the root of; infinity when F
+// equals B.
+template <class R>
+inline double pairDistance2(const ScanSide<R>& f, int i, const ScanSide<R>& b, int j, const RealColour& X);
+
+// The distance of the undecided case, by pairFitScoreOnly's own operations.
+template <class R>
+inline double middleDistance2(const ScanSide<R>& f, int i, const ScanSide<R>& b, int j, const RealColour& X) {
+    const double F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
+    const double B0 = b.c[0][j], B1 = b.c[1][j], B2 = b.c[2][j];
+    const double e0 = F0 - B0, e1 = F1 - B1, e2 = F2 - B2;
+    const double d0 = X.c[0] - B0, d1 = X.c[1] - B1, d2 = X.c[2] - B2;
+    const double a = double(float((e0 * d0 + e1 * d1 + e2 * d2) / (e0 * e0 + e1 * e1 + e2 * e2)));
+    const double r0 = d0 - a * e0, r1 = d1 - a * e1, r2 = d2 - a * e2;
+    return r0 * r0 + r1 * r1 + r2 * r2;
+}
+
+template <class R>
+inline double pairDistance2(const ScanSide<R>& f, int i, const ScanSide<R>& b, int j, const RealColour& X) {
+    double ee = 0.0, ed = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double e = double(f.c[k][i]) - double(b.c[k][j]);
+        ee += e * e;
+        ed += e * (X.c[k] - double(b.c[k][j]));
+    }
+    if (ee == 0.0) return std::numeric_limits<double>::infinity();
+    if (ed <= 0.0) return double(b.far[j]);
+    if (ed >= ee) return double(f.far[i]);
+    return middleDistance2(f, i, b, j, X);
+}
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif
