@@ -47,7 +47,7 @@ TEST(MattingPyramid, LevelsAndProgress) {
         EXPECT_EQ(p.back().domain.area(), 1);
         EXPECT_EQ(ui.seen, r.reported);
         // Every sample reaches the top once per level-0 cell summary.
-        EXPECT_FALSE(p.back().cells.front().isEmpty());
+        EXPECT_FALSE(p.back().at(0, 0).isEmpty());
     }
 }
 
@@ -60,9 +60,9 @@ TEST(MattingPyramid, SelectorSamplesOnlyMarkedPixelsOfItsStatus) {
     f.status(0, 1) = 2;        // keep outside the region: never sampled
     f.status(1, 1) = 128 | 4;  // drop
     const PaletteLevel<T8> level = buildBaseLevel<T8>(f.image, f.keep());
-    ASSERT_EQ(level.at(0, 0).palette.size(), 1u);
-    ASSERT_EQ(level.at(0, 0).palette[0].size(), 1u);
-    EXPECT_EQ(level.at(0, 0).palette[0].members[0][0], 10);
+    ASSERT_EQ(level.at(0, 0).clusterCount(), 1);
+    ASSERT_EQ(level.at(0, 0).clusterSize(0), 1u);
+    EXPECT_EQ(level.at(0, 0).member(0, 0)[0], 10);
     EXPECT_TRUE(level.at(1, 1).isEmpty());
     // At twice the status size, pixel (i, j) reads status (i / 2, j / 2).
     Fixture big(8, 8);
@@ -86,13 +86,13 @@ TEST(MattingPyramid, FindPaletteClimbsToTheNearestNonEmptyAncestor) {
     for (const Row& row : {Row{6, 7, 0, 0}, Row{7, 6, 0, 0}, Row{5, 5, 0, 1}, Row{0, 0, 0, 2}, Row{0, 0, 2, 2},
                            Row{6, 7, 1, 1}}) {
         const FoundPalette<T8> found = findPalette<T8>(p, row.r, row.c, row.start);
-        ASSERT_NE(found.palette, nullptr);
+        ASSERT_TRUE(found.found);
         EXPECT_EQ(found.level, row.level) << row.r << "," << row.c << " from " << row.start;
-        EXPECT_EQ((*found.palette)[0].members[0][0], 200);
+        EXPECT_EQ(found.palette.member(0, 0)[0], 200);
     }
     Fixture none(8, 8);
     const PalettePyramid<T8> empty = buildPalettePyramid<T8>(none.image, none.keep(), 10.0, ProgressRange());
-    EXPECT_EQ(findPalette<T8>(empty, 3, 3, 0).palette, nullptr);
+    EXPECT_FALSE(findPalette<T8>(empty, 3, 3, 0).found);
 }
 
 ColourPalette<T8> paletteOf(std::initializer_list<std::initializer_list<C8>> clusters) {

@@ -11,8 +11,9 @@ namespace matting {
 
 template <class Types>
 struct FoundPalette {
-    const ColourPalette<Types>* palette;  // null: no non-empty cell on the chain
+    Quadrant<Types> palette;  // a view into the pyramid
     int level;
+    bool found;  // false: no non-empty cell on the chain
 };
 
 struct ColourPair {
@@ -32,8 +33,7 @@ struct ForegroundBackground {
 };
 
 // The palette of the first non-empty cell on the chain of (row, column)
-// from level `start` up (start below the level count). The palette stays
-// owned by the pyramid.
+// from level `start` up (start below the level count).
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
 
@@ -42,6 +42,8 @@ FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, i
 // the members' affinities. The first pair wins ties.
 template <class Types>
 ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
+template <class Types>
+ColourPair bestColourPair(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X);
 
 // bestColourPair's pair when its total is above `floor`; otherwise nothing
 // recorded (score -3.4028235e38). Stage 1 is the same; stage 2 skips what
@@ -49,11 +51,15 @@ ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Ty
 template <class Types>
 ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
                                float floor);
+template <class Types>
+ColourPair bestColourPairAbove(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X, float floor);
 
 // The same by a plain scan of every pair; bestColourPair must give exactly
 // its result, which the tests check.
 template <class Types>
 ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
+template <class Types>
+ColourPair bestColourPairPlain(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X);
 
 // Foreground share of X on B..F, clamped to 0..1; 1 when F equals B.
 float alphaFromPair(const float F[3], const float B[3], const float X[3]);

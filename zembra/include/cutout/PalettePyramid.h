@@ -12,7 +12,7 @@
 
 #include <blitz/array.h>
 
-#include <deque>
+#include <cstdint>
 #include <vector>
 
 namespace ostrel {
@@ -36,55 +36,96 @@ struct SampleSelector {
     }
 };
 
-// One cell. An empty palette stands for the single empty cluster a new cell
-// starts with: neither holds a colour, and it saves the cluster's memory on
-// the many cells without samples.
 template <class Types>
-struct Quadrant {
-    ColourPalette<Types> palette;
-    const Quadrant* parent = nullptr;
+class PaletteLevel;
 
-    bool isEmpty() const { return paletteMemberCount<Types>(palette) == 0; }
+// One cell's palette as the estimate reads it: its clusters in palette
+// order, each with its representative colour, members and the members'
+// affinities. Clusters without members are left out, so a cell without
+// samples has no cluster. A view into its level.
+template <class Types>
+class Quadrant {
+public:
+    typedef typename ColourCluster<Types>::Colour Colour;
+
+    Quadrant() = default;
+    Quadrant(const PaletteLevel<Types>* level, std::uint32_t begin, std::uint32_t end)
+        : level_(level), begin_(begin), end_(end) {}
+
+    bool isEmpty() const { return begin_ == end_; }
+    int clusterCount() const { return int(end_ - begin_); }
+    std::size_t clusterSize(int k) const;
+    const Colour& representative(int k) const;
+    const Colour& member(int k, std::size_t a) const;
+    double memberAffinity(int k, std::size_t a) const;
+
+private:
+    const PaletteLevel<Types>* level_ = nullptr;
+    std::uint32_t begin_ = 0, end_ = 0;
 };
 
+// One level, frozen: every cell's clusters in flat arrays. The parent of
+// cell (i, j) is cell (i / 2, j / 2) of the next level.
 template <class Types>
-struct PaletteLevel {
-    utility::PixelBox domain;  // cell indices
-    std::vector<Quadrant<Types>> cells;
+class PaletteLevel {
+public:
+    typedef typename ColourCluster<Types>::Colour Colour;
+    struct Cluster {
+        Colour representative;
+        std::uint32_t first;  // its members are [first, first + count)
+        std::uint32_t count;
+    };
 
-    explicit PaletteLevel(const utility::PixelBox& d)
-        : domain(d), cells(std::size_t(d.isEmpty() ? 0 : d.area())) {}
-    Quadrant<Types>& at(int i, int j) {
-        return cells[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])];
+    utility::PixelBox domain;              // cell indices
+    std::vector<std::uint32_t> cellStart;  // a cell's first cluster; one entry more than cells
+    std::vector<Cluster> clusters;
+    std::vector<Colour> members;
+    std::vector<double> affinities;  // per member
+
+    Quadrant<Types> at(int i, int j) const {
+        const std::size_t k =
+            std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1]);
+        return Quadrant<Types>(this, cellStart[k], cellStart[k + 1]);
     }
-    const Quadrant<Types>& at(int i, int j) const { return const_cast<PaletteLevel*>(this)->at(i, j); }
 };
+
+template <class Types>
+std::size_t Quadrant<Types>::clusterSize(int k) const {
+    return level_->clusters[begin_ + std::uint32_t(k)].count;
+}
+template <class Types>
+const typename Quadrant<Types>::Colour& Quadrant<Types>::representative(int k) const {
+    return level_->clusters[begin_ + std::uint32_t(k)].representative;
+}
+template <class Types>
+const typename Quadrant<Types>::Colour& Quadrant<Types>::member(int k, std::size_t a) const {
+    return level_->members[level_->clusters[begin_ + std::uint32_t(k)].first + a];
+}
+template <class Types>
+double Quadrant<Types>::memberAffinity(int k, std::size_t a) const {
+    return level_->affinities[level_->clusters[begin_ + std::uint32_t(k)].first + a];
+}
 
 // Level 0 first; the last level has one cell. Read-only once built, so the
-// per-pixel estimates may share it between threads. A deque, because the
-// cells' parent links must survive appending a level.
+// per-pixel estimates may share it between threads.
 template <class Types>
-using PalettePyramid = std::deque<PaletteLevel<Types>>;
+using PalettePyramid = std::vector<PaletteLevel<Types>>;
 
 template <class Types>
 using PyramidImage = blitz::Array<utility::Colour<typename Types::Component>, 2>;
 
+// Level 0: each cell one cluster of its sampled pixels, in scan order.
 template <class Types>
 PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector);
 
+// The next level: each cell one cluster of the members of its four cells
+// below (in scan order, each cell's clusters in palette order), clustered
+// with threshold t. Both builders work on the worker threads.
 template <class Types>
-PaletteLevel<Types> buildCoarserLevel(PaletteLevel<Types>& level);
+PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t);
 
-// Clusters every non-empty palette with threshold t, on the worker threads.
-template <class Types>
-void prepareLevel(PaletteLevel<Types>& level, double t);
-
-// Computes the query values of every cluster of the level (ColourCluster::freeze).
-template <class Types>
-void freezeLevel(PaletteLevel<Types>& level);
-
-// The whole pyramid over the image's domain, every cluster frozen. Reports
-// 0.5, 0.75, 0.875, ... of `range`.
+// The whole pyramid over the image's domain. Reports 0.5, 0.75, 0.875, ...
+// of `range`.
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
                                           utility::ProgressRange range);

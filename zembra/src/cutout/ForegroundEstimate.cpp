@@ -21,49 +21,47 @@ RealColour realOf(const utility::Vec<C, 3>& x) {
     return RealColour{{double(x[0]), double(x[1]), double(x[2])}};
 }
 
-}  // namespace
-
+// A palette of clusters, read through the same calls as a pyramid cell.
 template <class Types>
-FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
-    int i = row, j = column;
-    for (int k = 0; k <= start; ++k) {
-        i /= 2;
-        j /= 2;
+struct ListPalette {
+    const ColourPalette<Types>& p;
+    int clusterCount() const { return int(p.size()); }
+    std::size_t clusterSize(int k) const { return p[std::size_t(k)].size(); }
+    const typename ColourCluster<Types>::Colour& representative(int k) const {
+        return p[std::size_t(k)].representative();
     }
-    const PaletteLevel<Types>& first = pyramid[std::size_t(start)];
-    const Quadrant<Types>* q = first.domain.contains(i, j) ? &first.at(i, j) : nullptr;
-    for (int level = start; q; q = q->parent, ++level)
-        if (!q->isEmpty()) return FoundPalette<Types>{&q->palette, level};
-    return FoundPalette<Types>{nullptr, start};
-}
+    const typename ColourCluster<Types>::Colour& member(int k, std::size_t a) const {
+        return p[std::size_t(k)].members[a];
+    }
+    double memberAffinity(int k, std::size_t a) const { return p[std::size_t(k)].memberAffinity(a); }
+};
 
-template <class Types>
-ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X) {
+template <class Types, class P>
+ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     float s1 = kNoScore;
-    const ColourCluster<Types>* cf = nullptr;
-    const ColourCluster<Types>* cb = nullptr;
-    for (const ColourCluster<Types>& f : fg) {
-        if (f.size() == 0) continue;
-        const RealColour F = realOf(f.representative());
-        for (const ColourCluster<Types>& g : bg) {
-            if (g.size() == 0) continue;
-            const float score = pairFitScoreOnly(F, realOf(g.representative()), X);
+    int cf = -1, cb = -1;
+    for (int f = 0; f < fg.clusterCount(); ++f) {
+        if (fg.clusterSize(f) == 0) continue;
+        const RealColour F = realOf(fg.representative(f));
+        for (int g = 0; g < bg.clusterCount(); ++g) {
+            if (bg.clusterSize(g) == 0) continue;
+            const float score = pairFitScoreOnly(F, realOf(bg.representative(g)), X);
             if (score > s1) {
                 s1 = score;
-                cf = &f;
-                cb = &g;
+                cf = f;
+                cb = g;
             }
         }
     }
-    if (!cf) return best;
+    if (cf < 0) return best;
     float s2 = kNoScore;
-    for (std::size_t a = 0; a < cf->size(); ++a) {
-        const RealColour x = realOf(cf->members[a]);
-        const double ax = cf->memberAffinity(a);
-        for (std::size_t b = 0; b < cb->size(); ++b) {
-            const RealColour y = realOf(cb->members[b]);
-            const float total = float((double(pairFitScoreOnly(x, y, X)) + ax) + cb->memberAffinity(b));
+    for (std::size_t a = 0; a < fg.clusterSize(cf); ++a) {
+        const RealColour x = realOf(fg.member(cf, a));
+        const double ax = fg.memberAffinity(cf, a);
+        for (std::size_t b = 0; b < bg.clusterSize(cb); ++b) {
+            const RealColour y = realOf(bg.member(cb, b));
+            const float total = float((double(pairFitScoreOnly(x, y, X)) + ax) + bg.memberAffinity(cb, b));
             if (total > s2) {
                 s2 = total;
                 best.F = x;
@@ -74,6 +72,30 @@ ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalet
     }
     best.score = s2;
     return best;
+}
+
+}  // namespace
+
+template <class Types>
+FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+    int i = row, j = column;
+    for (int k = 0; k <= start; ++k) {
+        i /= 2;
+        j /= 2;
+    }
+    const int top = int(pyramid.size()) - 1;
+    if (!pyramid[std::size_t(start)].domain.contains(i, j)) return FoundPalette<Types>{Quadrant<Types>(), start, false};
+    // The parent of cell (i, j) is (i / 2, j / 2) one level up.
+    for (int level = start;; ++level, i /= 2, j /= 2) {
+        const Quadrant<Types> q = pyramid[std::size_t(level)].at(i, j);
+        if (!q.isEmpty()) return FoundPalette<Types>{q, level, true};
+        if (level == top) return FoundPalette<Types>{Quadrant<Types>(), start, false};
+    }
+}
+
+template <class Types>
+ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X) {
+    return plainScan<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X);
 }
 
 namespace {
@@ -92,20 +114,20 @@ inline float scoreOf(double distance2) { return float(-std::sqrt(distance2)); }
 // formed once per call, and a pair is skipped when its squared distance
 // shows that it cannot beat the best score so far (the score falls as the
 // distance grows, and affinities are added with a safety margin).
-template <class R, class Types>
-ColourPair scanPairs(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X, float floor) {
+template <class R, class Types, class P>
+ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor) {
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     ScanSide<R> F, B;
     int fIndex[kMaxScan], bIndex[kMaxScan];
-    for (std::size_t i = 0; i < fg.size(); ++i)
-        if (fg[i].size() != 0) {
-            fIndex[F.n] = int(i);
-            F.add(fg[i].representative(), X);
+    for (int i = 0; i < fg.clusterCount(); ++i)
+        if (fg.clusterSize(i) != 0) {
+            fIndex[F.n] = i;
+            F.add(fg.representative(i), X);
         }
-    for (std::size_t j = 0; j < bg.size(); ++j)
-        if (bg[j].size() != 0) {
-            bIndex[B.n] = int(j);
-            B.add(bg[j].representative(), X);
+    for (int j = 0; j < bg.clusterCount(); ++j)
+        if (bg.clusterSize(j) != 0) {
+            bIndex[B.n] = j;
+            B.add(bg.representative(j), X);
         }
     F.pad();
     B.pad();
@@ -125,17 +147,15 @@ ColourPair scanPairs(const ColourPalette<Types>& fg, const ColourPalette<Types>&
         }
     }
     if (cf < 0) return best;
-    const ColourCluster<Types>& kf = fg[std::size_t(cf)];
-    const ColourCluster<Types>& kb = bg[std::size_t(cb)];
-    if (kf.size() > std::size_t(kMaxScan) || kb.size() > std::size_t(kMaxScan))
-        return bestColourPairPlain<Types>(fg, bg, X);
+    const std::size_t nf = fg.clusterSize(cf), nb = bg.clusterSize(cb);
+    if (nf > std::size_t(kMaxScan) || nb > std::size_t(kMaxScan)) return plainScan<Types>(fg, bg, X);
     alignas(32) R row[kMaxScan];
     ScanSide<R> x, y;
-    for (std::size_t a = 0; a < kf.size(); ++a) x.add(kf.members[a], X);
+    for (std::size_t a = 0; a < nf; ++a) x.add(fg.member(cf, a), X);
     double topY = -std::numeric_limits<double>::infinity();
-    for (std::size_t b = 0; b < kb.size(); ++b) {
-        y.add(kb.members[b], X);
-        topY = std::max(topY, kb.memberAffinity(b));
+    for (std::size_t b = 0; b < nb; ++b) {
+        y.add(bg.member(cb, b), X);
+        topY = std::max(topY, bg.memberAffinity(cb, b));
     }
     x.pad();
     y.pad();
@@ -143,7 +163,7 @@ ColourPair scanPairs(const ColourPalette<Types>& fg, const ColourPalette<Types>&
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);
     for (int a = 0; a < x.n; ++a) {
-        const double ax = kf.memberAffinity(std::size_t(a));
+        const double ax = fg.memberAffinity(cf, std::size_t(a));
         // total <= s2 whenever the score <= s2 - ax - topY - margin; with the
         // float rounding of the score, whenever r2 >= bound2.
         double bound2 = 0.0;
@@ -161,7 +181,7 @@ ColourPair scanPairs(const ColourPalette<Types>& fg, const ColourPalette<Types>&
                 r2 = middleDistance2(x, a, y, b, X);
                 if (!(r2 < bound2)) continue;
             }
-            const float total = float((double(scoreOf(r2)) + ax) + kb.memberAffinity(std::size_t(b)));
+            const float total = float((double(scoreOf(r2)) + ax) + bg.memberAffinity(cb, std::size_t(b)));
             if (total > s2) {
                 s2 = total;
                 best.F = x.colour(a);
@@ -175,23 +195,44 @@ ColourPair scanPairs(const ColourPalette<Types>& fg, const ColourPalette<Types>&
     return best;
 }
 
-}  // namespace
-
 // 8-bit colours take float lanes, twice as many per vector; their sums of
 // products stay exact in single precision while X is within ±1023.
-template <class Types>
-ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
-                               float floor) {
-    if (fg.size() > std::size_t(kMaxScan) || bg.size() > std::size_t(kMaxScan) || !wholeColour(X))
-        return bestColourPairPlain<Types>(fg, bg, X);
+template <class Types, class P>
+ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor) {
+    if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || !wholeColour(X))
+        return plainScan<Types>(fg, bg, X);
     const bool small = sizeof(typename Types::Component) == 1 && std::fabs(X.c[0]) <= 1023.0 &&
                        std::fabs(X.c[1]) <= 1023.0 && std::fabs(X.c[2]) <= 1023.0;
     return small ? scanPairs<float, Types>(fg, bg, X, floor) : scanPairs<double, Types>(fg, bg, X, floor);
 }
 
+}  // namespace
+
+template <class Types>
+ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
+                               float floor) {
+    return pairAbove<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X, floor);
+}
+
+template <class Types>
+ColourPair bestColourPairAbove(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X,
+                               float floor) {
+    return pairAbove<Types>(fg, bg, X, floor);
+}
+
 template <class Types>
 ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X) {
     return bestColourPairAbove<Types>(fg, bg, X, kNoScore);
+}
+
+template <class Types>
+ColourPair bestColourPair(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X) {
+    return bestColourPairAbove<Types>(fg, bg, X, kNoScore);
+}
+
+template <class Types>
+ColourPair bestColourPairPlain(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X) {
+    return plainScan<Types>(fg, bg, X);
 }
 
 float alphaFromPair(const float F[3], const float B[3], const float X[3]) {
@@ -218,11 +259,11 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     for (;;) {
         const FoundPalette<Types> pf = findPalette<Types>(fg, row, column, sF);
         const FoundPalette<Types> pb = findPalette<Types>(bg, row, column, sB);
-        if (!pf.palette) throw std::runtime_error("Empty foreground palette");
-        if (!pb.palette) throw std::runtime_error("Empty background palette");
+        if (!pf.found) throw std::runtime_error("Empty foreground palette");
+        if (!pb.found) throw std::runtime_error("Empty background palette");
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
-        const ColourPair pair = bestColourPairAbove<Types>(*pf.palette, *pb.palette, x, best.score);
+        const ColourPair pair = bestColourPairAbove<Types>(pf.palette, pb.palette, x, best.score);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;
@@ -245,6 +286,9 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     template ColourPair bestColourPairAbove<T>(const ColourPalette<T>&, const ColourPalette<T>&, const RealColour&, \
                                                float);                                                          \
     template ColourPair bestColourPairPlain<T>(const ColourPalette<T>&, const ColourPalette<T>&, const RealColour&); \
+    template ColourPair bestColourPair<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&);             \
+    template ColourPair bestColourPairAbove<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&, float); \
+    template ColourPair bestColourPairPlain<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&);        \
     template ForegroundBackground estimateForegroundBackground<T>(int, int, const float*, const PalettePyramid<T>&, \
                                                                   const PalettePyramid<T>&, int, int, float);
 ZEMBRA_FOREGROUND_ESTIMATE(cbbTypes8)

@@ -38,7 +38,9 @@ blitz::Array<E, 2> arrayOver(const PixelBox& b) {
 // no pixel of the pyramid was sampled.
 template <class Types>
 bool noSamples(const PalettePyramid<Types>& p) {
-    return p.empty() || p.back().cells.empty() || p.back().cells.front().isEmpty();
+    if (p.empty() || p.back().domain.isEmpty()) return true;
+    const utility::PixelBox& top = p.back().domain;
+    return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
 }  // namespace
@@ -347,7 +349,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
             return 0;
         }
         if (!estimate(*fg, *bg, wanted, range.subRange(0.85f))) return 1;
-        // Freeing the many small palettes takes a while: it goes on beside
+        // Giving the pyramids' memory back takes a while: it goes on beside
         // the passes below, which never read them.
         release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {
             fg.reset();

@@ -3,6 +3,7 @@
 #include "utility/RowBands.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostrel {
 namespace matting {
@@ -16,89 +17,129 @@ PixelBox halvedBox(const PixelBox& b) {
     return PixelBox(b.lower[0] / 2, b.lower[1] / 2, b.upper[0] / 2, b.upper[1] / 2);
 }
 
-// body(cell) for every cell of the level, rows of cells spread over the
-// worker threads; each cell is touched by one thread only.
-template <class Types, class Body>
-void forEveryCell(PaletteLevel<Types>& level, const Body& body) {
-    const PixelBox d = level.domain;
-    if (d.isEmpty()) return;
-    utility::forRowBands(d, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int i = r0; i <= r1; ++i)
-            for (int j = d.lower[1]; j <= d.upper[1]; ++j) body(level.at(i, j));
-    });
-}
-
-template <class Types, class Body>
-void forEveryCellRow(PaletteLevel<Types>& level, const Body& body) {
-    const PixelBox d = level.domain;
-    if (d.isEmpty()) return;
-    utility::forRowBands(d, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int i = r0; i <= r1; ++i) body(i);
-    });
-}
-
-}  // namespace
-
-// Both builders work on whole rows of the new level's cells on the worker
-// threads: a cell gathers its pixels (or children) in the same row-major
-// order as a scan of the whole level would, so the result is the same.
+// The clusters of one row of cells, gathered on one worker thread; member
+// indices count from the row's first member.
 template <class Types>
-PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector) {
-    const PixelBox domain = PixelBox::domainOf(image);
-    PaletteLevel<Types> level(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain));
-    forEveryCellRow<Types>(level, [&](int ci) {
-        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
-            for (int j = domain.lower[1]; j <= domain.upper[1]; ++j) {
-                if (!selector.selects(i, j)) continue;
-                Quadrant<Types>& q = level.at(ci, j / 2);
-                if (q.palette.empty()) q.palette.resize(1);
-                const utility::Colour<typename Types::Component>& p = image(i, j);
-                q.palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+struct RowChunk {
+    typedef typename PaletteLevel<Types>::Cluster Cluster;
+    std::vector<std::uint32_t> cellClusters;  // per cell of the row
+    std::vector<Cluster> clusters;
+    std::vector<typename ColourCluster<Types>::Colour> members;
+    std::vector<double> affinities;
+
+    // Appends one cell's frozen palette; clusters without members are left
+    // out (they take part in no pair).
+    void addCell(const ColourPalette<Types>& palette) {
+        std::uint32_t n = 0;
+        for (const ColourCluster<Types>& c : palette) {
+            if (c.size() == 0) continue;
+            clusters.push_back(Cluster{c.representative(), std::uint32_t(members.size()), std::uint32_t(c.size())});
+            members.insert(members.end(), c.members.begin(), c.members.end());
+            for (std::size_t a = 0; a < c.size(); ++a) affinities.push_back(c.memberAffinity(a));
+            ++n;
+        }
+        cellClusters.push_back(n);
+    }
+};
+
+// cell(ci, palette) fills the palette of every cell of row ci (empty for a
+// cell without samples), rows of cells spread over the worker threads; the
+// rows are then laid end to end in row order.
+template <class Types, class Cell>
+PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
+    PaletteLevel<Types> level;
+    level.domain = domain;
+    if (domain.isEmpty()) {
+        level.cellStart.assign(1, 0);
+        return level;
+    }
+    std::vector<RowChunk<Types>> rows(std::size_t(domain.rows()));
+    utility::forRowBands(domain, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        ColourPalette<Types> palette;
+        for (int ci = r0; ci <= r1; ++ci) {
+            RowChunk<Types>& row = rows[std::size_t(ci - domain.lower[0])];
+            for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
+                palette.clear();
+                cell(ci, cj, palette);
+                row.addCell(palette);
             }
-        // Level 0 is never clustered: its one cluster needs the sums and
-        // moments of the queries, not the principal axis of a split.
-        for (int cj = level.domain.lower[1]; cj <= level.domain.upper[1]; ++cj) {
-            Quadrant<Types>& q = level.at(ci, cj);
-            if (!q.palette.empty()) q.palette[0].computeMoments();
+        }
+    });
+    std::vector<std::uint32_t> clusterAt(rows.size() + 1, 0), memberAt(rows.size() + 1, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        clusterAt[r + 1] = clusterAt[r] + std::uint32_t(rows[r].clusters.size());
+        memberAt[r + 1] = memberAt[r] + std::uint32_t(rows[r].members.size());
+    }
+    const std::size_t cols = std::size_t(domain.cols());
+    level.cellStart.resize(rows.size() * cols + 1);
+    level.cellStart.back() = clusterAt.back();
+    level.clusters.resize(clusterAt.back());
+    level.members.resize(memberAt.back());
+    level.affinities.resize(memberAt.back());
+    utility::forRowBands(domain, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int ci = r0; ci <= r1; ++ci) {
+            const std::size_t r = std::size_t(ci - domain.lower[0]);
+            RowChunk<Types>& row = rows[r];
+            std::uint32_t next = clusterAt[r];
+            for (std::size_t k = 0; k < cols; ++k) {
+                level.cellStart[r * cols + k] = next;
+                next += row.cellClusters[k];
+            }
+            for (std::size_t k = 0; k < row.clusters.size(); ++k) {
+                typename PaletteLevel<Types>::Cluster c = row.clusters[k];
+                c.first += memberAt[r];
+                level.clusters[clusterAt[r] + k] = c;
+            }
+            std::copy(row.members.begin(), row.members.end(), level.members.begin() + memberAt[r]);
+            std::copy(row.affinities.begin(), row.affinities.end(), level.affinities.begin() + memberAt[r]);
+            row = RowChunk<Types>();
         }
     });
     return level;
 }
 
+}  // namespace
+
+// A cell gathers its pixels (or the members of the cells below) in the same
+// row-major order as a scan of the whole level would.
 template <class Types>
-PaletteLevel<Types> buildCoarserLevel(PaletteLevel<Types>& level) {
-    const PixelBox d = level.domain;
-    PaletteLevel<Types> next(halvedBox(d));
-    forEveryCellRow<Types>(next, [&](int pi) {
-        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
-            for (int j = d.lower[1]; j <= d.upper[1]; ++j) {
-                Quadrant<Types>& child = level.at(i, j);
-                Quadrant<Types>& parent = next.at(pi, j / 2);
-                child.parent = &parent;
-                if (child.isEmpty()) continue;
-                if (parent.palette.empty()) parent.palette.resize(1);
-                parent.palette[0].appendMembers(gatherMembers<Types>(child.palette));
+PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector) {
+    const PixelBox domain = PixelBox::domainOf(image);
+    return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain),
+                             [&](int ci, int cj, ColourPalette<Types>& palette) {
+        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+            for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
+                if (!selector.selects(i, j)) continue;
+                if (palette.empty()) palette.resize(1);
+                const utility::Colour<typename Types::Component>& p = image(i, j);
+                palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
             }
-        for (int pj = next.domain.lower[1]; pj <= next.domain.upper[1]; ++pj) {
-            Quadrant<Types>& q = next.at(pi, pj);
-            if (!q.palette.empty()) q.palette[0].computeStatistics();
-        }
-    });
-    return next;
-}
-
-template <class Types>
-void prepareLevel(PaletteLevel<Types>& level, double t) {
-    forEveryCell<Types>(level, [t](Quadrant<Types>& q) {
-        if (q.isEmpty()) return;
-        preparePalette<Types>(q.palette, t);
+        // Level 0 is never clustered: its one cluster needs the sums and
+        // moments of the queries, not the principal axis of a split.
+        if (palette.empty()) return;
+        palette[0].computeMoments();
+        palette[0].freeze();
     });
 }
 
 template <class Types>
-void freezeLevel(PaletteLevel<Types>& level) {
-    forEveryCell<Types>(level, [](Quadrant<Types>& q) {
-        for (ColourCluster<Types>& c : q.palette) c.freeze();
+PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t) {
+    const PixelBox d = level.domain;
+    return buildLevel<Types>(halvedBox(d), [&](int pi, int pj, ColourPalette<Types>& palette) {
+        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
+            for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
+                const std::size_t k = std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
+                const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
+                if (c0 == c1) continue;
+                if (palette.empty()) palette.resize(1);
+                const auto first = level.members.begin() + level.clusters[c0].first;
+                const auto last = level.members.begin() + level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
+                palette[0].members.insert(palette[0].members.end(), first, last);
+            }
+        if (palette.empty()) return;
+        palette[0].computeStatistics();
+        preparePalette<Types>(palette, t);
+        for (ColourCluster<Types>& c : palette) c.freeze();
     });
 }
 
@@ -107,13 +148,10 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
                                           ProgressRange range) {
     PalettePyramid<Types> pyramid;
     pyramid.push_back(buildBaseLevel<Types>(image, selector));
-    freezeLevel<Types>(pyramid.back());
     float position = 0.5f, step = 0.25f;
     range.report(position);
     while (pyramid.back().domain.area() > 1) {
-        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back());
-        prepareLevel<Types>(next, t);
-        freezeLevel<Types>(next);
+        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t);
         pyramid.push_back(std::move(next));
         position += step;
         step *= 0.5f;
@@ -124,9 +162,7 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
 
 #define ZEMBRA_PALETTE_PYRAMID(T)                                                                              \
     template PaletteLevel<T> buildBaseLevel<T>(const PyramidImage<T>&, const SampleSelector&);                 \
-    template PaletteLevel<T> buildCoarserLevel<T>(PaletteLevel<T>&);                                           \
-    template void prepareLevel<T>(PaletteLevel<T>&, double);                                                   \
-    template void freezeLevel<T>(PaletteLevel<T>&);                                                            \
+    template PaletteLevel<T> buildCoarserLevel<T>(const PaletteLevel<T>&, double);                             \
     template PalettePyramid<T> buildPalettePyramid<T>(const PyramidImage<T>&, const SampleSelector&, double, \
                                                       ProgressRange);
 ZEMBRA_PALETTE_PYRAMID(cbbTypes8)
