@@ -122,15 +122,15 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor)
     for (int i = 0; i < fg.clusterCount(); ++i)
         if (fg.clusterSize(i) != 0) {
             fIndex[F.n] = i;
-            F.add(fg.representative(i), X);
+            F.add(fg.representative(i));
         }
     for (int j = 0; j < bg.clusterCount(); ++j)
         if (bg.clusterSize(j) != 0) {
             bIndex[B.n] = j;
-            B.add(bg.representative(j), X);
+            B.add(bg.representative(j));
         }
-    F.pad();
-    B.pad();
+    F.finish(X);
+    B.finish(X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
     std::uint16_t candidates[kMaxScan * kMaxScan];
@@ -151,14 +151,14 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor)
     if (nf > std::size_t(kMaxScan) || nb > std::size_t(kMaxScan)) return plainScan<Types>(fg, bg, X);
     alignas(32) R row[kMaxScan];
     ScanSide<R> x, y;
-    for (std::size_t a = 0; a < nf; ++a) x.add(fg.member(cf, a), X);
+    for (std::size_t a = 0; a < nf; ++a) x.add(fg.member(cf, a));
     double topY = -std::numeric_limits<double>::infinity();
     for (std::size_t b = 0; b < nb; ++b) {
-        y.add(bg.member(cb, b), X);
+        y.add(bg.member(cb, b));
         topY = std::max(topY, bg.memberAffinity(cb, b));
     }
-    x.pad();
-    y.pad();
+    x.finish(X);
+    y.finish(X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);

@@ -43,6 +43,21 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
+// The fifth smallest of nine values by a fixed network of 19
+// compare-exchanges; the value is the same whatever the method.
+template <class T>
+T medianOfNine(T* p) {
+    auto order = [p](int a, int b) {
+        const T lo = std::min(p[a], p[b]), hi = std::max(p[a], p[b]);
+        p[a] = lo;
+        p[b] = hi;
+    };
+    order(1, 2), order(4, 5), order(7, 8), order(0, 1), order(3, 4), order(6, 7), order(1, 2), order(4, 5);
+    order(7, 8), order(0, 3), order(5, 8), order(4, 7), order(3, 6), order(1, 4), order(2, 5), order(4, 7);
+    order(4, 2), order(6, 4), order(4, 2);
+    return p[4];
+}
+
 }  // namespace
 
 template <class Depth>
@@ -202,8 +217,7 @@ utility::Vec<typename Depth::T, 3> MatteStage<Depth>::median(const Estimate& e, 
         T v[9];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) v[3 * i + j] = e(rows[i], cols[j])[k];
-        std::nth_element(v, v + 4, v + 9);
-        out[k] = v[4];
+        out[k] = medianOfNine(v);
     }
     return out;
 }

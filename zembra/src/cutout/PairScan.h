@@ -19,30 +19,35 @@ const int kMaxScan = 32;
 // One side of a pair scan, as columns of R: colours c, with c·c, c·X and
 // |X - c|². Double columns are exact for whole colours below 2^20; float
 // columns for whole colours whose sums of three products stay below 2^24
-// (8-bit colours with X within ±1023). Lanes past n, up to a whole
-// vector of 32 bytes, hold zeros.
+// (8-bit colours with X within ±1023).
 template <class R>
 struct ScanSide {
+    static constexpr int kLanes = int(32 / sizeof(R));
     int n = 0;
     alignas(32) R c[3][kMaxScan];
     alignas(32) R cc[kMaxScan];
     alignas(32) R cx[kMaxScan];
     alignas(32) R far[kMaxScan];
     template <class Colour>
-    void add(const Colour& v, const RealColour& X) {
-        const R c0 = R(v[0]), c1 = R(v[1]), c2 = R(v[2]);
-        const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
-        c[0][n] = c0;
-        c[1][n] = c1;
-        c[2][n] = c2;
-        cc[n] = c0 * c0 + c1 * c1 + c2 * c2;
-        cx[n] = c0 * x0 + c1 * x1 + c2 * x2;
-        const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
-        far[n] = d0 * d0 + d1 * d1 + d2 * d2;
+    void add(const Colour& v) {
+        c[0][n] = R(v[0]);
+        c[1][n] = R(v[1]);
+        c[2][n] = R(v[2]);
         ++n;
     }
-    void pad() {
-        for (int k = n; k % int(32 / sizeof(R)) != 0; ++k) c[0][k] = c[1][k] = c[2][k] = cc[k] = cx[k] = far[k] = R(0);
+    // The products with X, for every lane up to a whole vector (lanes past
+    // n are never read).
+    void finish(const RealColour& X) {
+        const int end = (n + kLanes - 1) / kLanes * kLanes;
+        for (int k = n; k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
+        const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
+        for (int k = 0; k < end; ++k) {
+            const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
+            cc[k] = c0 * c0 + c1 * c1 + c2 * c2;
+            cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
+            const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
+            far[k] = d0 * d0 + d1 * d1 + d2 * d2;
+        }
     }
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
