@@ -41,13 +41,15 @@ struct ScanSide {
         const int end = (n + kLanes - 1) / kLanes * kLanes;
         for (int k = n; k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
         const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
-        for (int k = 0; k < end; ++k) {
-            const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
-            cc[k] = c0 * c0 + c1 * c1 + c2 * c2;
-            cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
-            const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
-            far[k] = d0 * d0 + d1 * d1 + d2 * d2;
-        }
+        // Whole vectors: a fixed inner count lets the compiler use lanes.
+        for (int k0 = 0; k0 < end; k0 += kLanes)
+            for (int k = k0; k < k0 + kLanes; ++k) {
+                const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
+                cc[k] = c0 * c0 + c1 * c1 + c2 * c2;
+                cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
+                const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
+                far[k] = d0 * d0 + d1 * d1 + d2 * d2;
+            }
     }
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
