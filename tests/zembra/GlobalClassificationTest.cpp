@@ -203,7 +203,7 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
     for (int L : {0, 3, 6}) {
         classification::HistogramTable& t = g.tables[L];
         for (auto it = t.begin(); it != t.end(); ++it) {
-            const int32_t* n = graphs[L].of(int32_t(it - t.begin()));
+            const int32_t bin = int32_t(it - t.begin());
             for (int i = 0; i < 6; ++i)
                 for (int d : {-1, 1}) {
                     ColourKey k = it->first;
@@ -214,7 +214,7 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
                         const auto nb = t.find(k);
                         if (nb != t.end()) expected = int32_t(nb - t.begin()) + 1;
                     }
-                    ASSERT_EQ(n[2 * i + (d > 0)], expected) << "level " << L << " byte " << i << " step " << d;
+                    ASSERT_EQ(graphs[L].neighbour(bin, 2 * i + (d > 0)), expected) << "level " << L << " byte " << i << " step " << d;
                 }
         }
     }
