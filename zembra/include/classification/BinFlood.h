@@ -43,10 +43,13 @@ public:
         for (const State& b : state_) (node++)->second.label = b.label;
     }
 
-    void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
-        for (std::size_t k = 0; k < state_.size(); ++k)
-            if (state_[k].label == -1) out.push_back({Element(k), Level(counts_[k])});
-    }
+    // The unlabelled bins by decreasing count, then by index (the order a
+    // stable sort by count gives), as indices alone: counted into place
+    // when the counts span a narrow range, else sorted as count and
+    // inverted index in one number.
+    static constexpr bool kCandidatesSorted = true;
+    void collectCandidates(std::vector<Element>& out) const;
+    Level keyOf(Element e) const { return Level(counts_[std::size_t(e)]); }
     bool isLabelled(Element e) const { return state_[e].label != -1; }
     bool empty() const { return heap_.empty(); }
     Level topLevel() const { return heap_.top().rank.level; }
