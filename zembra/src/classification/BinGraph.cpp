@@ -3,6 +3,7 @@
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace classification {
 
@@ -80,12 +81,13 @@ BinGraph buildBinGraph(const HistogramTable& table) {
             g.masks_[std::size_t(upper)] |= uint16_t(1u << (2 * i));
         });
     g.starts_.resize(table.size() + 1);
-    uint32_t total = 0;
+    uint64_t total = 0;
     for (std::size_t k = 0; k < table.size(); ++k) {
-        g.starts_[k] = total;
-        total += uint32_t(__builtin_popcount(g.masks_[k]));
+        g.starts_[k] = uint32_t(total);
+        total += uint64_t(__builtin_popcount(g.masks_[k]));
     }
-    g.starts_[table.size()] = total;
+    if (total > UINT32_MAX) throw std::length_error("bin graph: too many neighbours");
+    g.starts_[table.size()] = uint32_t(total);
     g.lists_.resize(total);
     for (int i = 0; i < 6; ++i)
         forEachPair(sorted, i, [&](int32_t lower, int32_t upper) {
