@@ -203,7 +203,7 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
     for (int L : {0, 3, 6}) {
         classification::HistogramTable& t = g.tables[L];
         for (auto it = t.begin(); it != t.end(); ++it) {
-            const int32_t* n = graphs[L].of(int32_t(it - t.begin()));
+            const int32_t bin = int32_t(it - t.begin());
             for (int i = 0; i < 6; ++i)
                 for (int d : {-1, 1}) {
                     ColourKey k = it->first;
@@ -214,9 +214,37 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
                         const auto nb = t.find(k);
                         if (nb != t.end()) expected = int32_t(nb - t.begin()) + 1;
                     }
-                    ASSERT_EQ(n[2 * i + (d > 0)], expected) << "level " << L << " byte " << i << " step " << d;
+                    ASSERT_EQ(graphs[L].neighbour(bin, 2 * i + (d > 0)), expected) << "level " << L << " byte " << i << " step " << d;
                 }
         }
+    }
+}
+
+TEST(GlobalClassification, BinFloodListsUnlabelledBinsByDecreasingCount) {
+    // Counts of a narrow range are counted into place, wide ones sorted;
+    // both must give the order of a stable sort by decreasing count, with
+    // the labelled bins left out.
+    for (uint32_t maxCount : {7u, 1000000u}) {
+        std::mt19937 gen(5);
+        std::vector<classification::HistogramTable::value_type> nodes;
+        for (int k = 0; k < 300; ++k)
+            nodes.push_back({key(k & 255, k >> 8, 0, 0, 0, 0),
+                             classification::HistogramBin{k % 5 == 0 ? 3 : -1, uint32_t(gen() % maxCount) + 1}});
+        classification::HistogramTable table;
+        table.assign(nodes);
+        classification::BinGraph graph;
+        ostrel::watershed::LabelCounter counter;
+        classification::BinFlood flood(table, graph, counter);
+        std::vector<int32_t> listed;
+        flood.collectCandidates(listed);
+        std::vector<int32_t> expected;
+        for (int k = 0; k < 300; ++k)
+            if (k % 5 != 0) expected.push_back(k);
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+            return nodes[size_t(a)].second.count > nodes[size_t(b)].second.count;
+        });
+        EXPECT_EQ(listed, expected) << "counts up to " << maxCount;
+        for (int32_t e : listed) ASSERT_EQ(flood.keyOf(e), nodes[size_t(e)].second.count);
     }
 }
 

@@ -5,50 +5,22 @@
 // hash-lookup flood would serve, in the same order, so it labels every bin
 // the same way, up to the order of entries that are equal in level,
 // plateau and steps (which the flood leaves free); the neighbours are
-// found on all threads beforehand instead of one lookup at a time inside
-// the flood.
+// found beforehand (BinGraph) instead of one lookup at a time inside the
+// flood.
 #ifndef ZEMBRA_CLASSIFICATION_BINFLOOD_H
 #define ZEMBRA_CLASSIFICATION_BINFLOOD_H
 
+#include "classification/BinGraph.h"
 #include "classification/HistogramTable.h"
-#include "utility/WorkDispenser.h"
 #include "watershed/Watershed.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <climits>
 #include <queue>
 #include <vector>
 
 namespace classification {
-
-// Neighbours of every bin of one table: twelve entries per bin (its index
-// in the table's order), for each key byte the bin one below and then the
-// bin one above, stored as index + 1 and 0 where there is none.
-class BinGraph {
-public:
-    BinGraph() = default;
-    explicit BinGraph(std::size_t bins);
-    const int32_t* of(int32_t k) const { return entries_.get() + 12 * std::size_t(k); }
-    int32_t* of(int32_t k) { return entries_.get() + 12 * std::size_t(k); }
-
-private:
-    struct Free {
-        void operator()(int32_t* p) const;
-    };
-    // Zeroed pages from the system: no pass over the array before use.
-    std::unique_ptr<int32_t[], Free> entries_;
-};
-
-// Builds graphs[a] for tables[a], a = 0..count - 1, on the pool's threads:
-// each level's keys sorted once, then one merge per key byte instead of a
-// hash lookup per neighbour. The graphs do not depend on the thread count.
-// Raises like every pool.
-void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
-// The graph of one table on the calling thread, the same as buildBinGraphs
-// gives; its sorted keys are freed before it returns.
-BinGraph buildBinGraph(const HistogramTable& table);
 
 class BinFlood {
 public:
@@ -71,10 +43,13 @@ public:
         for (const State& b : state_) (node++)->second.label = b.label;
     }
 
-    void collectCandidates(std::vector<ostrel::watershed::Candidate<Element, Level>>& out) const {
-        for (std::size_t k = 0; k < state_.size(); ++k)
-            if (state_[k].label == -1) out.push_back({Element(k), Level(counts_[k])});
-    }
+    // The unlabelled bins by decreasing count, then by index (the order a
+    // stable sort by count gives), as indices alone: counted into place
+    // when the counts span a narrow range, else sorted as count and
+    // inverted index in one number.
+    static constexpr bool kCandidatesSorted = true;
+    void collectCandidates(std::vector<Element>& out) const;
+    Level keyOf(Element e) const { return Level(counts_[std::size_t(e)]); }
     bool isLabelled(Element e) const { return state_[e].label != -1; }
     bool empty() const { return heap_.empty(); }
     Level topLevel() const { return heap_.top().rank.level; }
@@ -128,17 +103,15 @@ private:
         const int32_t nextPlateau = c < limit ? 0 : plateau + 1;
         const int32_t own = state_[x].label;
         const Rank rank{level, nextPlateau, steps + 1};
-        const int32_t* n = graph_->of(x);
         // A pair is not pushed when its bin already has a label, or when a
         // pair of at least its rank already waits for the bin: its pop would
         // find the bin labelled. That changes nothing but the order of fully
         // equal pairs, which the flood leaves free.
-        for (int m = 0; m < 12; ++m) {
-            if (!n[m]) continue;
-            State& d = state_[n[m] - 1];
+        for (const int32_t *n = graph_->begin(x), *end = graph_->end(x); n != end; ++n) {
+            State& d = state_[*n];
             if (d.label != -1 || !ranksBelow(d.queued, rank)) continue;
             d.queued = rank;
-            heap_.push({own, n[m] - 1, rank});
+            heap_.push({own, *n, rank});
         }
     }
 

@@ -36,7 +36,9 @@ public:
 
     const PixelGraph& graph() const { return graph_; }
 
-    void collectCandidates(std::vector<Candidate<Element, Level>>& out) const;
+    // The unlabelled elements; an element's seed key is its value's byte 0.
+    void collectCandidates(std::vector<Element>& out) const;
+    Level keyOf(Element e) const { return graph_.byte(e, 0); }
     bool isLabelled(Element e) const { return state(e) == kLabelled; }
     bool empty() const { return count_ == 0; }
     Level topLevel() const { return current_; }

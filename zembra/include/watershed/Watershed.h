@@ -11,6 +11,11 @@
 //       every unlabelled element with its seed key, in the flood's storage
 //       order; when the flood defines kCandidatesSorted as true, already
 //       stably sorted by decreasing key
+//   or, for a flood that reads a seed key back as Level keyOf(Element) const
+//   and defines kCandidatesSorted as true:
+//   void collectCandidates(std::vector<Element>&)
+//       the same elements in the same order without their keys (half the
+//       memory; the list holds nearly every element of the flood)
 //   bool isLabelled(Element) const
 //   bool empty() const; Level topLevel() const; std::size_t waiting() const
 //   void popAndLabel()
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace ostrel {
@@ -104,6 +110,20 @@ template <class Flood>
 struct CandidatesSorted<Flood, decltype(void(Flood::kCandidatesSorted))> {
     static const bool value = Flood::kCandidatesSorted;
 };
+
+// The list a flood collects, and how its items give element and key.
+template <class Flood, class = void>
+struct CandidateList {
+    typedef Candidate<typename Flood::Element, typename Flood::Level> Item;
+    static typename Flood::Element element(const Item& c) { return c.element; }
+    static typename Flood::Level key(const Flood&, const Item& c) { return c.key; }
+};
+template <class Flood>
+struct CandidateList<Flood, decltype(void(&Flood::keyOf))> {
+    typedef typename Flood::Element Item;
+    static typename Flood::Element element(const Item& e) { return e; }
+    static typename Flood::Level key(const Flood& flood, const Item& e) { return flood.keyOf(e); }
+};
 }  // namespace detail
 
 // Floods every unlabelled element of `flood`. Reports every 32768 pops,
@@ -112,11 +132,15 @@ struct CandidatesSorted<Flood, decltype(void(Flood::kCandidatesSorted))> {
 // Nothing is reported at the end. Calling thread only.
 template <class Flood>
 void watershedInner(Flood& flood, utility::ProgressRange range) {
-    typedef typename Flood::Element Element;
-    typedef typename Flood::Level Level;
-    std::vector<Candidate<Element, Level>> candidates;
+    typedef detail::CandidateList<Flood> List;
+    std::vector<typename List::Item> candidates;
     flood.collectCandidates(candidates);
-    if (!detail::CandidatesSorted<Flood>::value) sortByDecreasingKey(candidates);
+    if constexpr (!detail::CandidatesSorted<Flood>::value) {
+        static_assert(std::is_same<typename List::Item,
+                                   Candidate<typename Flood::Element, typename Flood::Level>>::value,
+                      "a flood that lists elements alone lists them sorted");
+        sortByDecreasingKey(candidates);
+    }
     utility::ProgressRange sub = range.subRange(0.95f);
     uint64_t steps = 0, estimate = 1;
     float done = 0.0f;
@@ -124,11 +148,11 @@ void watershedInner(Flood& flood, utility::ProgressRange range) {
     std::size_t next = 0;
     const std::size_t count = candidates.size();
     auto dropLabelled = [&] {
-        while (next < count && flood.isLabelled(candidates[next].element)) ++next;
+        while (next < count && flood.isLabelled(List::element(candidates[next]))) ++next;
     };
     for (;;) {
         if (flood.empty() && next == count) break;
-        while (!flood.empty() && !(next < count && candidates[next].key > flood.topLevel())) {
+        while (!flood.empty() && !(next < count && List::key(flood, candidates[next]) > flood.topLevel())) {
             flood.popAndLabel();
             dropLabelled();
             const uint64_t waiting = flood.waiting();
@@ -141,7 +165,7 @@ void watershedInner(Flood& flood, utility::ProgressRange range) {
             }
         }
         if (next == count) continue;  // the queue drains before the loop ends
-        flood.seed(candidates[next].element, candidates[next].key);
+        flood.seed(List::element(candidates[next]), List::key(flood, candidates[next]));
         dropLabelled();
     }
 }

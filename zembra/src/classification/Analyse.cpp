@@ -4,6 +4,7 @@
 #include "classification/Segmentation.h"
 
 #include "utility/BackgroundTask.h"
+#include "utility/FreedPages.h"
 #include "utility/Threads.h"
 
 #include <exception>
@@ -61,10 +62,16 @@ bool Segmentation::refineSegmentation(ostrel::utility::ProgressRange range) {
         return false;
     }
     try {
+        // The pages the pools' threads freed go back after every step that
+        // ran one, before the next step allocates.
         bool forced = runHistogramUpdater(range.subRange(1.0f / 7));
+        ostrel::utility::returnFreedPages();
         forced = runWatershedFirst(forced, range.subRange(2.0f / 7)) || forced;
+        ostrel::utility::returnFreedPages();
         forced = runGradientUpdaters(forced, range.subRange(3.0f / 7)) || forced;
+        ostrel::utility::returnFreedPages();
         forced = pixelStatistics(forced, range.subRange(3.1f / 7)) || forced;
+        ostrel::utility::returnFreedPages();
         forced = finalWatershed(forced, range.subRange(1.0f)) || forced;
         storeAnalysisParams(analysisSettings);
         return forced;

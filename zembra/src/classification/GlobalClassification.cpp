@@ -2,6 +2,7 @@
 
 #include "classification/BinFlood.h"
 #include "utility/Checkpoint.h"
+#include "utility/FreedPages.h"
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
@@ -61,11 +62,16 @@ void GlobalClassification::floodLevels(int threads) {
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int a = kLevels - 1 - item;
-            const BinGraph graph = buildBinGraph(tables[a]);
-            BinFlood flood(tables[a], graph, labelCounters[a]);
-            ostrel::watershed::watershedInner(flood, ProgressRange());
-            flood.storeLabels();
-            results[a] = labelCounters[a].next;
+            {
+                const BinGraph graph = buildBinGraph(tables[a]);
+                BinFlood flood(tables[a], graph, labelCounters[a]);
+                ostrel::watershed::watershedInner(flood, ProgressRange());
+                flood.storeLabels();
+                results[a] = labelCounters[a].next;
+            }
+            // Level 0's graph and queue are by far the largest; their pages
+            // go back while the refinement may still be allocating.
+            if (a == 0) ostrel::utility::returnFreedPages();
         };
     });
 }

@@ -25,7 +25,7 @@ BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, Lab
     }
 }
 
-void BucketFlood::collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
+void BucketFlood::collectCandidates(std::vector<Element>& out) const {
     const utility::PixelBox& b = graph_.box();
     if (b.isEmpty()) return;
     const std::ptrdiff_t s1 = graph_.colStride();
@@ -43,8 +43,7 @@ void BucketFlood::collectCandidates(std::vector<Candidate<Element, Level>>& out)
         std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
         for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
             if (state(e) != kLabelled) {
-                const int key = graph_.byte(e, 0);
-                out[start[255 - key]++] = {Element(e), key};
+                out[start[255 - graph_.byte(e, 0)]++] = Element(e);
             }
     }
 }
