@@ -13,16 +13,17 @@
 namespace ostrel {
 namespace utility {
 
-// body(band, first row, last row) for the bands of 64 rows of `box`
+// body(band, first row, last row) for the bands of `bandRows` rows of `box`
 // (band 0 first in the box); the body must write only its own rows, so the
 // result does not depend on the threads. Each hand-out reports the share of
 // bands handed out within the part of `range` between its points a and b; a
 // cancel there, or a failure, joins every thread and then raises
 // (runWorkerPool). Calling thread.
 template <class Body>
-void forRowBands(const PixelBox& box, const ProgressRange& range, float a, float b, const Body& body) {
+void forRowBands(const PixelBox& box, const ProgressRange& range, float a, float b, const Body& body,
+                 int bandRows = 64) {
     if (box.isEmpty()) return;
-    const int bands = (box.rows() + 63) / 64;
+    const int bands = (box.rows() + bandRows - 1) / bandRows;
     const float from = (1.0f - a) * range.start + a * range.end, to = (1.0f - b) * range.start + b * range.end;
     WorkDispenser dispenser;
     dispenser.start(bands - 1, [part = ProgressRange(range.ui, from, to, 0.0f), bands](int item) mutable {
@@ -31,8 +32,8 @@ void forRowBands(const PixelBox& box, const ProgressRange& range, float a, float
     runWorkerPool(dispenser, 0, FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int band = bands - 1 - item;
-            const int r0 = box.lower[0] + 64 * band;
-            body(band, r0, std::min(r0 + 63, box.upper[0]));
+            const int r0 = box.lower[0] + bandRows * band;
+            body(band, r0, std::min(r0 + bandRows - 1, box.upper[0]));
         };
     });
 }

@@ -53,6 +53,9 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
         level.cellStart.assign(1, 0);
         return level;
     }
+    // A few cell rows per item: samples gather in parts of the image, and
+    // upper levels have few rows, so large bands would leave threads idle.
+    const int bandRows = 2;
     std::vector<RowChunk<Types>> rows(std::size_t(domain.rows()));
     utility::forRowBands(domain, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         ColourPalette<Types> palette;
@@ -64,7 +67,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
                 row.addCell(palette);
             }
         }
-    });
+    }, bandRows);
     std::vector<std::uint32_t> clusterAt(rows.size() + 1, 0), memberAt(rows.size() + 1, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         clusterAt[r + 1] = clusterAt[r] + std::uint32_t(rows[r].clusters.size());
@@ -94,7 +97,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
             std::copy(row.affinities.begin(), row.affinities.end(), level.affinities.begin() + memberAt[r]);
             row = RowChunk<Types>();
         }
-    });
+    }, bandRows);
     return level;
 }
 
