@@ -235,12 +235,32 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     return false;
 }
 
+// In scan order each keep pixel at the edge takes the background its
+// neighbour holds at that moment: the neighbour's own estimate, unless the
+// neighbour comes earlier in the scan and took one itself. Pixels of the
+// first kind are independent and go in row bands; the few of the second
+// follow in scan order, each after its neighbour.
 template <class Depth>
 void MatteStage<Depth>::keepEdge(Estimate& be) const {
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+    const Estimate own = be_;
+    auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
+    std::vector<std::vector<Point>> chained(std::size_t(utility::rowBandCount(b_)));
+    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                Point n, m;
+                if (!keepEdgeNeighbour(r, c, n)) continue;
+                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
+                    chained[std::size_t(band)].push_back(Point(r, c));
+                else
+                    be(r, c) = own(n[0], n[1]);
+            }
+    });
+    for (const std::vector<Point>& band : chained)
+        for (const Point& p : band) {
             Point n;
-            if (keepEdgeNeighbour(r, c, n)) be(r, c) = be(n[0], n[1]);
+            keepEdgeNeighbour(p[0], p[1], n);
+            be(p[0], p[1]) = be(n[0], n[1]);
         }
 }
 
@@ -328,13 +348,17 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const bool any = b_.intersect(PixelBox::domainOf(w_));
     if (any) {
         fe_.reference(arrayOver<utility::Vec<T, 3>>(b_));
-        for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                const utility::Colour<T>& p = a_(r, c);
-                for (int k = 0; k < 3; ++k) fe_(r, c)[k] = T(std::min(int(p[k]), Depth::kMax));
-            }
         be_.reference(arrayOver<utility::Vec<T, 3>>(b_));
-        be_ = fe_;
+        utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+            for (int r = r0; r <= r1; ++r)
+                for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                    const utility::Colour<T>& p = a_(r, c);
+                    utility::Vec<T, 3> v;
+                    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::kMax));
+                    fe_(r, c) = v;
+                    be_(r, c) = v;
+                }
+        });
         rows_ = brackets(b_.lower[0], b_.upper[0], 0);
         cols_ = brackets(b_.lower[1], b_.upper[1], 1);
     }
