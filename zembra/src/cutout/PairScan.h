@@ -1,6 +1,7 @@
-// The vector pass of the best-pair scan: one foreground colour against a
-// row of background colours, without branches, deciding for each pair
-// whether it is clamped to an end, needs the division, or cannot win.
+// The vector passes of the best-pair scan, without branches: the pairs of
+// representatives that may have the best score, and rows of member pairs
+// with what each needs (a clamped end, the division, or nothing: it cannot
+// win).
 #ifndef ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
 #define ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
 
