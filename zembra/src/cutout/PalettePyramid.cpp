@@ -150,6 +150,9 @@ template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
                                           ProgressRange range) {
     PalettePyramid<Types> pyramid;
+    // Room for every level an int domain can have: growing would copy the
+    // levels (their moves are not noexcept).
+    pyramid.reserve(33);
     pyramid.push_back(buildBaseLevel<Types>(image, selector));
     float position = 0.5f, step = 0.25f;
     range.report(position);
