@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ostrel {
@@ -38,8 +39,8 @@ public:
 
     // The unlabelled elements; an element's seed key is its value's byte 0.
     void collectCandidates(std::vector<Element>& out) const;
-    Level keyOf(Element e) const { return graph_.byte(e, 0); }
-    bool isLabelled(Element e) const { return state(e) == kLabelled; }
+    Level keyOf(Element e) const { return cell(e).key; }
+    bool isLabelled(Element e) const { return cell(e).state == kLabelled; }
     bool empty() const { return count_ == 0; }
     Level topLevel() const { return current_; }
     std::size_t waiting() const { return count_; }
@@ -54,19 +55,31 @@ public:
 private:
     static const uint16_t kLabelled = 0xFFFF;
 
+    // What a push reads of a pixel, in one place: state is kLabelled, or
+    // 1 + the highest level at which it waits, or 0; height and key are the
+    // value's bytes 1 and 0.
+    struct Cell {
+        uint16_t state;
+        unsigned char height;
+        unsigned char key;
+    };
     // The entry carries its source's label rather than the source.
     struct Entry {
         int32_t label;
         int32_t destination;
     };
+    // A first-in-first-out run of entries; grows by doubling.
     struct Bucket {
-        std::vector<Entry> entries;
-        std::size_t head = 0;
+        std::unique_ptr<Entry[]> entries;
+        uint32_t head = 0;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
     };
 
-    uint16_t& state(std::ptrdiff_t e) { return states_[std::size_t(e + stateBase_)]; }
-    uint16_t state(std::ptrdiff_t e) const { return states_[std::size_t(e + stateBase_)]; }
-    void push(int32_t label, unsigned char height, Element y, Level limit);
+    Cell& cell(std::ptrdiff_t e) { return cells_[std::size_t(e + cellBase_)]; }
+    const Cell& cell(std::ptrdiff_t e) const { return cells_[std::size_t(e + cellBase_)]; }
+    void pushFrom(Element x, int32_t label, Level limit);
+    static void grow(Bucket& b);
 
     PixelGraph graph_;
     LabelCounter* counter_;
@@ -74,10 +87,10 @@ private:
     Bucket buckets_[256];
     int current_;
     std::size_t count_;
-    // Per element of the box and its frame: kLabelled, or 1 + the highest
-    // level at which it waits, or 0. Compact and read instead of the labels.
-    std::vector<uint16_t> states_;
-    std::ptrdiff_t stateBase_;
+    // Per element of the box and its frame, laid out as the images; read
+    // instead of the labels and the values.
+    std::vector<Cell> cells_;
+    std::ptrdiff_t cellBase_;
 };
 
 }  // namespace watershed
