@@ -65,7 +65,9 @@ void BucketFlood::popAndLabel() {
     // pixels of a later entry while this one is processed.
     if (bucket.head + kAhead < bucket.size) {
         const std::ptrdiff_t ahead = bucket.entries[bucket.head + kAhead].destination;
+        __builtin_prefetch(&cell(ahead - graph_.rowStride()));
         __builtin_prefetch(&cell(ahead));
+        __builtin_prefetch(&cell(ahead + graph_.rowStride()));
         __builtin_prefetch(&graph_.label(ahead));
     }
     if (bucket.head == bucket.size) bucket.head = bucket.size = 0;
