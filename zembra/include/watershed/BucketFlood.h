@@ -39,8 +39,8 @@ public:
 
     // The unlabelled elements; an element's seed key is its value's byte 0.
     void collectCandidates(std::vector<Element>& out) const;
-    Level keyOf(Element e) const { return cell(e).key; }
-    bool isLabelled(Element e) const { return cell(e).state == kLabelled; }
+    Level keyOf(Element e) const { return graph_.byte(e, 0); }
+    bool isLabelled(Element e) const { return cell(e).waits == kLabelled; }
     bool empty() const { return count_ == 0; }
     Level topLevel() const { return current_; }
     std::size_t waiting() const { return count_; }
@@ -53,15 +53,18 @@ public:
     void pushPair(Element x, Element y, Level limit);
 
 private:
-    static const uint16_t kLabelled = 0xFFFF;
+    static const unsigned char kLabelled = 255;
 
-    // What a push reads of a pixel, in one place: state is kLabelled, or
-    // 1 + the highest level at which it waits, or 0; height and key are the
-    // value's bytes 1 and 0.
+    // What a push reads of a pixel, in two bytes: waits is kLabelled, or the
+    // highest level at which the pixel waits (0 also when it waits nowhere,
+    // 254 also for 255); height is the value's byte 1. The pushes this
+    // rounding lets through repeat a waiting pair at level 0 or 255, behind
+    // it in the same bucket: the earlier pair labels the destination, and the
+    // repeat, a no-op pop, holds back a seed only while it is at the head of
+    // the top bucket, that is until the very next pop.
     struct Cell {
-        uint16_t state;
+        unsigned char waits;
         unsigned char height;
-        unsigned char key;
     };
     // The entry carries its source's label rather than the source.
     struct Entry {
@@ -78,7 +81,7 @@ private:
 
     Cell& cell(std::ptrdiff_t e) { return cells_[std::size_t(e + cellBase_)]; }
     const Cell& cell(std::ptrdiff_t e) const { return cells_[std::size_t(e + cellBase_)]; }
-    void pushFrom(Element x, int32_t label, Level limit);
+    void pushFrom(Element x, int32_t label, int height, Level limit);
     static void grow(Bucket& b);
 
     PixelGraph graph_;

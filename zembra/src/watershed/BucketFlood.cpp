@@ -18,18 +18,15 @@ BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, Lab
     const int64_t span = int64_t(b.rows() + 2) * s0 + int64_t(b.cols() + 2) * s1;
     if (span > int64_t(INT32_MAX) / 2) throw std::length_error("flood: image too large");
     cellBase_ = s0 + s1;
-    cells_.assign(std::size_t(graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1) + cellBase_ + 1), Cell{0, 0, 0});
+    cells_.assign(std::size_t(graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1) + cellBase_ + 1), Cell{kLabelled, 0});
     for (int r = b.lower[0] - 1; r <= b.upper[0] + 1; ++r) {
         const bool inside = r >= b.lower[0] && r <= b.upper[0];
         Element e = graph_.elementOf(r, b.lower[1] - 1);
         for (int c = b.lower[1] - 1; c <= b.upper[1] + 1; ++c, e += s1) {
             Cell& x = cell(e);
-            if (graph_.label(e) != -1) x.state = kLabelled;
+            x.waits = graph_.label(e) != -1 ? kLabelled : 0;
             // The frame's values are never read: its pixels are labelled.
-            if (inside && c >= b.lower[1] && c <= b.upper[1]) {
-                x.key = graph_.byte(e, 0);
-                x.height = graph_.byte(e, 1);
-            }
+            if (inside && c >= b.lower[1] && c <= b.upper[1]) x.height = graph_.byte(e, 1);
         }
     }
 }
@@ -42,17 +39,16 @@ void BucketFlood::collectCandidates(std::vector<Element>& out) const {
     // within a key.
     std::size_t start[257] = {0};
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
-        const Cell* x = &cell(graph_.elementOf(r, b.lower[1]));
-        for (int c = b.lower[1]; c <= b.upper[1]; ++c, x += s1)
-            if (x->state != kLabelled) ++start[256 - x->key];
+        std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
+        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
+            if (cell(e).waits != kLabelled) ++start[256 - graph_.byte(e, 0)];
     }
     for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
     out.resize(start[256]);
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
         std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
         for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1) {
-            const Cell& x = cell(e);
-            if (x.state != kLabelled) out[start[255 - x.key]++] = Element(e);
+            if (cell(e).waits != kLabelled) out[start[255 - graph_.byte(e, 0)]++] = Element(e);
         }
     }
 }
@@ -76,10 +72,10 @@ void BucketFlood::popAndLabel() {
     else
         while (buckets_[current_].size == 0) --current_;
     Cell& x = cell(entry.destination);
-    if (x.state == kLabelled) return;
-    x.state = kLabelled;
+    if (x.waits == kLabelled) return;
+    x.waits = kLabelled;
     graph_.label(entry.destination) = entry.label;
-    pushFrom(entry.destination, entry.label, level);
+    pushFrom(entry.destination, entry.label, x.height, level);
     // Pops only go down from here, and a pop pushes no higher than its own
     // level: the buckets above the top wait for a seed, so they give their
     // storage back rather than each keeping its largest size to the end.
@@ -90,11 +86,11 @@ void BucketFlood::popAndLabel() {
 void BucketFlood::seed(Element e, Level key) {
     const int32_t label = counter_->newLabel();
     graph_.label(e) = label;
-    cell(e).state = kLabelled;
-    pushFrom(e, label, key);
+    cell(e).waits = kLabelled;
+    pushFrom(e, label, cell(e).height, key);
 }
 
-void BucketFlood::pushNeighbours(Element x, Level limit) { pushFrom(x, graph_.label(x), limit); }
+void BucketFlood::pushNeighbours(Element x, Level limit) { pushFrom(x, graph_.label(x), cell(x).height, limit); }
 
 void BucketFlood::grow(Bucket& b) {
     const uint32_t capacity = b.capacity == 0 ? 64 : b.capacity * 2;
@@ -105,21 +101,21 @@ void BucketFlood::grow(Bucket& b) {
     b.capacity = capacity;
 }
 
-void BucketFlood::pushFrom(Element x, int32_t label, Level limit) {
+void BucketFlood::pushFrom(Element x, int32_t label, int height, Level limit) {
     limit = std::min(limit, 255);
     const std::ptrdiff_t R = graph_.rowStride(), one = graph_.colStride();
     Cell* const c = &cell(x);
-    const int h = c->height, offset = offset_;
+    const int h = height, offset = offset_;
     int top = current_;
     std::size_t added = 0;
     // A pair whose destination waits at the same or a higher level, or is
-    // labelled (kLabelled is above every level), is not queued.
+    // labelled (kLabelled is not below any level), is not queued.
     auto push = [&](std::ptrdiff_t d) {
         Cell& y = c[d];
         // A negative offset must not address a bucket below 0.
         const int level = std::max(0, std::min(limit, std::max(h, int(y.height)) + offset));
-        if (y.state > level) return;
-        y.state = uint16_t(level + 1);
+        if (y.waits >= std::max(level, 1)) return;
+        y.waits = (unsigned char)std::min(level, 254);
         Bucket& b = buckets_[level];
         if (b.size == b.capacity) grow(b);
         b.entries[b.size++] = Entry{label, int32_t(x + d)};
@@ -139,11 +135,10 @@ void BucketFlood::pushFrom(Element x, int32_t label, Level limit) {
 }
 
 void BucketFlood::pushPair(Element x, Element y, Level limit) {
-    const int h = std::max(cell(x).height, cell(y).height);
-    const int level = std::max(0, std::min(limit, std::min(h + offset_, 255)));
+    const int level = std::max(0, std::min(std::min(limit, 255), std::max(cell(x).height, cell(y).height) + offset_));
     Cell& z = cell(y);
-    if (z.state > level) return;
-    z.state = uint16_t(level + 1);
+    if (z.waits >= std::max(level, 1)) return;
+    z.waits = (unsigned char)std::min(level, 254);
     Bucket& b = buckets_[level];
     if (b.size == b.capacity) grow(b);
     b.entries[b.size++] = Entry{graph_.label(x), int32_t(y)};
