@@ -94,6 +94,10 @@ private:
     // instead of the labels and the values.
     std::vector<Cell> cells_;
     std::ptrdiff_t cellBase_;
+    // The unlabelled elements per seed key, counted with the cells; valid
+    // until the first label or push.
+    std::size_t keyCounts_[256];
+    bool keysCounted_;
 };
 
 }  // namespace watershed

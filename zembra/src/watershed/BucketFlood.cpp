@@ -11,7 +11,7 @@ namespace watershed {
 static const uint32_t kAhead = 12;
 
 BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset)
-    : graph_(values, labels), counter_(&counter), offset_(offset), current_(0), count_(0), cellBase_(0) {
+    : graph_(values, labels), counter_(&counter), offset_(offset), current_(0), count_(0), cellBase_(0), keysCounted_(false) {
     const utility::PixelBox& b = graph_.box();
     if (b.isEmpty()) return;
     const std::ptrdiff_t s0 = graph_.rowStride(), s1 = graph_.colStride();
@@ -19,16 +19,30 @@ BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, Lab
     if (span > int64_t(INT32_MAX) / 2) throw std::length_error("flood: image too large");
     cellBase_ = s0 + s1;
     cells_.assign(std::size_t(graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1) + cellBase_ + 1), Cell{kLabelled, 0});
+    // Four tables, so that runs of one key do not wait on their own counts.
+    uint32_t counts[4][256] = {{0}};
+    const int cols = b.cols();
     for (int r = b.lower[0] - 1; r <= b.upper[0] + 1; ++r) {
+        const Element first = graph_.elementOf(r, b.lower[1]);
+        const int32_t* label = &graph_.label(first);
+        Cell* x = &cell(first);
+        x[-s1].waits = label[-s1] != -1 ? kLabelled : 0;
+        x[cols * s1].waits = label[cols * s1] != -1 ? kLabelled : 0;
         const bool inside = r >= b.lower[0] && r <= b.upper[0];
-        Element e = graph_.elementOf(r, b.lower[1] - 1);
-        for (int c = b.lower[1] - 1; c <= b.upper[1] + 1; ++c, e += s1) {
-            Cell& x = cell(e);
-            x.waits = graph_.label(e) != -1 ? kLabelled : 0;
-            // The frame's values are never read: its pixels are labelled.
-            if (inside && c >= b.lower[1] && c <= b.upper[1]) x.height = graph_.byte(e, 1);
+        if (!inside) {
+            for (int c = 0; c < cols; ++c) x[c * s1].waits = label[c * s1] != -1 ? kLabelled : 0;
+            continue;
+        }
+        // The frame's values are never read: its pixels are labelled.
+        const unsigned char* value = &graph_.byte(first, 0);
+        for (int c = 0; c < cols; ++c) {
+            const bool unlabelled = label[c * s1] == -1;
+            x[c * s1] = Cell{unlabelled ? (unsigned char)0 : kLabelled, value[3 * c * s1 + 1]};
+            counts[c & 3][value[3 * c * s1]] += unlabelled;
         }
     }
+    for (int k = 0; k < 256; ++k) keyCounts_[k] = std::size_t(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k];
+    keysCounted_ = true;
 }
 
 void BucketFlood::collectCandidates(std::vector<Element>& out) const {
@@ -38,18 +52,24 @@ void BucketFlood::collectCandidates(std::vector<Element>& out) const {
     // start[k]: where the candidates of key 255 - k begin; storage order
     // within a key.
     std::size_t start[257] = {0};
-    for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
-        std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
-        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
-            if (cell(e).waits != kLabelled) ++start[256 - graph_.byte(e, 0)];
+    if (keysCounted_) {
+        for (int k = 0; k < 256; ++k) start[256 - k] = keyCounts_[k];
+    } else {
+        for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
+            std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
+            for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
+                if (cell(e).waits != kLabelled) ++start[256 - graph_.byte(e, 0)];
+        }
     }
     for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
     out.resize(start[256]);
+    const int cols = b.cols();
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
-        std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
-        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1) {
-            if (cell(e).waits != kLabelled) out[start[255 - graph_.byte(e, 0)]++] = Element(e);
-        }
+        const Element first = graph_.elementOf(r, b.lower[1]);
+        const Cell* x = &cell(first);
+        const unsigned char* value = &graph_.byte(first, 0);
+        for (int c = 0; c < cols; ++c)
+            if (x[c * s1].waits != kLabelled) out[start[255 - value[3 * c * s1]]++] = Element(first + c * s1);
     }
 }
 
@@ -84,13 +104,17 @@ void BucketFlood::popAndLabel() {
 }
 
 void BucketFlood::seed(Element e, Level key) {
+    keysCounted_ = false;
     const int32_t label = counter_->newLabel();
     graph_.label(e) = label;
     cell(e).waits = kLabelled;
     pushFrom(e, label, cell(e).height, key);
 }
 
-void BucketFlood::pushNeighbours(Element x, Level limit) { pushFrom(x, graph_.label(x), cell(x).height, limit); }
+void BucketFlood::pushNeighbours(Element x, Level limit) {
+    keysCounted_ = false;
+    pushFrom(x, graph_.label(x), cell(x).height, limit);
+}
 
 void BucketFlood::grow(Bucket& b) {
     const uint32_t capacity = b.capacity == 0 ? 64 : b.capacity * 2;
@@ -135,6 +159,7 @@ void BucketFlood::pushFrom(Element x, int32_t label, int height, Level limit) {
 }
 
 void BucketFlood::pushPair(Element x, Element y, Level limit) {
+    keysCounted_ = false;
     const int level = std::max(0, std::min(std::min(limit, 255), std::max(cell(x).height, cell(y).height) + offset_));
     Cell& z = cell(y);
     if (z.waits >= std::max(level, 1)) return;
