@@ -117,12 +117,21 @@ void BucketFlood::pushNeighbours(Element x, Level limit) {
 }
 
 void BucketFlood::grow(Bucket& b) {
-    const uint32_t capacity = b.capacity == 0 ? 64 : b.capacity * 2;
-    if (capacity <= b.capacity) throw std::length_error("flood: bucket too large");
-    std::unique_ptr<Entry[]> entries(new Entry[capacity]);
-    if (b.size) std::memcpy(entries.get(), b.entries.get(), sizeof(Entry) * b.size);
-    b.entries.swap(entries);
-    b.capacity = capacity;
+    // The entries before the head are spent. When they are half of the
+    // bucket, the live ones move down instead of the bucket growing.
+    const uint32_t live = b.size - b.head;
+    if (b.capacity != 0 && b.head >= b.capacity / 2) {
+        std::memmove(b.entries.get(), b.entries.get() + b.head, sizeof(Entry) * live);
+    } else {
+        const uint32_t capacity = b.capacity == 0 ? 64 : b.capacity * 2;
+        if (capacity <= b.capacity) throw std::length_error("flood: bucket too large");
+        std::unique_ptr<Entry[]> entries(new Entry[capacity]);
+        if (live) std::memcpy(entries.get(), b.entries.get() + b.head, sizeof(Entry) * live);
+        b.entries.swap(entries);
+        b.capacity = capacity;
+    }
+    b.head = 0;
+    b.size = live;
 }
 
 void BucketFlood::pushFrom(Element x, int32_t label, int height, Level limit) {
