@@ -11,7 +11,13 @@ namespace watershed {
 static const uint32_t kAhead = 12;
 
 BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset)
-    : graph_(values, labels), counter_(&counter), offset_(offset), current_(0), count_(0), cellBase_(0), keysCounted_(false) {
+    : graph_(values, labels),
+      counter_(&counter),
+      offset_(offset),
+      current_(0),
+      count_(0),
+      cellBase_(0),
+      keysCounted_(false) {
     const utility::PixelBox& b = graph_.box();
     if (b.isEmpty()) return;
     const std::ptrdiff_t s0 = graph_.rowStride(), s1 = graph_.colStride();
@@ -41,7 +47,8 @@ BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, Lab
             counts[c & 3][value[3 * c * s1]] += unlabelled;
         }
     }
-    for (int k = 0; k < 256; ++k) keyCounts_[k] = std::size_t(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k];
+    for (int k = 0; k < 256; ++k)
+        keyCounts_[k] = std::size_t(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k];
     keysCounted_ = true;
 }
 
