@@ -71,7 +71,8 @@ private:
         int32_t label;
         int32_t destination;
     };
-    // A first-in-first-out run of entries; grows by doubling.
+    // A first-in-first-out run of entries; when full, either moves its live
+    // entries down or doubles (see grow).
     struct Bucket {
         std::unique_ptr<Entry[]> entries;
         uint32_t head = 0;
