@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ostrel {
@@ -39,7 +40,7 @@ public:
     // The unlabelled elements; an element's seed key is its value's byte 0.
     void collectCandidates(std::vector<Element>& out) const;
     Level keyOf(Element e) const { return graph_.byte(e, 0); }
-    bool isLabelled(Element e) const { return state(e) == kLabelled; }
+    bool isLabelled(Element e) const { return cell(e).waits == kLabelled; }
     bool empty() const { return count_ == 0; }
     Level topLevel() const { return current_; }
     std::size_t waiting() const { return count_; }
@@ -52,21 +53,37 @@ public:
     void pushPair(Element x, Element y, Level limit);
 
 private:
-    static const uint16_t kLabelled = 0xFFFF;
+    static const unsigned char kLabelled = 255;
 
+    // What a push reads of a pixel, in two bytes: waits is kLabelled, or the
+    // highest level at which the pixel waits (0 also when it waits nowhere,
+    // 254 also for 255); height is the value's byte 1. The pushes this
+    // rounding lets through repeat a waiting pair at level 0 or 255, behind
+    // it in the same bucket: the earlier pair labels the destination, and the
+    // repeat, a no-op pop, holds back a seed only while it is at the head of
+    // the top bucket, that is until the very next pop.
+    struct Cell {
+        unsigned char waits;
+        unsigned char height;
+    };
     // The entry carries its source's label rather than the source.
     struct Entry {
         int32_t label;
         int32_t destination;
     };
+    // A first-in-first-out run of entries; when full, either moves its live
+    // entries down or doubles (see grow).
     struct Bucket {
-        std::vector<Entry> entries;
-        std::size_t head = 0;
+        std::unique_ptr<Entry[]> entries;
+        uint32_t head = 0;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
     };
 
-    uint16_t& state(std::ptrdiff_t e) { return states_[std::size_t(e + stateBase_)]; }
-    uint16_t state(std::ptrdiff_t e) const { return states_[std::size_t(e + stateBase_)]; }
-    void push(int32_t label, unsigned char height, Element y, Level limit);
+    Cell& cell(std::ptrdiff_t e) { return cells_[std::size_t(e + cellBase_)]; }
+    const Cell& cell(std::ptrdiff_t e) const { return cells_[std::size_t(e + cellBase_)]; }
+    void pushFrom(Element x, int32_t label, int height, Level limit);
+    static void grow(Bucket& b);
 
     PixelGraph graph_;
     LabelCounter* counter_;
@@ -74,10 +91,14 @@ private:
     Bucket buckets_[256];
     int current_;
     std::size_t count_;
-    // Per element of the box and its frame: kLabelled, or 1 + the highest
-    // level at which it waits, or 0. Compact and read instead of the labels.
-    std::vector<uint16_t> states_;
-    std::ptrdiff_t stateBase_;
+    // Per element of the box and its frame, laid out as the images; read
+    // instead of the labels and the values.
+    std::vector<Cell> cells_;
+    std::ptrdiff_t cellBase_;
+    // The unlabelled elements per seed key, counted with the cells; valid
+    // until the first label or push.
+    std::size_t keyCounts_[256];
+    bool keysCounted_;
 };
 
 }  // namespace watershed
