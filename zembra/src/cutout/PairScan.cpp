@@ -19,12 +19,46 @@ typedef float Floats __attribute__((vector_size(32)));
 // distance from the line through B and F, (|X - B|²·e·e - (e·d)²) / e·e,
 // is a lower bound of the distance; a margin keeps the give-up exact
 // against the rounding of the products (far wider for floats).
+// f's colour i, as the pair terms below read it.
+template <class R>
+struct Left {
+    R c0, c1, c2, cc, cx;
+    Left(const ScanSide<R>& f, int i) : c0(f.c[0][i]), c1(f.c[1][i]), c2(f.c[2][i]), cc(f.cc[i]), cx(f.cx[i]) {}
+};
+
+// e·e and e·d of a colour F with the lanes of b from j, and |X - B|²,
+// from the sides' columns: exact for whole colours.
+template <class R, class V>
+struct PairTerms {
+    V dd, ee, ed;
+    inline __attribute__((always_inline)) PairTerms(const Left<R>& F, const ScanSide<R>& b, int j) {
+        V B0, B1, B2, bb, bx;
+        std::memcpy(&B0, &b.c[0][j], sizeof B0);
+        std::memcpy(&B1, &b.c[1][j], sizeof B1);
+        std::memcpy(&B2, &b.c[2][j], sizeof B2);
+        std::memcpy(&bb, &b.cc[j], sizeof bb);
+        std::memcpy(&bx, &b.cx[j], sizeof bx);
+        std::memcpy(&dd, &b.far[j], sizeof dd);
+        const V fb = F.c0 * B0 + F.c1 * B1 + F.c2 * B2;
+        ee = (F.cc - R(2) * fb) + bb;
+        ed = ((F.cx - fb) - bx) + bb;
+    }
+};
+
+// Whether any lane of a comparison's mask is set.
+template <class M>
+inline __attribute__((always_inline)) bool anyLane(const M& mask) {
+    std::uint64_t words[4];
+    static_assert(sizeof words == sizeof mask, "a vector of 32 bytes");
+    std::memcpy(words, &mask, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
 template <class R, class V>
 inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, const ScanSide<R>& b, double bound,
                                                    R* out) {
     const int lanes = int(sizeof(V) / sizeof(R));
-    const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
-    const R ff = f.cc[i], fx = f.cx[i];
+    const Left<R> F(f, i);
     const V xf = V{} + f.far[i], inf = V{} + std::numeric_limits<R>::infinity();
     const V needed = V{} - R(1);
     const int n = b.n;
@@ -38,16 +72,8 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
     for (int k = 0; k < lanes; ++k) lane[k] = R(k);
     decltype(lane < limit) hit = {};
     for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
-        V B0, B1, B2, bb, bx, dd;
-        std::memcpy(&B0, &b.c[0][j], sizeof B0);
-        std::memcpy(&B1, &b.c[1][j], sizeof B1);
-        std::memcpy(&B2, &b.c[2][j], sizeof B2);
-        std::memcpy(&bb, &b.cc[j], sizeof bb);
-        std::memcpy(&bx, &b.cx[j], sizeof bx);
-        std::memcpy(&dd, &b.far[j], sizeof dd);
-        const V fb = F0 * B0 + F1 * B1 + F2 * B2;
-        const V ee = (ff - R(2) * fb) + bb;
-        const V ed = ((fx - fb) - bx) + bb;
+        const PairTerms<R, V> t(F, b, j);
+        const V dd = t.dd, ee = t.ee, ed = t.ed;
         V far;
         if constexpr (sizeof(R) == sizeof(double)) {
             far = dd * ee - ed * ed >= (slack + 1e-9 * (dd + ee + 1.0)) * ee ? inf : needed;
@@ -59,10 +85,7 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
         std::memcpy(out + j, &r, sizeof r);
         hit |= (r < limit) & (lane < count);
     }
-    std::uint64_t words[4];
-    static_assert(sizeof words == sizeof hit, "a vector of 32 bytes");
-    std::memcpy(words, &hit, sizeof words);
-    return (words[0] | words[1] | words[2] | words[3]) != 0;
+    return anyLane(hit);
 }
 
 // The estimate is exact for the clamped cases; between them it is the
@@ -77,22 +100,13 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
     alignas(32) R lower[kMaxScan][kMaxScan];
     V upper = inf;
     for (int i = 0; i < f.n; ++i) {
-        const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i];
-        const R ff = f.cc[i], fx = f.cx[i];
+        const Left<R> F(f, i);
         const V xf = V{} + f.far[i];
         V lane = V{};
         for (int k = 0; k < lanes; ++k) lane[k] = R(k);
         for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
-            V B0, B1, B2, bb, bx, dd;
-            std::memcpy(&B0, &b.c[0][j], sizeof B0);
-            std::memcpy(&B1, &b.c[1][j], sizeof B1);
-            std::memcpy(&B2, &b.c[2][j], sizeof B2);
-            std::memcpy(&bb, &b.cc[j], sizeof bb);
-            std::memcpy(&bx, &b.cx[j], sizeof bx);
-            std::memcpy(&dd, &b.far[j], sizeof dd);
-            const V fb = F0 * B0 + F1 * B1 + F2 * B2;
-            const V ee = (ff - R(2) * fb) + bb;
-            const V ed = ((fx - fb) - bx) + bb;
+            const PairTerms<R, V> t(F, b, j);
+            const V dd = t.dd, ee = t.ee, ed = t.ed;
             const V safeEe = ee == R(0) ? V{} + R(1) : ee;
             const V middle = dd - ed * ed / safeEe;
             const V estimate = (ee == R(0)) | (lane >= count) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
@@ -113,10 +127,7 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
             V lo;
             std::memcpy(&lo, &lower[i][j], sizeof lo);
             const auto in = lo <= limit;
-            std::uint64_t words[4];
-            static_assert(sizeof words == sizeof in, "a vector of 32 bytes");
-            std::memcpy(words, &in, sizeof words);
-            if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+            if (!anyLane(in)) continue;
             for (int k = 0; k < lanes && j + k < n; ++k)
                 if (in[k]) pairs[found++] = std::uint16_t(i * kMaxScan + j + k);
         }
