@@ -12,24 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-struct Timer {
-    double wall0 = bench::wallSeconds(), cpu0 = bench::cpuSeconds();
-    void print(const char* what) const {
-        std::printf("%-34s wall %8.3f s   cpu %8.3f s\n", what, bench::wallSeconds() - wall0, bench::cpuSeconds() - cpu0);
-    }
-};
-
-int check(int code, const char* what) {
-    if (code != ZE_OK) {
-        std::fprintf(stderr, "%s failed with status %d\n", what, code);
-        std::exit(1);
-    }
-    return code;
-}
-
-}  // namespace
+using bench::check;
+using bench::Timer;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -53,9 +37,9 @@ int main(int argc, char** argv) {
     {
         Timer t;
         check(ZeAnalyseImage(session, nullptr), "ZeAnalyseImage");
-        t.print("analyse");
+        t.print("analyse", 34);
     }
-    total.print("begin session + analyse");
+    total.print("begin session + analyse", 34);
     std::printf("regions outlined: %d\n", session->outlineCount);
 
     ZeVariable v{};
@@ -64,14 +48,14 @@ int main(int argc, char** argv) {
     {
         Timer t;
         check(ZeAnalyseImage(session, nullptr), "ZeAnalyseImage");
-        t.print("re-analyse after imageTol");
+        t.print("re-analyse after imageTol", 34);
     }
     check(ZeGetVariable(session, &v, "featureTol"), "ZeGetVariable");
     check(ZeSetVariable(session, "featureTol", v.position < 0.5f ? v.position + 0.2f : v.position - 0.2f), "ZeSetVariable");
     {
         Timer t;
         check(ZeAnalyseImage(session, nullptr), "ZeAnalyseImage");
-        t.print("re-analyse after featureTol");
+        t.print("re-analyse after featureTol", 34);
     }
     const uint64_t peak = bench::peakResidentBytes();
     std::printf("peak resident %.1f MB (%.1f bytes per pixel above the loaded image)\n", double(peak) / 1e6,

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -59,6 +61,17 @@ uint64_t peakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return uint64_t(usage.ru_maxrss) * 1024u;
+}
+
+void Timer::print(const char* what, int width) const {
+    std::printf("%-*s wall %8.3f s   cpu %8.3f s\n", width, what, wallSeconds() - wall0, cpuSeconds() - cpu0);
+}
+
+void check(int code, const char* what) {
+    if (code != 0) {
+        std::fprintf(stderr, "%s failed with status %d\n", what, code);
+        std::exit(1);
+    }
 }
 
 }  // namespace bench

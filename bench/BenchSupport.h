@@ -29,6 +29,17 @@ double cpuSeconds();
 // Peak resident memory of this process, in bytes.
 uint64_t peakResidentBytes();
 
+// Wall and CPU time since construction, printed after a label of `width`
+// columns.
+struct Timer {
+    double wall0 = wallSeconds(), cpu0 = cpuSeconds();
+    void print(const char* what, int width) const;
+};
+
+// Ends the program with a message when an engine call returned a status
+// other than 0 (success).
+void check(int code, const char* what);
+
 }  // namespace bench
 
 #endif

@@ -16,24 +16,8 @@
 #include "BenchSupport.h"
 #include "zembra.h"
 
-namespace {
-
-struct Timer {
-    double wall0 = bench::wallSeconds(), cpu0 = bench::cpuSeconds();
-    void print(const char* what) const {
-        std::printf("%-24s wall %8.3f s   cpu %8.3f s\n", what, bench::wallSeconds() - wall0,
-                    bench::cpuSeconds() - cpu0);
-    }
-};
-
-void check(int code, const char* what) {
-    if (code != ZE_OK) {
-        std::fprintf(stderr, "%s failed with status %d\n", what, code);
-        std::exit(1);
-    }
-}
-
-}  // namespace
+using bench::check;
+using bench::Timer;
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -65,7 +49,7 @@ int main(int argc, char** argv) {
     {
         Timer t;
         check(ZeAnalyseImage(session, nullptr), "ZeAnalyseImage");
-        t.print("analyse");
+        t.print("analyse", 24);
     }
     ZeImage* status = ZeNewStatusImage(engine, w, h, w, ZE_FORMAT_MASK, nullptr);
     for (int y = 0; y < h; ++y)
@@ -87,7 +71,7 @@ int main(int argc, char** argv) {
                              ZeImageBuffer{w, h, w * 4, ZE_FORMAT_RGBA8, img.pixels.data()}, status, nullptr, 0, 1.0f,
                              0.0f, &hair, 1),
               "ZeGenerateMask");
-        t.print("generate mask");
+        t.print("generate mask", 24);
     }
     std::printf("peak resident %.1f MB\n", double(bench::peakResidentBytes()) / 1e6);
     bench::writePngRgba(argv[3], w, h, out.data(), w * 4);
