@@ -34,24 +34,24 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& 
         seg.autoFillRegion(target, std::nullopt, keep ? 2 : 4, fillWidth, &stack, range.subRange(0.2f));
     };
 
-    const bool partial = !PixelBox::equals(box, whole);
-    if (partial) {
+    // Reads keep and drop inside the box; true when both are there.
+    auto bothInBox = [&] {
         keep = anyStatusInBox(inBox, 2);
         drop = anyStatusInBox(inBox, 4);
-        if (keep && drop) {
-            result.box = grown;
-            result.keepPresent = result.dropPresent = true;
-            return result;
-        }
+        return keep && drop;
+    };
+    auto grownWithBoth = [&] {
+        result.box = grown;
+        result.keepPresent = result.dropPresent = true;
+        return result;
+    };
+
+    const bool partial = !PixelBox::equals(box, whole);
+    if (partial) {
+        if (bothInBox()) return grownWithBoth();
         if (keep != drop && anyStatusInBox(inBox, 1)) {
             fill(inBox);
-            keep = anyStatusInBox(inBox, 2);
-            drop = anyStatusInBox(inBox, 4);
-            if (keep && drop) {
-                result.box = grown;
-                result.keepPresent = result.dropPresent = true;
-                return result;
-            }
+            if (bothInBox()) return grownWithBoth();
         }
     }
     if (!keep) keep = anyStatusInBox(status, 2);
@@ -62,9 +62,7 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& 
         return result;
     }
     fill(status);
-    keep = anyStatusInBox(inBox, 2);
-    drop = anyStatusInBox(inBox, 4);
-    if (keep && drop) {
+    if (bothInBox()) {
         result.box = grown;
     } else if (partial) {
         if (!keep) keep = anyStatusInBox(status, 2);
