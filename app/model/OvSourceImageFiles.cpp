@@ -2,7 +2,7 @@
 #include "model/OvSourceImage.h"
 
 #include "files/JpegHeaderReader.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvDialogs.h"
 

@@ -1,5 +1,5 @@
 // The PNG half of RgbaFileIo.
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // The TIFF half of RgbaFileIo.
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 
 #include <tiffio.h>
 
