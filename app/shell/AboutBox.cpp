@@ -68,10 +68,12 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QDialog::close);
 
+    // A fixed width; the height follows the contents (a fixed-size layout
+    // would shrink the box below its width).
     setMinimumSize(kBoxWidth, 0);
     setMaximumSize(kBoxWidth, 1024);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    adjustSize();
     setSizeGripEnabled(false);
 }
 

@@ -88,11 +88,24 @@ DistributorCustomisation DistributorCustomisation::load(const QString& folder)
     return record;
 }
 
+namespace {
+
+DistributorCustomisation& processRecord()
+{
+    static DistributorCustomisation record = DistributorCustomisation::load(QCoreApplication::applicationDirPath());
+    return record;
+}
+
+}  // namespace
+
 const DistributorCustomisation& distributorCustomisation()
 {
-    static const DistributorCustomisation record =
-        DistributorCustomisation::load(QCoreApplication::applicationDirPath());
-    return record;
+    return processRecord();
+}
+
+void setDistributorCustomisation(const DistributorCustomisation& record)
+{
+    processRecord() = record;
 }
 
 QString distributorId()

@@ -31,6 +31,8 @@ struct DistributorCustomisation {
 
 // The process-wide record, read from the program's folder on first use.
 const DistributorCustomisation& distributorCustomisation();
+// Replaces the process-wide record (tests; the program never calls it).
+void setDistributorCustomisation(const DistributorCustomisation& record);
 
 QString distributorId();
 QString distributorAboutText();

@@ -122,6 +122,7 @@ void OvApp::ensureMachineId()
     system.sync();
     if (!system.contains(kMid) || system.status() != QSettings::NoError) {
         QSettings user(QSettings::UserScope, organisationName(), QString());
+        user.setFallbacksEnabled(false);
         if (!user.contains(kMid))
             user.setValue(kMid, created);
     }

@@ -170,6 +170,9 @@ private:
     // "<p><a href=...>Learn More</a></p>" for a help page.
     static QString learnMore(const char* page);
     void finishClose();
+    // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
+    // no patch is active.
+    void setAutoFillShortcuts(bool patchActive);
 
     bool askBeforeLosingWork_ = true;
     QSplitter* mainSplitter_ = nullptr;

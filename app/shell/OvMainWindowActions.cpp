@@ -65,6 +65,8 @@ void OvMainWindow::createActions()
 
     statusesPresentChangedSlot(0);
     updateActionEnabledness(nullptr);
+    setAutoFillShortcuts(false);
+    updateCancelEnabledness();
     actions_[UndoAction]->setEnabled(false);
     zeUndoStackChangedSlot(0, 0);
 }
@@ -95,6 +97,9 @@ void OvMainWindow::createFileActions()
         QAction* apply = addAction(SaveAndApplyAction, tr("&Save and Apply", "[ov3]"));
         setShortcutWithTip(apply, QKeySequence(tr("Ctrl+S")));
     }
+
+    addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]"));
+    addAction(RevertAllAction, tr("Re&vert All", "[ov3]"));
 
     QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
     setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));

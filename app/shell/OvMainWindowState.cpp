@@ -78,6 +78,16 @@ void OvMainWindow::updateGenerateMaskEnablednessSlot()
     enable(actions_[CreateCutoutAction], false);
 }
 
+void OvMainWindow::setAutoFillShortcuts(bool patchActive)
+{
+    const QKeySequence keep(tr("Ctrl+Shift+K"));
+    const QKeySequence drop(tr("Ctrl+Shift+D"));
+    if (QAction* action = actions_[AutoFillKeepAction])
+        action->setShortcut(patchActive ? QKeySequence() : keep);
+    if (QAction* action = actions_[AutoFillDeleteAction])
+        action->setShortcut(patchActive ? QKeySequence() : drop);
+}
+
 void OvMainWindow::zeUndoStackChangedSlot(uint32_t undos, uint32_t redos)
 {
     if (undos != kUnchanged)
