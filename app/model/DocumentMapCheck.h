@@ -1,0 +1,30 @@
+// Checks a document tree read from a project before any of it replaces the
+// open document: the working resolution, the two images (valid, one size),
+// the status image and every stroke bitmap at the working size, the option
+// holders' maps, and each target's type and shape values (present where a
+// shape needs them, of the right type, finite). Target types other than
+// 0..3 are allowed: the document skips them when it is restored.
+// Main thread only (it decodes the images).
+#ifndef ORVANE_DOCUMENTMAPCHECK_H
+#define ORVANE_DOCUMENTMAPCHECK_H
+
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+class DocumentMapCheck {
+public:
+    // What is wrong with the tree, or an empty text when it is sound. With
+    // readImages the images come from the tree; otherwise (the plug-in
+    // hand-over keeps its own) `keptImageSize` is their full size.
+    static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize());
+
+    // The working image's size for a full size and factor: ceil(w / f) × ceil(h / f).
+    static QSize workingSize(const QSize& full, int factor);
+
+private:
+    static QString targetProblem(const QVariant& entry, const QSize& working);
+    static QString patchPartProblem(const QVariantMap& target);
+};
+
+#endif

@@ -1,0 +1,324 @@
+#include "workspace/BrushingTool.h"
+
+#include "model/GmBrushing.h"
+#include "model/GmModel.h"
+#include "workspace/HelpLinks.h"
+#include "workspace/ParameterStack.h"
+#include "workspace/PersistentSpinBox.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int g_liveCount = 0;
+int g_storedSize = 10;
+bool g_pressureActive = false;
+double g_pressureFactor = 1.0;
+
+// The shared options widget and its parts.
+QPointer<QWidget> g_brushOptions;
+QPointer<QSlider> g_sizeSlider;
+QPointer<QSpinBox> g_sizeSpin;
+QPointer<ParameterStack> g_brushStack;
+QPointer<QStackedWidget> g_brushPages;
+
+const char* const brushHelpPage = "4-Orvane_Tools/Brush_Tools.htm";
+
+}  // namespace
+
+BrushingTool::BrushingTool(const QString& name, const QString& displayName, const QIcon& icon,
+                           const QString& shortcutText, const QString& tipText, QActionGroup* actionGroup,
+                           QWidget* actionHost, QWidget* toolBarOrButton, ToolOptions* optionsPanel)
+    : GmTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
+      sizeLabel_(tr("Size")), strengthLabel_(tr("Strength"))
+{
+    ++g_liveCount;
+}
+
+BrushingTool::~BrushingTool()
+{
+    dropStroke();
+    // Every brush tool holds the shared widget as its page: the base must
+    // not delete it while other brushes live.
+    if (--g_liveCount > 0)
+        setOptionsPage(nullptr);
+    else
+        delete g_brushOptions.data();
+}
+
+QWidget* BrushingTool::optionsWidget()
+{
+    if (!g_brushOptions)
+        buildSharedWidget();
+    pageIndex_ = g_brushPages->addWidget(createOptionsPage());
+    return g_brushOptions;
+}
+
+void BrushingTool::buildSharedWidget()
+{
+    auto* widget = new QWidget;
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* stack = new ParameterStack(Qt::Horizontal, ParameterStack::SunkenSeparators | ParameterStack::SliderBetween);
+    stack->setSettingsGroup(QStringLiteral("ToolOptions/Common"));
+
+    auto* sizeWidget = new QWidget;
+    sizeWidget->setObjectName(QStringLiteral("BrushSizeWidget"));
+    sizeWidget->setToolTip(tr("Brush size for painting masks %1").arg(QStringLiteral("( [, ] )")));
+    sizeWidget->setWhatsThis(
+        tr("<p><b>Brush Size</b> ( [ ] )</p><p>To change a brush size drag the <b>Size</b> slider or enter a "
+           "value. Alternatively use the short-cut &lsquo;[&rsquo; and &lsquo;]&rsquo; keys for quick "
+           "adjustments.</p><p>The brush cursor is displayed at the center of your image while you adjust the size "
+           "slider so that you can see exactly how large your brush will be.</p><p><b><i>Note:</i></b> When using "
+           "a <b>Wacom</b> tablet, pen pressure determines brush size.</p>") +
+        learnMoreParagraph(QLatin1String(brushHelpPage)));
+    auto* sizeLayout = new QHBoxLayout(sizeWidget);
+    sizeLayout->setObjectName(QStringLiteral("BrushSizeLayout"));
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(sizeLabel_);
+    label->setObjectName(QStringLiteral("BrushSizeLabel"));
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("BrushSizeSlider"));
+    QSpinBox* spin = makePersistentSpinBox(QStringLiteral("ToolOptions/Common"), QStringLiteral("Size"), 0, true);
+    spin->setSuffix(tr("px"));
+    spin->setRange(1, 400);
+    sizeLayout->addWidget(label);
+    sizeLayout->addWidget(slider);
+    sizeLayout->addWidget(spin);
+    slider->setRange(0, 100);
+    slider->setValue(sizeToSlider(spin->value()));
+
+    GmModel* model = GmModel::instance();
+    connect(slider, SIGNAL(sliderPressed()), model, SIGNAL(brushSizeSliderMoved()));
+    connect(slider, SIGNAL(sliderReleased()), model, SLOT(signalDirtyImageSlot()));
+    connect(this, SIGNAL(brushSizeSliderMoved()), model, SIGNAL(brushSizeSliderMoved()));
+    connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &BrushingTool::syncBrushSizeToSlider);
+    connect(slider, &QSlider::valueChanged, this, &BrushingTool::syncBrushSizeFromSlider);
+
+    layout->addWidget(sizeWidget);
+    layout->addWidget(stack);
+    stack->addParameter(QStringLiteral("Strength"), strengthLabel_, 0, 7, 0, QString(), this,
+                        SLOT(strengthChangedSlot(int)), false);
+    stack->grid()->setContentsMargins(0, 0, 0, 0);
+    stack->setParameterHelp(
+        QStringLiteral("Strength"), tr("Determines how far your mask selections will grow"),
+        tr("<p><b>Brush Strength</b></p><p>Determines how far your brush strokes will &lsquo;grow&rsquo;.</p><p>A "
+           "<b>Strength</b> of greater than zero may flood-fill into other objects similar in color and texture. "
+           "The greater the strength, the less similar an object has to be for it to be filled.</p>") +
+            learnMoreParagraph(QLatin1String(brushHelpPage)));
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    auto* pages = new QStackedWidget;
+    layout->addWidget(pages);
+    layout->addStretch(1);
+
+    g_brushOptions = widget;
+    g_sizeSlider = slider;
+    g_sizeSpin = spin;
+    g_brushStack = stack;
+    g_brushPages = pages;
+}
+
+bool BrushingTool::usesStrength() const
+{
+    return true;
+}
+
+QCursor BrushingTool::cursor() const
+{
+    return QCursor(Qt::BlankCursor);
+}
+
+bool BrushingTool::usesBrushCursor() const
+{
+    return true;
+}
+
+bool BrushingTool::isUsable() const
+{
+    return true;
+}
+
+void BrushingTool::mousePress(QMouseEvent* event, const ImagePointF& p)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (Brushing* shape = strokeTo(p))
+        shape->beginStroke(p);
+}
+
+void BrushingTool::mouseDoubleClick(QMouseEvent* event, const ImagePointF& p)
+{
+    mousePress(event, p);
+}
+
+void BrushingTool::mouseMove(QMouseEvent* event, const ImagePointF& p)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !stroke_)
+        return;
+    if (event->modifiers() & Qt::ShiftModifier)
+        stroke_->brushing().moveCursor(p);
+    else
+        stroke_->brushing().extendStroke(p);
+}
+
+void BrushingTool::mouseRelease(QMouseEvent* event, const ImagePointF& p)
+{
+    if (!stroke_ || event->button() != Qt::LeftButton)
+        return;
+    stroke_->brushing().extendStroke(p);
+    finishStroke();
+    g_pressureActive = false;
+}
+
+void BrushingTool::cancel()
+{
+    if (!stroke_) {
+        GmTool::cancel();
+        return;
+    }
+    stroke_->brushing().clear();
+    finishStroke();
+    leftButton().reset();
+}
+
+void BrushingTool::activate(GmTool*)
+{
+    if (g_brushPages && pageIndex_ >= 0)
+        g_brushPages->setCurrentIndex(pageIndex_);
+    setBrushStrengthEnabled(usesStrength());
+    leftButton().reset();
+}
+
+void BrushingTool::deactivate(GmTool*)
+{
+    dropStroke();
+    leftButton().reset();
+}
+
+void BrushingTool::dropStroke()
+{
+    delete stroke_;
+    stroke_ = nullptr;
+}
+
+int BrushingTool::brushSize()
+{
+    if (!g_sizeSpin)
+        return g_storedSize;
+    const int size = g_sizeSpin->value();
+    if (g_pressureActive)
+        return std::max(1, int(std::ceil(size * g_pressureFactor)));
+    return size;
+}
+
+void BrushingTool::setBrushSize(int size)
+{
+    if (g_sizeSpin)
+        g_sizeSpin->setValue(size);
+    else
+        g_storedSize = std::clamp(size, 1, 400);
+    QMetaObject::invokeMethod(GmModel::instance(), "cursorChanged", Qt::DirectConnection,
+                              Q_ARG(const QCursor*, nullptr));
+}
+
+int BrushingTool::sizeToSlider(int size)
+{
+    return int(100.0f * std::sqrt(float(size - 1) * (1.0f / 399.0f)));
+}
+
+int BrushingTool::sliderToSize(int position)
+{
+    const float x = float(position) * 0.01f;
+    return 1 + int(399.0f * (x * x));
+}
+
+void BrushingTool::syncBrushSizeToSlider(int size)
+{
+    if (!g_sizeSlider)
+        return;
+    const bool blocked = g_sizeSlider->blockSignals(true);
+    g_sizeSlider->setValue(sizeToSlider(size));
+    g_sizeSlider->blockSignals(blocked);
+}
+
+void BrushingTool::syncBrushSizeFromSlider(int position)
+{
+    if (g_sizeSpin) {
+        const bool blocked = g_sizeSpin->blockSignals(true);
+        g_sizeSpin->setValue(sliderToSize(position));
+        g_sizeSpin->blockSignals(blocked);
+    }
+    emit brushSizeSliderMoved();
+}
+
+void BrushingTool::increaseBrushSizeSlot()
+{
+    setBrushSize(int((brushSize() + 1) * 1.03 + 0.5));
+}
+
+void BrushingTool::decreaseBrushSizeSlot()
+{
+    setBrushSize(int(brushSize() * 0.970873786407767 - 0.5));
+}
+
+void BrushingTool::setBrushStrengthEnabled(bool enabled)
+{
+    QList<QWidget*> widgets;
+    if (!g_brushStack || !g_brushStack->rowWidgets(QStringLiteral("Strength"), &widgets))
+        return;
+    for (QWidget* widget : widgets)
+        widget->setEnabled(enabled);
+}
+
+void BrushingTool::setPressureActive(bool active)
+{
+    g_pressureActive = active;
+}
+
+void BrushingTool::setPressureFactor(double factor)
+{
+    g_pressureFactor = factor;
+}
+
+bool BrushingTool::pressureActive()
+{
+    return g_pressureActive;
+}
+
+double BrushingTool::pressureFactor()
+{
+    return g_pressureFactor;
+}
+
+QSlider* BrushingTool::sizeSlider()
+{
+    return g_sizeSlider;
+}
+
+QSpinBox* BrushingTool::sizeSpinBox()
+{
+    return g_sizeSpin;
+}
+
+ParameterStack* BrushingTool::parameterStack()
+{
+    return g_brushStack;
+}
+
+QStackedWidget* BrushingTool::pageStack()
+{
+    return g_brushPages;
+}

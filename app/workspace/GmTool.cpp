@@ -1,0 +1,274 @@
+#include "workspace/GmTool.h"
+
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
+#include "model/ZembraThread.h"
+#include "workspace/GmAction.h"
+#include "workspace/ImageView.h"
+#include "workspace/ToolOptions.h"
+#include "workspace/WorkspaceHooks.h"
+
+#include <QActionGroup>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+GmTool* g_current = nullptr;
+GmTool* g_selectTool = nullptr;
+GmTool* g_noTool = nullptr;
+QPointer<ToolOptions> g_sharedPanel;
+QPointer<QActionGroup> g_sharedGroup;
+
+}  // namespace
+
+void GmTool::LeftButtonState::update(const QMouseEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (event->button() == Qt::LeftButton) {
+            previous = state;
+            state = 1;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (event->button() == Qt::LeftButton) {
+            previous = state;
+            state = 0;
+        }
+        break;
+    case QEvent::MouseMove:
+        if ((event->buttons() & Qt::LeftButton) && state != 0) {
+            previous = state;
+            state = 2;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+GmTool::GmTool(const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
+               const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
+               ToolOptions* optionsPanel)
+    : QObject(nullptr), name_(name), displayName_(displayName),
+      optionsPanel_(optionsPanel ? optionsPanel : sharedOptionsPanel())
+{
+    QActionGroup* group = actionGroup ? actionGroup : sharedActionGroup();
+    action_ = new GmAction(icon, displayName, group);
+    if (!shortcutText.isEmpty())
+        setShortcutWithTip(action_, QKeySequence(shortcutText, QKeySequence::NativeText));
+    action_->setCheckable(true);
+    setHelpText(tipText);
+    if (actionHost)
+        actionHost->addAction(action_);
+    if (qobject_cast<QToolBar*>(toolBarOrButton) || qobject_cast<QPushButton*>(toolBarOrButton))
+        toolBarOrButton->addAction(action_);
+
+    connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
+    GmModel* model = GmModel::instance();
+    connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
+    if (ZembraThread* thread = ZembraThread::instance())
+        connect(thread, &ZembraThread::stateChanged, this, &GmTool::setEnabledSlot);
+    if (ImageView* view = ImageView::instance())
+        connect(view, &ImageView::viewTabChanged, this, &GmTool::setEnabledSlot);
+    // The subclass's own rule applies from the first refresh.
+    action_->setEnabled(model->sourceImage() != nullptr);
+}
+
+GmTool::~GmTool()
+{
+    if (g_current == this) {
+        // A dying tool is not deactivated: its subclass part is gone already.
+        g_current = nullptr;
+        if (g_noTool && g_noTool != this)
+            g_noTool->installSlot();
+    }
+    if (this == g_noTool)
+        g_noTool = nullptr;
+    if (this == g_selectTool)
+        g_selectTool = nullptr;
+    delete optionsPage_.data();
+}
+
+QCursor GmTool::cursor() const
+{
+    return QCursor(Qt::ArrowCursor);
+}
+
+void GmTool::mousePress(QMouseEvent*, const ImagePointF&) {}
+void GmTool::mouseMove(QMouseEvent*, const ImagePointF&) {}
+void GmTool::mouseRelease(QMouseEvent*, const ImagePointF&) {}
+void GmTool::mouseDoubleClick(QMouseEvent*, const ImagePointF&) {}
+void GmTool::keyEvent(QKeyEvent*) {}
+
+void GmTool::cancel()
+{
+    leftButton_.reset();
+    if (g_selectTool)
+        g_selectTool->installSlot();
+    else if (g_noTool)
+        g_noTool->installSlot();
+}
+
+int GmTool::viewTabs() const
+{
+    return ImageView::Workspace;
+}
+
+int GmTool::preferredViewTab() const
+{
+    return ImageView::Workspace;
+}
+
+bool GmTool::clearsPreviewOnPress() const
+{
+    return true;
+}
+
+bool GmTool::usesBrushCursor() const
+{
+    return false;
+}
+
+QColor GmTool::outlineColour() const
+{
+    return Qt::black;
+}
+
+QColor GmTool::maskColour() const
+{
+    return Qt::black;
+}
+
+bool GmTool::isUsable() const
+{
+    return GmModel::instance()->sourceImage() != nullptr;
+}
+
+int GmTool::targetDrawMode(ArrowTarget*) const
+{
+    return 3;
+}
+
+GmTool* GmTool::previousTool() const
+{
+    return nullptr;
+}
+
+bool GmTool::clearsHighlightOnSelect() const
+{
+    return true;
+}
+
+bool GmTool::isAvailableInCurrentViewTab() const
+{
+    const int tabs = viewTabs();
+    const ImageView* view = ImageView::instance();
+    if (!view || !view->hasCurrentTabRecord())
+        return (tabs & ImageView::Workspace) != 0;
+    return (tabs & view->currentViewTab()) != 0;
+}
+
+void GmTool::setHelpText(const QString& tip)
+{
+    if (!action_)
+        return;
+    if (tip.isEmpty())
+        action_->setWhatsThis(QString());
+    else
+        action_->setWhatsThis(QStringLiteral("<p><b>%1</b></p>").arg(displayName_) + tip);
+}
+
+GmTool* GmTool::currentTool()
+{
+    return g_current;
+}
+
+ToolOptions* GmTool::sharedOptionsPanel()
+{
+    if (!g_sharedPanel)
+        g_sharedPanel = new ToolOptions;
+    return g_sharedPanel;
+}
+
+QActionGroup* GmTool::sharedActionGroup()
+{
+    if (!g_sharedGroup) {
+        g_sharedGroup = new QActionGroup(WorkspaceHooks::mainWindow.data());
+        g_sharedGroup->setExclusive(true);
+    }
+    return g_sharedGroup;
+}
+
+GmTool* GmTool::selectTool()
+{
+    return g_selectTool;
+}
+
+GmTool* GmTool::noTool()
+{
+    return g_noTool;
+}
+
+void GmTool::setSelectTool(GmTool* tool)
+{
+    g_selectTool = tool;
+}
+
+void GmTool::setNoTool(GmTool* tool)
+{
+    g_noTool = tool;
+}
+
+void GmTool::fallBackFromUnusableCurrent()
+{
+    if (!g_current || g_current->isUsable())
+        return;
+    if (g_selectTool && g_selectTool->isUsable())
+        g_selectTool->installSlot();
+    else if (g_noTool)
+        g_noTool->installSlot();
+}
+
+void GmTool::selectToolSlot()
+{
+    GmTool* old = g_current;
+    if (clearsHighlightOnSelect())
+        WorkspaceHooks::clearColourHighlight();
+    if (old)
+        old->deactivate(this);
+    g_current = this;
+    action_->setChecked(true);
+    QMetaObject::invokeMethod(GmModel::instance(), "toolChanged", Qt::DirectConnection,
+                              Q_ARG(const GmTool*, this));
+    optionsPanel_->showToolPage(this);
+    activate(old);
+    if (!WorkspaceHooks::restoringAfterPan) {
+        if (ImageView* view = ImageView::instance())
+            view->ensureViewTab(viewTabs(), preferredViewTab());
+    }
+}
+
+bool GmTool::installSlot()
+{
+    if (isUsable()) {
+        if (g_current != this) {
+            // The action may still carry the enabled state of an older refresh.
+            action_->setEnabled(true);
+            action_->trigger();
+        }
+        return true;
+    }
+    fallBackFromUnusableCurrent();
+    return false;
+}
+
+void GmTool::setEnabledSlot()
+{
+    action_->setEnabled(isUsable());
+    if (g_current == this && !isUsable())
+        fallBackFromUnusableCurrent();
+}

@@ -1,0 +1,285 @@
+// The canvas's paint event: the layers of each display mode, in order.
+#include "workspace/GmZoomWidget.h"
+
+#include "model/GmBrushing.h"
+#include "model/OvSourceImage.h"
+#include "workspace/BrushingTool.h"
+#include "workspace/GmTool.h"
+#include "workspace/WorkspaceHooks.h"
+
+#include <QAction>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointer<QAction> g_washAction;
+int g_washBrightness = 255;
+int g_washStep = 15;
+QImage g_footprint;
+
+bool hasArea(const QRectF& r)
+{
+    return r.width() > 0 && r.height() > 0;
+}
+
+QRectF squareAround(const QPointF& c, double side)
+{
+    return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
+}
+
+QPen cosmeticPen(const QColor& colour)
+{
+    QPen pen(colour, 0);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+struct GmZoomWidget::PaintContext {
+    QPainter painter;
+    OvSourceImage* source = nullptr;
+    QTransform imageToWidget;
+    QTransform widgetToImage;
+    QTransform workspaceToWidget;
+    QRectF exposed;
+    QRectF paintRect;
+    double factor = 1;
+};
+
+QAction* GmZoomWidget::washAction()
+{
+    return g_washAction;
+}
+
+int GmZoomWidget::nextWashBrightness()
+{
+    int v = g_washBrightness + g_washStep;
+    if (v > 255) {
+        v = 255;
+        g_washStep = -g_washStep;
+    } else if (v < 0) {
+        v = 0;
+        g_washStep = -g_washStep;
+    }
+    g_washBrightness = v;
+    return v;
+}
+
+void GmZoomWidget::resetWash()
+{
+    g_washBrightness = 255;
+    g_washStep = 15;
+}
+
+void GmZoomWidget::paintEvent(QPaintEvent* event)
+{
+    if (displayMode_ == NoDisplay)
+        return;
+    if (!g_washAction) {
+        g_washAction = new QAction(QStringLiteral("wash"), this);
+        g_washAction->setCheckable(true);
+        g_washAction->setShortcut(QKeySequence(QStringLiteral("Shift+F6")));
+        addAction(g_washAction);
+    }
+    PaintContext c;
+    c.painter.begin(this);
+    GmModel* model = GmModel::instance();
+    c.source = model->sourceImage();
+    c.imageToWidget = QTransform::fromTranslate(imageRect_.left(), imageRect_.top()).scale(zoom_, zoom_);
+    c.widgetToImage = c.imageToWidget.inverted();
+    c.factor = model->resolution();
+    c.workspaceToWidget = QTransform(c.imageToWidget).scale(c.factor, c.factor);
+    c.exposed = c.widgetToImage.mapRect(QRectF(event->rect()));
+    c.paintRect = c.widgetToImage.mapRect(QRectF(event->rect().intersected(imageRect_)));
+    if (!c.source) {
+        c.painter.fillRect(event->rect(), palette().brush(QPalette::Window));
+        return;
+    }
+    if (!imageRect_.isValid())
+        return;
+    if ((imageRect_.left() > 0 || imageRect_.top() > 0) && !imageRect_.contains(event->rect(), true))
+        c.painter.fillRect(event->rect(), palette().brush(QPalette::Window));
+    c.painter.setTransform(c.imageToWidget);
+
+    paintImage(c);
+    if (displayMode_ == WorkspaceMode) {
+        if (hasArea(c.paintRect)) {
+            paintStatusOverlay(c);
+            paintHighlight(c);
+            paintObjectEdges(c);
+        }
+        paintPatchPreview(c);
+    }
+    if (displayMode_ != SourceMode)
+        paintTargets(c);
+    if (displayMode_ == WorkspaceMode) {
+        if (hasArea(c.paintRect))
+            paintPendingStrokes(c);
+        paintBrushCursor(c);
+    }
+    if (displayMode_ != SourceMode)
+        paintRubberBand(c);
+    if (displayMode_ == WorkspaceMode)
+        paintPreviewRect(c);
+    if (g_washAction->isChecked())
+        paintWash(c, event);
+}
+
+void GmZoomWidget::paintImage(PaintContext& c)
+{
+    if (!hasArea(c.paintRect))
+        return;
+    const QRectF& r = c.paintRect;
+    if (displayMode_ == SourceMode) {
+        c.source->refreshPixmap();
+        c.painter.drawPixmap(r, c.source->displayPixmap(), r);
+    } else if (displayMode_ == WorkspaceMode) {
+        // The pattern follows image coordinates and scales with the zoom.
+        c.painter.fillRect(r, WorkspaceHooks::backgroundBrushOrWhite());
+        const QPixmap working = c.source->workspacePixmap();
+        const double inv = 1.0 / c.factor;
+        c.painter.drawPixmap(r, working, scaledRect(r, inv));
+    } else {
+        // The pattern stays fixed on the screen.
+        QBrush brush = WorkspaceHooks::backgroundBrushOrWhite();
+        brush.setTransform(c.widgetToImage);
+        c.painter.fillRect(r, brush);
+        if (OvSourceImage* blend = GmModel::instance()->blendImage()) {
+            blend->refreshPixmap();
+            c.painter.drawImage(r, blend->fullImage(), r);
+        }
+    }
+}
+
+void GmZoomWidget::paintStatusOverlay(PaintContext&) {}
+
+void GmZoomWidget::paintHighlight(PaintContext&) {}
+
+void GmZoomWidget::paintObjectEdges(PaintContext&) {}
+
+void GmZoomWidget::paintPatchPreview(PaintContext&) {}
+
+void GmZoomWidget::paintTargets(PaintContext&) {}
+
+void GmZoomWidget::paintPendingStrokes(PaintContext& c)
+{
+    const QList<GmBrushing*>& strokes = GmModel::instance()->strokes();
+    if (strokes.isEmpty())
+        return;
+    QColor colour(128, 128, 0);
+    colour.setAlpha(128);
+    for (GmBrushing* stroke : strokes) {
+        c.painter.setPen(colour);
+        stroke->brushing().paint(&c.painter, c.paintRect, 2, 1, 0);
+    }
+}
+
+void GmZoomWidget::paintBrushCursor(PaintContext& c)
+{
+    const GmTool* tool = GmTool::currentTool();
+    if (!brushCursorShown())
+        return;
+    QPainter& p = c.painter;
+    const double s = c.factor * zoom_;
+    const double d = BrushingTool::brushSize();
+    const double h = d / 2;
+    const QPointF centre = QPointF(cursorPosition()) / s;
+    const QRectF brush = squareAround(centre, d);
+    const QRectF outer = squareAround(centre, 2 * std::max(h, 8 / s));
+    if (!outer.intersects(scaledRect(c.exposed, 1.0 / c.factor)))
+        return;
+    p.setTransform(c.workspaceToWidget);
+    const QColor col = tool->outlineColour();
+    if (s >= 5)
+        paintFootprint(c, centre, d, col);
+
+    p.setClipping(false);
+    const double u = 1.0 / (zoom_ * c.factor);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QColor opaque = col;
+    opaque.setAlpha(255);
+    const double cx = centre.x(), cy = centre.y();
+    // The crosshair: a white halo of three lines per arm, then the arms.
+    const QLineF arms[4] = {{cx + 8 * u, cy, cx + 4 * u, cy},
+                            {cx, cy + 8 * u, cx, cy + 4 * u},
+                            {cx - 8 * u, cy, cx - 4 * u, cy},
+                            {cx, cy - 8 * u, cx, cy - 4 * u}};
+    p.setPen(cosmeticPen(Qt::white));
+    for (const QLineF& arm : arms) {
+        const QPointF across = arm.dx() != 0 ? QPointF(0, u) : QPointF(u, 0);
+        const QPointF along = QPointF(arm.dx(), arm.dy()) / (4 * u) * u;
+        p.drawLine(arm.translated(across));
+        p.drawLine(arm.translated(-across));
+        p.drawLine(QLineF(arm.p1() - along, arm.p2() + along));
+    }
+    p.setPen(cosmeticPen(opaque));
+    for (const QLineF& arm : arms)
+        p.drawLine(arm);
+
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    const double t = 0.1 / s;
+    p.setPen(cosmeticPen(Qt::black));
+    p.drawEllipse(brush.adjusted(-t, -t, t, t));
+    p.setPen(cosmeticPen(Qt::white));
+    p.drawEllipse(brush.adjusted(t, t, -t, -t));
+    QColor outline = col;
+    outline.setAlpha(220);
+    p.setPen(cosmeticPen(outline));
+    p.drawEllipse(brush);
+    p.setTransform(c.imageToWidget);
+    brushCursorRect_ = alignedWidgetSquare(outer, s);
+}
+
+// The workspace pixels the brush would change, tinted.
+void GmZoomWidget::paintFootprint(PaintContext& c, const QPointF& centre, double d, const QColor& col)
+{
+    const double h = d / 2;
+    QColor tint = col;
+    tint.setAlpha(45);
+    const QPointF tl(std::floor(centre.x() - h), std::floor(centre.y() - h));
+    const int n = int(2 * h + 3);
+    if (g_footprint.width() < n) {
+        const int side = int(std::lround(n * 1.414));
+        g_footprint = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    }
+    {
+        QPainter fp(&g_footprint);
+        fp.setCompositionMode(QPainter::CompositionMode_Clear);
+        fp.fillRect(0, 0, n, n, Qt::transparent);
+        fp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        fp.setRenderHint(QPainter::Antialiasing, false);
+        fp.setPen(QPen(tint, d, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF dot = centre - tl + QPointF(1, 1);
+        fp.drawLine(QPointF(dot.x() - 0.5, dot.y() - 0.5), QPointF(dot.x() - 0.5 + 0.00001, dot.y() - 0.5));
+    }
+    QPainter& p = c.painter;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(tl - QPointF(1, 1));
+    p.drawImage(QPointF(0, 0), g_footprint, QRectF(0, 0, n, n));
+    p.setTransform(c.workspaceToWidget);
+}
+
+void GmZoomWidget::paintRubberBand(PaintContext&) {}
+
+void GmZoomWidget::paintPreviewRect(PaintContext&) {}
+
+void GmZoomWidget::paintWash(PaintContext& c, QPaintEvent* event)
+{
+    QPainter& p = c.painter;
+    p.resetTransform();
+    const int v = nextWashBrightness();
+    const QColor colour(v, v, 0, 70);
+    const QRegion& region = event->region();
+    if (region.rectCount() == 0) {
+        p.fillRect(event->rect(), colour);
+        return;
+    }
+    for (const QRect& r : region)
+        p.fillRect(r, colour);
+}
