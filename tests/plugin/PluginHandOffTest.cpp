@@ -163,6 +163,23 @@ TEST(PluginHandOff, MissingProgramGivesFileNotFoundWithoutStarting)
     }
 }
 
+TEST(PluginHandOff, ProgramThatCannotStartCountsAsFailed)
+{
+    TestHost host;
+    // An ELF header and nothing behind it: it looks like a program, but the system cannot run it.
+    const std::string broken = host.tempFolder() + "/broken";
+    std::ofstream(broken, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01", 7) << std::string(57, '\0');
+    ::chmod(broken.c_str(), 0755);
+    host.installProgram(broken);
+    host.setLayer(ImageModeRGB, 4, 3, 2);
+    host.hasActiveWindow = true;
+    EXPECT_EQ(host.prepareAndStart(), -1);
+    // Handled as any failure status: the layer goes back as it was, the window comes back.
+    EXPECT_EQ(host.outputWithoutPadding(), host.inputWithoutPadding());
+    EXPECT_EQ(host.windowCalls.size(), 6u);
+    EXPECT_EQ(host.data, 0);
+}
+
 TEST(PluginHandOff, LayerTooLargeIsRefusedBeforeAnyMapping)
 {
     TestHost host;
