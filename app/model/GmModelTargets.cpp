@@ -3,6 +3,7 @@
 
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
+#include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
@@ -45,6 +46,8 @@ bool GmModel::hasTarget(const ArrowTarget* target) const
 
 void GmModel::setActiveRegion(GmRegion* region, int announce)
 {
+    if (region)
+        setActiveForcedEdge(nullptr);
     if (region == activeRegion_ && region) {
         emit activeRegionChanged(region);
         return;
@@ -128,9 +131,8 @@ void GmModel::deleteAllTargets()
             delete regions_.takeFirst();
             continue;
         }
-        ArrowTarget* edge = forcedEdges_.takeFirst();
-        edge->deactivate();
-        delete edge;
+        ArrowTarget* edge = forcedEdges_.first();
+        removeForcedEdge(edge->asForcedEdge());
     }
 }
 
@@ -138,8 +140,11 @@ void GmModel::resetAllTargets()
 {
     for (ArrowTarget* target : arrowTargets()) {
         GmRegion* region = target->asRegion();
-        if (!region)
-            continue;  // forced edges release their engine masks themselves
+        if (!region) {
+            if (ForcedEdge* edge = target->asForcedEdge())
+                edge->endEngineWork();
+            continue;
+        }
         region->endEngineWork(nullptr);
         if (region->isBrushRegion())
             deleteRegion(region);
