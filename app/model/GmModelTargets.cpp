@@ -22,6 +22,18 @@ ImageRectF boundsOf(ArrowTarget* target)
     return shape ? ImageRectF(shape->boundingRect()) : ImageRectF();
 }
 
+// Repaints a rubber band's area (when it has one), then deletes it.
+void clearRubberBand(GmModel* model, Shape*& band)
+{
+    if (!band)
+        return;
+    const QRectF bounds = band->boundingRect();
+    if (bounds.width() > 0 && bounds.height() > 0)
+        emit model->rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
+    delete band;
+    band = nullptr;
+}
+
 }  // namespace
 
 QList<ArrowTarget*> GmModel::arrowTargets() const
@@ -186,22 +198,10 @@ void GmModel::setZoomRect(const QPointF& corner)
 
 void GmModel::clearPreviewRect()
 {
-    if (!previewRect_)
-        return;
-    const QRectF bounds = previewRect_->boundingRect();
-    if (bounds.width() > 0 && bounds.height() > 0)
-        emit rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
-    delete previewRect_;
-    previewRect_ = nullptr;
+    clearRubberBand(this, previewRect_);
 }
 
 void GmModel::clearZoomRect()
 {
-    if (!zoomRect_)
-        return;
-    const QRectF bounds = zoomRect_->boundingRect();
-    if (bounds.width() > 0 && bounds.height() > 0)
-        emit rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
-    delete zoomRect_;
-    zoomRect_ = nullptr;
+    clearRubberBand(this, zoomRect_);
 }
