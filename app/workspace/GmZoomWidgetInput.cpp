@@ -3,6 +3,7 @@
 #include "workspace/GmZoomWidget.h"
 
 #include "model/OvSourceImage.h"
+#include "options/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -105,7 +106,8 @@ void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void GmZoomWidget::tabletEvent(QTabletEvent* event)
 {
     const GmTool* tool = GmTool::currentTool();
-    if (WorkspaceHooks::useTabletPressure() && tool && tool->usesBrushCursor() &&
+    const AppPreferences* prefs = AppPreferences::instance();
+    if (prefs && prefs->useTabletPressure() && tool && tool->usesBrushCursor() &&
         event->pointerType() == QTabletEvent::Pen) {
         const double p = event->pressure();
         if (p != g_lastPressure) {

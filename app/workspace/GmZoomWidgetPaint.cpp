@@ -3,6 +3,8 @@
 
 #include "model/GmBrushing.h"
 #include "model/OvSourceImage.h"
+#include "options/AppPreferences.h"
+#include "options/GmColor.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -171,7 +173,8 @@ void GmZoomWidget::paintPendingStrokes(PaintContext& c)
     const QList<GmBrushing*>& strokes = GmModel::instance()->strokes();
     if (strokes.isEmpty())
         return;
-    QColor colour(128, 128, 0);
+    const AppPreferences* prefs = AppPreferences::instance();
+    QColor colour = prefs ? prefs->colour(AppPreferences::PatchOrForcedEdge)->current() : QColor(Qt::darkYellow);
     colour.setAlpha(128);
     for (GmBrushing* stroke : strokes) {
         c.painter.setPen(colour);
