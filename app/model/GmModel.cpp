@@ -1,6 +1,17 @@
 #include "model/GmModel.h"
 
+#include "model/ArrowTarget.h"
+#include "model/GmRegion.h"
+#include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
+#include "model/SegmentationStuff.h"
+#include "model/Shape.h"
+#include "options/BlendingStuff.h"
+
+#include <QAction>
+#include <QIcon>
+
+#include <cmath>
 
 namespace {
 GmModel* g_model = nullptr;
@@ -24,26 +35,71 @@ bool GmModel::exists()
     return g_model != nullptr;
 }
 
-GmModel::GmModel() = default;
+GmModel::GmModel()
+{
+    // The holders are created before anything can ask the model for them.
+    g_model = this;
+    qRegisterMetaType<SegmentationStuff>("SegmentationStuff");
+    statusArray_ = new GmStatusArray;
+    imageBlendage_ = new BlendingStuff;
+    imageSmeg_ = new SegmentationStuff(nullptr);
+    createPatchActions();
+}
 
+// Deletes everything the model owns, also what a document left open holds.
 GmModel::~GmModel()
 {
+    const QList<ArrowTarget*> targets = arrowTargets();
+    regions_.clear();
+    forcedEdges_.clear();
+    activeRegion_ = nullptr;
+    activeForcedEdge_ = nullptr;
+    qDeleteAll(targets);
+    qDeleteAll(pendingDeletions_);
+    delete previewRect_;
+    delete zoomRect_;
+    delete imageSmeg_;
+    delete imageBlendage_;
+    delete statusArray_;
     delete sourceImage_;
     delete blendImage_;
 }
 
-void GmModel::setResolution(int factor)
+void GmModel::createPatchActions()
 {
-    if (factor != 1 && factor != 2 && factor != 4 && factor != 8)
-        return;
-    if (factor == resolution_)
-        return;
+    const char* texts[] = {"Delete Patch",
+                           "Delete Forced Edge",
+                           "Erase Mask in Patch",
+                           "Protect Patch",
+                           "Auto-Fill Patch with &Keep",
+                           "Auto-Fill Patch with &Delete",
+                           "Preview Cut-out in Patch"};
+    for (int i = 0; i < 7; ++i) {
+        actions_[i] = new QAction(tr(texts[i]), this);
+        actions_[i]->setEnabled(false);
+    }
+    actions_[ProtectAction]->setCheckable(true);
+    actions_[PreviewAction]->setIcon(QIcon(QStringLiteral(":images/tool_mark_preview.png")));
+    connect(actions_[DeletePatchAction], &QAction::triggered, this, &GmModel::deleteActiveRegionSlot);
+    connect(actions_[ProtectAction], &QAction::triggered, this, &GmModel::protectActiveRegionSlot);
+    connect(actions_[PreviewAction], &QAction::triggered, this, &GmModel::testRenderActiveRegionSlot);
+}
+
+void GmModel::chooseResolution(unsigned pixelCount)
+{
+    const unsigned limit = 4000000u;
+    int factor = 1;
+    if (pixelCount > limit) {
+        factor = 8;
+        for (int f : {2, 4}) {
+            if (pixelCount / unsigned(f) <= limit) {
+                factor = f;
+                break;
+            }
+        }
+    }
     const int old = resolution_;
     resolution_ = factor;
-    if (sourceImage_)
-        sourceImage_->prepareWorkspaceImage();
-    if (blendImage_)
-        blendImage_->prepareWorkspaceImage();
     emit resolutionChanged(old, factor);
 }
 
@@ -74,9 +130,107 @@ void GmModel::removeStroke(GmBrushing* stroke)
     strokes_.removeAll(stroke);
 }
 
-void GmModel::setUndoRedoCounts(unsigned undo, unsigned redo)
+void GmModel::setUndoRedoCounts(uint32_t undo, uint32_t redo)
 {
-    undoCount_ = undo;
-    redoCount_ = redo;
-    emit zeUndoStackChanged();
+    if (undo != UnchangedCount)
+        undoCount_ = undo;
+    if (redo != UnchangedCount)
+        redoCount_ = redo;
+    emit zeUndoStackChanged(undo, redo);
+}
+
+void GmModel::setEngine(ZeEngine* engine)
+{
+    engine_ = engine;
+    initPending_ = false;
+}
+
+ZeImageBlock GmModel::workingImageBlock() const
+{
+    if (!sourceImage_ || !sourceImage_->isValid())
+        return ZeImageBlock();
+    // The working image keeps its buffer while a session uses it.
+    return imageBlock(sourceImage_->workspaceImage());
+}
+
+QColor GmModel::colourAt(const ImagePointF& point) const
+{
+    if (!sourceImage_)
+        return QColor(Qt::black);
+    const QPointF working = imageToWorkspacePoint(point);
+    const double x = std::floor(working.x()), y = std::floor(working.y());
+    const QImage image = sourceImage_->workspaceImage();
+    if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height()))
+        return QColor(Qt::black);
+    return image.pixelColor(int(x), int(y));
+}
+
+void GmModel::revertBlendImage()
+{
+    if (!sourceImage_ || !blendImage_)
+        return;
+    blendImage_->copyPixelsFrom(*sourceImage_);
+    for (ArrowTarget* target : regions_) {
+        Shape* shape = target->shape();
+        if (shape && shape->pixelState())
+            shape->pixelState()->setSaved(false);
+    }
+}
+
+void GmModel::signalDirtyImageSlot(PatchPreviewWanted preview)
+{
+    if (!sourceImage_)
+        return;
+    sourceImage_->refreshPixmap();
+    emit rectDirty(ImageRectF(QRectF(sourceImage_->displayPixmap().rect())), DirtyImageContent, preview);
+}
+
+void GmModel::signalDirtyImageSlot()
+{
+    signalDirtyImageSlot(NoPatchPreview);
+}
+
+void GmModel::signalDirtyOutputImageSlot()
+{
+    if (!blendImage_)
+        return;
+    blendImage_->setDisplayStale();
+    blendImage_->refreshPixmap();
+    emit rectDirty(ImageRectF(QRectF(blendImage_->displayPixmap().rect())), DirtyImageContent, NoPatchPreview);
+    emit cutoutChanged(blendImage_->fullImage());
+}
+
+void GmModel::dirtyRectSlot(const ImageRectF& rect)
+{
+    emit rectDirty(rect, DirtyImageContent, NoPatchPreview);
+}
+
+void GmModel::emitTargetDirtyRects(const ImageRectF& oldBounds, const ImageRectF& newBounds)
+{
+    const bool oldValid = oldBounds.width() >= 0 && oldBounds.height() >= 0;
+    const bool newValid = newBounds.width() >= 0 && newBounds.height() >= 0;
+    if (!oldValid) {
+        if (newValid)
+            emit rectDirty(newBounds, DirtyOutline, NoPatchPreview);
+        return;
+    }
+    if (!newValid) {
+        emit rectDirty(oldBounds, DirtyOutline, NoPatchPreview);
+        return;
+    }
+    if (oldBounds.intersects(newBounds)) {
+        emit rectDirty(ImageRectF(oldBounds.united(newBounds)), DirtyOutline, NoPatchPreview);
+    } else {
+        emit rectDirty(oldBounds, DirtyOutline, NoPatchPreview);
+        emit rectDirty(newBounds, DirtyOutline, NoPatchPreview);
+    }
+}
+
+void GmModel::dirtyActiveRegion()
+{
+    Shape* shape = activeRegion_ ? activeRegion_->shape() : nullptr;
+    if (shape)
+        emit rectDirty(ImageRectF(shape->boundingRect()), DirtyImageContent, WithPatchPreview);
+    else
+        signalDirtyImageSlot(NoPatchPreview);
 }

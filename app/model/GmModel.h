@@ -1,18 +1,43 @@
-// The document model: one process-wide object owning the source and blend
-// images and the working resolution, and announcing changes by signals.
-// This is the part that the command thread, the images and the shapes use;
-// the targets, the status array and the engine session join it later.
-// Main thread only.
+// The cut-out document: one process-wide object owning the source and blend
+// images, the status array, the image-level edge-detection and blending
+// holders, the working resolution and the targets (patches and forced
+// edges). It starts and ends the engine and its session for the current
+// image through commands on the one command thread, keeps the engine's undo
+// and redo counts, and announces changes by signals.
+//
+// Main thread only. The methods live in three files:
+//   GmModel.cpp         construction, images, resolution, dirty rectangles
+//   GmModelSession.cpp  opening, closing and the engine session
+//   GmModelTargets.cpp  the target lists, the active patch, rubber bands
 #ifndef ORVANE_GMMODEL_H
 #define ORVANE_GMMODEL_H
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 
-#include "model/ImageCoords.h"
+#include <cstdint>
 
+#include "model/GmSession.h"
+#include "model/ImageCoords.h"
+#include "model/ZeImageBlock.h"
+
+#include "zembra.h"
+
+class ArrowTarget;
+class BlendingStuff;
+class ForcedEdge;
 class GmBrushing;
+class GmRegion;
+class GmStatusArray;
+class GmTool;
 class OvSourceImage;
+class QAction;
+class QCursor;
+class SegmentationStuff;
+class Shape;
+class ZembraCommand;
 
 // What a dirty rectangle is about: 0 image content, 1 a shape or rubber band
 // being drawn or moved, 2 target outlines.
@@ -23,6 +48,11 @@ enum PatchPreviewWanted { NoPatchPreview = 0, WithPatchPreview = 1 };
 class GmModel : public QObject {
     Q_OBJECT
 public:
+    // How the current document was opened.
+    enum Origin { NothingOpen = 0, OpenedImage = 1, OpenedProject = 2 };
+    // An undo or redo count of zeUndoStackChanged that did not change.
+    static constexpr uint32_t UnchangedCount = 4294967295u;
+
     // Created on first use.
     static GmModel* instance();
     // Deletes the model (the application object does so at exit).
@@ -30,17 +60,56 @@ public:
     // Whether the model exists (objects dying at exit must not recreate it).
     static bool exists();
 
-    // Working-resolution factor: 1, 2, 4 or 8.
-    int resolution() const { return resolution_; }
-    // Takes 1, 2, 4 or 8 (anything else is ignored); rebuilds the images'
-    // working copies and emits resolutionChanged when the factor changes.
-    void setResolution(int factor);
+    // --- Document lifecycle ---
+    // Installs the images (taking ownership; a copy of image when blend is
+    // null), starts the engine and opens a session. False, with no images
+    // and nothing of the model's own left behind, when an image is invalid;
+    // the caller then deletes the images it passed.
+    bool setImages(GmSession::SettingsPreservation preservation, int origin, OvSourceImage* image,
+                   OvSourceImage* blend);
+    // Deletes the targets, ends the session and the engine. Always true.
+    bool closeImage();
+    // True when closing would lose nothing.
+    bool isUnchanged() const;
+    // Called by the begin-session command with the engine's defaults.
+    void sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsPreservation preservation);
+    // Ends the image session; the images, when given, are deleted after the
+    // engine has let go of them.
+    void endSession(OvSourceImage* image, OvSourceImage* blend);
+    void setStatusImageFromEngine(ZeImage* statusImage);
+    void refreshStatusDisplay();
+    // The blend image := the source's pixels; no patch preview stays current.
+    void revertBlendImage();
+    // The working image's pixel under the point; black without an image or
+    // outside it.
+    QColor colourAt(const ImagePointF& point) const;
+    int origin() const { return origin_; }
+    GmSession::SettingsPreservation pendingPreservation() const { return pendingPreservation_; }
 
+    // --- Engine ---
+    ZeEngine* engine() const { return engine_; }
+    void setEngine(ZeEngine* engine);
+    // The source's working image as an engine block (empty without one).
+    ZeImageBlock workingImageBlock() const;
+
+    // --- Working resolution: 1, 2, 4 or 8 ---
+    int resolution() const { return resolution_; }
+    // The view options' choice: ends the session and opens one at the new
+    // factor (asking first when keep, drop or blend statuses exist).
+    void setResolution(int factor);
+    // The factor for an image of that many pixels; always announced.
+    void chooseResolution(unsigned pixelCount);
+
+    // --- Owned parts ---
     OvSourceImage* sourceImage() const { return sourceImage_; }
     OvSourceImage* blendImage() const { return blendImage_; }
-    // Take ownership; the previous image is deleted.
+    // Take ownership; the previous image is deleted (the save map restores
+    // images this way before it calls setImages).
     void setSourceImage(OvSourceImage* image);
     void setBlendImage(OvSourceImage* image);
+    SegmentationStuff* imageSmeg() const { return imageSmeg_; }
+    BlendingStuff* imageBlendage() const { return imageBlendage_; }
+    GmStatusArray* statusArray() const { return statusArray_; }
 
     // Live brush strokes; each adds itself when built and leaves when destroyed.
     const QList<GmBrushing*>& strokes() const { return strokes_; }
@@ -49,25 +118,116 @@ public:
 
     unsigned undoCount() const { return undoCount_; }
     unsigned redoCount() const { return redoCount_; }
-    // Stores the engine's counts and emits zeUndoStackChanged.
-    void setUndoRedoCounts(unsigned undo, unsigned redo);
+    // Stores the counts (UnchangedCount keeps one) and emits zeUndoStackChanged.
+    void setUndoRedoCounts(uint32_t undo, uint32_t redo);
+
+    // --- Targets ---
+    // The patches (drawing order) followed by the forced edges.
+    QList<ArrowTarget*> arrowTargets() const;
+    const QList<ArrowTarget*>& regions() const { return regions_; }
+    const QList<ArrowTarget*>& forcedEdges() const { return forcedEdges_; }
+    // Targets list themselves when they are built; the model deletes them.
+    void addRegion(GmRegion* region);
+    void addForcedEdge(ArrowTarget* edge);
+    bool hasTarget(const ArrowTarget* target) const;
+    GmRegion* activeRegion() const { return activeRegion_; }
+    ForcedEdge* activeForcedEdge() const { return activeForcedEdge_; }
+    // announce 1 emits activeRegionReady(null) when no patch is made active.
+    void setActiveRegion(GmRegion* region, int announce);
+    void deleteRegion(GmRegion* region);
+    void deleteAllTargets();
+    void resetAllTargets();
+    void updatePatchActions(GmRegion* region);
+    void updateDeleteShortcuts(ArrowTarget* target);
+    void emitTargetDirtyRects(const ImageRectF& oldBounds, const ImageRectF& newBounds);
+    void dirtyActiveRegion();
+    // The seven patch actions, in the order of PatchAction.
+    enum PatchAction {
+        DeletePatchAction,
+        DeleteForcedEdgeAction,
+        EraseMaskAction,
+        ProtectAction,
+        FillWithKeepAction,
+        FillWithDeleteAction,
+        PreviewAction
+    };
+    QAction* patchAction(PatchAction which) const { return actions_[which]; }
+
+    // --- Rubber bands (unsnapped rectangles) ---
+    Shape* previewRect() const { return previewRect_; }
+    Shape* zoomRect() const { return zoomRect_; }
+    void setPreviewRect(const QPointF& corner);
+    void setZoomRect(const QPointF& corner);
+    void clearPreviewRect();
+    void clearZoomRect();
 
 signals:
     void tellImageChanged(const OvSourceImage* image);
+    void statusImageChanged(const QImage* statusImage);
     void rectDirty(const ImageRectF& rect, DirtyHint hint, PatchPreviewWanted preview = NoPatchPreview);
+    void toolChanged(const GmTool* tool);
+    void cursorChanged(const QCursor* cursor);
+    void activeRegionChanged(GmRegion* region);
+    void activeRegionReady(GmRegion* region);
     void resolutionChanged(int oldRes, int newRes);
-    void zeUndoStackChanged();
+    void smegChanged();
+    void zeUndoStackChanged(uint32_t numUndos, uint32_t numRedos);
+    void ownSmegStatusChanged(GmRegion* region);
+    void sessionHasBegun();
+    void imageBlendRatioChanged(float ratio);
+    void protectionChanged(GmRegion* region);
+    void imageAnalysisHasBegun();
+    void brushSizeSliderMoved();
+    void patchPreviewAvailable(const GmRegion* region);
+    void cutoutChanged(const QImage& cutout);
+
+public slots:
+    void deleteActiveRegionSlot();
+    void protectActiveRegionSlot();
+    void testRenderActiveRegionSlot();
+    void signalDirtyImageSlot(PatchPreviewWanted preview);
+    void signalDirtyImageSlot();
+    void signalDirtyOutputImageSlot();
+    void dirtyRectSlot(const ImageRectF& rect);
+
+private slots:
+    // Waits for the command queue to drain, then starts a new status image
+    // and session for the source image.
+    void openSession(GmSession::SettingsPreservation preservation);
+    void openSession();
 
 private:
     GmModel();
     ~GmModel() override;
+    void createPatchActions();
+    void stopWaiting();
+    void freePendingDeletions();
+    bool submit(ZembraCommand* command);
 
     int resolution_ = 1;
     OvSourceImage* sourceImage_ = nullptr;
     OvSourceImage* blendImage_ = nullptr;
     QList<GmBrushing*> strokes_;
-    unsigned undoCount_ = 0;
-    unsigned redoCount_ = 0;
+    QList<ArrowTarget*> regions_;
+    QList<ArrowTarget*> forcedEdges_;
+    // Patches removed while the queue was closed; freed when it reopens.
+    QList<GmRegion*> pendingDeletions_;
+    GmRegion* activeRegion_ = nullptr;
+    ForcedEdge* activeForcedEdge_ = nullptr;
+    Shape* previewRect_ = nullptr;
+    Shape* zoomRect_ = nullptr;
+    QAction* actions_[7] = {};
+    GmStatusArray* statusArray_ = nullptr;
+    ZeEngine* engine_ = nullptr;
+    bool initPending_ = false;
+    BlendingStuff* imageBlendage_ = nullptr;
+    SegmentationStuff* imageSmeg_ = nullptr;
+    int origin_ = NothingOpen;
+    uint32_t undoCount_ = 0;
+    uint32_t redoCount_ = 0;
+    GmSession::SettingsPreservation pendingPreservation_ = GmSession::ResetSettings;
+    QMetaObject::Connection closureConnection_;
+    bool waiting_ = false;
 };
 
 #endif

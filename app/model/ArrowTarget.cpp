@@ -1,0 +1,5 @@
+#include "model/ArrowTarget.h"
+
+ArrowTarget::ArrowTarget() = default;
+
+ArrowTarget::~ArrowTarget() = default;

@@ -1,0 +1,34 @@
+// A selectable target of the document: a patch or a forced edge. The model
+// lists the targets and deletes them; each kind says what it is and how it
+// rejoins a new engine session. This is the side the model and the engine
+// commands use; the target kinds add their shapes, tools' behaviour and
+// saved maps. Main thread only.
+#ifndef ORVANE_ARROWTARGET_H
+#define ORVANE_ARROWTARGET_H
+
+#include <QObject>
+#include <QVariant>
+
+class ForcedEdge;
+class GmRegion;
+class Shape;
+
+class ArrowTarget : public QObject {
+public:
+    ArrowTarget();
+    ~ArrowTarget() override;
+
+    virtual Shape* shape() = 0;
+    virtual GmRegion* asRegion() = 0;
+    virtual ForcedEdge* asForcedEdge() = 0;
+    virtual bool isBrushRegion() const { return false; }
+    virtual bool isForcedEdge() const { return false; }
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    virtual bool isActive() const = 0;
+    // Rejoins a newly opened engine session.
+    virtual void resetForSession() = 0;
+    virtual QVariant toVariant() const = 0;
+};
+
+#endif

@@ -1,0 +1,255 @@
+// GmModel: opening and closing a document and its engine session.
+#include "model/GmModel.h"
+
+#include "model/ArrowTarget.h"
+#include "model/DocumentHooks.h"
+#include "model/GmRegion.h"
+#include "model/GmStatusArray.h"
+#include "model/OvSourceImage.h"
+#include "model/SegmentationStuff.h"
+#include "model/ZeCmdBeginSession.h"
+#include "model/ZeCmdDeleteStatusImage.h"
+#include "model/ZeCmdEndSession.h"
+#include "model/ZeCmdFinish.h"
+#include "model/ZeCmdInit.h"
+#include "model/ZeCmdNewStatusImage.h"
+#include "model/ZeCmdNumAvailableUndoRedo.h"
+#include "model/ZembraThread.h"
+#include "options/AppPreferences.h"
+
+#include <algorithm>
+
+namespace {
+
+bool persistOptions()
+{
+    AppPreferences* prefs = AppPreferences::instance();
+    return prefs && prefs->persistOptions();
+}
+
+// Working-image side length at factor f, as the source image builds it.
+int workingSide(int side, int f)
+{
+    return (side + f - 1) / f;
+}
+
+}  // namespace
+
+bool GmModel::submit(ZembraCommand* command)
+{
+    ZembraThread* thread = ZembraThread::instance();
+    if (!thread) {
+        delete command;
+        return false;
+    }
+    return thread->submit(command);
+}
+
+bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin, OvSourceImage* image,
+                        OvSourceImage* blend)
+{
+    origin_ = origin;
+    bool ownsBoth = sourceImage_ != nullptr;  // installed earlier by the save map
+    OvSourceImage* madeBlend = nullptr;
+    if (!sourceImage_) {
+        if (!image || !image->isValid()) {
+            blendImage_ = nullptr;
+            return false;
+        }
+        sourceImage_ = image;
+        blendImage_ = blend ? blend : (madeBlend = new OvSourceImage(*image));
+    }
+    if (!sourceImage_->isValid() || !blendImage_ || !blendImage_->isValid()) {
+        // Free only what the model built or was given before this call; the
+        // caller deletes the images it passed.
+        if (ownsBoth && !DocumentHooks::isHandOver()) {
+            delete sourceImage_;
+            delete blendImage_;
+        }
+        delete madeBlend;
+        sourceImage_ = nullptr;
+        blendImage_ = nullptr;
+        return false;
+    }
+    const int width = sourceImage_->fullImage().width(), height = sourceImage_->fullImage().height();
+    if (preservation == GmSession::ResetSettings && !persistOptions()) {
+        sourceImage_->refreshPixmap();
+        chooseResolution(unsigned(width) * unsigned(height));
+    }
+    initPending_ = submit(new ZeCmdInit(this));
+    imageSmeg_->setChecked(true);
+    openSession(preservation);
+    // Sized from the full image: the working image itself is built only once
+    // the queue is idle, since the engine's scaler must not run beside it.
+    const int m = std::min(workingSide(width, resolution_), workingSide(height, resolution_));
+    DocumentHooks::setBrushSize(m / 10);
+    DocumentHooks::setCleanStrength(m / 50);
+    return true;
+}
+
+void GmModel::openSession()
+{
+    openSession(GmSession::ResetSettings);
+}
+
+void GmModel::openSession(GmSession::SettingsPreservation preservation)
+{
+    ZembraThread* thread = ZembraThread::instance();
+    if (thread && thread->isOpen()) {
+        pendingPreservation_ = preservation;
+        thread->setOpen(false);
+        if (thread->isRunning())
+            thread->setPriority(QThread::HighPriority);
+        if (thread->isBusy() || !thread->isQueueEmpty()) {
+            if (!waiting_)
+                DocumentHooks::setBusy(true);
+            waiting_ = true;
+            disconnect(closureConnection_);
+            closureConnection_ =
+                connect(thread, &ZembraThread::closureComplete, this, qOverload<>(&GmModel::openSession));
+            return;
+        }
+    }
+    stopWaiting();
+    if (!thread)
+        return;
+    thread->setOpen(true);
+    thread->setUndoRefreshFactory([]() -> ZembraCommand* {
+        return GmModel::exists() ? new ZeCmdNumAvailableUndoRedo(GmModel::instance()) : nullptr;
+    });
+    freePendingDeletions();
+    if (!sourceImage_)
+        return;
+    sourceImage_->prepareWorkspaceImage();
+    submit(new ZeCmdNewStatusImage(this));
+    submit(new ZeCmdBeginSession(this));
+    for (ArrowTarget* target : arrowTargets())
+        target->resetForSession();
+    emit tellImageChanged(sourceImage_);
+}
+
+void GmModel::stopWaiting()
+{
+    disconnect(closureConnection_);
+    closureConnection_ = QMetaObject::Connection();
+    if (waiting_) {
+        waiting_ = false;
+        DocumentHooks::setBusy(false);
+    }
+}
+
+void GmModel::freePendingDeletions()
+{
+    // Their sessions ended with the image session; nothing uses them now.
+    const QList<GmRegion*> pending = pendingDeletions_;
+    pendingDeletions_.clear();
+    qDeleteAll(pending);
+}
+
+void GmModel::sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsPreservation preservation)
+{
+    EDOs& options = imageSmeg_->options();
+    if (defaults) {
+        options.setDefaultsFromAnalysisOptions(*defaults);
+        if (!persistOptions() && preservation == GmSession::ResetSettings)
+            options.setFromAnalysisOptions(*defaults);
+    }
+    options.commit();
+    options.stashApplied();
+    emit sessionHasBegun();
+}
+
+void GmModel::endSession(OvSourceImage* image, OvSourceImage* blend)
+{
+    ZembraThread* thread = ZembraThread::instance();
+    // A close while a session was still being opened: the queue reopens so
+    // that the commands that end it are accepted.
+    const bool wasWaiting = waiting_;
+    stopWaiting();
+    if (thread && wasWaiting)
+        thread->setOpen(true);
+    if (thread)
+        thread->cancelCommandsSlot();
+    clearPreviewRect();
+    resetAllTargets();
+    ZeSession* first = imageSmeg_->session();
+    ZeSession* second = imageSmeg_->analysisSession();
+    imageSmeg_->setSession(nullptr);
+    imageSmeg_->setAnalysisSession(nullptr);
+    imageSmeg_->sessionChanged();
+    // Without a session yet the images still go through the queue: a begin
+    // still queued may use their pixels, and the command then ends what it
+    // began. A refused command frees them at once.
+    if (first || image || blend)
+        submit(new ZeCmdEndSession(this, first, second, image, blend));
+    if (statusArray_->engineStatusImage())
+        submit(new ZeCmdDeleteStatusImage(this));
+}
+
+bool GmModel::closeImage()
+{
+    if (!sourceImage_)
+        return true;
+    deleteAllTargets();
+    if (DocumentHooks::isHandOver()) {
+        endSession(nullptr, nullptr);
+    } else {
+        endSession(sourceImage_, blendImage_);
+        sourceImage_ = nullptr;
+        blendImage_ = nullptr;
+    }
+    if (engine_ || initPending_)
+        submit(new ZeCmdFinish(this));
+    emit tellImageChanged(nullptr);
+    origin_ = NothingOpen;
+    return true;
+}
+
+bool GmModel::isUnchanged() const
+{
+    const bool noTargets = regions_.isEmpty() && forcedEdges_.isEmpty();
+    switch (origin_) {
+    case NothingOpen: return noTargets;
+    case OpenedImage: return undoCount_ == 0 && redoCount_ == 0 && noTargets;
+    case OpenedProject: return undoCount_ <= 1 && redoCount_ == 0 && noTargets;
+    default: return false;
+    }
+}
+
+void GmModel::setStatusImageFromEngine(ZeImage* statusImage)
+{
+    statusArray_->setStatusImage(statusImage);
+    const QImage& wrapped = statusArray_->statusImage();
+    emit statusImageChanged(wrapped.isNull() ? nullptr : &wrapped);
+}
+
+void GmModel::refreshStatusDisplay()
+{
+    statusArray_->refreshDisplay();
+    signalDirtyImageSlot(NoPatchPreview);
+}
+
+void GmModel::setResolution(int factor)
+{
+    if (factor != 1 && factor != 2 && factor != 4 && factor != 8)
+        return;
+    if (!sourceImage_) {
+        resolution_ = factor;
+        return;
+    }
+    const int old = resolution_;
+    if (factor == old) {
+        emit resolutionChanged(factor, factor);
+        return;
+    }
+    const ZeStatus edited = ZE_KEEP | ZE_DROP | ZE_BLEND;
+    if ((statusArray_->statusesPresent() & edited) && !DocumentHooks::confirmResolutionChange()) {
+        emit resolutionChanged(old, old);
+        return;
+    }
+    endSession(nullptr, nullptr);
+    resolution_ = factor;
+    openSession(GmSession::ResetSettings);
+    DocumentHooks::setBrushSize(int(float(DocumentHooks::brushSize()) * (float(old) / float(factor))));
+    emit resolutionChanged(old, factor);
+}

@@ -1,0 +1,199 @@
+#include "model/GmStatusArray.h"
+
+#include "model/GmModel.h"
+#include "options/AppPreferences.h"
+#include "options/GmColor.h"
+
+#include <QAbstractSlider>
+
+#include <cmath>
+
+namespace {
+
+QPointer<QAbstractSlider>& sliderPointer()
+{
+    static QPointer<QAbstractSlider> slider;
+    return slider;
+}
+
+// The current display colour, or its default before preferences exist.
+QColor preferenceColour(AppPreferences::ColourIndex index)
+{
+    if (AppPreferences* prefs = AppPreferences::instance())
+        return prefs->colour(index)->current();
+    switch (index) {
+    case AppPreferences::KeepMask: return QColor(Qt::green);
+    case AppPreferences::DeleteMask: return QColor(Qt::red);
+    case AppPreferences::BlendMask: return QColor(Qt::blue);
+    case AppPreferences::PatchProtection: return QColor(Qt::white);
+    case AppPreferences::PatchOrForcedEdge: return QColor(Qt::darkYellow);
+    default: return QColor(Qt::yellow);
+    }
+}
+
+constexpr ZeStatus AllBasic = ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND;
+
+}  // namespace
+
+GmStatusArray::GmStatusArray(QObject* parent) : QObject(parent)
+{
+    connectPreferences();
+}
+
+GmStatusArray::~GmStatusArray() = default;
+
+void GmStatusArray::setOpacitySlider(QAbstractSlider* slider)
+{
+    sliderPointer() = slider;
+}
+
+QAbstractSlider* GmStatusArray::opacitySlider()
+{
+    return sliderPointer().data();
+}
+
+void GmStatusArray::connectPreferences()
+{
+    AppPreferences* prefs = AppPreferences::instance();
+    if (preferencesConnected_ || !prefs)
+        return;
+    for (auto index : {AppPreferences::KeepMask, AppPreferences::DeleteMask, AppPreferences::BlendMask,
+                       AppPreferences::PatchProtection})
+        connect(prefs->colour(index), &GmColor::colorChanged, this, &GmStatusArray::setColours);
+    connect(prefs->colour(AppPreferences::ColorWorkspaceHighlight), &GmColor::colorChanged, this,
+            &GmStatusArray::highlightColourChanged);
+    preferencesConnected_ = true;
+}
+
+void GmStatusArray::connectOpacitySlider()
+{
+    QAbstractSlider* slider = opacitySlider();
+    if (opacityConnected_ || !slider)
+        return;
+    opacityConnected_ = bool(connect(slider, &QAbstractSlider::valueChanged, this, &GmStatusArray::opacityChanged));
+}
+
+void GmStatusArray::wrapEngineBuffer()
+{
+    // A fresh wrapper is never shared, so giving it a colour table does not
+    // detach it from the engine's buffer.
+    statusImage_ = QImage(engineImage_->pixels, engineImage_->width, engineImage_->height, engineImage_->rowBytes,
+                          QImage::Format_Indexed8);
+}
+
+void GmStatusArray::setStatusImage(ZeImage* statusImage)
+{
+    if (present_ != 0) {
+        present_ = 0;
+        emit statusesPresentChanged(0);
+    }
+    engineImage_ = statusImage;
+    if (!statusImage) {
+        statusImage_ = QImage();
+        display_ = QImage();
+        overlay_ = QImage();
+        return;
+    }
+    wrapEngineBuffer();
+    overlay_ = QImage(statusImage_.size(), QImage::Format_Mono);
+    overlay_.setColorTable({qRgba(255, 255, 255, 0), qRgba(255, 255, 255, 0)});
+    overlay_.fill(0);
+    connectPreferences();
+    setColours();
+    connectOpacitySlider();
+    refreshDisplay();
+}
+
+void GmStatusArray::refreshDisplay()
+{
+    if (statusImage_.isNull())
+        return;
+    ZeStatus found = 0;
+    const int w = statusImage_.width(), h = statusImage_.height();
+    for (int y = 0; y < h && (found & AllBasic) != AllBasic; ++y) {
+        const uchar* row = statusImage_.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            found |= row[x];
+            if ((found & AllBasic) == AllBasic)
+                break;
+        }
+    }
+    if (found != present_) {
+        present_ = found;
+        emit statusesPresentChanged(found);
+    }
+    display_ = statusImage_.copy();
+    emit statusChanged();
+}
+
+QRgb GmStatusArray::displayColour(const QColor& colour, double base)
+{
+    double o = 0.5;
+    if (QAbstractSlider* slider = opacitySlider()) {
+        const int range = slider->maximum() - slider->minimum();
+        o = range > 0 ? double(slider->value() - slider->minimum()) / double(range) : 0.5;
+    }
+    const double a = base + (1.0 - base) * o;
+    QColor c = colour.toHsv();
+    c.setHsvF(c.hsvHueF(), c.hsvSaturationF() * std::sqrt(a), c.valueF(), a);
+    return c.rgba();
+}
+
+QVector<QRgb> GmStatusArray::statusColourTable()
+{
+    QVector<QRgb> table(256, 0);
+    table[ZE_KEEP] = displayColour(preferenceColour(AppPreferences::KeepMask), 0);
+    table[ZE_DROP] = displayColour(preferenceColour(AppPreferences::DeleteMask), 0);
+    table[ZE_BLEND] = displayColour(preferenceColour(AppPreferences::BlendMask), 0);
+    table[ZE_PROTECTED] = displayColour(preferenceColour(AppPreferences::PatchProtection), 0);
+    table[0] = displayColour(QColor(Qt::white), 0);
+    // Protection shows over everything; otherwise the low four bits decide.
+    for (int i = 15; i < 256; ++i)
+        table[i] = (i & ZE_PROTECTED) ? table[ZE_PROTECTED] : table[i & 15];
+    return table;
+}
+
+void GmStatusArray::setColours()
+{
+    if (engineImage_ && !statusImage_.isNull()) {
+        wrapEngineBuffer();
+        statusImage_.setColorTable(statusColourTable());
+        display_ = statusImage_.copy();
+    }
+    if (!overlay_.isNull())
+        overlay_.setColor(1, displayColour(highlight_, 0.85));
+    if (GmModel::exists())
+        GmModel::instance()->signalDirtyImageSlot(NoPatchPreview);
+}
+
+void GmStatusArray::opacityChanged(int)
+{
+    setColours();
+}
+
+void GmStatusArray::highlightColourChanged(const QColor& colour)
+{
+    highlight_ = colour;
+    if (!overlay_.isNull())
+        overlay_.setColor(1, displayColour(highlight_, 0.85));
+    if (GmModel::exists())
+        GmModel::instance()->dirtyActiveRegion();
+}
+
+void GmStatusArray::unHighlight()
+{
+    if (!overlay_.isNull())
+        overlay_.fill(0);
+}
+
+QImage GmStatusArray::trimapImage() const
+{
+    if (statusImage_.isNull())
+        return QImage();
+    QImage trimap = statusImage_.copy();
+    QVector<QRgb> table(256, qRgb(128, 128, 128));
+    table[ZE_KEEP] = qRgb(255, 255, 255);
+    table[ZE_DROP] = qRgb(0, 0, 0);
+    trimap.setColorTable(table);
+    return trimap;
+}

@@ -1,0 +1,86 @@
+// The engine's per-pixel status image as the canvas shows it: an 8-bit
+// indexed image over the engine's own buffer (never copied, never detached),
+// a colour table from the display colours and the mask opacity, a display
+// copy for painting, the statuses present, and the trimap for "Save Trimap".
+//
+// Main thread only. The engine writes the buffer while a command runs; the
+// display copy is refreshed in the commands' hasFinished steps, after the
+// engine is done, so painting never reads the buffer while it changes.
+#ifndef ORVANE_GMSTATUSARRAY_H
+#define ORVANE_GMSTATUSARRAY_H
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include "zembra.h"
+
+class QAbstractSlider;
+
+class GmStatusArray : public QObject {
+    Q_OBJECT
+public:
+    explicit GmStatusArray(QObject* parent = nullptr);
+    ~GmStatusArray() override;
+
+    // Installs the engine's status image, or drops it with null. With a
+    // handle: the overlay is rebuilt, the colours set and the display copy
+    // refreshed.
+    void setStatusImage(ZeImage* statusImage);
+    // Recomputes the statuses present and the display copy.
+    void refreshDisplay();
+    // The colour with the mask opacity: alpha a = base + (1 - base) * o with
+    // o the opacity slider's position in its range (0.5 without a slider);
+    // hue and value kept, saturation times sqrt(a).
+    static QRgb displayColour(const QColor& colour, double base);
+    // The colour table that setColours gives the status image.
+    static QVector<QRgb> statusColourTable();
+    // A copy of the statuses: keep white, drop black, everything else grey.
+    QImage trimapImage() const;
+
+    ZeImage* engineStatusImage() const { return engineImage_; }
+    // Wraps the engine's buffer; null without a status image.
+    const QImage& statusImage() const { return statusImage_; }
+    // What the canvas paints.
+    const QImage& displayImage() const { return display_; }
+    const QImage& overlay() const { return overlay_; }
+    // OR of the statuses found by the last refresh; bits 1, 2, 4 and 8 are
+    // certain, others only where the walk went.
+    ZeStatus statusesPresent() const { return present_; }
+    QColor highlightColour() const { return highlight_; }
+
+    // The view options' mask-opacity slider, once it exists; the status
+    // array follows its value.
+    static void setOpacitySlider(QAbstractSlider* slider);
+    static QAbstractSlider* opacitySlider();
+
+public slots:
+    void opacityChanged(int opacity);
+    void highlightColourChanged(const QColor& colour);
+    void unHighlight();
+
+signals:
+    void statusChanged();
+    void statusesPresentChanged(ZeStatus statusesPresent);
+
+private slots:
+    void setColours();
+
+private:
+    void wrapEngineBuffer();
+    void connectPreferences();
+    void connectOpacitySlider();
+
+    ZeImage* engineImage_ = nullptr;
+    QImage statusImage_;
+    QImage display_;
+    QImage overlay_;
+    ZeStatus present_ = 0;
+    QColor highlight_;
+    bool opacityConnected_ = false;
+    bool preferencesConnected_ = false;
+};
+
+#endif

@@ -1,0 +1,40 @@
+// Begins a patch's editing sub-session inside the image session, over the
+// patch's mask. A patch whose sub-session the engine refuses is deleted.
+// Owns the brush stroke handed to it (the brush patch tool's stroke).
+#ifndef ORVANE_ZECMDBEGINSUBSESSION_H
+#define ORVANE_ZECMDBEGINSUBSESSION_H
+
+#include <QPointer>
+
+#include <memory>
+
+#include "model/PointerText.h"
+#include "model/ZembraCommand.h"
+
+#include "zembra.h"
+
+class GmBrushing;
+class GmRegion;
+
+class ZeCmdBeginSubSession : public ZembraCommand {
+    Q_OBJECT
+public:
+    ZeCmdBeginSubSession(GmModel* model, GmRegion* patch, GmBrushing* stroke = nullptr);
+    ~ZeCmdBeginSubSession() override;
+
+    QString argsString() const override;
+    bool prepare() override;
+    void execute() override;  // command thread
+    void hasFinished() override;
+    bool isCancellable() const override { return false; }
+
+private:
+    QPointer<GmRegion> patch_;
+    std::unique_ptr<GmBrushing> stroke_;
+    ZeSession* parent_ = nullptr;
+    ZeSelection selection_{};
+    bool prepared_ = false;
+    ZeSession* subSession_ = nullptr;
+};
+
+#endif

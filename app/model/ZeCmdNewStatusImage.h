@@ -1,0 +1,27 @@
+// Creates the status image of the working image; the engine derives the
+// first statuses from the pixels. hasFinished hands it to the status array.
+#ifndef ORVANE_ZECMDNEWSTATUSIMAGE_H
+#define ORVANE_ZECMDNEWSTATUSIMAGE_H
+
+#include "model/ZeImageBlock.h"
+#include "model/ZembraCommand.h"
+
+struct ZeEngine;
+struct ZeImage;
+
+class ZeCmdNewStatusImage : public ZembraCommand {
+    Q_OBJECT
+public:
+    explicit ZeCmdNewStatusImage(GmModel* model);
+    bool prepare() override;
+    void execute() override;  // command thread
+    void hasFinished() override;
+    bool isCancellable() const override { return false; }
+
+private:
+    ZeEngine* engine_ = nullptr;
+    ZeImageBlock working_;
+    ZeImage* statusImage_ = nullptr;
+};
+
+#endif
