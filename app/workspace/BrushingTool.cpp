@@ -1,6 +1,7 @@
 #include "workspace/BrushingTool.h"
 
 #include "model/GmBrushing.h"
+#include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
@@ -42,7 +43,11 @@ BrushingTool::BrushingTool(const QString& name, const QString& displayName, cons
     : GmTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
       sizeLabel_(tr("Size")), strengthLabel_(tr("Strength"))
 {
-    ++g_liveCount;
+    // The brush tools hold the one brush size of the program from now on.
+    if (g_liveCount++ == 0) {
+        g_storedSize = std::clamp(DocumentHooks::brushSize(), 1, 400);
+        DocumentHooks::setBrushSizeHooks(&BrushingTool::brushSize, &BrushingTool::setBrushSize);
+    }
 }
 
 BrushingTool::~BrushingTool()
@@ -50,10 +55,12 @@ BrushingTool::~BrushingTool()
     dropStroke();
     // Every brush tool holds the shared widget as its page: the base must
     // not delete it while other brushes live.
-    if (--g_liveCount > 0)
+    if (--g_liveCount > 0) {
         setOptionsPage(nullptr);
-    else
+    } else {
+        g_storedSize = brushSize();
         delete g_brushOptions.data();
+    }
 }
 
 QWidget* BrushingTool::optionsWidget()
@@ -99,9 +106,9 @@ void BrushingTool::buildSharedWidget()
     slider->setValue(sizeToSlider(spin->value()));
 
     GmModel* model = GmModel::instance();
-    connect(slider, SIGNAL(sliderPressed()), model, SIGNAL(brushSizeSliderMoved()));
-    connect(slider, SIGNAL(sliderReleased()), model, SLOT(signalDirtyImageSlot()));
-    connect(this, SIGNAL(brushSizeSliderMoved()), model, SIGNAL(brushSizeSliderMoved()));
+    connect(slider, &QSlider::sliderPressed, model, &GmModel::brushSizeSliderMoved);
+    connect(slider, &QSlider::sliderReleased, model, QOverload<>::of(&GmModel::signalDirtyImageSlot));
+    connect(this, &BrushingTool::brushSizeSliderMoved, model, &GmModel::brushSizeSliderMoved);
     connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &BrushingTool::syncBrushSizeToSlider);
     connect(slider, &QSlider::valueChanged, this, &BrushingTool::syncBrushSizeFromSlider);
 
@@ -230,8 +237,7 @@ void BrushingTool::setBrushSize(int size)
         g_sizeSpin->setValue(size);
     else
         g_storedSize = std::clamp(size, 1, 400);
-    QMetaObject::invokeMethod(GmModel::instance(), "cursorChanged", Qt::DirectConnection,
-                              Q_ARG(const QCursor*, nullptr));
+    emit GmModel::instance()->cursorChanged(nullptr);
 }
 
 int BrushingTool::sizeToSlider(int size)

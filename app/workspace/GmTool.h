@@ -17,10 +17,10 @@
 #include <QString>
 
 #include "model/ImageCoords.h"
+#include "model/GmRegion.h"
 
 class ArrowTarget;
 class GmAction;
-class GmRegion;
 class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;

@@ -34,8 +34,6 @@ struct WorkspaceHooks {
     static std::function<void()> clearColourHighlight;
     // Whether the colour workspace is visible and highlights colours (default false).
     static std::function<bool()> colourHighlightShown;
-    // Whether the view options' "Show Object Edges" box is checked (default false).
-    static std::function<bool()> showObjectEdges;
     // The canvas menu when no target is active: the main window's image
     // actions; a null entry is a separator.
     static std::function<QList<QAction*>()> imageMenuActions;

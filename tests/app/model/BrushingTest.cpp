@@ -1,6 +1,7 @@
 #include "ShapeFixture.h"
 
 #include "model/Brushing.h"
+#include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "shell/StreamTypes.h"
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        Brushing::setBrushSize(5);
+        DocumentHooks::setBrushSize(5);
     }
 };
 
@@ -98,6 +99,8 @@ TEST_F(BrushingTest, MaskIsNeverNull)
 TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 {
     setResolution(2);
+    // The model rescales the brush with the factor; the stroke uses size 5 here.
+    DocumentHooks::setBrushSize(5);
     Brushing stroke(QColor(Qt::red));
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));
