@@ -120,7 +120,8 @@ QWidget* SelectTool::createOptionsPage()
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(tr("Protect Mask: ")));
-    const QString group = QStringLiteral("ToolOptions/") + name();
+    // "ToolOptions/KeepExactBrush/Keep" and the like.
+    const QString group = QStringLiteral("ToolOptions/") + QString(name()).remove(QLatin1Char(' '));
     const QString tipPattern = tr("Protect any existing %1 Mask");
     const QString whatsThis = tr("<p><b>Protect %1 Mask</b></p><p>Checking this prevents any existing <b>%1 "
                                  "Mask</b> from being changed when using this brush.</p>") +
