@@ -40,6 +40,7 @@ GmModel::GmModel()
     // The holders are created before anything can ask the model for them.
     g_model = this;
     qRegisterMetaType<SegmentationStuff>("SegmentationStuff");
+    qRegisterMetaType<uint32_t>("uint32_t");
     statusArray_ = new GmStatusArray;
     imageBlendage_ = new BlendingStuff;
     imageSmeg_ = new SegmentationStuff(nullptr);

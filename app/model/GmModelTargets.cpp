@@ -8,6 +8,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZembraThread.h"
+#include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -63,7 +64,7 @@ void GmModel::setActiveRegion(GmRegion* region, int announce)
         updateDeleteShortcuts(region);
         // The canvas now draws the other set of edge outlines.
         GmRegion* analysed = region ? region : old;
-        if ((!old || !region) && DocumentHooks::showEdgesChecked() && analysed &&
+        if ((!old || !region) && WorkspaceHooks::showObjectEdges() && analysed &&
             analysed->smeg()->analysisSession() && imageSmeg_->analysisSession())
             signalDirtyImageSlot(NoPatchPreview);
         emitTargetDirtyRects(boundsOf(old), boundsOf(region));

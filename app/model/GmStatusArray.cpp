@@ -37,6 +37,7 @@ constexpr ZeStatus AllBasic = ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND;
 
 GmStatusArray::GmStatusArray(QObject* parent) : QObject(parent)
 {
+    qRegisterMetaType<ZeStatus>("ZeStatus");
     connectPreferences();
 }
 

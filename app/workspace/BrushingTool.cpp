@@ -1,7 +1,6 @@
 #include "workspace/BrushingTool.h"
 
 #include "model/GmBrushing.h"
-#include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
@@ -43,11 +42,7 @@ BrushingTool::BrushingTool(const QString& name, const QString& displayName, cons
     : GmTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
       sizeLabel_(tr("Size")), strengthLabel_(tr("Strength"))
 {
-    // The brush tools hold the one brush size of the program from now on.
-    if (g_liveCount++ == 0) {
-        g_storedSize = std::clamp(DocumentHooks::brushSize(), 1, 400);
-        DocumentHooks::setBrushSizeHooks(&BrushingTool::brushSize, &BrushingTool::setBrushSize);
-    }
+    ++g_liveCount;
 }
 
 BrushingTool::~BrushingTool()

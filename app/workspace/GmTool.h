@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "model/ImageCoords.h"
 #include "model/GmRegion.h"
@@ -24,7 +25,6 @@ class GmAction;
 class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;
-class QWidget;
 class ToolOptions;
 
 class GmTool : public QObject {

@@ -2,7 +2,6 @@
 #include "workspace/GmZoomWidget.h"
 
 #include "model/ArrowTarget.h"
-#include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
@@ -180,7 +179,7 @@ void GmZoomWidget::paintHighlight(PaintContext& c)
 
 void GmZoomWidget::paintObjectEdges(PaintContext& c)
 {
-    if (!DocumentHooks::showEdgesChecked())
+    if (!WorkspaceHooks::showObjectEdges())
         return;
     GmModel* model = GmModel::instance();
     const SegmentationStuff* smeg = model->imageSmeg();

@@ -1,9 +1,9 @@
 #include "ShapeFixture.h"
 
 #include "model/Brushing.h"
-#include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "shell/StreamTypes.h"
+#include "workspace/BrushingTool.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        DocumentHooks::setBrushSize(5);
+        BrushingTool::setBrushSize(5);
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 {
     setResolution(2);
     // The model rescales the brush with the factor; the stroke uses size 5 here.
-    DocumentHooks::setBrushSize(5);
+    BrushingTool::setBrushSize(5);
     Brushing stroke(QColor(Qt::red));
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));

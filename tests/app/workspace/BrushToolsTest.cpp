@@ -1,6 +1,7 @@
 // The brush tools without the engine: the shared options, the size mappings
 // and keys, pen pressure, usability, protect boxes and stroke capture.
 #include "model/DocumentHooks.h"
+#include "model/Brushing.h"
 #include "model/GmBrushing.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmAction.h"
@@ -109,10 +110,8 @@ TEST_F(BrushToolsTest, BracketKeysStepTheSizeWithinItsRange)
     }
     // The canvas is told to redraw the outline every time.
     EXPECT_EQ(cursor.count(), 10);
-    // The model and the strokes read the same size.
-    EXPECT_EQ(DocumentHooks::brushSize(), 96);
-    DocumentHooks::setBrushSize(33);
-    EXPECT_EQ(BrushingTool::sizeSpinBox()->value(), 33);
+    // Strokes read the same size.
+    EXPECT_EQ(Brushing::brushSize(), 96);
 }
 
 TEST_F(BrushToolsTest, PenPressureScalesTheSizeUntilTheStrokeEnds)
