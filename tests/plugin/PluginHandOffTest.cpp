@@ -53,6 +53,7 @@ TEST(PluginHandOff, ExitStatusDecidesResultAndOutput)
                 break;
             }
             EXPECT_TRUE(host.layer.outputPaddingUntouched());
+            EXPECT_EQ(TestHost::openMappings(), 0);
             // Zero rectangles: the host is asked for nothing more.
             EXPECT_EQ(host.big.inRect32.right, 0);
             EXPECT_EQ(host.big.outRect32.bottom, 0);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <poll.h>
 #include <regex>
 #include <stdexcept>
@@ -40,6 +41,10 @@ OSErr getProperty(std::uint32_t signature, std::uint32_t key, std::int32_t, std:
 {
     if (signature != PropertySignatureHost || key != PropertyKeyTitle)
         return -1;
+    if (TestHost::current->titleThrows == TestHost::Throw::OutOfMemory)
+        throw std::bad_alloc();
+    if (TestHost::current->titleThrows == TestHost::Throw::Other)
+        throw std::runtime_error("host failure");
     *complex = new HostHandleBlock{TestHost::current->title};
     return 0;
 }
@@ -344,6 +349,18 @@ std::vector<std::string> TestHost::logLines(const std::string &path)
         lines.push_back(std::regex_search(line, m, prefix) ? line.substr(m.length()) : "NO PREFIX: " + line);
     }
     return lines;
+}
+
+int TestHost::openMappings()
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(entry.path(), ec);
+        if (!ec && target.string().rfind("/memfd:orvane3-handoff", 0) == 0)
+            ++count;
+    }
+    return count;
 }
 
 bool TestHost::fileIsOpen(const std::string &path)

@@ -39,6 +39,9 @@ public:
     bool colourSuiteAvailable = true;
     // The data request gives inData on an unreadable page.
     bool faultOnRead = false;
+    // What the title lookup throws (it runs while the host window is hidden).
+    enum class Throw { Nothing, OutOfMemory, Other };
+    Throw titleThrows = Throw::Nothing;
 
     // --- Driving
     std::int16_t call(std::int16_t selector);
@@ -79,6 +82,8 @@ public:
     static std::vector<std::string> logLines(const std::string &path);
     // Whether this process still holds the file open.
     static bool fileIsOpen(const std::string &path);
+    // How many hand-over mappings this process holds open.
+    static int openMappings();
 
     // Host callbacks reach the object through this.
     static TestHost *current;
