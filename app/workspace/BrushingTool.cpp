@@ -2,6 +2,7 @@
 
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
+#include "model/ZeCmdSelect.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
 #include "workspace/PersistentSpinBox.h"
@@ -126,6 +127,8 @@ void BrushingTool::buildSharedWidget()
     layout->addWidget(pages);
     layout->addStretch(1);
 
+    // The select command reads the strength when it is built.
+    ZeCmdSelect::setStrengthSource([] { return float(g_brushStack ? g_brushStack->value(QStringLiteral("Strength")) : 0); });
     g_brushOptions = widget;
     g_sizeSlider = slider;
     g_sizeSpin = spin;

@@ -118,6 +118,10 @@ void GmTool::cancel()
         model->setActiveRegion(nullptr, 1);
         return;
     }
+    if (model->activeForcedEdge()) {
+        model->setActiveForcedEdge(nullptr);
+        return;
+    }
     if (g_selectTool)
         g_selectTool->installSlot();
     else if (g_noTool)

@@ -126,7 +126,6 @@ private:
     void paintPreviewRect(PaintContext& c);
     void paintCutoutPart(PaintContext& c, const QRectF& r);
     void drawWorkingImage(PaintContext& c, const QImage& image);
-    static QColor targetColour(ArrowTarget* target);
     void paintWash(PaintContext& c, QPaintEvent* event);
     void patchMenu(const QPoint& globalPos);
     void forcedEdgeMenu(const QPoint& globalPos);

@@ -224,15 +224,6 @@ void GmZoomWidget::paintCutoutPart(PaintContext& c, const QRectF& r)
     }
 }
 
-QColor GmZoomWidget::targetColour(ArrowTarget* target)
-{
-    const AppPreferences::ColourIndex index =
-        target->isActive() ? AppPreferences::ActivePatchOrForcedEdge : AppPreferences::PatchOrForcedEdge;
-    if (const AppPreferences* prefs = AppPreferences::instance())
-        return prefs->colour(index)->current();
-    return index == AppPreferences::ActivePatchOrForcedEdge ? QColor(Qt::yellow) : QColor(Qt::darkYellow);
-}
-
 void GmZoomWidget::paintTargets(PaintContext& c)
 {
     GmModel* model = GmModel::instance();
@@ -246,7 +237,7 @@ void GmZoomWidget::paintTargets(PaintContext& c)
         const int mode = tool ? tool->targetDrawMode(target) : 3;
         if (displayMode_ != WorkspaceMode && mode != 1)
             continue;
-        c.painter.setPen(targetColour(target));
+        c.painter.setPen(target->outlineColour());
         shape->paint(&c.painter, c.exposed, mode, 0, handle);
     }
 }

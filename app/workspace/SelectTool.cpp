@@ -6,10 +6,7 @@
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
-#if __has_include("model/ZeCmdSelect.h")
 #include "model/ZeCmdSelect.h"
-#define ORVANE_HAS_SELECT 1
-#endif
 #include "model/ZembraThread.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/PersistentSpinBox.h"
@@ -176,13 +173,8 @@ void SelectTool::finishStroke()
         if (bounds.width() <= 0 || bounds.height() <= 0) {
             delete stroke;
         } else if (ZembraThread* thread = ZembraThread::instance()) {
-#ifdef ORVANE_HAS_SELECT
             // The command owns the stroke from here on.
             thread->submit(new ZeCmdSelect(model, stroke, changeableMask(), maskStatus(), scope(), 0));
-#else
-            (void)thread;
-            delete stroke;
-#endif
         } else {
             delete stroke;
         }
