@@ -31,6 +31,13 @@ bool errorBoxOnStandardError(const char *text, const char *caption)
     return true;
 }
 
+template <typename F>
+void takeIfSet(F &mine, F theirs)
+{
+    if (theirs)
+        mine = theirs;
+}
+
 } // namespace
 
 HostWindowHooks hostWindowHooks()
@@ -42,19 +49,12 @@ HostWindowHooks hostWindowHooks()
     const HostWindowHooks *host = supplier ? supplier() : nullptr;
     if (!host)
         return hooks;
-    if (host->activeWindow)
-        hooks.activeWindow = host->activeWindow;
-    if (host->minimise)
-        hooks.minimise = host->minimise;
-    if (host->hide)
-        hooks.hide = host->hide;
-    if (host->isEnabled)
-        hooks.isEnabled = host->isEnabled;
-    if (host->enable)
-        hooks.enable = host->enable;
-    if (host->showRestore)
-        hooks.showRestore = host->showRestore;
-    if (host->showErrorBox)
-        hooks.showErrorBox = host->showErrorBox;
+    takeIfSet(hooks.activeWindow, host->activeWindow);
+    takeIfSet(hooks.minimise, host->minimise);
+    takeIfSet(hooks.hide, host->hide);
+    takeIfSet(hooks.isEnabled, host->isEnabled);
+    takeIfSet(hooks.enable, host->enable);
+    takeIfSet(hooks.showRestore, host->showRestore);
+    takeIfSet(hooks.showErrorBox, host->showErrorBox);
     return hooks;
 }

@@ -80,32 +80,40 @@ void PhotoshopShim::Start()
     shimLog() << "PhotoshopShim::Start finished" << std::endl;
 }
 
-void PhotoshopShim::RunSession()
+bool PhotoshopShim::handOffGeometry(int *bytesPerPixel, std::int32_t *width, std::int32_t *height)
 {
-    shimLog() << "PhotoshopShim::RunSession" << std::endl;
     const LayerFormat *format = layerFormat(filterRecord->imageMode);
     const VRect rect = filterRectangle(*filterRecord);
-    const int bytesPerPixel = format ? format->handOffBytesPerPixel : 0;
-    const std::uint64_t size = handOffBytes(bytesPerPixel, std::int64_t(rect.right) - rect.left,
+    *bytesPerPixel = format ? format->handOffBytesPerPixel : 0;
+    const std::uint64_t size = handOffBytes(*bytesPerPixel, std::int64_t(rect.right) - rect.left,
                                             std::int64_t(rect.bottom) - rect.top);
     if (size == 0) {
         shimLog() << "PhotoshopShim::RunSession nothing to filter" << std::endl;
         error = HostResultBadParameter;
-        clearRequestedRects(*filterRecord);
-        return;
+        return false;
     }
     // Checked before the data request, so a host is never asked for a layer
     // that could not be handed over.
     if (!handOffFits(size)) {
         shimLog() << "Required buffer too large at" << size << "bytes" << std::endl;
         error = HostResultOutOfMemory;
+        return false;
+    }
+    // Below 2^32 bytes, so both sides fit 32 bits.
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+    return true;
+}
+
+void PhotoshopShim::RunSession()
+{
+    shimLog() << "PhotoshopShim::RunSession" << std::endl;
+    int bytesPerPixel = 0;
+    std::int32_t width = 0, height = 0;
+    if (!handOffGeometry(&bytesPerPixel, &width, &height)) {
         clearRequestedRects(*filterRecord);
         return;
     }
-    // Below 2^32 bytes, so both sides fit 32 bits.
-    const std::int32_t width = rect.right - rect.left;
-    const std::int32_t height = rect.bottom - rect.top;
-
     const OSErr requested = requestWholeImage(*filterRecord, &sixteenBit);
     if (requested != 0) {
         error = requested;
@@ -124,7 +132,15 @@ void PhotoshopShim::RunSession()
     error = launchApplication(width, height);
     shimLog() << "PhotoshopShim::RunSession launchApplication returned. error = " << error << std::endl;
     restoreHostWindow();
+    takeResult(bytesPerPixel, width, height);
+    closeSession();
+    shimLog() << "PhotoshopShim::RunSession clearing inRect, outRect, maskRect" << std::endl;
+    clearRequestedRects(*filterRecord);
+    shimLog() << "PhotoshopShim::RunSession finished" << std::endl;
+}
 
+void PhotoshopShim::takeResult(int bytesPerPixel, std::int32_t width, std::int32_t height)
+{
     switch (error) {
     case HandOffApply: {
         const OSErr copied = SetImageData(bytesPerPixel, width, height);
@@ -145,8 +161,4 @@ void PhotoshopShim::RunSession()
         SetImageData(bytesPerPixel, width, height);
         break;
     }
-    closeSession();
-    shimLog() << "PhotoshopShim::RunSession clearing inRect, outRect, maskRect" << std::endl;
-    clearRequestedRects(*filterRecord);
-    shimLog() << "PhotoshopShim::RunSession finished" << std::endl;
 }

@@ -57,6 +57,13 @@ protected:
 
     FilterRecord *filterRecord = nullptr;
     bool sixteenBit = false;
+
+private:
+    // The hand-over image's bytes per pixel and size; false, with the error
+    // set, when the layer is empty or too large to hand over.
+    bool handOffGeometry(int *bytesPerPixel, std::int32_t *width, std::int32_t *height);
+    // Acts on the program's exit status in the error: copies the result back or not.
+    void takeResult(int bytesPerPixel, std::int32_t width, std::int32_t height);
 };
 
 #endif

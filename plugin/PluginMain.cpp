@@ -155,11 +155,15 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(std::int16_t s
     try {
         if (!ShimLogger::instance())
             new ShimLogger(environmentValue("TMPDIR"));
+    } catch (...) {
+        // Without memory for a log the call still runs, unlogged.
+    }
+    try {
         logCall("PluginMain, begins with selector = ", selector, data, result);
         PluginMainCatchingStructuredExceptions(selector, params, data, result);
         logCall("PluginMain, returns with selector = ", selector, data, result);
     } catch (...) {
-        // Only the log itself can fail out here; the host still gets an answer.
+        // Only an allocation for a log line gets out here; the host still gets an answer.
         if (*result == 0)
             *result = HostResultOutOfMemory;
     }

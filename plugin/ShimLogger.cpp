@@ -60,7 +60,8 @@ std::ostream &discard()
 class ShimLogger::FileBuffer : public std::streambuf
 {
 public:
-    explicit FileBuffer(int fd) : m_fd(fd) {}
+    // Takes the file; until then, and without one, text is discarded.
+    void setFile(int fd) { m_fd = fd; }
     ~FileBuffer() override
     {
         sync();
@@ -103,7 +104,7 @@ protected:
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
     std::string m_pending;
     bool m_lineOpen = false;
 };
@@ -111,15 +112,17 @@ private:
 ShimLogger::ShimLogger(const std::string &tempFolder)
     : m_buffer(nullptr), m_stream(nullptr)
 {
-    g_logger = this;
+    m_buffer = new FileBuffer;
+    m_stream.rdbuf(m_buffer);
     const std::string folder = userLogFolder(tempFolder);
     int fd = -1;
     if (ensurePrivateFolder(folder))
         fd = createLogFile(folder, &m_path);
     else
         m_path = folder;
-    m_buffer = new FileBuffer(fd);
-    m_stream.rdbuf(m_buffer);
+    m_buffer->setFile(fd);
+    // Registered once nothing can fail any more, so no pointer outlives a failed construction.
+    g_logger = this;
     if (fd < 0) {
         std::cerr << "Could not establish logger: " << "Failed to open output stream " << m_path << "\n";
         return;

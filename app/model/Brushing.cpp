@@ -230,8 +230,9 @@ bool Brushing::normalise()
 
 QVariant Brushing::toVariant() const
 {
-    // Bitmap bit 1 (color1) marks painted pixels, as in the stroke itself.
+    // Saved inverted: bit 0 (color0) marks painted pixels.
     QImage bits = convertToFormat(QImage::Format_MonoLSB);
+    bits.invertPixels();
     bits.setColorTable({QColor(Qt::white).rgb(), QColor(Qt::black).rgb()});
     QVariantMap map;
     map.insert(QStringLiteral("Bitmap"), QVariant::fromValue(QBitmap::fromImage(bits)));
@@ -245,6 +246,8 @@ Brushing::Brushing(const QVariant& map)
 {
     const QVariantMap m = map.toMap();
     QImage bits = m.value(QStringLiteral("Bitmap")).value<QBitmap>().toImage().convertToFormat(QImage::Format_MonoLSB);
+    // Stored inverted; painted pixels are bit 1 again in the stroke.
+    bits.invertPixels();
     QImage::operator=(bits);
     path_ = m.value(QStringLiteral("path_")).value<QPainterPath>();
     bounds_ = m.value(QStringLiteral("boundingReducedRect_")).toRectF();

@@ -1,10 +1,11 @@
 #include "model/DocumentHooks.h"
 
+#include "workspace/WorkspaceHooks.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,13 +16,8 @@ struct Hooks {
     int startMode = DocumentHooks::NormalStart;
     DocumentHooks::QuestionHook question;
     DocumentHooks::BusyHook busy;
-    DocumentHooks::IntGetter brushSizeGet;
-    DocumentHooks::IntHook brushSizeSet;
     DocumentHooks::IntHook cleanStrengthSet;
-    DocumentHooks::BoolGetter showEdges;
-    int brushSize = 25;
     int cleanStrength = 4;
-    QPointer<QWidget> mainWindow;
 };
 
 Hooks& hooks()
@@ -57,7 +53,7 @@ bool DocumentHooks::confirmResolutionChange()
         "GmModel",
         "<p>When changing resolution, the image will be reverted, and masks laid down in the workspace will be "
         "lost.</p><p>Do you wish to continue?</p>");
-    return QMessageBox::question(hooks().mainWindow.data(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(WorkspaceHooks::mainWindow.data(), title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -72,7 +68,7 @@ void DocumentHooks::setBusy(bool busy)
         hooks().busy(busy);
         return;
     }
-    QWidget* window = hooks().mainWindow.data();
+    QWidget* window = WorkspaceHooks::mainWindow.data();
     if (busy) {
         if (window)
             window->setEnabled(false);
@@ -89,19 +85,6 @@ void DocumentHooks::setBusyHook(BusyHook hook)
     hooks().busy = std::move(hook);
 }
 
-int DocumentHooks::brushSize()
-{
-    return hooks().brushSizeGet ? hooks().brushSizeGet() : hooks().brushSize;
-}
-
-void DocumentHooks::setBrushSize(int size)
-{
-    if (hooks().brushSizeSet)
-        hooks().brushSizeSet(size);
-    else
-        hooks().brushSize = size;
-}
-
 void DocumentHooks::setCleanStrength(int strength)
 {
     if (hooks().cleanStrengthSet)
@@ -115,35 +98,9 @@ int DocumentHooks::cleanStrength()
     return hooks().cleanStrength;
 }
 
-void DocumentHooks::setBrushSizeHooks(IntGetter get, IntHook set)
-{
-    hooks().brushSizeGet = std::move(get);
-    hooks().brushSizeSet = std::move(set);
-}
-
 void DocumentHooks::setCleanStrengthHook(IntHook set)
 {
     hooks().cleanStrengthSet = std::move(set);
-}
-
-bool DocumentHooks::showEdgesChecked()
-{
-    return hooks().showEdges ? hooks().showEdges() : true;
-}
-
-void DocumentHooks::setShowEdgesHook(BoolGetter get)
-{
-    hooks().showEdges = std::move(get);
-}
-
-void DocumentHooks::setMainWindow(QWidget* window)
-{
-    hooks().mainWindow = window;
-}
-
-QWidget* DocumentHooks::mainWindow()
-{
-    return hooks().mainWindow.data();
 }
 
 void DocumentHooks::reset()

@@ -16,6 +16,9 @@
 #include "model/ZeCmdNumAvailableUndoRedo.h"
 #include "model/ZembraThread.h"
 #include "options/AppPreferences.h"
+#include "workspace/BrushingTool.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -82,7 +85,7 @@ bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin
     // Sized from the full image: the working image itself is built only once
     // the queue is idle, since the engine's scaler must not run beside it.
     const int m = std::min(workingSide(width, resolution_), workingSide(height, resolution_));
-    DocumentHooks::setBrushSize(m / 10);
+    BrushingTool::setBrushSize(m / 10);
     DocumentHooks::setCleanStrength(m / 50);
     return true;
 }
@@ -250,6 +253,6 @@ void GmModel::setResolution(int factor)
     endSession(nullptr, nullptr);
     resolution_ = factor;
     openSession(GmSession::ResetSettings);
-    DocumentHooks::setBrushSize(int(float(DocumentHooks::brushSize()) * (float(old) / float(factor))));
+    BrushingTool::setBrushSize(int(float(BrushingTool::brushSize()) * (float(old) / float(factor))));
     emit resolutionChanged(old, factor);
 }

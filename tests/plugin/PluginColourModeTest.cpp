@@ -16,14 +16,14 @@ TEST(PluginColourMode, CmykLayersGoThroughTheHostSuiteWithExactAlpha)
         ASSERT_EQ(host.prepareAndStart(), 0);
 
         // The program sees RGB from the host's conversion and the layer's own transparency.
-        const std::vector<unsigned char> handOff = host.expectedHandOff();
+        const std::vector<unsigned char> handOff = host.layer.expectedHandOff();
         EXPECT_EQ(host.programFile("source.bin"), handOff);
         EXPECT_EQ(host.programFile("result.bin"), handOff);
         EXPECT_EQ(host.programArguments().at(6), mode == ImageModeCMYK64 ? "16" : "8");
 
         // The cut-out comes back through the host's conversion, its transparency exact.
-        EXPECT_EQ(host.outputWithoutPadding(), host.expectedOutput(host.inverted(handOff)));
-        EXPECT_TRUE(host.outputPaddingUntouched());
+        EXPECT_EQ(host.layer.outputWithoutPadding(), host.layer.expectedOutput(host.layer.inverted(handOff)));
+        EXPECT_TRUE(host.layer.outputPaddingUntouched());
         EXPECT_EQ(host.call(SelectorFinish), 0);
     }
 }
@@ -39,7 +39,7 @@ TEST(PluginColourMode, LongRowsAreConvertedInChunksOfTheSuiteLimit)
         {ColorSpaceRGB, 32767},  {ColorSpaceRGB, 7233},  {ColorSpaceRGB, 32767},  {ColorSpaceRGB, 7233},
     };
     EXPECT_EQ(host.conversions, expected);
-    EXPECT_EQ(host.outputWithoutPadding(), host.expectedOutput(host.inverted(host.expectedHandOff())));
+    EXPECT_EQ(host.layer.outputWithoutPadding(), host.layer.expectedOutput(host.layer.inverted(host.layer.expectedHandOff())));
 }
 
 TEST(PluginColourMode, MissingSuiteEndsTheSessionWithoutStartingTheProgram)
@@ -50,7 +50,7 @@ TEST(PluginColourMode, MissingSuiteEndsTheSessionWithoutStartingTheProgram)
     host.colourSuiteAvailable = false;
     EXPECT_EQ(host.prepareAndStart(), HostResultBadParameter);
     EXPECT_FALSE(host.programRan());
-    EXPECT_EQ(host.outputWithoutPadding(), std::vector<unsigned char>(4 * 4 * 5, 0xEE));
+    EXPECT_EQ(host.layer.outputWithoutPadding(), std::vector<unsigned char>(4 * 4 * 5, 0xEE));
     EXPECT_EQ(host.data, 0);
 }
 

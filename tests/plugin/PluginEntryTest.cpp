@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const char *const alphaMessage =
@@ -123,6 +125,44 @@ TEST(PluginEntry, FaultInHostDataGivesSeriousProblemAndKeepsTheObject)
     EXPECT_NE(host.data, 0);
     EXPECT_EQ(host.call(SelectorFinish), 0);
     EXPECT_EQ(host.data, 0);
+}
+
+struct ExceptionCase
+{
+    TestHost::Throw thrown;
+    std::int16_t result;
+    const char *logLine;
+};
+
+TEST(PluginEntry, ExceptionsBecomeResultCodesAndEndTheObject)
+{
+    const ExceptionCase cases[] = {
+        {TestHost::Throw::OutOfMemory, HostResultOutOfMemory,
+         "PluginMainCatchingCppExceptions, bad_alloc exception caught. *result = -108"},
+        {TestHost::Throw::Other, HostResultBadParameter,
+         "PluginMainCatchingCppExceptions, unnamed (...) exception caught. *result = -50"},
+    };
+    for (const ExceptionCase &c : cases) {
+        SCOPED_TRACE(c.result);
+        TestHost host;
+        host.installProgram(TestHost::stubPath());
+        host.setLayer(ImageModeRGB, 4, 4, 4);
+        host.hasActiveWindow = true;
+        host.titleThrows = c.thrown;
+        EXPECT_EQ(host.prepareAndStart(), c.result);
+        EXPECT_EQ(host.data, 0);
+        EXPECT_FALSE(host.programRan());
+        // The window hidden for the program comes back.
+        const std::vector<std::string> calls = {"minimise", "hide", "isEnabled", "enable(0)", "showRestore",
+                                                "enable(1)"};
+        EXPECT_EQ(host.windowCalls, calls);
+        EXPECT_EQ(TestHost::openMappings(), 0);
+        const std::vector<std::string> files = host.logFiles();
+        ASSERT_EQ(files.size(), 1u);
+        const std::vector<std::string> lines = TestHost::logLines(files[0]);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end());
+        EXPECT_FALSE(TestHost::fileIsOpen(files[0]));
+    }
 }
 
 } // namespace

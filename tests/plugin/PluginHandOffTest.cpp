@@ -40,19 +40,20 @@ TEST(PluginHandOff, ExitStatusDecidesResultAndOutput)
 
             EXPECT_EQ(host.prepareAndStart(), c.result);
             ASSERT_TRUE(host.programRan());
-            const std::vector<unsigned char> handOff = host.expectedHandOff();
+            const std::vector<unsigned char> handOff = host.layer.expectedHandOff();
             switch (c.output) {
             case Output::Inverted:
-                EXPECT_EQ(host.outputWithoutPadding(), host.expectedOutput(host.inverted(handOff)));
+                EXPECT_EQ(host.layer.outputWithoutPadding(), host.layer.expectedOutput(host.layer.inverted(handOff)));
                 break;
             case Output::Original:
-                EXPECT_EQ(host.outputWithoutPadding(), host.inputWithoutPadding());
+                EXPECT_EQ(host.layer.outputWithoutPadding(), host.layer.inputWithoutPadding());
                 break;
             case Output::Untouched:
-                EXPECT_EQ(host.outputWithoutPadding(), std::vector<unsigned char>(7 * 5 * host.columnBytes, 0xEE));
+                EXPECT_EQ(host.layer.outputWithoutPadding(), std::vector<unsigned char>(7 * 5 * host.layer.columnBytes, 0xEE));
                 break;
             }
-            EXPECT_TRUE(host.outputPaddingUntouched());
+            EXPECT_TRUE(host.layer.outputPaddingUntouched());
+            EXPECT_EQ(TestHost::openMappings(), 0);
             // Zero rectangles: the host is asked for nothing more.
             EXPECT_EQ(host.big.inRect32.right, 0);
             EXPECT_EQ(host.big.outRect32.bottom, 0);
@@ -74,7 +75,7 @@ TEST(PluginHandOff, ProgramGetsTheLayerInBothImagesAndTheArguments)
         host.setLayer(mode, 4, 9, 4, 10);
         ASSERT_EQ(host.prepareAndStart(), 0);
 
-        const std::vector<unsigned char> handOff = host.expectedHandOff();
+        const std::vector<unsigned char> handOff = host.layer.expectedHandOff();
         EXPECT_EQ(host.programFile("source.bin"), handOff);
         EXPECT_EQ(host.programFile("result.bin"), handOff);
 
@@ -161,6 +162,23 @@ TEST(PluginHandOff, MissingProgramGivesFileNotFoundWithoutStarting)
         EXPECT_EQ(host.data, 0);
         EXPECT_TRUE(host.errorBoxes.empty());
     }
+}
+
+TEST(PluginHandOff, ProgramThatCannotStartCountsAsFailed)
+{
+    TestHost host;
+    // An ELF header and nothing behind it: it looks like a program, but the system cannot run it.
+    const std::string broken = host.tempFolder() + "/broken";
+    std::ofstream(broken, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01", 7) << std::string(57, '\0');
+    ::chmod(broken.c_str(), 0755);
+    host.installProgram(broken);
+    host.setLayer(ImageModeRGB, 4, 3, 2);
+    host.hasActiveWindow = true;
+    EXPECT_EQ(host.prepareAndStart(), -1);
+    // Handled as any failure status: the layer goes back as it was, the window comes back.
+    EXPECT_EQ(host.layer.outputWithoutPadding(), host.layer.inputWithoutPadding());
+    EXPECT_EQ(host.windowCalls.size(), 6u);
+    EXPECT_EQ(host.data, 0);
 }
 
 TEST(PluginHandOff, LayerTooLargeIsRefusedBeforeAnyMapping)

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <poll.h>
 #include <regex>
 #include <stdexcept>
@@ -40,6 +41,10 @@ OSErr getProperty(std::uint32_t signature, std::uint32_t key, std::int32_t, std:
 {
     if (signature != PropertySignatureHost || key != PropertyKeyTitle)
         return -1;
+    if (TestHost::current->titleThrows == TestHost::Throw::OutOfMemory)
+        throw std::bad_alloc();
+    if (TestHost::current->titleThrows == TestHost::Throw::Other)
+        throw std::runtime_error("host failure");
     *complex = new HostHandleBlock{TestHost::current->title};
     return 0;
 }
@@ -53,9 +58,9 @@ OSErr convert(std::int16_t from, std::int16_t to, Sample (*colours)[4], std::int
     for (int i = 0; i < count; ++i) {
         unsigned c[4] = {colours[i][0], colours[i][1], colours[i][2], colours[i][3]};
         if (from == ColorSpaceCMYK && to == ColorSpaceRGB)
-            TestHost::cmykToRgb(c, max);
+            HostLayer::cmykToRgb(c, max);
         else if (from == ColorSpaceRGB && to == ColorSpaceCMYK)
-            TestHost::rgbToCmyk(c, max);
+            HostLayer::rgbToCmyk(c, max);
         else
             return -1;
         for (int k = 0; k < 4; ++k)
@@ -102,7 +107,7 @@ OSErr advanceState()
         in = VRect{r.inRect.top, r.inRect.left, r.inRect.bottom, r.inRect.right};
     const VRect &filter = host.big.filterRect32;
     // The plug-in asks for the whole layer with every channel at once.
-    const bool whole = r.inLoPlane == 0 && r.inColumnBytes == host.columnBytes && r.outColumnBytes == host.columnBytes
+    const bool whole = r.inLoPlane == 0 && r.inColumnBytes == host.layer.columnBytes && r.outColumnBytes == host.layer.columnBytes
         && in.top == filter.top && in.left == filter.left && in.bottom == filter.bottom && in.right == filter.right;
     if (!whole)
         return -1;
@@ -110,11 +115,11 @@ OSErr advanceState()
         r.inData = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         r.inRowBytes = 0;
     } else {
-        r.inData = host.inBuffer.data();
-        r.inRowBytes = host.rowBytes;
+        r.inData = host.layer.inBuffer.data();
+        r.inRowBytes = host.layer.rowBytes;
     }
-    r.outData = host.outBuffer.data();
-    r.outRowBytes = host.rowBytes;
+    r.outData = host.layer.outBuffer.data();
+    r.outRowBytes = host.layer.rowBytes;
     return 0;
 }
 
@@ -226,10 +231,8 @@ void TestHost::setStubPlan(const std::string &plan)
     ::setenv("ORVANE_STUB_EXIT", plan.c_str(), 1);
 }
 
-void TestHost::setGeometry(HostImageMode mode, int planes, int w, int h)
+void TestHost::setRecord(HostImageMode mode, int planes, int w, int h)
 {
-    width = w;
-    height = h;
     record = FilterRecord{};
     big = BigDocument{};
     record.maxSpace = 1 << 30;
@@ -243,39 +246,18 @@ void TestHost::setGeometry(HostImageMode mode, int planes, int w, int h)
     record.handleProcs = &g_handleProcs;
     record.propertyProcs = &g_propertyProcs;
     record.sSPBasic = &g_basic;
-    const bool sixteen = mode == ImageModeRGB48 || mode == ImageModeCMYK64;
-    const bool cmyk = mode == ImageModeCMYK || mode == ImageModeCMYK64;
-    columnBytes = (cmyk ? 5 : 4) * (sixteen ? 2 : 1);
 }
 
 void TestHost::setLayer(HostImageMode mode, int planes, int w, int h, int rowPadding)
 {
-    setGeometry(mode, planes, w, h);
-    rowBytes = w * columnBytes + rowPadding;
-    inBuffer.assign(static_cast<std::size_t>(rowBytes) * h, 0x77);
-    outBuffer.assign(static_cast<std::size_t>(rowBytes) * h, 0xEE);
-    const bool sixteen = columnBytes == 8 || columnBytes == 10;
-    const int channels = sixteen ? columnBytes / 2 : columnBytes;
-    // A pattern that differs per pixel and channel, in the layer's range.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const unsigned v = static_cast<unsigned>(x * 37 + y * 101 + c * 59 + x * y);
-                unsigned char *p = inBuffer.data() + static_cast<std::size_t>(y) * rowBytes + x * columnBytes;
-                if (sixteen) {
-                    const std::uint16_t s = static_cast<std::uint16_t>(v * 131 % 32769);
-                    std::memcpy(p + 2 * c, &s, 2);
-                } else {
-                    p[c] = static_cast<unsigned char>(v);
-                }
-            }
+    setRecord(mode, planes, w, h);
+    layer.fill(mode, w, h, rowPadding);
 }
 
 void TestHost::setRectOnly(HostImageMode mode, int planes, int w, int h)
 {
-    setGeometry(mode, planes, w, h);
-    inBuffer.clear();
-    outBuffer.clear();
+    setRecord(mode, planes, w, h);
+    layer.setGeometry(mode, w, h);
 }
 
 void TestHost::reloadFromCopy()
@@ -293,7 +275,7 @@ std::int16_t TestHost::call(std::int16_t selector)
     std::int16_t result = 0;
     void *params = selector == SelectorAbout ? static_cast<void *>(&about) : static_cast<void *>(&record);
     m_entry(selector, params, &data, &result);
-    if (faultOnRead && record.inData && record.inData != inBuffer.data() && !m_faultPage)
+    if (faultOnRead && record.inData && record.inData != layer.inBuffer.data() && !m_faultPage)
         m_faultPage = record.inData;
     return result;
 }
@@ -369,6 +351,18 @@ std::vector<std::string> TestHost::logLines(const std::string &path)
     return lines;
 }
 
+int TestHost::openMappings()
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(entry.path(), ec);
+        if (!ec && target.string().rfind("/memfd:orvane3-handoff", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
 bool TestHost::fileIsOpen(const std::string &path)
 {
     for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -378,149 +372,4 @@ bool TestHost::fileIsOpen(const std::string &path)
             return true;
     }
     return false;
-}
-
-namespace {
-
-unsigned loadSample(const unsigned char *p, bool sixteen)
-{
-    if (!sixteen)
-        return *p;
-    std::uint16_t s;
-    std::memcpy(&s, p, 2);
-    return s;
-}
-
-void storeSample(unsigned char *p, unsigned v, bool sixteen)
-{
-    if (!sixteen) {
-        *p = static_cast<unsigned char>(v);
-        return;
-    }
-    const std::uint16_t s = static_cast<std::uint16_t>(v);
-    std::memcpy(p, &s, 2);
-}
-
-} // namespace
-
-std::vector<unsigned char> TestHost::expectedHandOff() const
-{
-    const int sample = sixteenBit() ? 2 : 1;
-    const unsigned max = sixteenBit() ? 32768 : 255;
-    std::vector<unsigned char> image(static_cast<std::size_t>(width) * height * 4 * sample);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned char *p = inBuffer.data() + static_cast<std::size_t>(y) * rowBytes + x * columnBytes;
-            unsigned rgba[4];
-            if (cmyk()) {
-                unsigned c[4];
-                for (int k = 0; k < 4; ++k)
-                    c[k] = loadSample(p + k * sample, sixteenBit());
-                cmykToRgb(c, max);
-                rgba[0] = c[1];
-                rgba[1] = c[2];
-                rgba[2] = c[3];
-                rgba[3] = loadSample(p + 4 * sample, sixteenBit());
-            } else {
-                for (int k = 0; k < 4; ++k)
-                    rgba[k] = loadSample(p + k * sample, sixteenBit());
-            }
-            unsigned char *q = image.data() + (static_cast<std::size_t>(y) * width + x) * 4 * sample;
-            for (int k = 0; k < 4; ++k)
-                storeSample(q + k * sample, rgba[k], sixteenBit());
-        }
-    return image;
-}
-
-std::vector<unsigned char> TestHost::expectedOutput(const std::vector<unsigned char> &handOff) const
-{
-    const int sample = sixteenBit() ? 2 : 1;
-    const unsigned max = sixteenBit() ? 32768 : 255;
-    std::vector<unsigned char> out(static_cast<std::size_t>(width) * height * columnBytes);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-        const unsigned char *p = handOff.data() + i * 4 * sample;
-        unsigned char *q = out.data() + i * columnBytes;
-        unsigned rgba[4];
-        for (int k = 0; k < 4; ++k)
-            rgba[k] = loadSample(p + k * sample, sixteenBit());
-        if (cmyk()) {
-            unsigned c[4] = {0, rgba[0], rgba[1], rgba[2]};
-            rgbToCmyk(c, max);
-            for (int k = 0; k < 4; ++k)
-                storeSample(q + k * sample, c[k], sixteenBit());
-            storeSample(q + 4 * sample, rgba[3], sixteenBit());
-        } else {
-            for (int k = 0; k < 4; ++k)
-                storeSample(q + k * sample, rgba[k], sixteenBit());
-        }
-    }
-    return out;
-}
-
-namespace {
-
-std::vector<unsigned char> withoutPadding(const std::vector<unsigned char> &buffer, int rowBytes, int rowSize,
-                                          int height)
-{
-    std::vector<unsigned char> out;
-    for (int y = 0; y < height; ++y)
-        out.insert(out.end(), buffer.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes,
-                   buffer.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes + rowSize);
-    return out;
-}
-
-} // namespace
-
-std::vector<unsigned char> TestHost::inputWithoutPadding() const
-{
-    return withoutPadding(inBuffer, rowBytes, width * columnBytes, height);
-}
-
-std::vector<unsigned char> TestHost::outputWithoutPadding() const
-{
-    return withoutPadding(outBuffer, rowBytes, width * columnBytes, height);
-}
-
-bool TestHost::outputPaddingUntouched() const
-{
-    for (int y = 0; y < height; ++y)
-        for (int i = width * columnBytes; i < rowBytes; ++i)
-            if (outBuffer[static_cast<std::size_t>(y) * rowBytes + i] != 0xEE)
-                return false;
-    return true;
-}
-
-std::vector<unsigned char> TestHost::inverted(const std::vector<unsigned char> &handOff) const
-{
-    std::vector<unsigned char> out = handOff;
-    const int sample = sixteenBit() ? 2 : 1;
-    for (std::size_t i = 0; i < out.size(); i += sample)
-        storeSample(&out[i], (sixteenBit() ? 32768u : 255u) - loadSample(&out[i], sixteenBit()), sixteenBit());
-    return out;
-}
-
-void TestHost::cmykToRgb(unsigned c[4], unsigned max)
-{
-    const unsigned k = c[3];
-    const unsigned r = (max - c[0]) * (max - k) / max;
-    const unsigned g = (max - c[1]) * (max - k) / max;
-    const unsigned b = (max - c[2]) * (max - k) / max;
-    c[0] = max / 3; // unused component: the plug-in must not read it
-    c[1] = r;
-    c[2] = g;
-    c[3] = b;
-}
-
-void TestHost::rgbToCmyk(unsigned c[4], unsigned max)
-{
-    const unsigned r = c[1], g = c[2], b = c[3];
-    const unsigned k = max - std::max(r, std::max(g, b));
-    if (k == max) {
-        c[0] = c[1] = c[2] = 0;
-    } else {
-        c[0] = (max - r - k) * max / (max - k);
-        c[1] = (max - g - k) * max / (max - k);
-        c[2] = (max - b - k) * max / (max - k);
-    }
-    c[3] = k;
 }

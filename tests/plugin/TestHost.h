@@ -9,6 +9,8 @@
 #ifndef ORVANE_TESTS_PLUGIN_TESTHOST_H
 #define ORVANE_TESTS_PLUGIN_TESTHOST_H
 
+#include "HostLayer.h"
+
 #include "plugin/HostInterface.h"
 
 #include <cstdint>
@@ -27,8 +29,7 @@ public:
     void installProgram(const std::string &path);
     // What the stub program does: an exit status, or "crash".
     void setStubPlan(const std::string &plan);
-    // A layer of the given mode and planes; rows padded by rowPadding bytes.
-    // inData holds a pattern, outData the sentinel byte 0xEE.
+    // A layer of the given mode and planes (HostLayer::fill).
     void setLayer(HostImageMode mode, int planes, int width, int height, int rowPadding = 6);
     // A filter rectangle without a layer behind it (for size checks).
     void setRectOnly(HostImageMode mode, int planes, int width, int height);
@@ -38,6 +39,9 @@ public:
     bool colourSuiteAvailable = true;
     // The data request gives inData on an unreadable page.
     bool faultOnRead = false;
+    // What the title lookup throws (it runs while the host window is hidden).
+    enum class Throw { Nothing, OutOfMemory, Other };
+    Throw titleThrows = Throw::Nothing;
 
     // --- Driving
     std::int16_t call(std::int16_t selector);
@@ -60,12 +64,7 @@ public:
     // Window calls in order; a call made while the program's record exists is marked "+launched".
     std::vector<std::string> windowCalls;
 
-    std::vector<unsigned char> inBuffer;
-    std::vector<unsigned char> outBuffer;
-    int width = 0;
-    int height = 0;
-    int columnBytes = 0;
-    int rowBytes = 0;
+    HostLayer layer;
 
     // Whether the stub program ran (it records its arguments).
     bool programRan() const;
@@ -83,25 +82,8 @@ public:
     static std::vector<std::string> logLines(const std::string &path);
     // Whether this process still holds the file open.
     static bool fileIsOpen(const std::string &path);
-
-    // The hand-over image the program should receive for the layer: RGBA,
-    // CMYK converted with the host's conversion, transparency as it was.
-    std::vector<unsigned char> expectedHandOff() const;
-    // What outData should hold (padding left out) after handOff came back.
-    std::vector<unsigned char> expectedOutput(const std::vector<unsigned char> &handOff) const;
-    // The layer as the host gave it and outData now, padding left out.
-    std::vector<unsigned char> inputWithoutPadding() const;
-    std::vector<unsigned char> outputWithoutPadding() const;
-    // Whether the padding at the end of each outData row still holds 0xEE.
-    bool outputPaddingUntouched() const;
-    // The stub's transform of a hand-over image on exit status 0.
-    std::vector<unsigned char> inverted(const std::vector<unsigned char> &handOff) const;
-    bool sixteenBit() const { return columnBytes == 8 || columnBytes == 10; }
-    bool cmyk() const { return columnBytes == 5 || columnBytes == 10; }
-
-    // The host's colour conversions (max is 255 or 32768), in place.
-    static void cmykToRgb(unsigned c[4], unsigned max);
-    static void rgbToCmyk(unsigned c[4], unsigned max);
+    // How many hand-over mappings this process holds open.
+    static int openMappings();
 
     // Host callbacks reach the object through this.
     static TestHost *current;
@@ -116,7 +98,7 @@ private:
     void (*m_entry)(std::int16_t, void *, std::intptr_t *, std::int16_t *) = nullptr;
     void *m_faultPage = nullptr;
     void *m_savedInData = nullptr;
-    void setGeometry(HostImageMode mode, int planes, int width, int height);
+    void setRecord(HostImageMode mode, int planes, int width, int height);
 };
 
 #endif

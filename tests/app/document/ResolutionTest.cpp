@@ -4,6 +4,9 @@
 
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "workspace/BrushingTool.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST_F(DocumentResolutionTest, LargeImageOpensAtFactorFourWithSizedTools)
     EXPECT_EQ(model_->resolution(), 4);
     EXPECT_EQ(model_->sourceImage()->workspaceImage().size(), QSize(1000, 750));
     EXPECT_EQ(model_->statusArray()->statusImage().size(), QSize(1000, 750));
-    EXPECT_EQ(DocumentHooks::brushSize(), 75);
+    EXPECT_EQ(BrushingTool::brushSize(), 75);
     EXPECT_EQ(DocumentHooks::cleanStrength(), 15);
 }
 
@@ -67,12 +70,12 @@ TEST_F(DocumentResolutionTest, ChangingTheFactorReopensTheSessionAndScalesTheBru
         int brushAfter;
     } rows[] = {{2, 25, 12}, {1, 25, 50}, {1, 25, 25}};
     for (const auto& row : rows) {
-        DocumentHooks::setBrushSize(row.brushBefore);
+        BrushingTool::setBrushSize(row.brushBefore);
         const int old = model_->resolution();
         QSignalSpy changed(model_, &GmModel::resolutionChanged);
         QSignalSpy begun(model_, &GmModel::sessionHasBegun);
         model_->setResolution(row.factor);
-        EXPECT_EQ(DocumentHooks::brushSize(), row.brushAfter) << row.factor;
+        EXPECT_EQ(BrushingTool::brushSize(), row.brushAfter) << row.factor;
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed.at(0).at(0).toInt(), old);
         EXPECT_EQ(changed.at(0).at(1).toInt(), row.factor);

@@ -155,6 +155,8 @@ TEST_F(CanvasGeometryTest, RepaintSquares)
     canvas()->setLocalCursorPosition(QPoint(50, 50));
     EXPECT_EQ(canvas()->brushCursorSquare(), QRect(40, 40, 20, 20).translated(canvas()->imageRect().topLeft()));
     GmModel::instance()->setResolution(2);
+    // A new factor scales the brush size with it; this case wants 4 again.
+    BrushingTool::setBrushSize(4);
     canvas()->setZoom(3, true);
     QCoreApplication::processEvents();
     canvas()->setLocalCursorPosition(QPoint(60, 60));
