@@ -2,6 +2,8 @@
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "model/ZeCmdBeginSession.h"
+#include "model/ZeCmdInit.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvApp.h"
@@ -122,9 +124,11 @@ bool FileHandler::openSourceImages(OvSourceImage* source, OvSourceImage* blend)
     return true;
 }
 
+// The engine's start-up for an image is still queued or running.
 bool FileHandler::engineStarting() const
 {
-    return false;
+    ZembraThread* thread = ZembraThread::instance();
+    return thread && (thread->countQueued<ZeCmdInit>() > 0 || thread->countQueued<ZeCmdBeginSession>() > 0);
 }
 
 bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
@@ -142,9 +146,9 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
             mainWindow_->showNormal();
         mainWindow_->activateWindow();
     }
-    model->setSourceImage(source);
-    model->setBlendImage(blend ? blend : new OvSourceImage(*source));
-    emit model->tellImageChanged(source);
+    model->closeImage();
+    if (!model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend))
+        return false;
     if (mainWindow_)
         mainWindow_->showWorkspaceTab();
     return true;
@@ -167,10 +171,7 @@ void FileHandler::fileCloseSlot()
     if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
         return;
     projectFileName_.clear();
-    GmModel* model = GmModel::instance();
-    model->setSourceImage(nullptr);
-    model->setBlendImage(nullptr);
-    emit model->tellImageChanged(nullptr);
+    GmModel::instance()->closeImage();
 }
 
 void FileHandler::imageChangedSlot(const OvSourceImage*)

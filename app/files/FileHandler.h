@@ -79,7 +79,6 @@ private:
     bool saveCutoutAs(const QString& proposal);
     bool writeCutout();
     bool saveProjectToCurrentFile();
-    bool readProject(const QString& path);
     bool addRecentPath(const QString& path, QStringList& list, const QString& key);
     void addRecentProject(const QString& path);
     void rememberImageDir(const QString& path);

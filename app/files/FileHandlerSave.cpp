@@ -2,6 +2,8 @@
 #include "files/FileHandler.h"
 
 #include "model/GmModel.h"
+#include "files/ProjectDocument.h"
+#include "files/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvMainWindow.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -132,27 +135,90 @@ void FileHandler::projectSaveSlot()
 
 void FileHandler::projectSaveAsSlot()
 {
+    OvSourceImage* source = GmModel::instance()->sourceImage();
+    if (!source)
+        return;
+    const QString proposal = QStringLiteral("%1/%2.%3")
+                                 .arg(lastImageDir(), QFileInfo(source->fileName()).completeBaseName(),
+                                      ProjectFile::extension());
+    QString name = ShellPrompts::saveFileName(mainWindow_, tr("Save Project", "[ov3]"), proposal,
+                                              ProjectFile::dialogFilter());
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix() != ProjectFile::extension())
+        name += QStringLiteral(".%1").arg(ProjectFile::extension());
+    if (QFileInfo::exists(name) &&
+        !ShellPrompts::askYesNo(mainWindow_, tr("Save Project", "[ov3]"),
+                                tr("%1 already exists.\nDo you want to replace it?", "[all]")
+                                    .arg(QDir::toNativeSeparators(name))))
+        return;
+    rememberImageDir(name);
+    const QString previous = projectFileName_;
+    projectFileName_ = name;
+    if (!saveProjectToCurrentFile()) {
+        projectFileName_ = previous;
+        return;
+    }
+    addRecentProject(name);
 }
 
+// ProjectDocument writes through a temporary file: a failure leaves the old
+// file as it was, is reported there, and leaves the saved mark alone.
 bool FileHandler::saveProjectToCurrentFile()
 {
-    return false;
+    showStatus(tr("Saving project %1...", "[ov3]").arg(QFileInfo(projectFileName_).fileName()));
+    if (!ProjectDocument::save(projectFileName_))
+        return false;
+    savedProjectMark_ = changeCounter();
+    if (mainWindow_)
+        mainWindow_->updateActionEnablednessSlot();
+    return true;
 }
 
 void FileHandler::projectLoadSlot()
 {
+    if (mainWindow_ &&
+        !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
+        return;
+    const QString name = ShellPrompts::openFileName(mainWindow_, tr("Load Project", "[ov3]"), lastImageDir(),
+                                                    ProjectFile::dialogFilter());
+    if (!name.isEmpty())
+        loadProject(name);
 }
 
-bool FileHandler::loadProject(const QString&)
+// The project's name changes only once the file has been read: a failed
+// load leaves the open document and its name as they were.
+bool FileHandler::loadProject(const QString& path)
 {
-    return false;
-}
-
-bool FileHandler::readProject(const QString&)
-{
-    return false;
+    const QString name = path.isEmpty() ? projectFileName_ : path;
+    if (name.isEmpty())
+        return false;
+    showStatus(tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName()));
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(tr("Could not open file\n%1", "[ov3]").arg(name));
+        return false;
+    }
+    if (!ProjectDocument::load(file, name))
+        return false;
+    file.close();
+    if (!path.isEmpty())
+        rememberImageDir(path);
+    projectFileName_ = name;
+    savedProjectMark_ = changeCounter();
+    if (!path.isEmpty())
+        addRecentProject(path);
+    if (mainWindow_)
+        mainWindow_->updateActionEnablednessSlot();
+    return true;
 }
 
 void FileHandler::projectRevertSlot()
 {
+    if (projectFileName_.isEmpty())
+        return;
+    if (mainWindow_ &&
+        !mainWindow_->okToLoseWork(QCoreApplication::translate("FileHandler", "Reverting project...", "[ov3]")))
+        return;
+    loadProject(QString());
 }

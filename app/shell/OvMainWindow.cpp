@@ -1,6 +1,12 @@
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
+#include "options/OvAppPrefsDialog.h"
+#include "workspace/ImageView.h"
+#include "workspace/NoTool.h"
+#include "workspace/WorkspaceHooks.h"
 #include "model/ZembraThread.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
@@ -30,6 +36,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
 {
     g_mainWindow = this;
     initAppResources();
+    WorkspaceHooks::mainWindow = this;
     OvDialogs::setParentWidget(this);
     OvDialogs::setWarningHook([this](const QString& title, const QString& text) {
         ShellPrompts::message(this, QMessageBox::Warning, title, text);
@@ -41,11 +48,15 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     setAttribute(Qt::WA_DeleteOnClose);
     setIconSize(QSize(24, 24));
 
+    imageView_ = new ImageView(this);
+    imageView_->setObjectName(QStringLiteral("imageView_"));
+    connect(imageView_, &ImageView::addTabAction, this, &OvMainWindow::addTabAction);
+    connect(imageView_, &ImageView::viewTabChanged, this, &OvMainWindow::updateActionEnablednessSlot);
+    connect(imageView_, &ImageView::zoomChanged, this, &OvMainWindow::setWindowTitleSlot);
+
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
-    centre_ = new QWidget(mainSplitter_);
-    centre_->setObjectName(QStringLiteral("imageView_"));
-    mainSplitter_->addWidget(centre_);
+    mainSplitter_->addWidget(imageView_);
     mainSplitter_->setStretchFactor(0, 1);
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
@@ -62,6 +73,10 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     createActions();
     createStatusBar();
     createMenus();
+    // The fall-back tool; the other tools come with the tool palette.
+    noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
+            &OvMainWindow::statusesPresentChangedSlot);
 
     show();
 
@@ -76,11 +91,15 @@ OvMainWindow::~OvMainWindow()
 {
     delete fileHandler_;
     fileHandler_ = nullptr;
+    delete noTool_;
+    noTool_ = nullptr;
     delete zembraThread_;
     zembraThread_ = nullptr;
     OvDialogs::setWarningHook({});
     OvDialogs::setInternalErrorHook({});
     OvDialogs::setParentWidget(nullptr);
+    if (WorkspaceHooks::mainWindow == this)
+        WorkspaceHooks::mainWindow = nullptr;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -90,21 +109,9 @@ OvMainWindow* OvMainWindow::instance()
     return g_mainWindow;
 }
 
-void OvMainWindow::setShortcutWithTip(QAction* action, const QKeySequence& keys)
-{
-    action->setShortcut(keys);
-    action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(), keys.toString(QKeySequence::PortableText)));
-}
-
 QString OvMainWindow::productTagline()
 {
     return QCoreApplication::translate("Product", "the #1 rated masking and cut-out tool", "[ov3]");
-}
-
-QString OvMainWindow::learnMore(const char* page)
-{
-    return QStringLiteral("<p><a href=\"%1\">%2</a></p>")
-        .arg(QString::fromLatin1(page), QCoreApplication::translate("OvApp", "Learn More", "[all]"));
 }
 
 void OvMainWindow::addMenuActionsToWindow(QMenu* menu)
@@ -115,6 +122,7 @@ void OvMainWindow::addMenuActionsToWindow(QMenu* menu)
 
 void OvMainWindow::showWorkspaceTab()
 {
+    imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
 }
 
 void OvMainWindow::addTabAction(QAction* action)
@@ -131,6 +139,13 @@ bool OvMainWindow::fileSaveSlot()
 bool OvMainWindow::fileSaveAsSlot()
 {
     return fileHandler_ && fileHandler_->fileSaveAsSlot();
+}
+
+void OvMainWindow::invokePreferencesSlot()
+{
+    OvAppPrefsDialog dialog(this);
+    if (dialog.execAndApply() == QDialog::Accepted)
+        emit preferencesChanged();
 }
 
 void OvMainWindow::aboutSlot()

@@ -6,8 +6,8 @@
 //   OvMainWindowActions.cpp   the action table and the status bar
 //   OvMainWindowMenus.cpp     menus and the recent-file menus
 //   OvMainWindowState.cpp     enabled states of the actions and the title
-//   OvMainWindowFeedback.cpp  engine command feedback, internal errors and
-//                             the command slots
+//   OvMainWindowFeedback.cpp  engine command feedback and internal errors
+//   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
 //   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
 //
 // Which actions exist is fixed at construction by the start mode and the
@@ -23,6 +23,9 @@
 #include <cstdint>
 
 class FileHandler;
+class GmRegion;
+class GmTool;
+class ImageView;
 class OvSourceImage;
 class QActionGroup;
 class QKeySequence;
@@ -85,8 +88,6 @@ public:
     // The process-wide main window, or null.
     static OvMainWindow* instance();
 
-    // Sets the shortcut and appends " (" + shortcut + ")" to the tool tip.
-    static void setShortcutWithTip(QAction* action, const QKeySequence& keys);
     // The product's one-line description.
     static QString productTagline();
 
@@ -103,6 +104,7 @@ public:
     QMenu* windowMenu() const { return windowMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     QProgressBar* progressBar() const { return progressBar_; }
+    ImageView* imageView() const { return imageView_; }
     FileHandler* fileHandler() const { return fileHandler_; }
     ZembraThread* zembraThread() const { return zembraThread_; }
     bool isClosing() const;
@@ -119,10 +121,18 @@ public:
     // Whether closing asks before losing work (Save and Apply clears it).
     void setAskBeforeLosingWork(bool ask) { askBeforeLosingWork_ = ask; }
 
+    // When the current tool cannot work, selects the Select Tool if usable,
+    // else "No Tool".
+    void ensureUsableTool();
+    // Selects the tool when it works in the current view tab, else the
+    // Select Tool or "No Tool"; returns whether the tool was available.
+    bool selectToolOrFallback(GmTool* tool);
+
 public slots:
     void updateActionEnabledness(const OvSourceImage* image);
     void updateActionEnablednessSlot();
     void imageChangedSlot(const OvSourceImage* image);
+    void activeRegionChangedSlot(GmRegion* region);
     void statusesPresentChangedSlot(unsigned char present);
     void updateGenerateMaskEnablednessSlot();
     void zeUndoStackChangedSlot(uint32_t undos, uint32_t redos);
@@ -131,6 +141,7 @@ public slots:
     void addTabAction(QAction* action);
     bool fileSaveSlot();
     bool fileSaveAsSlot();
+    void invokePreferencesSlot();
 
     void commandStartedSlot(ZembraCommand* command);
     void commandFinishedSlot(ZembraCommand* command);
@@ -140,6 +151,18 @@ public slots:
     void commandProgressSlot(int percent);
     void updateCancelEnabledness();
     void internalErrorSlot(const QString& command, const QString& error);
+
+    void undoSlot();
+    void redoSlot();
+    void cleanAllSlot();
+    void cleanKeepSlot();
+    void cleanDeleteSlot();
+    void cleanComplexSlot();
+    void cleanLastSelectionSlot();
+    void revertSlot();
+    void revertAllSlot();
+    void saveAndApplySlot();
+    void generateMaskSlot();
 
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);
@@ -167,8 +190,8 @@ private:
     void createFileMenu();
     void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
     QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
-    // "<p><a href=...>Learn More</a></p>" for a help page.
-    static QString learnMore(const char* page);
+    void connectModel();
+    void applyAfterCutout();
     void finishClose();
     // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
     // no patch is active.
@@ -181,7 +204,8 @@ private:
     QToolButton* cancelButton_ = nullptr;
     QWidget* progressContainer_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
-    QWidget* centre_ = nullptr;
+    ImageView* imageView_ = nullptr;
+    GmTool* noTool_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QMenu* recentProjectsMenu_ = nullptr;
@@ -199,6 +223,7 @@ private:
     QSignalMapper recentProjectsMapper_;
     bool maskPresent_ = false;
     bool helpLogged_ = false;
+    bool applyPending_ = false;
 };
 
 #endif

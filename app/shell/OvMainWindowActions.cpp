@@ -2,10 +2,14 @@
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
+#include "model/GmModel.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvApp.h"
+#include "workspace/ImageView.h"
+#include "workspace/HelpLinks.h"
+#include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -17,7 +21,7 @@
 
 namespace {
 
-const char* const kMenusPage = "4-Orvane_Tools/Menus.htm";
+const QString kMenusPage = QStringLiteral("4-Orvane_Tools/Menus.htm");
 
 // The Open action's 16 x 13 folder picture.
 QIcon builtInOpenIcon()
@@ -62,10 +66,12 @@ void OvMainWindow::createActions()
     auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), this);
     redoKey->setContext(Qt::WindowShortcut);
     redoKey->setObjectName(QStringLiteral("Redo Shortcut"));
+    connect(redoKey, &QShortcut::activated, this, &OvMainWindow::redoSlot);
 
     statusesPresentChangedSlot(0);
     updateActionEnabledness(nullptr);
-    setAutoFillShortcuts(false);
+    connectModel();
+    activeRegionChangedSlot(nullptr);
     updateCancelEnabledness();
     actions_[UndoAction]->setEnabled(false);
     zeUndoStackChangedSlot(0, 0);
@@ -96,10 +102,13 @@ void OvMainWindow::createFileActions()
     } else {
         QAction* apply = addAction(SaveAndApplyAction, tr("&Save and Apply", "[ov3]"));
         setShortcutWithTip(apply, QKeySequence(tr("Ctrl+S")));
+        connect(apply, &QAction::triggered, this, &OvMainWindow::saveAndApplySlot);
     }
 
-    addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]"));
-    addAction(RevertAllAction, tr("Re&vert All", "[ov3]"));
+    connect(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, this,
+            &OvMainWindow::revertSlot);
+    connect(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, this,
+            &OvMainWindow::revertAllSlot);
 
     QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
     setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));
@@ -125,11 +134,13 @@ void OvMainWindow::createEditActions()
                           "There are an unlimited number of Undo steps.</p>",
                           "[ov3]"));
     undo->setObjectName(QStringLiteral("Undo Action"));
+    connect(undo, &QAction::triggered, this, &OvMainWindow::undoSlot);
 
     QAction* redo = addAction(RedoAction, tr("&Redo", "[all]"), ":images/stock_redo.png");
     setShortcutWithTip(redo, QKeySequence(tr("Ctrl+Y")));
     redo->setWhatsThis(tr("<p><b>Redo</b></p><p>Redo any <b>Undo</b> steps.</p>", "[ov3]"));
     redo->setObjectName(QStringLiteral("Redo Action"));
+    connect(redo, &QAction::triggered, this, &OvMainWindow::redoSlot);
 
     QAction* cancel = addAction(CancelAction, tr("&Cancel", "[all]"), ":images/stock_stop.png");
     cancel->setToolTip(tr("Cancel", "[all]"));
@@ -139,6 +150,7 @@ void OvMainWindow::createEditActions()
     QAction* settings =
         addAction(WorkspaceSettingsAction, tr("&Workspace Settings...", "[ov3]"), ":images/stock_preferences.png");
     settings->setMenuRole(QAction::PreferencesRole);
+    connect(settings, &QAction::triggered, this, &OvMainWindow::invokePreferencesSlot);
 }
 
 void OvMainWindow::createImageActions()
@@ -147,29 +159,34 @@ void OvMainWindow::createImageActions()
                                  "<p>The maximum size of holes filled is determined by the <b>Strength</b> setting "
                                  "of the <b>Clean Tool</b>.</p>",
                                  "[ov3]") +
-                              learnMore(kMenusPage);
+                              learnMoreParagraph(kMenusPage);
     QAction* all = addAction(CleanAllAction, tr("&Clean All", "[ov3]"), ":images/tool_filter_clean_all.png");
     all->setWhatsThis(tr("<p><b>Clean All</b></p><p>Fill small holes inside any masked area(s), with the same mask "
                          "type (<b>Keep</b>, <b>Delete</b> etc) surrounding the hole.</p><p>The maximum size of "
                          "holes filled is determined by the <b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                          "[ov3]") +
-                      learnMore(kMenusPage));
+                      learnMoreParagraph(kMenusPage));
+    connect(all, &QAction::triggered, this, &OvMainWindow::cleanAllSlot);
     QAction* keep =
         addAction(CleanAllKeepAction, tr("Clean All &Keep", "[ov3]"), ":images/tool_filter_clean_keep.png");
     keep->setWhatsThis(cleanText.arg(tr("Keep", "[ov3]")));
+    connect(keep, &QAction::triggered, this, &OvMainWindow::cleanKeepSlot);
     QAction* drop =
         addAction(CleanAllDeleteAction, tr("Clean All &Delete", "[ov3]"), ":images/tool_filter_clean_delete.png");
     drop->setWhatsThis(cleanText.arg(tr("Delete", "[ov3]")));
+    connect(drop, &QAction::triggered, this, &OvMainWindow::cleanDeleteSlot);
     QAction* blend =
         addAction(CleanAllBlendAction, tr("Clean All &Blend", "[ov3]"), ":images/tool_filter_clean_complex.png");
     blend->setWhatsThis(cleanText.arg(tr("Blend", "[ov3]")));
+    connect(blend, &QAction::triggered, this, &OvMainWindow::cleanComplexSlot);
     QAction* last = addAction(CleanLastSelectionAction, tr("Clean &Last Selection", "[ov3]"),
                               ":images/tool_filter_clean_last.png");
     last->setWhatsThis(tr("<p><b>Clean Last Selection</b></p><p>Fill small holes inside the masked area created by "
                           "your last brush stroke.</p><p>The maximum size of holes filled is determined by the "
                           "<b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                           "[ov3]") +
-                       learnMore(kMenusPage));
+                       learnMoreParagraph(kMenusPage));
+    connect(last, &QAction::triggered, this, &OvMainWindow::cleanLastSelectionSlot);
 
     QAction* fill = addAction(AutoFillImageAction, tr("&Auto-Fill Image", "[ov3]"));
     setShortcutWithTip(fill, QKeySequence(tr("Ctrl+F")));
@@ -180,13 +197,18 @@ void OvMainWindow::createImageActions()
            "palette.</p><p>If you have neither <b>Keep</b> and <b>Delete</b> masks, or both, this command is "
            "disabled.</p>",
            "[ov3]") +
-        learnMore(kMenusPage));
+        learnMoreParagraph(kMenusPage));
     const QString fillWith =
         tr("<p><b>Auto-Fill with %1</b></p><p>Fills any unmasked areas of the image with <b>%1</b> mask.</p>", "[ov3]") +
-        learnMore(kMenusPage);
-    addAction(AutoFillKeepAction, tr("Auto-Fill with &Keep", "[ov3]"))->setWhatsThis(fillWith.arg(tr("Keep", "[ov3]")));
-    addAction(AutoFillDeleteAction, tr("Auto-Fill with &Delete", "[ov3]"))
-        ->setWhatsThis(fillWith.arg(tr("Delete", "[ov3]")));
+        learnMoreParagraph(kMenusPage);
+    QAction* fillKeep = addAction(AutoFillKeepAction, tr("Auto-Fill with &Keep", "[ov3]"));
+    fillKeep->setWhatsThis(fillWith.arg(tr("Keep", "[ov3]")));
+    QAction* fillDelete = addAction(AutoFillDeleteAction, tr("Auto-Fill with &Delete", "[ov3]"));
+    fillDelete->setWhatsThis(fillWith.arg(tr("Delete", "[ov3]")));
+    GmModel* model = GmModel::instance();
+    connect(fill, &QAction::triggered, model, &GmModel::autoFillImageSlot);
+    connect(fillKeep, &QAction::triggered, model, &GmModel::autoFillImageWithKeepSlot);
+    connect(fillDelete, &QAction::triggered, model, &GmModel::autoFillImageWithDeleteSlot);
 
     QAction* cutout = addAction(CreateCutoutAction, tr("Create Cu&t-Out", "[ov3]"), ":images/tool_cmd_mask.png");
     cutout->setToolTip(tr("Create Cut-out", "[ov3]"));
@@ -198,7 +220,8 @@ void OvMainWindow::createImageActions()
            "result.</p><p>You must create a cut-out before you can save and apply the cut-out in the original "
            "application or to file.</p>",
            "[ov3]") +
-        learnMore("2-Using_Orvane/Making_the_Cut-out.htm"));
+        learnMoreParagraph(QStringLiteral("2-Using_Orvane/Making_the_Cut-out.htm")));
+    connect(cutout, &QAction::triggered, this, &OvMainWindow::generateMaskSlot);
 }
 
 void OvMainWindow::createViewActions()
@@ -208,13 +231,21 @@ void OvMainWindow::createViewActions()
                           QKeySequence(tr("="))});
     QAction* zoomOut = addAction(ZoomOutAction, tr("Zoom &Out", "[all]"), ":images/stock_zoom-out.png");
     zoomOut->setShortcuts({QKeySequence(tr("Ctrl+-")), QKeySequence(tr("-"))});
-    setShortcutWithTip(addAction(FitOnScreenAction, tr("&Fit on Screen", "[all]")), QKeySequence(tr("Ctrl+0")));
-    setShortcutWithTip(addAction(ActualPixelsAction, tr("Actual Pixels", "[all]")), QKeySequence(tr("Alt+Ctrl+0")));
+    // The navigator takes these over when it exists.
+    connect(zoomIn, &QAction::triggered, imageView_, &ImageView::zoomInSlot);
+    connect(zoomOut, &QAction::triggered, imageView_, &ImageView::zoomOutSlot);
+    QAction* fit = addAction(FitOnScreenAction, tr("&Fit on Screen", "[all]"));
+    setShortcutWithTip(fit, QKeySequence(tr("Ctrl+0")));
+    connect(fit, &QAction::triggered, imageView_, &ImageView::fitImageOnScreenSlot);
+    QAction* actual = addAction(ActualPixelsAction, tr("Actual Pixels", "[all]"));
+    setShortcutWithTip(actual, QKeySequence(tr("Alt+Ctrl+0")));
+    connect(actual, &QAction::triggered, imageView_, &ImageView::zoomTo100PercentSlot);
 
     QAction* edges = addAction(ShowObjectEdgesAction, tr("Show Object &Edges", "[ov3]"));
     setShortcutWithTip(edges, QKeySequence(tr("F2")));
     edges->setCheckable(true);
     edges->setChecked(true);
+    connect(edges, &QAction::triggered, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
 
     QAction* toggle = addAction(ToggleScreenModeAction, tr("Toggle Screen Mode", "[ov3]"));
     setShortcutWithTip(toggle, QKeySequence(tr("F")));

@@ -42,8 +42,7 @@ bool OvMainWindow::isClosing() const
 bool OvMainWindow::okToLoseWork(const QString& title)
 {
     setHandOff(HandOffApply);
-    GmModel* model = GmModel::instance();
-    if (!model->sourceImage()) {
+    if (GmModel::instance()->isUnchanged()) {
         setHandOff(HandOffUnchanged);
         return true;
     }
@@ -89,11 +88,11 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
     statusBar()->showMessage(tr("Exiting %1 ...", "[all]").arg(productName()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
-    if (GmModel::exists())
-        GmModel::instance()->setSourceImage(nullptr);
+    GmModel::instance()->closeImage();
     if (zembraThread_) {
         zembraThread_->setOpen(false);
-        zembraThread_->setPriority(QThread::HighPriority);
+        if (zembraThread_->isRunning())
+            zembraThread_->setPriority(QThread::HighPriority);
         if (!zembraThread_->isQueueEmpty() || zembraThread_->isRunning()) {
             g_closing = true;
             connect(zembraThread_, &ZembraThread::closureComplete, this, &QWidget::close, Qt::UniqueConnection);

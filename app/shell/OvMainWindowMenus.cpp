@@ -2,6 +2,8 @@
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
+#include "workspace/HelpLinks.h"
+#include "workspace/ImageView.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -53,6 +55,9 @@ void OvMainWindow::createMenus()
     patchMenu_ = menuBar()->addMenu(tr("&Patch", "[ov3]"));
 
     viewMenu_ = menuBar()->addMenu(tr("&View", "[all]"));
+    viewMenu_->addActions(imageView_->tabActions());
+    if (!imageView_->tabActions().isEmpty())
+        viewTabSeparator_ = viewMenu_->addSeparator();
     if (QAction* edges = actions_[ShowObjectEdgesAction]) {
         viewMenu_->addAction(edges);
         viewMenu_->addSeparator();
@@ -69,7 +74,7 @@ void OvMainWindow::createMenus()
            "Screen Mode button at the bottom of the <b>Tool Palette</b>.</li><li>Choosing from the &lsquo;View&rsquo; "
            "&gt; &lsquo;Screen Mode&rsquo; menu.</li></ul>",
            "[ov3]") +
-        learnMore("4-Orvane_Tools/About_the_Orvane_Workspace.htm");
+        learnMoreParagraph(QStringLiteral("4-Orvane_Tools/About_the_Orvane_Workspace.htm"));
     screenMode->setWhatsThis(screenModeHelp);
     screenMode->menuAction()->setWhatsThis(screenModeHelp);
     screenModeGroup_ = new QActionGroup(this);

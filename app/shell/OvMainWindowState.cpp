@@ -3,9 +3,15 @@
 
 #include "files/FileHandler.h"
 #include "model/GmModel.h"
+#include "model/GmRegion.h"
+#include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
+#include "workspace/GmTool.h"
+#include "workspace/ImageView.h"
+#include "workspace/GmZoomWidget.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -27,6 +33,15 @@ uint32_t g_redoCount = 0;
 constexpr uint32_t kUnchanged = 4294967295u;
 
 }  // namespace
+
+void OvMainWindow::connectModel()
+{
+    GmModel* model = GmModel::instance();
+    connect(model, &GmModel::tellImageChanged, this, &OvMainWindow::imageChangedSlot);
+    connect(model, &GmModel::activeRegionChanged, this, &OvMainWindow::activeRegionChangedSlot);
+    connect(model, &GmModel::zeUndoStackChanged, this, &OvMainWindow::zeUndoStackChangedSlot);
+    connect(model, &GmModel::smegChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
+}
 
 void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)
 {
@@ -52,7 +67,20 @@ void OvMainWindow::updateActionEnablednessSlot()
 
 void OvMainWindow::imageChangedSlot(const OvSourceImage* image)
 {
+    if (!image && noTool_ && GmTool::currentTool() != noTool_)
+        noTool_->installSlot();
     updateActionEnabledness(image);
+}
+
+void OvMainWindow::activeRegionChangedSlot(GmRegion* region)
+{
+    const bool patchActive = region != nullptr;
+    setAutoFillShortcuts(patchActive);
+    GmModel* model = GmModel::instance();
+    if (QAction* action = model->patchAction(GmModel::FillWithKeepAction))
+        action->setShortcut(patchActive ? QKeySequence(tr("Ctrl+Shift+K")) : QKeySequence());
+    if (QAction* action = model->patchAction(GmModel::FillWithDeleteAction))
+        action->setShortcut(patchActive ? QKeySequence(tr("Ctrl+Shift+D")) : QKeySequence());
 }
 
 void OvMainWindow::statusesPresentChangedSlot(unsigned char present)
@@ -69,13 +97,17 @@ void OvMainWindow::statusesPresentChangedSlot(unsigned char present)
     updateGenerateMaskEnablednessSlot();
     maskPresent_ = k || d || b;
     enable(actions_[RevertMaskAction], maskPresent_);
-    enable(actions_[RevertAllAction], maskPresent_);
+    enable(actions_[RevertAllAction], maskPresent_ || !GmModel::instance()->arrowTargets().isEmpty());
     enable(actions_[SaveAndApplyAction], k || d);
 }
 
+// Create Cut-out needs an analysed image and some Keep or Delete statuses.
 void OvMainWindow::updateGenerateMaskEnablednessSlot()
 {
-    enable(actions_[CreateCutoutAction], false);
+    GmModel* model = GmModel::instance();
+    const bool analysed = model->imageSmeg() && model->imageSmeg()->hasAnalysedSession();
+    const bool keepOrDrop = model->statusArray() && (model->statusArray()->statusesPresent() & (ZE_KEEP | ZE_DROP));
+    enable(actions_[CreateCutoutAction], analysed && keepOrDrop);
 }
 
 void OvMainWindow::setAutoFillShortcuts(bool patchActive)
@@ -112,6 +144,8 @@ void OvMainWindow::setWindowTitleSlot()
         image->refreshPixmap();
         title += QStringLiteral(": %1").arg(QFileInfo(image->fileName()).fileName());
         title += QStringLiteral(" (%1 x %2)").arg(image->fullImage().width()).arg(image->fullImage().height());
+        if (imageView_ && imageView_->canvas())
+            title += QStringLiteral(" @ %1%").arg(imageView_->canvas()->zoom() * 100.0, 0, 'f', 1);
     }
     setWindowTitle(title);
 }
