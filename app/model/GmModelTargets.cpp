@@ -3,6 +3,7 @@
 
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
+#include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
@@ -58,6 +59,8 @@ bool GmModel::hasTarget(const ArrowTarget* target) const
 
 void GmModel::setActiveRegion(GmRegion* region, int announce)
 {
+    if (region)
+        setActiveForcedEdge(nullptr);
     if (region == activeRegion_ && region) {
         emit activeRegionChanged(region);
         return;
@@ -141,9 +144,8 @@ void GmModel::deleteAllTargets()
             delete regions_.takeFirst();
             continue;
         }
-        ArrowTarget* edge = forcedEdges_.takeFirst();
-        edge->deactivate();
-        delete edge;
+        ArrowTarget* edge = forcedEdges_.first();
+        removeForcedEdge(edge->asForcedEdge());
     }
 }
 
@@ -151,8 +153,11 @@ void GmModel::resetAllTargets()
 {
     for (ArrowTarget* target : arrowTargets()) {
         GmRegion* region = target->asRegion();
-        if (!region)
-            continue;  // forced edges release their engine masks themselves
+        if (!region) {
+            if (ForcedEdge* edge = target->asForcedEdge())
+                edge->endEngineWork();
+            continue;
+        }
         region->endEngineWork(nullptr);
         if (region->isBrushRegion())
             deleteRegion(region);
