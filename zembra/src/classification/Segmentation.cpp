@@ -17,57 +17,33 @@ void AnalysisParams::reset() {
 }
 
 Segmentation::Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parentSegmentation, bool analysable)
-    : analysisBox(0, 0, 0, 0),
-      regionCount(0),
-      levelScale(1.0f),
-      editStatus(0),
-      editBox(PixelBox::empty()),
-      editMode(0),
-      editWriteMask(0),
-      editOtherStatus(0),
-      editAllowMask(0),
-      parent(parentSegmentation),
-      inputImage(image),
-      workingImageReady(0),
-      featureStage(0),
-      undoStack(200),
-      textureSmoothing(1),
-      alphaThreshold(1.0f),
-      tPercent(0.16f),
-      maxColourBits(8),
-      partitionLevel(-1),
-      classCount(0),
-      ownAnalysis(analysable ? 1 : 0),
-      outlinePointMode(0),
-      outlineSimplify(1.0f),
-      outlineSmooth(1.0f) {
-    for (auto& p : storedParams) p.reset();
-    for (auto& c : channelEnabled) c = 1;
-    unitHistogram.setRange(0, 0, 1, 0);
-    unitHistogram.bins = 1;
+    : inputImage(image), parent(parentSegmentation), ownAnalysis(analysable ? 1 : 0) {
+    for (auto& p : analysis.storedParams) p.reset();
+    analysis.unitHistogram.setRange(0, 0, 1, 0);
+    analysis.unitHistogram.bins = 1;
 
-    analysisSettings.interpolation = 0;
-    analysisSettings.resolutionSpacing = 8;
-    analysisSettings.overlap = 1;
-    analysisSettings.colourBits = 5;
-    analysisSettings.featureTol = 1.1f;
-    analysisSettings.imageTol = 2.0f;
-    analysisSettings.inFocusEdgeWidth = 2;
-    analysisSettings.focus = 0.0f;
+    analysis.analysisSettings.interpolation = 0;
+    analysis.analysisSettings.resolutionSpacing = 8;
+    analysis.analysisSettings.overlap = 1;
+    analysis.analysisSettings.colourBits = 5;
+    analysis.analysisSettings.featureTol = 1.1f;
+    analysis.analysisSettings.imageTol = 2.0f;
+    analysis.analysisSettings.inFocusEdgeWidth = 2;
+    analysis.analysisSettings.focus = 0.0f;
 
     const PixelBox d = imageDomain();
-    editFrame.resize(blitz::Range(d.lower[0] - 1, d.upper[0] + 1), blitz::Range(d.lower[1] - 1, d.upper[1] + 1));
-    editFrame = 1;
-    editBuffer.reference(viewOf(editFrame, d));
+    edit.editFrame.resize(blitz::Range(d.lower[0] - 1, d.upper[0] + 1), blitz::Range(d.lower[1] - 1, d.upper[1] + 1));
+    edit.editFrame = 1;
+    edit.editBuffer.reference(viewOf(edit.editFrame, d));
 }
 
 Segmentation::~Segmentation() = default;
 
 void Segmentation::adoptFeatures(const blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2>& view,
                                  const PixelBox& box) {
-    features.reference(const_cast<blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2>&>(view));
-    analysisBox = box;
-    for (auto& p : storedParams) p.reset();
+    analysis.features.reference(const_cast<blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2>&>(view));
+    analysis.analysisBox = box;
+    for (auto& p : analysis.storedParams) p.reset();
 }
 
 namespace {
@@ -84,44 +60,44 @@ blitz::Array<T, 2> viewOver(const blitz::Array<T, 2>& a, const PixelBox& d) {
 void Segmentation::shareParentAnalysis() {
     if (!parent) return;
     const PixelBox d = imageDomain();
-    blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> f = viewOver(parent->features, d);
+    blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> f = viewOver(parent->analysis.features, d);
     adoptFeatures(f, f.size() ? PixelBox::domainOf(f) : d);
-    analysisSettings = parent->analysisSettings;
-    partitionLevel = parent->partitionLevel;
-    classCount = parent->classCount;
-    if (analysisSettings.imageTol > 1.0f) {
-        regionLabelsInBox.reference(viewOver(parent->regionLabelsInBox, d));
+    analysis.analysisSettings = parent->analysis.analysisSettings;
+    classes.partitionLevel = parent->classes.partitionLevel;
+    classes.classCount = parent->classes.classCount;
+    if (analysis.analysisSettings.imageTol > 1.0f) {
+        analysis.regionLabelsInBox.reference(viewOver(parent->analysis.regionLabelsInBox, d));
     } else {
-        regionLabels.free();
-        regionLabelsInBox.free();
+        analysis.regionLabels.free();
+        analysis.regionLabelsInBox.free();
     }
-    classLabels.reference(viewOver(parent->classLabels, d));
-    gradientLevelsInBox.reference(viewOver(parent->gradientLevelsInBox, d));
-    gradientLevels.reference(parent->gradientLevels);
-    levelScale = parent->levelScale;
-    edgeScale.reference(viewOver(parent->edgeScale, d));
+    classes.classLabels.reference(viewOver(parent->classes.classLabels, d));
+    analysis.gradientLevelsInBox.reference(viewOver(parent->analysis.gradientLevelsInBox, d));
+    analysis.gradientLevels.reference(parent->analysis.gradientLevels);
+    analysis.levelScale = parent->analysis.levelScale;
+    analysis.edgeScale.reference(viewOver(parent->analysis.edgeScale, d));
 }
 
 void Segmentation::addPendingChange(const PixelBox& box) {
-    if (pendingChange)
-        pendingChange->unite(box);
+    if (edit.pendingChange)
+        edit.pendingChange->unite(box);
     else
-        pendingChange = box;
+        edit.pendingChange = box;
 }
 
 std::optional<PixelBox> Segmentation::takePendingChange() {
-    std::optional<PixelBox> p = pendingChange;
-    pendingChange.reset();
+    std::optional<PixelBox> p = edit.pendingChange;
+    edit.pendingChange.reset();
     return p;
 }
 
 void Segmentation::commitEdit(StatusArray& status, UndoStack* stack) {
-    if (editBox.isEmpty()) return;
-    const PixelBox b = editBox;
-    if (stack) stack->appendInOwnGroupIfNeeded(new IiUndoModifyStatus(viewOf(editBuffer, b), viewOf(status, b)));
-    const unsigned char mask = editWriteMask;
-    const int eStride = editBuffer.stride(0), sStride = status.stride(0);
-    const unsigned char* e = &editBuffer(b.lower[0], b.lower[1]);
+    if (edit.editBox.isEmpty()) return;
+    const PixelBox b = edit.editBox;
+    if (stack) stack->appendInOwnGroupIfNeeded(new IiUndoModifyStatus(viewOf(edit.editBuffer, b), viewOf(status, b)));
+    const unsigned char mask = edit.editWriteMask;
+    const int eStride = edit.editBuffer.stride(0), sStride = status.stride(0);
+    const unsigned char* e = &edit.editBuffer(b.lower[0], b.lower[1]);
     unsigned char* s = &status(b.lower[0], b.lower[1]);
     for (int r = b.lower[0]; r <= b.upper[0]; ++r, e += eStride, s += sStride)
         for (int c = 0; c < b.cols(); ++c)
@@ -130,15 +106,15 @@ void Segmentation::commitEdit(StatusArray& status, UndoStack* stack) {
 }
 
 void Segmentation::rollBackOpenGroup() {
-    undoStack.undo(*this);
+    edit.undoStack.undo(*this);
     makeEditBoxEmpty();
-    undoStack.clearRedo();
+    edit.undoStack.clearRedo();
 }
 
 void Segmentation::writeStatusBlock(StatusArray& status, const StatusArray& block) {
     const PixelBox b = ostrel::utility::intersectBoxes(PixelBox::domainOf(status), PixelBox::domainOf(block));
     if (b.isEmpty()) return;
-    undoStack.appendInOwnGroupIfNeeded(new IiUndoModifyStatus(viewOf(block, b), viewOf(status, b)));
+    edit.undoStack.appendInOwnGroupIfNeeded(new IiUndoModifyStatus(viewOf(block, b), viewOf(status, b)));
     const int bStride = block.stride(0), sStride = status.stride(0);
     const unsigned char* n = &block(b.lower[0], b.lower[1]);
     unsigned char* s = &status(b.lower[0], b.lower[1]);
