@@ -2,6 +2,26 @@
 // image and the state of its status edits (edit buffer, undo stack,
 // pending changed box). Used only on the thread that calls the engine,
 // apart from the analysis' own worker threads inside one call.
+//
+// Defined in src/classification/segmentation/, one file per concern:
+//   Segmentation.cpp      construction, sharing a parent's analysis, the
+//                         commit of an edit and the pending changed box
+//   Analyse.cpp           the analysis pipeline and its refinement steps
+//   ComputeFeatures.cpp   the feature image
+//   WatershedFirst.cpp    modes and valleys of the cell histograms
+//   HistogramUpdater.cpp, GradientLevels.cpp, PixelStatistics.cpp,
+//   FinalWatershed.cpp    the refinement steps
+//   RefineLabels.cpp      single pixels out of the region labels
+//   Partition.cpp         class labels at a level
+//   RegionOutlines.cpp    the outlines of the regions
+//   Select.cpp            the status selection by painting and by labels
+//   SelectionHoles.cpp    despeckling
+//   AutoFill.cpp          auto fill
+//   AutoComplex.cpp       auto complex
+// and, for the cut-out, in src/cutout/: MaskBody.cpp (generateMask*),
+// MaskCore.cpp (generateMaskCore*, maskCoreWithAnalysedImage*), Matte.cpp
+// (matteWithAnalysedImage*), EdgeProfilePasses.cpp (profileEdges*) and
+// MembraneColours.cpp (maskStage).
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
