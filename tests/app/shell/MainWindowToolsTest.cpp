@@ -22,10 +22,8 @@ protected:
         image.fill(Qt::darkGreen);
         const QString file = path(QStringLiteral("green.png"));
         image.save(file, "PNG");
-        QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
         EXPECT_TRUE(window->fileHandler()->loadImage(file));
-        while (window->zembraThread()->isBusy() || !window->zembraThread()->isQueueEmpty())
-            EXPECT_TRUE(emptied.wait(20000));
+        waitUntilIdle();
         return window;
     }
 };
