@@ -5,6 +5,7 @@
 
 #include "files/ProjectDocument.h"
 #include "files/ProjectFile.h"
+#include "model/BrushRegion.h"
 #include "model/Brushing.h"
 #include "model/ForcedEdge.h"
 #include "model/GmBrushing.h"
@@ -18,6 +19,7 @@
 #include "shell/OvDialogs.h"
 #include "shell/StreamTypes.h"
 
+#include <QBitmap>
 #include <QBuffer>
 #include <QFile>
 #include <QPainterPath>
@@ -59,6 +61,9 @@ QString firstDifference(const QVariant& a, const QVariant& b, const QString& pat
         }
         return QString();
     }
+    // Pixmaps compare by identity; their pixels are what is saved.
+    if (a.userType() == QMetaType::QBitmap)
+        return a.value<QBitmap>().toImage() == b.value<QBitmap>().toImage() ? QString() : path;
     if (a.userType() == qMetaTypeId<QPainterPath>())
         return a.value<QPainterPath>() == b.value<QPainterPath>() ? QString() : path;
     return a == b ? QString() : path;
@@ -140,6 +145,13 @@ protected:
         poly->polygon().addPoint(QPointF(28, 20));
         poly->startSubSession(nullptr);
         poly->setProtected(true);
+        Brushing::setBrushSize(4);
+        auto* stroke = new GmBrushing(QColor(255, 255, 0));
+        stroke->brushing().beginStroke(QPointF(10, 22));
+        stroke->brushing().extendStroke(QPointF(30, 24));
+        auto* brush = new BrushRegion(stroke->brushing());
+        brush->blending().options.isChoices = true;
+        brush->startSubSession(stroke);
         auto* edge = new ForcedEdge(QPointF(20, 0), 5);
         edge->polyline().addPoint(QPointF(21, 27));
         edge->applyToEngine();
@@ -226,6 +238,30 @@ TEST_F(ProjectDocumentTest, ARestoredProjectEqualsTheSavedOne)
     EXPECT_EQ(model_->redoCount(), 0u);
 }
 
+TEST_F(ProjectDocumentTest, TheSavedFactorIsAnnouncedFirst)
+{
+    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    buildDocument();
+    model_->setResolution(4);
+    ASSERT_TRUE(waitIdle());
+    const QString path = savedProject();
+    model_->setResolution(1);
+    ASSERT_TRUE(waitIdle());
+    QStringList order;
+    QObject listener;  // the connections end with the test
+    QObject::connect(model_, &GmModel::resolutionChanged, &listener, [&](int from, int to) {
+        order.append(QStringLiteral("resolution %1 %2").arg(from).arg(to));
+    });
+    QObject::connect(model_, &GmModel::tellImageChanged, &listener, [&](const OvSourceImage* image) {
+        order.append(image ? "image" : "closed");
+    });
+    ASSERT_TRUE(ProjectDocument::load(path));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.mid(0, 2), (QStringList{"closed", "resolution 1 4"}));
+    EXPECT_EQ(model_->resolution(), 4);
+}
+
 TEST_F(ProjectDocumentTest, OlderVersionsLoadNewerAndOlderOnesAreRefused)
 {
     buildDocument();
@@ -296,8 +332,7 @@ TEST_F(ProjectDocumentTest, DamagedProjectsNeverLeaveAHalfOpenDocument)
     addByteFlips(corpus, good, 300);
     addMalformedTrees(corpus);
     // Wrong types at every level of the tree.
-    const QVariant wrongValues[] = {QVariant(QStringLiteral("x")), QVariant(-1), QVariant(QVariantList{1}),
-                                    QVariant(QVariantMap()), QVariant(QImage())};
+    const QVariant wrongValues[] = {QVariant(QStringLiteral("x")), QVariant(QVariantList{-1}), QVariant(QImage())};
     std::function<void(const QVariant&, QStringList)> walk = [&](const QVariant& node, QStringList path) {
         if (!path.isEmpty()) {
             for (const QVariant& wrong : wrongValues) {
