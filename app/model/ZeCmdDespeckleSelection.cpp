@@ -1,10 +1,10 @@
 #include "model/ZeCmdDespeckleSelection.h"
 
-#include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZembraThread.h"
+#include "workspace/CleanTool.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@
 ZeCmdDespeckleSelection::ZeCmdDespeckleSelection(GmModel* model, int kind)
     : ZembraCommand(model, QCoreApplication::translate("ZeCmdDespeckleSelection", "Cleaning...")),
       kind_(kind),
-      strength_((unsigned char)std::min(std::max(DocumentHooks::cleanStrength(), 0), 255))
+      strength_((unsigned char)std::min(std::max(CleanTool::strength(), 0), 255))
 {
 }
 

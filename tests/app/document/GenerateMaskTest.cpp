@@ -4,6 +4,7 @@
 #include "model/Brushing.h"
 #include "model/ForcedEdge.h"
 #include "model/GmBrushing.h"
+#include "workspace/BrushingTool.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
 #include "model/SegmentationStuff.h"
@@ -30,7 +31,7 @@ protected:
 
     void stroke(int status, double x, int height, double size = 12)
     {
-        Brushing::setBrushSize(size);
+        BrushingTool::setBrushSize(int(size));
         auto* s = new GmBrushing(QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 2));
         s->brushing().extendStroke(QPointF(x, height - 2));

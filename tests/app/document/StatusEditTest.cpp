@@ -6,6 +6,7 @@
 #include "model/CommandTips.h"
 #include "model/ForcedEdge.h"
 #include "model/GmBrushing.h"
+#include "workspace/BrushingTool.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
 #include "model/SegmentationStuff.h"
@@ -33,7 +34,7 @@ protected:
     // A stroke of the given brush size (working pixels) through the points.
     void stroke(int status, const QVector<QPointF>& points, double size = 10, int scope = 0)
     {
-        Brushing::setBrushSize(size);
+        BrushingTool::setBrushSize(int(size));
         auto* s = new GmBrushing(Yellow);
         s->brushing().beginStroke(points.first());
         for (int i = 1; i < points.size(); ++i)

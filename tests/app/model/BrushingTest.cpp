@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include "model/GmBrushing.h"
 #include "shell/StreamTypes.h"
+#include "workspace/BrushingTool.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        Brushing::setBrushSize(5);
+        BrushingTool::setBrushSize(5);
     }
 };
 
@@ -100,6 +101,8 @@ TEST_F(BrushingTest, MaskIsNeverNull)
 TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 {
     setResolution(2);
+    // The model rescales the brush with the factor; the stroke uses size 5 here.
+    BrushingTool::setBrushSize(5);
     Brushing stroke(QColor(Qt::red));
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));
