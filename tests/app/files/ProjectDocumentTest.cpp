@@ -15,6 +15,7 @@
 #include "model/RgbaFileIo.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdSelect.h"
+#include "workspace/BrushingTool.h"
 #include "options/BlendingStuff.h"
 #include "shell/OvDialogs.h"
 #include "shell/StreamTypes.h"
@@ -106,7 +107,7 @@ protected:
 
     void stroke(int status, double x, int height)
     {
-        Brushing::setBrushSize(6);
+        BrushingTool::setBrushSize(6);
         auto* s = new GmBrushing(QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 1));
         s->brushing().extendStroke(QPointF(x, height - 1));
@@ -145,7 +146,7 @@ protected:
         poly->polygon().addPoint(QPointF(28, 20));
         poly->startSubSession(nullptr);
         poly->setProtected(true);
-        Brushing::setBrushSize(4);
+        BrushingTool::setBrushSize(4);
         auto* stroke = new GmBrushing(QColor(255, 255, 0));
         stroke->brushing().beginStroke(QPointF(10, 22));
         stroke->brushing().extendStroke(QPointF(30, 24));
