@@ -12,7 +12,7 @@
 #include "model/GmRegion.h"
 #include "model/PolyRegion.h"
 #include "model/RectRegion.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdSelect.h"
 #include "workspace/BrushingTool.h"
