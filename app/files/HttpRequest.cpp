@@ -74,7 +74,10 @@ void HttpRequest::getFinishedSlot(QNetworkReply* reply)
         reply->deleteLater();
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    // The toolkit reports HTTP error statuses as reply errors too; only a
+    // reply without any HTTP answer counts as a network error here.
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError && !code.isValid()) {
         appLog() << QStringLiteral("Error getting URL: %1. %2").arg(url_, reply->errorString());
         appLogEndl();
         pending_ = nullptr;
@@ -82,7 +85,7 @@ void HttpRequest::getFinishedSlot(QNetworkReply* reply)
         return;
     }
     body_ = QString::fromUtf8(reply->readAll());
-    status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    status_ = code.toInt();
     reason_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     evaluateReply();
     reply->deleteLater();

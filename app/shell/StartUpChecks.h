@@ -12,11 +12,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
 class HttpRequest;
-class QWidget;
 
 class StartUpChecks : public QObject {
     Q_OBJECT

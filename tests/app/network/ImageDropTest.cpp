@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -58,6 +59,14 @@ protected:
         ASSERT_NE(receiver, nullptr);
         QSignalSpy finished(receiver, &ImageReceiver::finished);
         ASSERT_TRUE(finished.wait(10000));
+    }
+
+    static void pressCancel(ImageReceiver* receiver)
+    {
+        ASSERT_NE(receiver->progressDialog(), nullptr);
+        QPushButton* cancel = receiver->progressDialog()->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
     }
 
     LoopbackServer server;
@@ -159,7 +168,7 @@ TEST_F(ImageDropTest, AddressesThatAreNotFetchedEndInTheWarning)
         ASSERT_NE(receiver, nullptr);
         EXPECT_EQ(receiver->getterCount(), 0);
         EXPECT_TRUE(delivered.isEmpty());
-        EXPECT_EQ(warnings, QStringList{kWarning});
+        EXPECT_EQ(warnings.join('|'), kWarning);
     }
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -197,9 +206,10 @@ TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
         EXPECT_EQ(server.count("GET", row.path), 2 * row.gets);
         EXPECT_EQ(delivered.size(), row.image ? 1 : 0);
         EXPECT_EQ(warnings.size(), row.image ? 0 : 1);
-        if (!row.logLine.isEmpty())
+        if (!row.logLine.isEmpty()) {
             EXPECT_TRUE(log.contains(row.logLine.arg(server.url(QString::fromLatin1(row.path)))))
                 << log.lines().join('\n').toStdString();
+        }
     }
 }
 
@@ -234,7 +244,7 @@ TEST_F(ImageDropTest, CancelHandsOnTheBestAtOnceAndNothingLater)
     ImageReceiver* receiver = drop(&data);
     ASSERT_NE(receiver, nullptr);
     QSignalSpy finished(receiver, &ImageReceiver::finished);
-    receiver->progressDialog()->cancel();
+    pressCancel(receiver);
     ASSERT_EQ(delivered.size(), 1);
     EXPECT_EQ(delivered[0].size(), QSize(8, 8));
     ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 1; }));
@@ -257,8 +267,8 @@ TEST_F(ImageDropTest, CancelWithoutAnImageWarnsAndALaterImageIsStillHandedOn)
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->progressDialog()->labelText(), QStringLiteral("Loading images from the Internet"));
     QSignalSpy finished(receiver, &ImageReceiver::finished);
-    receiver->progressDialog()->cancel();
-    EXPECT_EQ(warnings, QStringList{kWarning});
+    pressCancel(receiver);
+    EXPECT_EQ(warnings.join('|'), kWarning);
     EXPECT_TRUE(delivered.isEmpty());
     ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 2; }));
     server.release("/slow.png");

@@ -16,13 +16,17 @@
 #include <functional>
 
 struct ScriptedReply {
-    int status = 200;
-    QByteArray reason = "OK";
+    ScriptedReply(int status = 200, const QByteArray& reason = "OK", const QByteArray& contentType = {},
+                  const QByteArray& body = {})
+        : status(status), reason(reason), contentType(contentType), body(body)
+    {
+    }
+    int status;
+    QByteArray reason;
     QByteArray contentType;
     QByteArray body;
     bool hold = false;  // answered only when release() is called
     bool drop = false;  // the connection is closed without an answer
-    QByteArray location;  // a redirect target
 };
 
 struct RecordedRequest {

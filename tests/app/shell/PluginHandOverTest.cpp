@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,7 +116,7 @@ TEST(PluginHandOverTest, EightBitRoundTripKeepsRgbaAndWritesOnlyOnApply)
 
 TEST(PluginHandOverTest, SixteenBitSwapsOnlyForAnotherByteOrderAndClampsWords)
 {
-    for (const QString order : {QStringLiteral("little"), QStringLiteral("big")}) {
+    for (const QString& order : {QStringLiteral("little"), QStringLiteral("big")}) {
         SCOPED_TRACE(order.toStdString());
         const bool swap = order != QLatin1String("little");
         FakePlugin plugin(2, 2, 16, order);
@@ -155,8 +156,10 @@ TEST(PluginHandOverTest, BadArgumentsAreRefusedWithoutTouchingTheMemories)
     FakePlugin small(4, 2, 8);
     plugin.fill(plugin.result, [](size_t i) { return i; });
     const std::vector<unsigned char> layer = plugin.read(plugin.result);
-    const int closed = ::dup(0);
-    ::close(closed);
+    // A descriptor number far above the ones the test opens, and not open.
+    int closed = 900;
+    while (::fcntl(closed, F_GETFD) != -1)
+        ++closed;
     const QString closedHandle = QString::fromStdString(SharedMemory::handleText(closed));
     struct Row {
         int index;  // argument replaced; -1 drops the last one

@@ -59,7 +59,7 @@ TEST_F(TranslationsTest, GermanLoadsBothFilesAndTranslatesUntilDestroyed)
         QStringLiteral("Loading Qt translation file %1/qt_de - ok.").arg(kFolder),
         QStringLiteral("Loading our translation file %1/all_de - ok.").arg(kFolder),
     };
-    EXPECT_EQ(log.lines().mid(1), expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(TranslationsTest, OtherLanguagesUseEnglishWithoutAFile)
@@ -76,7 +76,7 @@ TEST_F(TranslationsTest, OtherLanguagesUseEnglishWithoutAFile)
         EXPECT_TRUE(translations.loadActiveLanguage(row.first));
         EXPECT_EQ(translations.installedCount(), 0);
         EXPECT_EQ(dropTitle(), QStringLiteral("Image dropped"));
-        EXPECT_EQ(log.lines().mid(1).last(), row.second);
+        EXPECT_EQ(log.lines().last(), row.second);
     }
 }
 

@@ -3,6 +3,7 @@
 #ifndef ORVANE_LOGTAIL_H
 #define ORVANE_LOGTAIL_H
 
+#include "QtPrinters.h"
 #include "shell/AppLogger.h"
 
 #include <QFile>
