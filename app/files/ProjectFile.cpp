@@ -66,7 +66,13 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
         file.cancelWriting();
         return fail(why);
     }
-    // commit() also reports write errors that buffering kept back until now.
+    // commit() alone takes a short write (a full disk) for success: flush
+    // first and compare what reached the file.
+    if (!file.flush() || file.size() != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
     if (!file.commit())
         return fail(file.errorString());
     return true;

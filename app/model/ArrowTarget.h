@@ -6,6 +6,7 @@
 #ifndef ORVANE_ARROWTARGET_H
 #define ORVANE_ARROWTARGET_H
 
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 
@@ -26,9 +27,17 @@ public:
     virtual void activate() = 0;
     virtual void deactivate() = 0;
     virtual bool isActive() const = 0;
+    // The user moved or reshaped the target (the select tool calls it).
+    virtual void edited() = 0;
+    // "Active Patch or Forced Edge" when active, else "Patch or Forced
+    // Edge", read from the preference at every call.
+    virtual QColor outlineColour() const;
     // Rejoins a newly opened engine session.
     virtual void resetForSession() = 0;
     virtual QVariant toVariant() const = 0;
+
+    // A patch: the model announces it as the ready active patch.
+    void emitReadyIfRegion();
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ShapeGeometry.h"
+#include "workspace/BrushingTool.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-double g_brushSize = 10.0;
 
 QSize workingSize()
 {
@@ -23,12 +22,7 @@ QSize workingSize()
 
 double Brushing::brushSize()
 {
-    return g_brushSize;
-}
-
-void Brushing::setBrushSize(double size)
-{
-    g_brushSize = size;
+    return BrushingTool::brushSize();
 }
 
 Brushing::Brushing(const QColor& colour) : QImage(workingSize(), QImage::Format_MonoLSB), colour_(colour)
@@ -56,7 +50,7 @@ void Brushing::emitDirty(const QRectF& working) const
 
 QRectF Brushing::brushSquare(const QPointF& q) const
 {
-    const double s = g_brushSize;
+    const double s = brushSize();
     const QRectF square = QRectF(q.x() - s / 2, q.y() - s / 2, s, s).intersected(QRectF(rect()));
     return square.isEmpty() ? QRectF() : alignedRectF(square);
 }
@@ -66,7 +60,7 @@ QRectF Brushing::brushSquare(const QPointF& q) const
 // over the touched area and its pixels are copied in.
 void Brushing::paintSegment(const QPointF& from, const QPointF& to)
 {
-    const double s = g_brushSize;
+    const double s = brushSize();
     const QRectF reach = QRectF(from, to).normalized().adjusted(-s, -s, s, s);
     const QRect area = reach.toAlignedRect().intersected(rect());
     if (area.isEmpty())
@@ -176,7 +170,7 @@ void Brushing::paint(QPainter* painter, const QRectF& exposed, int mode, int fla
         const QRectF w = shrunkRectF(r, f);
         painter->drawImage(w, *this, w);
         if (std::abs(cursor_.x() - last_.x()) > 1e-12 || std::abs(cursor_.y() - last_.y()) > 1e-12) {
-            painter->setPen(QPen(colour_, g_brushSize, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(colour_, brushSize(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawLine(last_, cursor_);
         }
         painter->setPen(savedPen);
@@ -230,8 +224,9 @@ bool Brushing::normalise()
 
 QVariant Brushing::toVariant() const
 {
-    // Bitmap bit 1 (color1) marks painted pixels, as in the stroke itself.
+    // Saved inverted: bit 0 (color0) marks painted pixels.
     QImage bits = convertToFormat(QImage::Format_MonoLSB);
+    bits.invertPixels();
     bits.setColorTable({QColor(Qt::white).rgb(), QColor(Qt::black).rgb()});
     QVariantMap map;
     map.insert(QStringLiteral("Bitmap"), QVariant::fromValue(QBitmap::fromImage(bits)));
@@ -245,6 +240,8 @@ Brushing::Brushing(const QVariant& map)
 {
     const QVariantMap m = map.toMap();
     QImage bits = m.value(QStringLiteral("Bitmap")).value<QBitmap>().toImage().convertToFormat(QImage::Format_MonoLSB);
+    // Stored inverted; painted pixels are bit 1 again in the stroke.
+    bits.invertPixels();
     QImage::operator=(bits);
     path_ = m.value(QStringLiteral("path_")).value<QPainterPath>();
     bounds_ = m.value(QStringLiteral("boundingReducedRect_")).toRectF();

@@ -31,9 +31,8 @@ public:
     // A round dot of the painter's pen at p.
     static void drawDot(QPainter* painter, const QPointF& p);
 
-    // The brush diameter in working-resolution pixels; set by the brush tools.
+    // The brush diameter in working-resolution pixels: the brush tools' size.
     static double brushSize();
-    static void setBrushSize(double size);
 
     QRectF boundingRect() const override;
     bool contains(const QPointF& p) const override;

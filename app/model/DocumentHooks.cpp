@@ -16,8 +16,6 @@ struct Hooks {
     int startMode = DocumentHooks::NormalStart;
     DocumentHooks::QuestionHook question;
     DocumentHooks::BusyHook busy;
-    DocumentHooks::IntHook cleanStrengthSet;
-    int cleanStrength = 4;
 };
 
 Hooks& hooks()
@@ -83,24 +81,6 @@ void DocumentHooks::setBusy(bool busy)
 void DocumentHooks::setBusyHook(BusyHook hook)
 {
     hooks().busy = std::move(hook);
-}
-
-void DocumentHooks::setCleanStrength(int strength)
-{
-    if (hooks().cleanStrengthSet)
-        hooks().cleanStrengthSet(strength);
-    else
-        hooks().cleanStrength = std::clamp(strength, 1, 20);
-}
-
-int DocumentHooks::cleanStrength()
-{
-    return hooks().cleanStrength;
-}
-
-void DocumentHooks::setCleanStrengthHook(IntHook set)
-{
-    hooks().cleanStrengthSet = std::move(set);
 }
 
 void DocumentHooks::reset()

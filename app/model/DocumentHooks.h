@@ -1,6 +1,6 @@
 // What the document model needs of the application object and the main
 // window before they exist: the start mode, the resolution question, the
-// busy state while the command queue drains and the clean tool's strength.
+// busy state while the command queue drains.
 // Each is a replaceable hook, so that tests (and later the application)
 // answer them. Main thread only.
 #ifndef ORVANE_DOCUMENTHOOKS_H
@@ -29,13 +29,6 @@ public:
     using BusyHook = std::function<void(bool busy)>;
     static void setBusy(bool busy);
     static void setBusyHook(BusyHook hook);
-
-    // The clean tool's strength, kept within 1..20; stored here until the
-    // clean tool takes it over with its hook.
-    using IntHook = std::function<void(int)>;
-    static void setCleanStrength(int strength);
-    static int cleanStrength();
-    static void setCleanStrengthHook(IntHook set);
 
     // Every hook back to its default and the stored values to their start.
     static void reset();

@@ -84,6 +84,10 @@ void GmModel::createPatchActions()
     connect(actions_[DeletePatchAction], &QAction::triggered, this, &GmModel::deleteActiveRegionSlot);
     connect(actions_[ProtectAction], &QAction::triggered, this, &GmModel::protectActiveRegionSlot);
     connect(actions_[PreviewAction], &QAction::triggered, this, &GmModel::testRenderActiveRegionSlot);
+    connect(actions_[DeleteForcedEdgeAction], &QAction::triggered, this, &GmModel::deleteActiveForcedEdgeSlot);
+    connect(actions_[EraseMaskAction], &QAction::triggered, this, &GmModel::clearMaskInActiveRegionSlot);
+    connect(actions_[FillWithKeepAction], &QAction::triggered, this, &GmModel::autoFillWithKeepSlot);
+    connect(actions_[FillWithDeleteAction], &QAction::triggered, this, &GmModel::autoFillWithDeleteSlot);
 }
 
 void GmModel::chooseResolution(unsigned pixelCount)

@@ -9,6 +9,8 @@
 //   GmModel.cpp         construction, images, resolution, dirty rectangles
 //   GmModelSession.cpp  opening, closing and the engine session
 //   GmModelTargets.cpp  the target lists, the active patch, rubber bands
+//   GmModelEdits.cpp    status edits and cut-outs the model submits
+//   GmModelSaveMap.cpp  the document as a variant tree (a project) and back
 #ifndef ORVANE_GMMODEL_H
 #define ORVANE_GMMODEL_H
 
@@ -141,6 +143,25 @@ public:
     void updateDeleteShortcuts(ArrowTarget* target);
     void emitTargetDirtyRects(const ImageRectF& oldBounds, const ImageRectF& newBounds);
     void dirtyActiveRegion();
+    // Makes a forced edge active, or none (at most one target is active).
+    void setActiveForcedEdge(ForcedEdge* edge);
+    // A listed forced edge leaves the list, is deactivated and deleted.
+    void removeForcedEdge(ForcedEdge* edge);
+    // Clears the protected status everywhere, then protects every protected
+    // patch again, in list order.
+    void reapplyProtections();
+
+    // --- Saved state ---
+    // The document map: "segImg_", "blendImg_", "statusArray_", "imageSmeg_",
+    // "imageBlendage_", "resolution_", "arrowTargetList".
+    QVariant toVariant() const;
+    // Restores a checked document map into the closed document and starts
+    // the engine for it. False (nothing restored left behind) when the
+    // restored images cannot be installed.
+    bool fromVariant(const QVariant& document);
+
+    // Submits to the command thread; without one the command is deleted.
+    bool submit(ZembraCommand* command);
     // The seven patch actions, in the order of PatchAction.
     enum PatchAction {
         DeletePatchAction,
@@ -189,6 +210,14 @@ public slots:
     void signalDirtyImageSlot();
     void signalDirtyOutputImageSlot();
     void dirtyRectSlot(const ImageRectF& rect);
+    void deleteActiveForcedEdgeSlot();
+    void clearMaskInActiveRegionSlot();
+    void autoFillImageSlot();
+    void autoFillImageWithKeepSlot();
+    void autoFillWithKeepSlot();
+    void autoFillImageWithDeleteSlot();
+    void autoFillWithDeleteSlot();
+    void generateMaskSlot();
 
 private slots:
     // Waits for the command queue to drain, then starts a new status image
@@ -202,7 +231,6 @@ private:
     void createPatchActions();
     void stopWaiting();
     void freePendingDeletions();
-    bool submit(ZembraCommand* command);
 
     int resolution_ = 1;
     OvSourceImage* sourceImage_ = nullptr;
@@ -229,5 +257,15 @@ private:
     QMetaObject::Connection closureConnection_;
     bool waiting_ = false;
 };
+
+// Builds the target a saved map describes by its "type" (0 rectangle patch,
+// 1 polygon patch, 2 brush patch, 3 forced edge), not yet listed; null for
+// any other type.
+ArrowTarget* createArrowTarget(const QVariant& map);
+
+// The clean actions: despeckles the statuses of `kind` (2 keep, 4 drop,
+// 8 blend, 14 all); the last selection with kind 0.
+void despeckleSelection(int kind);
+void despeckleLastSelection();
 
 #endif

@@ -17,6 +17,7 @@
 #include "model/ZembraThread.h"
 #include "options/AppPreferences.h"
 #include "workspace/BrushingTool.h"
+#include "workspace/CleanTool.h"
 
 #include <QWidget>
 
@@ -86,7 +87,7 @@ bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin
     // the queue is idle, since the engine's scaler must not run beside it.
     const int m = std::min(workingSide(width, resolution_), workingSide(height, resolution_));
     BrushingTool::setBrushSize(m / 10);
-    DocumentHooks::setCleanStrength(m / 50);
+    CleanTool::setStrength(m / 50);
     return true;
 }
 

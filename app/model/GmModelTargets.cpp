@@ -3,6 +3,7 @@
 
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
+#include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
@@ -19,6 +20,18 @@ ImageRectF boundsOf(ArrowTarget* target)
 {
     Shape* shape = target ? target->shape() : nullptr;
     return shape ? ImageRectF(shape->boundingRect()) : ImageRectF();
+}
+
+// Repaints a rubber band's area (when it has one), then deletes it.
+void clearRubberBand(GmModel* model, Shape*& band)
+{
+    if (!band)
+        return;
+    const QRectF bounds = band->boundingRect();
+    if (bounds.width() > 0 && bounds.height() > 0)
+        emit model->rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
+    delete band;
+    band = nullptr;
 }
 
 }  // namespace
@@ -46,6 +59,8 @@ bool GmModel::hasTarget(const ArrowTarget* target) const
 
 void GmModel::setActiveRegion(GmRegion* region, int announce)
 {
+    if (region)
+        setActiveForcedEdge(nullptr);
     if (region == activeRegion_ && region) {
         emit activeRegionChanged(region);
         return;
@@ -129,9 +144,8 @@ void GmModel::deleteAllTargets()
             delete regions_.takeFirst();
             continue;
         }
-        ArrowTarget* edge = forcedEdges_.takeFirst();
-        edge->deactivate();
-        delete edge;
+        ArrowTarget* edge = forcedEdges_.first();
+        removeForcedEdge(edge->asForcedEdge());
     }
 }
 
@@ -139,8 +153,11 @@ void GmModel::resetAllTargets()
 {
     for (ArrowTarget* target : arrowTargets()) {
         GmRegion* region = target->asRegion();
-        if (!region)
-            continue;  // forced edges release their engine masks themselves
+        if (!region) {
+            if (ForcedEdge* edge = target->asForcedEdge())
+                edge->endEngineWork();
+            continue;
+        }
         region->endEngineWork(nullptr);
         if (region->isBrushRegion())
             deleteRegion(region);
@@ -181,22 +198,10 @@ void GmModel::setZoomRect(const QPointF& corner)
 
 void GmModel::clearPreviewRect()
 {
-    if (!previewRect_)
-        return;
-    const QRectF bounds = previewRect_->boundingRect();
-    if (bounds.width() > 0 && bounds.height() > 0)
-        emit rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
-    delete previewRect_;
-    previewRect_ = nullptr;
+    clearRubberBand(this, previewRect_);
 }
 
 void GmModel::clearZoomRect()
 {
-    if (!zoomRect_)
-        return;
-    const QRectF bounds = zoomRect_->boundingRect();
-    if (bounds.width() > 0 && bounds.height() > 0)
-        emit rectDirty(ImageRectF(bounds), DirtyShape, NoPatchPreview);
-    delete zoomRect_;
-    zoomRect_ = nullptr;
+    clearRubberBand(this, zoomRect_);
 }

@@ -3,13 +3,35 @@
 #include "model/GmModel.h"
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
+#include "model/ZeCmdAnalyseImage.h"
+#include "model/ZeCmdBeginSubSession.h"
+#include "model/ZeCmdEndSession.h"
+#include "model/ZeCmdProtect.h"
+#include "model/ZembraThread.h"
 
 #include <QBrush>
 #include <QPen>
 
 #include "zembra.h"
 
+namespace {
+
+std::function<void(GmRegion*)>& previewHandler()
+{
+    static std::function<void(GmRegion*)> handler;
+    return handler;
+}
+
+}  // namespace
+
 GmRegion::GmRegion() : smeg_(new SegmentationStuff(this)) {}
+
+GmRegion::GmRegion(const QVariant& part)
+    : smeg_(new SegmentationStuff(part.toMap().value(QStringLiteral("smeg_")), this)),
+      blending_(part.toMap().value(QStringLiteral("blendage_"))),
+      protected_(part.toMap().value(QStringLiteral("isProtected_")).toBool())
+{
+}
 
 GmRegion::~GmRegion()
 {
@@ -32,10 +54,89 @@ void GmRegion::deactivate()
         GmModel::instance()->setActiveRegion(nullptr, 1);
 }
 
+void GmRegion::edited()
+{
+    ++editCount_;
+    ZembraThread* thread = ZembraThread::instance();
+    if (thread && smeg_->runningAnalysis())
+        thread->cancelCommand(smeg_->runningAnalysis());
+    endEngineWork(nullptr);
+    GmModel::instance()->setActiveRegion(this, 1);
+    resetForSession();
+}
+
+void GmRegion::resetForSession()
+{
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdBeginSubSession(model, this, nullptr));
+    if (smeg_->isChecked())
+        smeg_->analyse();
+    if (protected_)
+        protect();
+}
+
+void GmRegion::endEngineWork(GmRegion* toDelete)
+{
+    GmModel* model = GmModel::instance();
+    smeg_->outlines().build(nullptr);
+    model->signalDirtyImageSlot(NoPatchPreview);
+    // The engine's protection is rebuilt without this patch for the moment.
+    if (protected_) {
+        protected_ = false;
+        model->reapplyProtections();
+        protected_ = true;
+    }
+    if (toDelete) {
+        ZembraThread* thread = ZembraThread::instance();
+        if (thread && thread->isOpen())
+            model->submit(new ZeCmdEndSession(model, toDelete));
+        return;
+    }
+    model->submit(new ZeCmdEndSession(model, smeg_, shape()));
+}
+
+void GmRegion::previewTarget()
+{
+    if (previewHandler())
+        previewHandler()(this);
+}
+
+void GmRegion::setPreviewHandler(std::function<void(GmRegion*)> handler)
+{
+    previewHandler() = std::move(handler);
+}
+
+void GmRegion::startSubSession(GmBrushing* stroke)
+{
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdBeginSubSession(model, this, stroke));
+    if (model->hasTarget(this))
+        activate();
+}
+
+void GmRegion::protect()
+{
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdProtect(model, this));
+}
+
 void GmRegion::setProtected(bool on)
 {
     protected_ = on;
+    if (on)
+        protect();
+    else
+        GmModel::instance()->reapplyProtections();
     emit GmModel::instance()->protectionChanged(this);
+}
+
+QVariant GmRegion::regionVariant() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("smeg_"), smeg_->toVariant());
+    map.insert(QStringLiteral("blendage_"), blending_.toVariant());
+    map.insert(QStringLiteral("isProtected_"), protected_);
+    return map;
 }
 
 void GmRegion::setEdgesFromSession(const ZeSession* session)

@@ -1,6 +1,7 @@
 #include "model/GmStatusArray.h"
 
 #include "model/GmModel.h"
+#include "model/ZeCmdSetStatus.h"
 #include "options/AppPreferences.h"
 #include "options/GmColor.h"
 
@@ -103,6 +104,21 @@ void GmStatusArray::setStatusImage(ZeImage* statusImage)
     setColours();
     connectOpacitySlider();
     refreshDisplay();
+    applyPendingStatusImage();
+}
+
+void GmStatusArray::setPendingStatusImage(const QImage& statuses)
+{
+    pending_ = statuses;
+}
+
+void GmStatusArray::applyPendingStatusImage()
+{
+    if (pending_.isNull())
+        return;
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdSetStatus(model, pending_));
+    pending_ = QImage();
 }
 
 void GmStatusArray::refreshDisplay()

@@ -29,6 +29,11 @@ public:
     // handle: the overlay is rebuilt, the colours set and the display copy
     // refreshed.
     void setStatusImage(ZeImage* statusImage);
+    // The statuses of a loaded project (one byte per working pixel), applied
+    // by one set-status command when the next status image arrives; a null
+    // image drops them.
+    void setPendingStatusImage(const QImage& statuses);
+    bool hasPendingStatusImage() const { return !pending_.isNull(); }
     // Recomputes the statuses present and the display copy.
     void refreshDisplay();
     // The colour with the mask opacity: alpha a = base + (1 - base) * o with
@@ -70,10 +75,12 @@ private slots:
 
 private:
     void wrapEngineBuffer();
+    void applyPendingStatusImage();
     void connectPreferences();
     void connectOpacitySlider();
 
     ZeImage* engineImage_ = nullptr;
+    QImage pending_;
     QImage statusImage_;
     QImage display_;
     QImage overlay_;

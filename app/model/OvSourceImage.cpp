@@ -220,6 +220,27 @@ ZeImageBlock OvSourceImage::engineImage()
     return block;
 }
 
+ZeImageBlock OvSourceImage::engineOutputImage()
+{
+    if (valid_ && masterKind_ == MasterImage && !fullImage_.isNull())
+        view8_.pixels = fullImage_.bits();
+    return engineImage();
+}
+
+void OvSourceImage::pixelsWritten()
+{
+    if (!valid_)
+        return;
+    if (masterKind_ == Master16) {
+        displayStale_ = true;
+        refreshPixmap();
+    } else {
+        displayPixmap_ = QPixmap::fromImage(fullImage_);
+    }
+    if (!workingImage_.isNull())
+        prepareWorkspaceImage();
+}
+
 quint16 OvSourceImage::checksum() const
 {
     const PixelView& view = masterKind_ == Master16 ? view16_ : view8_;

@@ -62,6 +62,12 @@ public:
     QPixmap workspacePixmap();
     void prepareWorkspaceImage();
     ZeImageBlock engineImage();
+    // The block the engine writes a cut-out into: pixels of this image
+    // alone (a toolkit image shared with a copy, its own working copy
+    // included, is detached first). Call pixelsWritten() after the write.
+    ZeImageBlock engineOutputImage();
+    // The display and working copies are rebuilt from the written pixels.
+    void pixelsWritten();
     // Same kind and size required; false (nothing copied) otherwise.
     bool copyPixelsFrom(const OvSourceImage& other);
     quint16 checksum() const;

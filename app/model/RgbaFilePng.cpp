@@ -158,7 +158,9 @@ bool RgbaFileIo::saveBytes(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // commit() alone takes a short write (a full disk) for success: flush
+    // first and compare what reached the file.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
         file.cancelWriting();
         return false;
     }

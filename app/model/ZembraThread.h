@@ -50,6 +50,16 @@ public:
     bool isBusy() const { return busy_; }
     bool isQueueEmpty() const { return queue_.isEmpty(); }
     ZembraCommand* currentCommand() const { return current_; }
+    // Commands of class T running (or finishing) and waiting.
+    template <class T>
+    int countQueued() const
+    {
+        int n = dynamic_cast<T*>(current_) ? 1 : 0;
+        for (ZembraCommand* command : queue_)
+            if (dynamic_cast<T*>(command))
+                ++n;
+        return n;
+    }
 
     // Builds the command that refreshes the model's undo and redo counts
     // after a command that affects the undo stack; run synchronously on the

@@ -59,51 +59,27 @@ EDOs& EDOs::operator=(const EDOs& other)
     return *this;
 }
 
-bool EDOs::isChanged() const
+bool EDOs::anyValue(bool (GmValueB::*test)() const) const
 {
     for (const GmValueB* v : values)
-        if (v->isChanged())
+        if ((v->*test)())
             return true;
     return false;
 }
 
-bool EDOs::isNotDefault() const
-{
-    for (const GmValueB* v : values)
-        if (v->isNotDefault())
-            return true;
-    return false;
-}
-
-void EDOs::commit()
+void EDOs::eachValue(void (GmValueB::*step)())
 {
     for (GmValueB* v : values)
-        v->commit();
+        (v->*step)();
 }
 
-void EDOs::stashApplied()
-{
-    for (GmValueB* v : values)
-        v->stash();
-}
-
-void EDOs::unstash()
-{
-    for (GmValueB* v : values)
-        v->unstash();
-}
-
-void EDOs::revert()
-{
-    for (GmValueB* v : values)
-        v->revert();
-}
-
-void EDOs::setDefaults()
-{
-    for (GmValueB* v : values)
-        v->setDefault();
-}
+bool EDOs::isChanged() const { return anyValue(&GmValueB::isChanged); }
+bool EDOs::isNotDefault() const { return anyValue(&GmValueB::isNotDefault); }
+void EDOs::commit() { eachValue(&GmValueB::commit); }
+void EDOs::stashApplied() { eachValue(&GmValueB::stash); }
+void EDOs::unstash() { eachValue(&GmValueB::unstash); }
+void EDOs::revert() { eachValue(&GmValueB::revert); }
+void EDOs::setDefaults() { eachValue(&GmValueB::setDefault); }
 
 float EDOs::sensitivityToEngine(int s)
 {

@@ -73,6 +73,10 @@ public:
     int widthInImageCoords = -1;
     // The four holders above in the order sensitivity, width, texture, contrast.
     const QList<GmValueB*> values;
+
+private:
+    bool anyValue(bool (GmValueB::*test)() const) const;
+    void eachValue(void (GmValueB::*step)());
 };
 
 #endif

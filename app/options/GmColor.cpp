@@ -53,7 +53,8 @@ GmColor::GmColor(const QColor& defaultColour, const QString& key, const QString&
       default_(defaultColour),
       key_(key),
       description_(description),
-      persisted_(persisted ? 1 : 0)
+      persisted_(persisted ? 1 : 0),
+      writesSettings_(persisted)
 {
     if (persisted)
         readSettings();
@@ -74,7 +75,7 @@ GmColor::GmColor(const QVariant& saved, QObject* parent) : QObject(parent)
 GmColor::~GmColor()
 {
     delete button_.data();
-    if (!persisted_)
+    if (!writesSettings_)
         return;
     const QString base = ColorsGroup + key_;
     settings_.setValue(base, current_);

@@ -35,7 +35,9 @@ public:
     // A persisted colour reads its current value from the settings store.
     GmColor(const QColor& defaultColour, const QString& key, const QString& description, bool persisted,
             QObject* parent = nullptr);
-    // From the saved map of toVariant(); the settings store is not read.
+    // From the saved map of toVariant(); the settings store is neither read
+    // nor written, whatever the map's persist flag says (a project file must
+    // not rewrite the user's settings).
     explicit GmColor(const QVariant& saved, QObject* parent = nullptr);
     // A persisted colour writes itself to the settings store.
     ~GmColor() override;
@@ -92,6 +94,7 @@ private:
     QAction* action_ = nullptr;
     QPointer<QToolButton> button_;
     int persisted_ = 0;
+    bool writesSettings_ = false;
 };
 
 #endif

@@ -20,11 +20,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <type_traits>
+
 // group + "/" + name with spaces and hyphens removed.
 QString persistentWidgetKey(const QString& group, const QString& name);
 
 template <class W, class T>
 class PersistentWidget : public W {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, QString>,
+                  "a persistent widget keeps an int, a bool or a string");
+
 public:
     // Built without a parent: the owner's layout takes it.
     PersistentWidget(const QString& group, const QString& name, const T& defaultValue, bool persist)
@@ -42,65 +47,38 @@ public:
     QString name() const { return name_; }
     QString key() const { return key_; }
     // The value written at destruction.
-    T currentValue() const;
+    T currentValue() const
+    {
+        if constexpr (std::is_same_v<T, int>)
+            return this->value();
+        else if constexpr (std::is_same_v<T, bool>)
+            return this->isChecked();
+        else
+            return this->currentText();
+    }
 
     // Whether the value is written at destruction; the owner may change it.
     bool persist;
 
 private:
-    static T fromVariant(const QVariant& stored);
-    void restore(const T& value);
+    // A stored value that does not convert gives 0, false or its string form.
+    static T fromVariant(const QVariant& stored) { return qvariant_cast<T>(stored); }
+    void restore(const T& v)
+    {
+        if constexpr (std::is_same_v<T, int>) {
+            this->setRange(v, v);
+            this->setValue(v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            this->setChecked(v);
+        } else {
+            this->insertItem(0, v, QVariant());
+            this->setCurrentIndex(this->findText(v));
+        }
+    }
 
     QSettings settings_;
     QString name_;
     QString key_;
 };
-
-template <>
-inline int PersistentWidget<QSlider, int>::fromVariant(const QVariant& v) { return v.toInt(); }
-template <>
-inline void PersistentWidget<QSlider, int>::restore(const int& v)
-{
-    setRange(v, v);
-    setValue(v);
-}
-template <>
-inline int PersistentWidget<QSlider, int>::currentValue() const { return value(); }
-
-template <>
-inline int PersistentWidget<QSpinBox, int>::fromVariant(const QVariant& v) { return v.toInt(); }
-template <>
-inline void PersistentWidget<QSpinBox, int>::restore(const int& v)
-{
-    setRange(v, v);
-    setValue(v);
-}
-template <>
-inline int PersistentWidget<QSpinBox, int>::currentValue() const { return value(); }
-
-template <>
-inline QString PersistentWidget<QComboBox, QString>::fromVariant(const QVariant& v) { return v.toString(); }
-template <>
-inline void PersistentWidget<QComboBox, QString>::restore(const QString& v)
-{
-    insertItem(0, v, QVariant());
-    setCurrentIndex(findText(v));
-}
-template <>
-inline QString PersistentWidget<QComboBox, QString>::currentValue() const { return currentText(); }
-
-template <>
-inline bool PersistentWidget<QRadioButton, bool>::fromVariant(const QVariant& v) { return v.toBool(); }
-template <>
-inline void PersistentWidget<QRadioButton, bool>::restore(const bool& v) { setChecked(v); }
-template <>
-inline bool PersistentWidget<QRadioButton, bool>::currentValue() const { return isChecked(); }
-
-template <>
-inline bool PersistentWidget<QCheckBox, bool>::fromVariant(const QVariant& v) { return v.toBool(); }
-template <>
-inline void PersistentWidget<QCheckBox, bool>::restore(const bool& v) { setChecked(v); }
-template <>
-inline bool PersistentWidget<QCheckBox, bool>::currentValue() const { return isChecked(); }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
+#include "model/ZeCmdSelect.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
 #include "workspace/PersistentSpinBox.h"
@@ -50,10 +51,12 @@ BrushingTool::~BrushingTool()
     dropStroke();
     // Every brush tool holds the shared widget as its page: the base must
     // not delete it while other brushes live.
-    if (--g_liveCount > 0)
+    if (--g_liveCount > 0) {
         setOptionsPage(nullptr);
-    else
+    } else {
+        g_storedSize = brushSize();
         delete g_brushOptions.data();
+    }
 }
 
 QWidget* BrushingTool::optionsWidget()
@@ -99,9 +102,9 @@ void BrushingTool::buildSharedWidget()
     slider->setValue(sizeToSlider(spin->value()));
 
     GmModel* model = GmModel::instance();
-    connect(slider, SIGNAL(sliderPressed()), model, SIGNAL(brushSizeSliderMoved()));
-    connect(slider, SIGNAL(sliderReleased()), model, SLOT(signalDirtyImageSlot()));
-    connect(this, SIGNAL(brushSizeSliderMoved()), model, SIGNAL(brushSizeSliderMoved()));
+    connect(slider, &QSlider::sliderPressed, model, &GmModel::brushSizeSliderMoved);
+    connect(slider, &QSlider::sliderReleased, model, QOverload<>::of(&GmModel::signalDirtyImageSlot));
+    connect(this, &BrushingTool::brushSizeSliderMoved, model, &GmModel::brushSizeSliderMoved);
     connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &BrushingTool::syncBrushSizeToSlider);
     connect(slider, &QSlider::valueChanged, this, &BrushingTool::syncBrushSizeFromSlider);
 
@@ -124,6 +127,8 @@ void BrushingTool::buildSharedWidget()
     layout->addWidget(pages);
     layout->addStretch(1);
 
+    // The select command reads the strength when it is built.
+    ZeCmdSelect::setStrengthSource([] { return float(g_brushStack ? g_brushStack->value(QStringLiteral("Strength")) : 0); });
     g_brushOptions = widget;
     g_sizeSlider = slider;
     g_sizeSpin = spin;
@@ -230,8 +235,7 @@ void BrushingTool::setBrushSize(int size)
         g_sizeSpin->setValue(size);
     else
         g_storedSize = std::clamp(size, 1, 400);
-    QMetaObject::invokeMethod(GmModel::instance(), "cursorChanged", Qt::DirectConnection,
-                              Q_ARG(const QCursor*, nullptr));
+    emit GmModel::instance()->cursorChanged(nullptr);
 }
 
 int BrushingTool::sizeToSlider(int size)

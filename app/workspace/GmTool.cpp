@@ -70,6 +70,8 @@ GmTool::GmTool(const QString& name, const QString& displayName, const QIcon& ico
     connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
     GmModel* model = GmModel::instance();
     connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
+    connect(model, &GmModel::activeRegionChanged, this, &GmTool::setEnabledSlot);
+    connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
     if (ZembraThread* thread = ZembraThread::instance())
         connect(thread, &ZembraThread::stateChanged, this, &GmTool::setEnabledSlot);
     if (ImageView* view = ImageView::instance())
@@ -107,6 +109,19 @@ void GmTool::keyEvent(QKeyEvent*) {}
 void GmTool::cancel()
 {
     leftButton_.reset();
+    GmModel* model = GmModel::instance();
+    if (model->previewRect()) {
+        model->clearPreviewRect();
+        return;
+    }
+    if (model->activeRegion()) {
+        model->setActiveRegion(nullptr, 1);
+        return;
+    }
+    if (model->activeForcedEdge()) {
+        model->setActiveForcedEdge(nullptr);
+        return;
+    }
     if (g_selectTool)
         g_selectTool->installSlot();
     else if (g_noTool)
@@ -242,8 +257,7 @@ void GmTool::selectToolSlot()
         old->deactivate(this);
     g_current = this;
     action_->setChecked(true);
-    QMetaObject::invokeMethod(GmModel::instance(), "toolChanged", Qt::DirectConnection,
-                              Q_ARG(const GmTool*, this));
+    emit GmModel::instance()->toolChanged(this);
     optionsPanel_->showToolPage(this);
     activate(old);
     if (!WorkspaceHooks::restoringAfterPan) {

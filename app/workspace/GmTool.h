@@ -15,16 +15,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "model/ImageCoords.h"
+#include "model/GmRegion.h"
 
 class ArrowTarget;
 class GmAction;
-class GmRegion;
 class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;
-class QWidget;
 class ToolOptions;
 
 class GmTool : public QObject {

@@ -60,10 +60,9 @@ GmZoomWidget::GmZoomWidget() : QWidget(nullptr)
     GmModel* model = GmModel::instance();
     connect(model, &GmModel::tellImageChanged, this, &GmZoomWidget::imageChangedSlot);
     connect(model, &GmModel::rectDirty, this, &GmZoomWidget::rectDirtySlot);
-    connect(model, SIGNAL(toolChanged(const GmTool*)), this, SLOT(toolChangedSlot(const GmTool*)));
-    connect(model, SIGNAL(cursorChanged(const QCursor*)), this, SLOT(cursorChangedSlot(const QCursor*)));
-    connect(model, SIGNAL(patchPreviewAvailable(const GmRegion*)), this,
-            SLOT(patchPreviewAvailableSlot(const GmRegion*)));
+    connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
+    connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
+    connect(model, &GmModel::patchPreviewAvailable, this, &GmZoomWidget::patchPreviewAvailableSlot);
     installEventFilter(new TabFilter(this));
 }
 

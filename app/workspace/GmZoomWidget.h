@@ -16,10 +16,11 @@
 #include <QWidget>
 
 #include "model/GmModel.h"
+#include "model/GmRegion.h"
 #include "model/ImageCoords.h"
 #include "workspace/ImageView.h"
 
-class GmRegion;
+class ArrowTarget;
 class GmTool;
 class OvSourceImage;
 class QAction;
@@ -57,6 +58,7 @@ public:
     const QRect& brushCursorRect() const { return brushCursorRect_; }
     bool isCursorPositionValid() const { return cursorValid_; }
     const QRegion& previewRegion() const { return previewRegion_; }
+    const GmRegion* previewPatch() const { return previewPatch_; }
     QSize sizeHint() const override;
 
     // The image point under a widget point.
@@ -105,6 +107,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What one paint event draws with (built per paint).
     struct PaintContext;
 
     void dispatchMouse(QMouseEvent* event);
@@ -121,8 +124,11 @@ private:
     void paintFootprint(PaintContext& c, const QPointF& centre, double diameter, const QColor& colour);
     void paintRubberBand(PaintContext& c);
     void paintPreviewRect(PaintContext& c);
+    void paintCutoutPart(PaintContext& c, const QRectF& r);
+    void drawWorkingImage(PaintContext& c, const QImage& image);
     void paintWash(PaintContext& c, QPaintEvent* event);
     void patchMenu(const QPoint& globalPos);
+    void forcedEdgeMenu(const QPoint& globalPos);
     void imageMenu(const QPoint& globalPos);
 
     double zoom_ = 1.0;
@@ -133,7 +139,7 @@ private:
     QRect brushCursorRect_{0, 0, -1, -1};
     int displayMode_ = NoDisplay;
     QRegion previewRegion_;
-    QPointer<QObject> previewPatch_;
+    QPointer<GmRegion> previewPatch_;
     bool fitOnShow_ = true;
 };
 

@@ -3,15 +3,20 @@
 #include "workspace/GmZoomWidget.h"
 
 #include "model/OvSourceImage.h"
+#include "model/Shape.h"
+#include "options/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
 
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabletEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -105,7 +110,8 @@ void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void GmZoomWidget::tabletEvent(QTabletEvent* event)
 {
     const GmTool* tool = GmTool::currentTool();
-    if (WorkspaceHooks::useTabletPressure() && tool && tool->usesBrushCursor() &&
+    const AppPreferences* prefs = AppPreferences::instance();
+    if (prefs && prefs->useTabletPressure() && tool && tool->usesBrushCursor() &&
         event->pointerType() == QTabletEvent::Pen) {
         const double p = event->pressure();
         if (p != g_lastPressure) {
@@ -158,7 +164,42 @@ void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
     if (!GmModel::instance()->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
         return;
     emit activateArrowTargetAt(imagePointAt(event->pos()));
-    imageMenu(event->globalPos());
+    // Read after the signal: the select tool may have changed the active target.
+    GmModel* model = GmModel::instance();
+    if (model->activeRegion())
+        patchMenu(event->globalPos());
+    else if (model->activeForcedEdge())
+        forcedEdgeMenu(event->globalPos());
+    else
+        imageMenu(event->globalPos());
+}
+
+void GmZoomWidget::patchMenu(const QPoint& globalPos)
+{
+    GmModel* model = GmModel::instance();
+    QMenu menu;
+    menu.addAction(model->patchAction(GmModel::FillWithKeepAction));
+    menu.addAction(model->patchAction(GmModel::FillWithDeleteAction));
+    menu.addAction(model->patchAction(GmModel::PreviewAction));
+    menu.addSeparator();
+    menu.addAction(model->patchAction(GmModel::DeletePatchAction));
+    menu.addAction(model->patchAction(GmModel::EraseMaskAction));
+    menu.addAction(model->patchAction(GmModel::ProtectAction));
+    menu.addSeparator();
+    for (QAction* toggle : {WorkspaceHooks::patchPanelToggle(), WorkspaceHooks::colourWorkspaceToggle()}) {
+        if (toggle)
+            menu.addAction(toggle);
+    }
+    WorkspaceHooks::execMenu(&menu, globalPos);
+    // Whatever was chosen, the patch that is active now is ready.
+    emit model->activeRegionReady(model->activeRegion());
+}
+
+void GmZoomWidget::forcedEdgeMenu(const QPoint& globalPos)
+{
+    QMenu menu;
+    menu.addAction(GmModel::instance()->patchAction(GmModel::DeleteForcedEdgeAction));
+    WorkspaceHooks::execMenu(&menu, globalPos);
 }
 
 void GmZoomWidget::imageMenu(const QPoint& globalPos)
@@ -249,12 +290,39 @@ void GmZoomWidget::viewTabChangedSlot(ImageView::ViewTab tab)
     update();
 }
 
-void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion*)
+void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
 {
+    if (!patch)
+        return;
+    auto* region = const_cast<GmRegion*>(patch);
+    const QImage* mask = region->maskImage();
+    if (!mask || mask->isNull())
+        return;
+    previewPatch_ = region;
+    const int f = GmModel::instance()->resolution();
+    // A copy, so the patch's cached mask keeps its colours: 0 white, inside black.
+    QImage copy = *mask;
+    copy.setColor(0, 0xFFFFFFFFu);
+    copy.setColor(1, 0xFF000000u);
+    QBitmap bitmap = QBitmap::fromImage(
+        copy.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither));
+    if (f != 1)
+        bitmap = bitmap.scaled(int(std::lround(copy.width() * f)), int(std::lround(copy.height() * f)),
+                               Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    previewRegion_ = QRegion(bitmap).translated(mask->offset() * f);
 }
 
 void GmZoomWidget::clearPatchPreview()
 {
-    if (!previewRegion_.isEmpty())
+    GmModel* model = GmModel::instance();
+    if (previewPatch_) {
+        if (Shape* shape = previewPatch_->shape())
+            rectDirtySlot(shape->boundingRect(), DirtyImageContent, NoPatchPreview);
+        previewPatch_ = nullptr;
+        model->clearPreviewRect();
+    }
+    if (!previewRegion_.isEmpty()) {
         previewRegion_ = QRegion();
+        model->clearPreviewRect();
+    }
 }

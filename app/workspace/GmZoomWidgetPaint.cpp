@@ -1,8 +1,15 @@
 // The canvas's paint event: the layers of each display mode, in order.
 #include "workspace/GmZoomWidget.h"
 
+#include "model/ArrowTarget.h"
 #include "model/GmBrushing.h"
+#include "model/GmRegion.h"
+#include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
+#include "model/Shape.h"
 #include "model/OvSourceImage.h"
+#include "options/AppPreferences.h"
+#include "options/GmColor.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -145,34 +152,108 @@ void GmZoomWidget::paintImage(PaintContext& c)
         const double inv = 1.0 / c.factor;
         c.painter.drawPixmap(r, working, scaledRect(r, inv));
     } else {
-        // The pattern stays fixed on the screen.
-        QBrush brush = WorkspaceHooks::backgroundBrushOrWhite();
-        brush.setTransform(c.widgetToImage);
-        c.painter.fillRect(r, brush);
-        if (OvSourceImage* blend = GmModel::instance()->blendImage()) {
-            blend->refreshPixmap();
-            c.painter.drawImage(r, blend->fullImage(), r);
-        }
+        paintCutoutPart(c, r);
     }
 }
 
-void GmZoomWidget::paintStatusOverlay(PaintContext&) {}
+// Working-resolution images are addressed by the paint rectangle divided by the factor.
+void GmZoomWidget::drawWorkingImage(PaintContext& c, const QImage& image)
+{
+    c.painter.drawImage(c.paintRect, image, scaledRect(c.paintRect, 1.0 / c.factor));
+}
 
-void GmZoomWidget::paintHighlight(PaintContext&) {}
+void GmZoomWidget::paintStatusOverlay(PaintContext& c)
+{
+    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    // The colour table carries the statuses' colours and the opacity.
+    if (statuses && !statuses->displayImage().isNull())
+        drawWorkingImage(c, statuses->displayImage());
+}
 
-void GmZoomWidget::paintObjectEdges(PaintContext&) {}
+void GmZoomWidget::paintHighlight(PaintContext& c)
+{
+    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    if (statuses && !statuses->overlay().isNull() && WorkspaceHooks::colourHighlightShown())
+        drawWorkingImage(c, statuses->overlay());
+}
 
-void GmZoomWidget::paintPatchPreview(PaintContext&) {}
+void GmZoomWidget::paintObjectEdges(PaintContext& c)
+{
+    if (!WorkspaceHooks::showObjectEdges())
+        return;
+    GmModel* model = GmModel::instance();
+    const SegmentationStuff* smeg = model->imageSmeg();
+    if (GmRegion* patch = model->activeRegion()) {
+        if (patch->smeg() && patch->smeg()->hasAnalysedSession())
+            smeg = patch->smeg();
+    }
+    if (!smeg)
+        return;
+    c.painter.setRenderHint(QPainter::Antialiasing, false);
+    c.painter.setPen(cosmeticPen(Qt::blue));
+    smeg->outlines().draw(&c.painter, c.paintRect);
+}
 
-void GmZoomWidget::paintTargets(PaintContext&) {}
+void GmZoomWidget::paintPatchPreview(PaintContext& c)
+{
+    if (!GmModel::instance()->previewRect() || previewRegion_.isEmpty() || !previewPatch_)
+        return;
+    const QRectF r = GmModel::instance()->previewRect()->boundingRect().intersected(c.paintRect);
+    if (!hasArea(r))
+        return;
+    const bool clipped = c.painter.hasClipping();
+    const QRegion previous = c.painter.clipRegion();
+    c.painter.setPen(Qt::white);
+    c.painter.setClipRegion(previewRegion_);
+    paintCutoutPart(c, r);
+    if (clipped)
+        c.painter.setClipRegion(previous);
+    else
+        c.painter.setClipping(false);
+}
+
+// The cut-out over the background brush fixed on the screen.
+void GmZoomWidget::paintCutoutPart(PaintContext& c, const QRectF& r)
+{
+    QBrush brush = WorkspaceHooks::backgroundBrushOrWhite();
+    brush.setTransform(c.widgetToImage);
+    c.painter.fillRect(r, brush);
+    if (OvSourceImage* blend = GmModel::instance()->blendImage()) {
+        blend->refreshPixmap();
+        c.painter.drawImage(r, blend->fullImage(), r);
+    }
+}
+
+void GmZoomWidget::paintTargets(PaintContext& c)
+{
+    GmModel* model = GmModel::instance();
+    const GmTool* tool = GmTool::currentTool();
+    c.painter.setRenderHint(QPainter::Antialiasing, true);
+    const double handle = 5 / zoom_;
+    for (ArrowTarget* target : model->arrowTargets()) {
+        Shape* shape = target->shape();
+        if (!shape)
+            continue;
+        const int mode = tool ? tool->targetDrawMode(target) : 3;
+        if (displayMode_ != WorkspaceMode && mode != 1)
+            continue;
+        c.painter.setPen(target->outlineColour());
+        shape->paint(&c.painter, c.exposed, mode, 0, handle);
+    }
+}
 
 void GmZoomWidget::paintPendingStrokes(PaintContext& c)
 {
     const QList<GmBrushing*>& strokes = GmModel::instance()->strokes();
     if (strokes.isEmpty())
         return;
-    QColor colour(128, 128, 0);
-    colour.setAlpha(128);
+    const AppPreferences* prefs = AppPreferences::instance();
+    QColor colour = prefs ? prefs->colour(AppPreferences::PatchOrForcedEdge)->current() : QColor(Qt::darkYellow);
+    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    if (statuses && !statuses->displayImage().isNull() && statuses->displayImage().colorCount() > 0)
+        colour.setAlpha(std::max(qAlpha(statuses->displayImage().color(0)), 30));
+    else
+        colour.setAlpha(128);
     for (GmBrushing* stroke : strokes) {
         c.painter.setPen(colour);
         stroke->brushing().paint(&c.painter, c.paintRect, 2, 1, 0);
@@ -265,9 +346,35 @@ void GmZoomWidget::paintFootprint(PaintContext& c, const QPointF& centre, double
     p.setTransform(c.workspaceToWidget);
 }
 
-void GmZoomWidget::paintRubberBand(PaintContext&) {}
+void GmZoomWidget::paintRubberBand(PaintContext& c)
+{
+    c.painter.setRenderHint(QPainter::Antialiasing, true);
+    const Shape* band = GmModel::instance()->zoomRect();
+    if (!band)
+        return;
+    const QRectF bounds = band->boundingRect();
+    if (!hasArea(bounds.intersected(c.exposed)))
+        return;
+    c.painter.setPen(cosmeticPen(Qt::white));
+    c.painter.setBrush(Qt::NoBrush);
+    c.painter.drawRect(bounds);
+}
 
-void GmZoomWidget::paintPreviewRect(PaintContext&) {}
+// The cut-out inside the rectangle drawn by the preview tool.
+void GmZoomWidget::paintPreviewRect(PaintContext& c)
+{
+    const Shape* preview = GmModel::instance()->previewRect();
+    if (!preview || previewPatch_)
+        return;
+    const QRectF bounds = preview->boundingRect();
+    const QRectF r = bounds.intersected(c.paintRect);
+    if (!hasArea(r))
+        return;
+    paintCutoutPart(c, r);
+    c.painter.setPen(cosmeticPen(Qt::white));
+    c.painter.setBrush(Qt::NoBrush);
+    c.painter.drawRect(bounds);
+}
 
 void GmZoomWidget::paintWash(PaintContext& c, QPaintEvent* event)
 {

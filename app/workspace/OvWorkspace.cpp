@@ -22,7 +22,7 @@ OvWorkspace::OvWorkspace(ImageView* view) : QScrollArea(nullptr), view_(view), c
     setBackgroundRole(QPalette::Dark);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(GmModel::instance(), SIGNAL(brushSizeSliderMoved()), this, SLOT(showBrushBeingChangedBySlider()));
+    connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &OvWorkspace::showBrushBeingChangedBySlider);
     installEventFilter(new TabFilter(this));
 }
 

@@ -15,7 +15,6 @@ std::function<QBrush()> WorkspaceHooks::backgroundBrush;
 std::function<void()> WorkspaceHooks::clearColourHighlight;
 std::function<bool()> WorkspaceHooks::colourHighlightShown;
 std::function<bool()> WorkspaceHooks::showObjectEdges;
-std::function<bool()> WorkspaceHooks::useTabletPressure;
 std::function<QList<QAction*>()> WorkspaceHooks::imageMenuActions;
 std::function<QAction*()> WorkspaceHooks::patchPanelToggle;
 std::function<QAction*()> WorkspaceHooks::colourWorkspaceToggle;
@@ -35,8 +34,7 @@ void WorkspaceHooks::reset()
     backgroundBrush = [] { return QBrush(Qt::white); };
     clearColourHighlight = [] {};
     colourHighlightShown = [] { return false; };
-    showObjectEdges = [] { return false; };
-    useTabletPressure = [] { return false; };
+    showObjectEdges = [] { return true; };
     imageMenuActions = [] { return QList<QAction*>(); };
     patchPanelToggle = [] { return static_cast<QAction*>(nullptr); };
     colourWorkspaceToggle = [] { return static_cast<QAction*>(nullptr); };

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -16,7 +17,6 @@ class QAction;
 class QDropEvent;
 class QKeySequence;
 class QMenu;
-class QWidget;
 
 struct WorkspaceHooks {
     // The system beep of a press that no tool takes (default QApplication::beep).
@@ -34,10 +34,9 @@ struct WorkspaceHooks {
     static std::function<void()> clearColourHighlight;
     // Whether the colour workspace is visible and highlights colours (default false).
     static std::function<bool()> colourHighlightShown;
-    // Whether the view options' "Show Object Edges" box is checked (default false).
+    // Whether the view options' "Show Object Edges" box is checked (default
+    // true: the action starts checked).
     static std::function<bool()> showObjectEdges;
-    // The "UseTabletPressure" preference (default false).
-    static std::function<bool()> useTabletPressure;
     // The canvas menu when no target is active: the main window's image
     // actions; a null entry is a separator.
     static std::function<QList<QAction*>()> imageMenuActions;

@@ -5,6 +5,7 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "workspace/BrushingTool.h"
+#include "workspace/CleanTool.h"
 
 #include <QWidget>
 
@@ -42,7 +43,7 @@ TEST_F(DocumentResolutionTest, LargeImageOpensAtFactorFourWithSizedTools)
     EXPECT_EQ(model_->sourceImage()->workspaceImage().size(), QSize(1000, 750));
     EXPECT_EQ(model_->statusArray()->statusImage().size(), QSize(1000, 750));
     EXPECT_EQ(BrushingTool::brushSize(), 75);
-    EXPECT_EQ(DocumentHooks::cleanStrength(), 15);
+    EXPECT_EQ(CleanTool::strength(), 15);
 }
 
 TEST_F(DocumentResolutionTest, WithoutAnImageTheFactorIsOnlyStored)

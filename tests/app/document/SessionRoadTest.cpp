@@ -6,7 +6,12 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 
+#include "workspace/WorkspaceHooks.h"
+
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -56,6 +61,22 @@ TEST_F(DocumentSessionTest, OpeningRunsInitThenStatusImageThenSession)
     EXPECT_EQ(model_->statusArray()->statusesPresent(), ZE_UNASSIGNED);
     ASSERT_EQ(images.count(), 1);
     EXPECT_EQ(images.at(0), model_->sourceImage());
+}
+
+TEST_F(DocumentSessionTest, MainWindowIsDisabledWithTheWaitCursorWhileTheQueueDrains)
+{
+    DocumentHooks::setBusyHook(nullptr);
+    QWidget window;
+    WorkspaceHooks::mainWindow = &window;
+    QSignalSpy begun(model_, &GmModel::sessionHasBegun);
+    ASSERT_TRUE(model_->setImages(GmSession::ResetSettings, 1, twoColourImage(64, 48), nullptr));
+    EXPECT_FALSE(window.isEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ASSERT_TRUE(begun.wait(20000));
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    WorkspaceHooks::mainWindow = nullptr;
 }
 
 TEST_F(DocumentSessionTest, SessionDefaultsComeFromTheEngine)

@@ -1,8 +1,11 @@
 #include "ShapeFixture.h"
 
 #include "model/Brushing.h"
+
+#include <QBitmap>
 #include "model/GmBrushing.h"
 #include "shell/StreamTypes.h"
+#include "workspace/BrushingTool.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -16,7 +19,7 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        Brushing::setBrushSize(5);
+        BrushingTool::setBrushSize(5);
     }
 };
 
@@ -98,6 +101,8 @@ TEST_F(BrushingTest, MaskIsNeverNull)
 TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 {
     setResolution(2);
+    // The model rescales the brush with the factor; the stroke uses size 5 here.
+    BrushingTool::setBrushSize(5);
     Brushing stroke(QColor(Qt::red));
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));
@@ -129,6 +134,15 @@ TEST_F(BrushingTest, SavedMapRoundTripsThroughAStream)
         for (int x = 0; x < back.width(); ++x)
             ASSERT_EQ(back.pixelIndex(x, y), stroke.pixelIndex(x, y)) << x << "," << y;
     EXPECT_EQ(back.color(1), QColor(10, 20, 30, 128).rgba());
+
+    // The saved bitmap holds the painted pixels inverted: color0 where painted.
+    const QImage saved = stroke.toVariant().toMap().value("Bitmap").value<QBitmap>().toImage();
+    ASSERT_EQ(saved.size(), stroke.size());
+    const QPoint painted(5, 5), untouched(stroke.width() - 1, 0);
+    ASSERT_EQ(stroke.pixelIndex(painted), 1);
+    ASSERT_EQ(stroke.pixelIndex(untouched), 0);
+    EXPECT_EQ(saved.pixel(painted), QColor(Qt::color0).rgb());
+    EXPECT_EQ(saved.pixel(untouched), QColor(Qt::color1).rgb());
 }
 
 TEST_F(BrushingTest, PaintingUsesTheStrokeColourWithThePensAlpha)

@@ -140,6 +140,20 @@ TEST_F(AppPreferencesTest, SavedMapRoundTrip)
     EXPECT_FALSE(back.isPersisted());
 }
 
+TEST_F(AppPreferencesTest, ColourFromASavedMapNeverWritesSettings)
+{
+    GmColor display(Qt::green, "Keep Mask", "Keep Mask", false);
+    QVariantMap map = display.toVariant().toMap();
+    map.insert("persist_", 1);
+    map.insert("qColor_", QColor(Qt::magenta));
+    {
+        const GmColor fromProject{QVariant(map)};
+        EXPECT_TRUE(fromProject.isPersisted());
+        EXPECT_EQ(fromProject.toVariant().toMap().value("persist_").toInt(), 1);
+    }
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+}
+
 TEST_F(AppPreferencesTest, ChoosingAColour)
 {
     QStringList messages;

@@ -154,9 +154,10 @@ TEST_F(CanvasGeometryTest, RepaintSquares)
     QCoreApplication::processEvents();
     canvas()->setLocalCursorPosition(QPoint(50, 50));
     EXPECT_EQ(canvas()->brushCursorSquare(), QRect(40, 40, 20, 20).translated(canvas()->imageRect().topLeft()));
+    // The factor is set while no image is open, so no session is restarted.
+    removeTestImage();
     GmModel::instance()->setResolution(2);
-    // A new factor scales the brush size with it; this case wants 4 again.
-    BrushingTool::setBrushSize(4);
+    installTestImage(1000, 800);
     canvas()->setZoom(3, true);
     QCoreApplication::processEvents();
     canvas()->setLocalCursorPosition(QPoint(60, 60));

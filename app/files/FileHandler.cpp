@@ -1,0 +1,207 @@
+#include "files/FileHandler.h"
+
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
+#include "model/ZeCmdBeginSession.h"
+#include "model/ZeCmdInit.h"
+#include "model/ZembraThread.h"
+#include "shell/AppIdentity.h"
+#include "shell/OvApp.h"
+#include "shell/OvMainWindow.h"
+#include "shell/ShellPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+#include <QStatusBar>
+
+namespace {
+
+FileHandler* g_fileHandler = nullptr;
+
+const QString kGroup = QStringLiteral("FileHandling");
+const QString kRecentFiles = QStringLiteral("RecentFiles");
+const QString kRecentProjects = QStringLiteral("RecentProjects");
+const QString kLastImageDir = QStringLiteral("LastImageDir");
+constexpr int kRecentLength = 5;
+constexpr int kStatusTime = 2000;
+
+QString settingsKey(const QString& key)
+{
+    return kGroup + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
+FileHandler::FileHandler(OvMainWindow* mainWindow) : QObject(nullptr), mainWindow_(mainWindow)
+{
+    g_fileHandler = this;
+    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
+    readableProjectVersions_ = {8, 9, 10, 11};
+    QSettings settings;
+    recentFiles_ = settings.value(settingsKey(kRecentFiles)).toStringList();
+    recentProjects_ = settings.value(settingsKey(kRecentProjects)).toStringList();
+}
+
+FileHandler::~FileHandler()
+{
+    if (g_fileHandler == this)
+        g_fileHandler = nullptr;
+}
+
+FileHandler* FileHandler::instance()
+{
+    return g_fileHandler;
+}
+
+QString FileHandler::lastImageDir()
+{
+    return QSettings().value(settingsKey(kLastImageDir), QDir::homePath()).toString();
+}
+
+QString FileHandler::imageOpenFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.%1").arg(QString::fromLatin1(format));
+    return tr("Images (%1)", "[all]").arg(patterns.join(QLatin1Char(' ')) + QStringLiteral(" *.tif *.tiff")) +
+           tr(";;All files (*)", "[all]");
+}
+
+QString FileHandler::cutoutSaveFilters()
+{
+    return QStringLiteral("%1 %2").arg(QStringLiteral("Portable Network Graphics"), QStringLiteral("(*.png)")) +
+           QStringLiteral(";;%1 (*.tif)").arg(QStringLiteral("Tagged Image File Format"));
+}
+
+int FileHandler::changeCounter() const
+{
+    ZembraThread* thread = ZembraThread::instance();
+    return thread ? thread->changeCounter() : 0;
+}
+
+void FileHandler::showStatus(const QString& text)
+{
+    if (mainWindow_)
+        mainWindow_->statusBar()->showMessage(text, kStatusTime);
+}
+
+void FileHandler::warn(const QString& text)
+{
+    ShellPrompts::message(mainWindow_, QMessageBox::Warning, productName(), text);
+}
+
+void FileHandler::fileOpenSlot()
+{
+    if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
+        return;
+    const QString all = imageOpenFilter();
+    QString filter = all.section(QStringLiteral(";;"), 0, 0);
+    const QString path = ShellPrompts::openFileName(mainWindow_, tr("Open", "[all]"), lastImageDir(), all, &filter);
+    if (!path.isEmpty())
+        loadImage(path);
+}
+
+bool FileHandler::loadImage(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* image = new OvSourceImage(path);
+    const bool ok = image->isValid() && openSourceImages(image, nullptr);
+    if (!ok)
+        delete image;
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+bool FileHandler::openSourceImages(OvSourceImage* source, OvSourceImage* blend)
+{
+    if (!installImages(source, blend))
+        return false;
+    if (addRecentPath(source->fileName(), recentFiles_, kRecentFiles))
+        emit recentFilesChanged(recentFiles_);
+    return true;
+}
+
+// The engine's start-up for an image is still queued or running.
+bool FileHandler::engineStarting() const
+{
+    ZembraThread* thread = ZembraThread::instance();
+    return thread && (thread->countQueued<ZeCmdInit>() > 0 || thread->countQueued<ZeCmdBeginSession>() > 0);
+}
+
+bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
+{
+    if (engineStarting()) {
+        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+        return false;
+    }
+    rememberImageDir(source->fileName());
+    showStatus(source->fileName());
+    projectFileName_.clear();
+    GmModel* model = GmModel::instance();
+    if (mainWindow_) {
+        if (mainWindow_->isMinimized())
+            mainWindow_->showNormal();
+        mainWindow_->activateWindow();
+    }
+    model->closeImage();
+    if (!model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend))
+        return false;
+    if (mainWindow_)
+        mainWindow_->showWorkspaceTab();
+    return true;
+}
+
+void FileHandler::loadFile(const QString& path)
+{
+    if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
+        return;
+    if (QFileInfo(path).suffix() == QLatin1String("qovp")) {
+        loadProject(path);
+        return;
+    }
+    if (!OvApp::instance() || OvApp::instance()->startMode() == StartNormal)
+        loadImage(path);
+}
+
+void FileHandler::fileCloseSlot()
+{
+    if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
+        return;
+    projectFileName_.clear();
+    GmModel::instance()->closeImage();
+}
+
+void FileHandler::imageChangedSlot(const OvSourceImage*)
+{
+    cutoutFileName_.clear();
+}
+
+bool FileHandler::addRecentPath(const QString& path, QStringList& list, const QString& key)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QString canonical = QDir::toNativeSeparators(info.canonicalFilePath());
+    if (!list.isEmpty() && list.first() == canonical)
+        return false;
+    list.removeAll(canonical);
+    list.prepend(canonical);
+    while (list.size() > kRecentLength)
+        list.removeLast();
+    QSettings().setValue(settingsKey(key), list);
+    return true;
+}
+
+void FileHandler::addRecentProject(const QString& path)
+{
+    if (addRecentPath(path, recentProjects_, kRecentProjects))
+        emit recentProjectsChanged(recentProjects_);
+}
+
+void FileHandler::rememberImageDir(const QString& path)
+{
+    QSettings().setValue(settingsKey(kLastImageDir), QFileInfo(path).path());
+}

@@ -1,0 +1,108 @@
+#include "files/ProjectDocument.h"
+
+#include "files/ProjectFile.h"
+#include "model/DocumentHooks.h"
+#include "model/DocumentMapCheck.h"
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
+#include "shell/AppIdentity.h"
+#include "shell/AppLogger.h"
+#include "shell/OvDialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+QString tr(const char* text, const char* comment)
+{
+    return QCoreApplication::translate("FileHandler", text, comment);
+}
+
+bool refuse(const QString& text)
+{
+    OvDialogs::warning(productName(), text);
+    return false;
+}
+
+// The wait cursor for as long as a project is read or written.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool ProjectDocument::save(const QString& path)
+{
+    GmModel* model = GmModel::instance();
+    if (!model->sourceImage() || !model->blendImage())
+        return false;
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        const quint16 check = model->sourceImage()->checksum();
+        ok = ProjectFile::save(path, check, model->toVariant(), &error);
+    }
+    if (!ok) {
+        appLog() << "Project not saved to " << path << ": " << error;
+        appLogEndl();
+        return refuse(tr("Could not save project to file\n%1", "[ov3]").arg(path));
+    }
+    return true;
+}
+
+bool ProjectDocument::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(tr("Could not open file \n%1", "[ov3]").arg(path));
+    return load(file, path);
+}
+
+bool ProjectDocument::load(QIODevice& device, const QString& shownName)
+{
+    ProjectFile::Contents contents;
+    {
+        WaitCursor wait;
+        contents = ProjectFile::read(device);
+    }
+    const QString notProject = tr("File is not of the correct format \n%1", "[ov3,zdl]").arg(shownName);
+    if (contents.status == ProjectFile::NotAProject || contents.status == ProjectFile::Damaged)
+        return refuse(notProject);
+    if (contents.status == ProjectFile::UnsupportedVersion)
+        return refuse(tr("Cannot load unsupported version %1 of %2 file \n%3", "[ov3,zdl]")
+                          .arg(contents.version)
+                          .arg(ProjectFile::extension(), shownName));
+
+    GmModel* model = GmModel::instance();
+    const int mode = DocumentHooks::startMode();
+    const bool handOverCheck =
+        mode == DocumentHooks::SharedMemoryHandOver || mode == DocumentHooks::ControlFileHandOver;
+    if (handOverCheck && (!model->sourceImage() || model->sourceImage()->checksum() != contents.checkValue))
+        return refuse(tr("Cannot load %1 file\n\n%2\n\nbecause it was not created from the current image", "[ov3]")
+                          .arg(ProjectFile::extension(), shownName));
+
+    // Every part is checked before the open document is touched.
+    const bool readImages = !DocumentHooks::isHandOver();
+    QSize kept;
+    if (!readImages && model->sourceImage()) {
+        model->sourceImage()->refreshPixmap();
+        kept = model->sourceImage()->fullImage().size();
+    }
+    QString problem;
+    {
+        WaitCursor wait;
+        problem = DocumentMapCheck::problem(contents.document.toMap(), readImages, kept);
+    }
+    if (!problem.isEmpty()) {
+        appLog() << "Project " << shownName << " refused: " << problem;
+        appLogEndl();
+        return refuse(notProject);
+    }
+    if (!model->closeImage())
+        return false;
+    return model->fromVariant(contents.document);
+}

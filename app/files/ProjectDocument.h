@@ -1,0 +1,28 @@
+// Saving the open document as a project file and opening one in its place.
+//
+// Loading reads and checks the whole file (header, version, the check value
+// in the plug-in hand-over, every part of the tree) before the open
+// document is closed; any failure shows the message and leaves the open
+// document as it was. Saving writes a complete file or leaves the old one
+// byte for byte. Main thread only; the engine commands that restoring
+// queues run after load() has returned.
+#ifndef ORVANE_PROJECTDOCUMENT_H
+#define ORVANE_PROJECTDOCUMENT_H
+
+#include <QString>
+
+class QIODevice;
+
+class ProjectDocument {
+public:
+    // Writes the model's document into `path`. False after telling the user
+    // (the document then does not count as saved).
+    static bool save(const QString& path);
+    // Reads a project from a device open for reading; `shownName` names the
+    // file in messages. True when the document was replaced.
+    static bool load(QIODevice& device, const QString& shownName);
+    // The same for a file by name.
+    static bool load(const QString& path);
+};
+
+#endif

@@ -1,0 +1,118 @@
+#include "model/ForcedEdge.h"
+
+#include "model/GmModel.h"
+#include "model/ImageCoords.h"
+#include "model/ZeCmdSelect.h"
+
+#include <QBrush>
+#include <QPen>
+
+namespace {
+
+bool g_forcedEdgesChanged = false;
+
+}  // namespace
+
+ForcedEdge::ForcedEdge(const QPointF& first, int width) : polyline_(first, ov::Polygon::Open), width_(width)
+{
+    GmModel::instance()->addForcedEdge(this);
+}
+
+ForcedEdge::ForcedEdge(const QVariant& map)
+    : polyline_(map.toMap().value(QStringLiteral("poly_"))),
+      width_(map.toMap().value(QStringLiteral("width_")).toInt())
+{
+}
+
+ForcedEdge::~ForcedEdge() = default;
+
+void ForcedEdge::activate()
+{
+    GmModel::instance()->setActiveForcedEdge(this);
+}
+
+void ForcedEdge::deactivate()
+{
+    if (isActive())
+        GmModel::instance()->setActiveForcedEdge(nullptr);
+}
+
+bool ForcedEdge::isActive() const
+{
+    return GmModel::exists() && GmModel::instance()->activeForcedEdge() == this;
+}
+
+void ForcedEdge::edited()
+{
+    setForcedEdgesChanged(true);
+}
+
+void ForcedEdge::resetForSession()
+{
+    applyToEngine();
+}
+
+QVariant ForcedEdge::toVariant() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("type"), 3);
+    map.insert(QStringLiteral("poly_"), polyline_.toVariant());
+    map.insert(QStringLiteral("width_"), width_);
+    return map;
+}
+
+void ForcedEdge::endEngineWork()
+{
+    polyline_.pixelState()->clear();
+}
+
+void ForcedEdge::applyToEngine()
+{
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdSelect(model, this));
+}
+
+QImage ForcedEdge::maskImage()
+{
+    PixelState* state = polyline_.pixelState();
+    if (!state->mask()) {
+        QPen pen(QBrush(Qt::color1), GmModel::instance()->resolution(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        state->setMask(polyline_, pen, Qt::NoBrush);
+    }
+    return state->mask() ? *state->mask() : QImage();
+}
+
+const ZeForcedEdgeRecord& ForcedEdge::engineRecord()
+{
+    const QPolygonF& points = polyline_.points();
+    points_.resize(size_t(points.size()) * 2);
+    for (int i = 0; i < points.size(); ++i) {
+        const QPointF w = imageToWorkspacePoint(points[i]);
+        points_[2 * size_t(i)] = float(w.x());
+        points_[2 * size_t(i) + 1] = float(w.y());
+    }
+    record_.points = points_.data();
+    record_.count = uint32_t(points.size());
+    record_.width = float(width_) / float(GmModel::instance()->resolution());
+    return record_;
+}
+
+void ForcedEdge::reapplyAll()
+{
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), ZE_FORCED_EDGE, ZE_UNASSIGNED));
+    for (ArrowTarget* target : model->forcedEdges())
+        if (ForcedEdge* edge = target->asForcedEdge())
+            edge->applyToEngine();
+    setForcedEdgesChanged(false);
+}
+
+bool ForcedEdge::forcedEdgesChanged()
+{
+    return g_forcedEdgesChanged;
+}
+
+void ForcedEdge::setForcedEdgesChanged(bool changed)
+{
+    g_forcedEdgesChanged = changed;
+}

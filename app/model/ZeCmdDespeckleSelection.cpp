@@ -1,0 +1,49 @@
+#include "model/ZeCmdDespeckleSelection.h"
+
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
+#include "model/ZembraThread.h"
+#include "workspace/CleanTool.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+ZeCmdDespeckleSelection::ZeCmdDespeckleSelection(GmModel* model, int kind)
+    : ZembraCommand(model, QCoreApplication::translate("ZeCmdDespeckleSelection", "Cleaning...")),
+      kind_(kind),
+      strength_((unsigned char)std::min(std::max(CleanTool::strength(), 0), 255))
+{
+}
+
+bool ZeCmdDespeckleSelection::prepare()
+{
+    session_ = model()->imageSmeg()->session();
+    statusImage_ = model()->statusArray()->engineStatusImage();
+    return session_ != nullptr;
+}
+
+void ZeCmdDespeckleSelection::execute()
+{
+    // Each step overwrites the result; the last one counts.
+    result_ = ZeBeginUndoStep(session_);
+    if (kind_ == 0) {
+        result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
+        return;
+    }
+    const ZeSelection whole{session_->x, session_->y, session_->width, session_->height, 0, 0, nullptr};
+    for (int status : {ZE_KEEP, ZE_DROP, ZE_BLEND}) {
+        if (!(kind_ & status))
+            continue;
+        result_ = ZeSelect(session_, statusImage_, &whole, uint8_t(status), uint8_t(status), 0, 0.0f,
+                           &ZembraThread::engineProgressCallback);
+        result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
+    }
+}
+
+void ZeCmdDespeckleSelection::hasFinished()
+{
+    throwOnEngineError(result_);
+    model()->refreshStatusDisplay();
+}

@@ -1,0 +1,199 @@
+#include "shell/OvApp.h"
+
+#include "model/GmModel.h"
+#include "shell/AboutBox.h"
+#include "shell/AppIdentity.h"
+#include "shell/DistributorCustomisation.h"
+#include "shell/OvApplication.h"
+#include "shell/OvMainWindow.h"
+#include "shell/AppResources.h"
+#include "shell/StreamTypes.h"
+
+#include <QDesktopServices>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+OvApp* g_app = nullptr;
+QString g_machineId;
+QString g_installationId;
+
+const QString kId = QStringLiteral("ID");
+const QString kMid = QStringLiteral("MID");
+
+}  // namespace
+
+OvApp::OvApp(int startMode) : startMode_(startMode)
+{
+    g_app = this;
+}
+
+// Widgets and pictures go before the toolkit application they need.
+OvApp::~OvApp()
+{
+    AboutBox::destroyCurrent();
+    if (GmModel::exists())
+        GmModel::destroyInstance();
+    delete settings_;
+    if (ownsApplication_)
+        delete application_;
+    application_ = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+OvApp* OvApp::instance()
+{
+    return g_app;
+}
+
+OvMainWindow* OvApp::mainWindow() const
+{
+    return OvMainWindow::instance();
+}
+
+QString OvApp::machineId()
+{
+    return g_machineId;
+}
+
+QString OvApp::installationId()
+{
+    return g_installationId;
+}
+
+void OvApp::init(int& argc, char** argv)
+{
+    initAppResources();
+    QCoreApplication::setOrganizationName(organisationName());
+    QCoreApplication::setOrganizationDomain(organisationDomain());
+    QCoreApplication::setApplicationName(applicationName());
+    resetOnNewInstallation();
+    ensureMachineId();
+
+    if (!QCoreApplication::instance()) {
+        application_ = new OvApplication(argc, argv);
+        ownsApplication_ = true;
+    } else {
+        application_ = qobject_cast<OvApplication*>(QCoreApplication::instance());
+    }
+    if (startMode_ == StartNormal && argc > 1)
+        startFile_ = QString::fromLocal8Bit(argv[1]);
+    showSplash();
+
+    settings_ = new QSettings();
+    logIdentity();
+    logger_.installMessageHandler();
+    appLog() << "Version: " << productVersion() << " (" << sourceRevision() << "); Linux";
+    appLogEndl();
+    registerStreamTypes();
+    setFonts();
+    setLibraryPaths();
+}
+
+// A new installation writes a new machine-wide "ID"; the user's saved window
+// layout is dropped once when it belongs to another installation.
+void OvApp::resetOnNewInstallation()
+{
+    QSettings system(QSettings::SystemScope, organisationName(), applicationName());
+    system.setFallbacksEnabled(false);
+    const QString systemId = system.value(kId).toString();
+    if (systemId.isEmpty())
+        return;
+    QSettings user(QSettings::UserScope, organisationName(), applicationName());
+    user.setFallbacksEnabled(false);
+    if (user.value(kId).toString() == systemId)
+        return;
+    user.remove(QStringLiteral("UI"));
+    user.remove(QStringLiteral("PersistVersion"));
+    user.setValue(kId, systemId);
+}
+
+void OvApp::ensureMachineId()
+{
+    QSettings system(QSettings::SystemScope, organisationName(), QString());
+    if (system.contains(kMid))
+        return;
+    static const QString created = QUuid::createUuid().toString();
+    system.setValue(kMid, created);
+    system.sync();
+    if (!system.contains(kMid) || system.status() != QSettings::NoError) {
+        QSettings user(QSettings::UserScope, organisationName(), QString());
+        user.setFallbacksEnabled(false);
+        if (!user.contains(kMid))
+            user.setValue(kMid, created);
+    }
+}
+
+void OvApp::showSplash()
+{
+    if (!application_)
+        return;
+    QPixmap picture(QStringLiteral(":/images/splash.png"));
+    auto* splash = new QSplashScreen(picture);
+    splash->show();
+    splash->repaint();
+    application_->setSplashScreen(splash);
+    QCoreApplication::processEvents();
+}
+
+void OvApp::logIdentity()
+{
+    g_machineId = settings_->value(kMid, QStringLiteral("N/A")).toString();
+    g_installationId = settings_->value(kId, QStringLiteral("N/A")).toString();
+    appLog() << "MID: " << g_machineId;
+    appLogEndl();
+    appLog() << "ID: " << g_installationId;
+    appLogEndl();
+}
+
+// Sub-windows and tool bars use a font one point smaller.
+void OvApp::setFonts()
+{
+    QFont font = QApplication::font();
+    if (font.pointSize() > 1)
+        font.setPointSize(font.pointSize() - 1);
+    QApplication::setFont(font, "GmSubWindow");
+    QApplication::setFont(font, "QToolBar");
+}
+
+void OvApp::setLibraryPaths()
+{
+    QSettings system(QSettings::SystemScope, organisationName(), applicationName());
+    system.setFallbacksEnabled(false);
+    const QString libraries = system.value(QStringLiteral("Libraries")).toString();
+    if (!libraries.isEmpty())
+        QCoreApplication::setLibraryPaths(QStringList{libraries});
+}
+
+void OvApp::createMainWindow()
+{
+    OvMainWindow* window = new OvMainWindow();
+    if (startMode_ != StartNormal)
+        window->raise();
+    if (application_ && application_->splashScreen()) {
+        QSplashScreen* splash = application_->splashScreen();
+        splash->finish(window);
+        application_->setSplashScreen(nullptr);
+        delete splash;
+    }
+}
+
+int OvApp::run()
+{
+    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    connect(app, &QGuiApplication::lastWindowClosed, app, &QCoreApplication::quit, Qt::UniqueConnection);
+    runResult_ = QCoreApplication::exec();
+    return runResult_;
+}
+
+void OvApp::checkForUpdateSlot()
+{
+    const QString page = QStringLiteral("%1%2%3.%4-%5.html")
+                             .arg(distributorSiteUrl(), currentReleasePath(), productVersion(), QString(),
+                                  QStringLiteral("win"));
+    QDesktopServices::openUrl(QUrl(page, QUrl::TolerantMode));
+}

@@ -1,0 +1,89 @@
+// The application controller: one process-wide object that owns the log,
+// the toolkit application object and the default settings, runs the
+// start-up sequence, creates the main window and runs the event loop. Other
+// subsystems read the start mode, the hand-off status and the main window
+// through it. Main thread only.
+#ifndef ORVANE_OVAPP_H
+#define ORVANE_OVAPP_H
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "shell/AppLogger.h"
+#include "shell/StartMode.h"
+
+class OvApplication;
+class OvMainWindow;
+class OvSourceImage;
+class QSettings;
+
+class OvApp : public QObject {
+    Q_OBJECT
+public:
+    // Opens the log, stores the mode and becomes the process-wide object.
+    explicit OvApp(int startMode);
+    // Deletes what the object owns, the About box, the document model, and
+    // closes the log.
+    ~OvApp() override;
+
+    static OvApp* instance();
+
+    // The start-up sequence, in order: names, new-installation reset,
+    // machine identifier, toolkit application (when none exists yet, so
+    // tests can run it inside theirs), splash, settings, identifiers in the
+    // log, message handler, version line, stream types, fonts, libraries.
+    // argc must outlive the object.
+    virtual void init(int& argc, char** argv);
+    // The plug-in's images in the hand-over modes; null here.
+    virtual OvSourceImage* sourceImage() const { return nullptr; }
+    virtual OvSourceImage* blendImage() const { return nullptr; }
+
+    // Builds the main window, raises it in the hand-over modes and lets the
+    // splash screen finish on it.
+    void createMainWindow();
+    // Runs the event loop until the last window closes; returns its result.
+    int run();
+
+    int startMode() const { return startMode_; }
+    int handOffStatus() const { return handOffStatus_; }
+    void setHandOffStatus(int status) { handOffStatus_ = status; }
+    OvMainWindow* mainWindow() const;
+    OvApplication* application() const { return application_; }
+    QSettings* settings() const { return settings_; }
+    AppLogger& logger() { return logger_; }
+    // The file named on the command line in start mode 0, or empty.
+    QString startFile() const { return startFile_; }
+    bool newsAvailable() const { return newsAvailable_; }
+
+    // "MID" and "ID" as read at start-up ("N/A" when missing).
+    static QString machineId();
+    static QString installationId();
+
+public slots:
+    // Opens the update-check page in the desktop's browser.
+    void checkForUpdateSlot();
+
+signals:
+    void newsAvailability(bool available);
+
+private:
+    void resetOnNewInstallation();
+    void ensureMachineId();
+    void showSplash();
+    void logIdentity();
+    void setFonts();
+    void setLibraryPaths();
+
+    AppLogger logger_;
+    int startMode_;
+    OvApplication* application_ = nullptr;
+    bool ownsApplication_ = false;
+    QSettings* settings_ = nullptr;
+    int runResult_ = 0;
+    int handOffStatus_ = HandOffApply;
+    bool newsAvailable_ = false;
+    QString startFile_;
+};
+
+#endif

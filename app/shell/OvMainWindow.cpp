@@ -1,0 +1,197 @@
+#include "shell/OvMainWindow.h"
+
+#include "files/FileHandler.h"
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
+#include "options/OvAppPrefsDialog.h"
+#include "workspace/ImageView.h"
+#include "workspace/NoTool.h"
+#include "workspace/WorkspaceHooks.h"
+#include "model/ZembraThread.h"
+#include "shell/AboutBox.h"
+#include "shell/AppIdentity.h"
+#include "shell/AppLogger.h"
+#include "shell/AppResources.h"
+#include "shell/DistributorCustomisation.h"
+#include "shell/OvApp.h"
+#include "shell/OvDialogs.h"
+#include "shell/ProblemReports.h"
+#include "shell/ShellPrompts.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QUrl>
+
+namespace {
+
+OvMainWindow* g_mainWindow = nullptr;
+
+}  // namespace
+
+OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullptr)
+{
+    g_mainWindow = this;
+    initAppResources();
+    WorkspaceHooks::mainWindow = this;
+    OvDialogs::setParentWidget(this);
+    OvDialogs::setWarningHook([this](const QString& title, const QString& text) {
+        ShellPrompts::message(this, QMessageBox::Warning, title, text);
+    });
+    OvDialogs::setInternalErrorHook(
+        [this](const QString& command, const QString& error) { internalErrorSlot(command, error); });
+
+    setWindowTitle(productName());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setIconSize(QSize(24, 24));
+
+    imageView_ = new ImageView(this);
+    imageView_->setObjectName(QStringLiteral("imageView_"));
+    connect(imageView_, &ImageView::addTabAction, this, &OvMainWindow::addTabAction);
+    connect(imageView_, &ImageView::viewTabChanged, this, &OvMainWindow::updateActionEnablednessSlot);
+    connect(imageView_, &ImageView::zoomChanged, this, &OvMainWindow::setWindowTitleSlot);
+
+    mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+    mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
+    mainSplitter_->addWidget(imageView_);
+    mainSplitter_->setStretchFactor(0, 1);
+    mainSplitter_->setChildrenCollapsible(false);
+    setCentralWidget(mainSplitter_);
+
+    fileHandler_ = new FileHandler(this);
+    connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
+            fileHandler_, &FileHandler::loadImage, Qt::QueuedConnection);
+    connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
+            fileHandler_, [this](const QString& path) { fileHandler_->loadProject(path); }, Qt::QueuedConnection);
+
+    zembraThread_ = new ZembraThread();
+    connectEngineThread();
+
+    createActions();
+    createStatusBar();
+    createMenus();
+    // The fall-back tool; the other tools come with the tool palette.
+    noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
+            &OvMainWindow::statusesPresentChangedSlot);
+
+    show();
+
+    if (OvApp* app = OvApp::instance()) {
+        if (app->startMode() == StartNormal && !app->startFile().isEmpty())
+            fileHandler_->loadFile(app->startFile());
+    }
+    checkForProblemReports(this);
+}
+
+OvMainWindow::~OvMainWindow()
+{
+    delete fileHandler_;
+    fileHandler_ = nullptr;
+    delete noTool_;
+    noTool_ = nullptr;
+    delete zembraThread_;
+    zembraThread_ = nullptr;
+    OvDialogs::setWarningHook({});
+    OvDialogs::setInternalErrorHook({});
+    OvDialogs::setParentWidget(nullptr);
+    if (WorkspaceHooks::mainWindow == this)
+        WorkspaceHooks::mainWindow = nullptr;
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+OvMainWindow* OvMainWindow::instance()
+{
+    return g_mainWindow;
+}
+
+QString OvMainWindow::productTagline()
+{
+    return QCoreApplication::translate("Product", "the #1 rated masking and cut-out tool", "[ov3]");
+}
+
+void OvMainWindow::addMenuActionsToWindow(QMenu* menu)
+{
+    if (menu)
+        addActions(menu->actions());
+}
+
+void OvMainWindow::showWorkspaceTab()
+{
+    imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+}
+
+void OvMainWindow::addTabAction(QAction* action)
+{
+    if (viewMenu_)
+        viewMenu_->insertAction(viewTabSeparator_, action);
+}
+
+bool OvMainWindow::fileSaveSlot()
+{
+    return fileHandler_ && fileHandler_->fileSaveSlot();
+}
+
+bool OvMainWindow::fileSaveAsSlot()
+{
+    return fileHandler_ && fileHandler_->fileSaveAsSlot();
+}
+
+void OvMainWindow::invokePreferencesSlot()
+{
+    OvAppPrefsDialog dialog(this);
+    if (dialog.execAndApply() == QDialog::Accepted)
+        emit preferencesChanged();
+}
+
+void OvMainWindow::aboutSlot()
+{
+    if (OvApp::instance())
+        AboutBox::showModeless(this);
+    else
+        AboutBox::runStandalone();
+}
+
+namespace {
+
+// The help pages' root: "HelpRoot" (default the program's "Help" folder) as a
+// file address, then the language's folder.
+QString helpIndexUrl()
+{
+    const QString root =
+        QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
+    const QString language = QCoreApplication::translate("OvApp", "en", "[all]Two letter code of the current locale");
+    return QStringLiteral("%1/%2/%3")
+        .arg(QUrl::fromLocalFile(root).toString(QUrl::StripTrailingSlash), language, QStringLiteral("index.htm"));
+}
+
+}  // namespace
+
+void OvMainWindow::helpSlot()
+{
+    const QString url = helpIndexUrl();
+    if (!helpLogged_) {
+        helpLogged_ = true;
+        appLog() << "Help is at hand: " << url;
+        appLogEndl();
+    }
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void OvMainWindow::tutorialsSlot()
+{
+    const QString local =
+        QSettings()
+            .value(QStringLiteral("TutorialsRoot"), appRelativePath(QStringLiteral("Tutorials/index.htm")))
+            .toString();
+    QDesktopServices::openUrl(QFileInfo::exists(local) ? QUrl::fromLocalFile(local) : QUrl(tutorialsPageUrl()));
+}
+
+void OvMainWindow::homePageSlot()
+{
+    QDesktopServices::openUrl(QUrl(distributorSiteUrl()));
+}

@@ -1,0 +1,229 @@
+// The program's one main window: the image view, the status bar with the
+// engine progress bar, the menus and every command the user can give.
+//
+// The class's methods live in files named after it, by concern:
+//   OvMainWindow.cpp          construction, small slots, help and About
+//   OvMainWindowActions.cpp   the action table and the status bar
+//   OvMainWindowMenus.cpp     menus and the recent-file menus
+//   OvMainWindowState.cpp     enabled states of the actions and the title
+//   OvMainWindowFeedback.cpp  engine command feedback and internal errors
+//   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
+//   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
+//
+// Which actions exist is fixed at construction by the start mode and the
+// distributor customisation; an action that does not exist is null and
+// every use checks for that. Main thread only.
+#ifndef ORVANE_OVMAINWINDOW_H
+#define ORVANE_OVMAINWINDOW_H
+
+#include <QMainWindow>
+#include <QSignalMapper>
+#include <QVector>
+
+#include <cstdint>
+
+class FileHandler;
+class GmRegion;
+class GmTool;
+class ImageView;
+class OvSourceImage;
+class QActionGroup;
+class QKeySequence;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class ZembraCommand;
+class ZembraThread;
+
+class OvMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum ActionId {
+        OpenAction,
+        SaveAction,
+        SaveAsAction,
+        UndoAction,
+        RedoAction,
+        CancelAction,
+        WorkspaceSettingsAction,
+        ZoomInAction,
+        ZoomOutAction,
+        FitOnScreenAction,
+        ActualPixelsAction,
+        CleanAllAction,
+        CleanAllKeepAction,
+        CleanAllDeleteAction,
+        CleanAllBlendAction,
+        CleanLastSelectionAction,
+        AutoFillImageAction,
+        AutoFillKeepAction,
+        AutoFillDeleteAction,
+        CreateCutoutAction,
+        CloseAction,
+        ExitAction,
+        SaveAndApplyAction,
+        RevertMaskAction,
+        RevertAllAction,
+        LoadProjectAction,
+        SaveProjectAction,
+        SaveProjectAsAction,
+        RevertProjectAction,
+        ShowObjectEdgesAction,
+        HelpAction,
+        TutorialsAction,
+        HomePageAction,
+        CheckForUpdatesAction,
+        LatestNewsAction,
+        AboutAction,
+        ToggleScreenModeAction,
+        ActionCount
+    };
+
+    // Builds everything and shows the window; opens the start image.
+    OvMainWindow();
+    ~OvMainWindow() override;
+
+    // The process-wide main window, or null.
+    static OvMainWindow* instance();
+
+    // The product's one-line description.
+    static QString productTagline();
+
+    // The action, or null when it does not exist in this start mode.
+    QAction* action(ActionId id) const { return actions_[id]; }
+    QMenu* fileMenu() const { return fileMenu_; }
+    QMenu* recentFilesMenu() const { return recentFilesMenu_; }
+    QMenu* recentProjectsMenu() const { return recentProjectsMenu_; }
+    QMenu* editMenu() const { return editMenu_; }
+    QMenu* imageMenu() const { return imageMenu_; }
+    QMenu* brushMenu() const { return brushMenu_; }
+    QMenu* patchMenu() const { return patchMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QMenu* windowMenu() const { return windowMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    ImageView* imageView() const { return imageView_; }
+    FileHandler* fileHandler() const { return fileHandler_; }
+    ZembraThread* zembraThread() const { return zembraThread_; }
+    bool isClosing() const;
+
+    // Adds the menu's actions to the window so their shortcuts work while
+    // the menu bar is hidden.
+    void addMenuActionsToWindow(QMenu* menu);
+    // Keeps or switches to the Workspace tab.
+    void showWorkspaceTab();
+
+    // The unsaved-changes test: true when the caller may go on. Sets the
+    // hand-off status (Apply, Cancelled or Unchanged).
+    bool okToLoseWork(const QString& title);
+    // Whether closing asks before losing work (Save and Apply clears it).
+    void setAskBeforeLosingWork(bool ask) { askBeforeLosingWork_ = ask; }
+
+    // When the current tool cannot work, selects the Select Tool if usable,
+    // else "No Tool".
+    void ensureUsableTool();
+    // Selects the tool when it works in the current view tab, else the
+    // Select Tool or "No Tool"; returns whether the tool was available.
+    bool selectToolOrFallback(GmTool* tool);
+
+public slots:
+    void updateActionEnabledness(const OvSourceImage* image);
+    void updateActionEnablednessSlot();
+    void imageChangedSlot(const OvSourceImage* image);
+    void activeRegionChangedSlot(GmRegion* region);
+    void statusesPresentChangedSlot(unsigned char present);
+    void updateGenerateMaskEnablednessSlot();
+    void zeUndoStackChangedSlot(uint32_t undos, uint32_t redos);
+    void updateUndoRedoEnabledness();
+    void setWindowTitleSlot();
+    void addTabAction(QAction* action);
+    bool fileSaveSlot();
+    bool fileSaveAsSlot();
+    void invokePreferencesSlot();
+
+    void commandStartedSlot(ZembraCommand* command);
+    void commandFinishedSlot(ZembraCommand* command);
+    void commandCancellingSlot(ZembraCommand* command);
+    void commandDiscardedSlot(ZembraCommand* command);
+    void submissionRejectedOnDeadLibSlot(ZembraCommand* command);
+    void commandProgressSlot(int percent);
+    void updateCancelEnabledness();
+    void internalErrorSlot(const QString& command, const QString& error);
+
+    void undoSlot();
+    void redoSlot();
+    void cleanAllSlot();
+    void cleanKeepSlot();
+    void cleanDeleteSlot();
+    void cleanComplexSlot();
+    void cleanLastSelectionSlot();
+    void revertSlot();
+    void revertAllSlot();
+    void saveAndApplySlot();
+    void generateMaskSlot();
+
+    void recentFilesChanged(const QStringList& files);
+    void recentProjectsChanged(const QStringList& projects);
+    void aboutSlot();
+    void helpSlot();
+    void tutorialsSlot();
+    void homePageSlot();
+
+signals:
+    void preferencesChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectEngineThread();
+    void createActions();
+    void createFileActions();
+    void createEditActions();
+    void createImageActions();
+    void createViewActions();
+    void createHelpActions();
+    void createStatusBar();
+    void createMenus();
+    void createFileMenu();
+    void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
+    QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
+    void connectModel();
+    void applyAfterCutout();
+    void finishClose();
+    // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
+    // no patch is active.
+    void setAutoFillShortcuts(bool patchActive);
+
+    bool askBeforeLosingWork_ = true;
+    QSplitter* mainSplitter_ = nullptr;
+    FileHandler* fileHandler_ = nullptr;
+    ZembraThread* zembraThread_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+    QWidget* progressContainer_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    ImageView* imageView_ = nullptr;
+    GmTool* noTool_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* recentFilesMenu_ = nullptr;
+    QMenu* recentProjectsMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* imageMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QMenu* brushMenu_ = nullptr;
+    QMenu* patchMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* viewTabSeparator_ = nullptr;
+    QVector<QAction*> actions_;
+    QActionGroup* screenModeGroup_ = nullptr;
+    QSignalMapper recentFilesMapper_;
+    QSignalMapper recentProjectsMapper_;
+    bool maskPresent_ = false;
+    bool helpLogged_ = false;
+    bool applyPending_ = false;
+};
+
+#endif

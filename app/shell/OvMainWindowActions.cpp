@@ -1,0 +1,309 @@
+// OvMainWindow: the action table and the status bar.
+#include "shell/OvMainWindow.h"
+
+#include "files/FileHandler.h"
+#include "model/GmModel.h"
+#include "model/ZembraThread.h"
+#include "shell/AppIdentity.h"
+#include "shell/DistributorCustomisation.h"
+#include "shell/OvApp.h"
+#include "workspace/ImageView.h"
+#include "workspace/HelpLinks.h"
+#include "workspace/WorkspaceHooks.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kMenusPage = QStringLiteral("4-Orvane_Tools/Menus.htm");
+
+// The Open action's 16 x 13 folder picture.
+QIcon builtInOpenIcon()
+{
+    QPixmap picture(16, 13);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(0x80, 0x60, 0x00));
+    painter.setBrush(QColor(0xff, 0xd8, 0x60));
+    painter.drawRect(0, 2, 14, 10);
+    painter.setBrush(QColor(0xe0, 0xb0, 0x30));
+    painter.drawRect(0, 0, 6, 2);
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.drawLine(3, 6, 15, 6);
+    painter.setPen(QColor(0xff, 0xff, 0xff));
+    painter.drawLine(2, 4, 12, 4);
+    return QIcon(picture);
+}
+
+bool isHandOver()
+{
+    return OvApp::instance() && OvApp::instance()->startMode() != StartNormal;
+}
+
+}  // namespace
+
+QAction* OvMainWindow::addAction(ActionId id, const QString& text, const char* icon)
+{
+    QAction* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, this) : new QAction(text, this);
+    actions_[id] = action;
+    return action;
+}
+
+void OvMainWindow::createActions()
+{
+    createFileActions();
+    createEditActions();
+    createImageActions();
+    createViewActions();
+    createHelpActions();
+
+    auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), this);
+    redoKey->setContext(Qt::WindowShortcut);
+    redoKey->setObjectName(QStringLiteral("Redo Shortcut"));
+    connect(redoKey, &QShortcut::activated, this, &OvMainWindow::redoSlot);
+
+    statusesPresentChangedSlot(0);
+    updateActionEnabledness(nullptr);
+    connectModel();
+    activeRegionChangedSlot(nullptr);
+    updateCancelEnabledness();
+    actions_[UndoAction]->setEnabled(false);
+    zeUndoStackChangedSlot(0, 0);
+}
+
+void OvMainWindow::createFileActions()
+{
+    const bool normal = !isHandOver();
+    if (normal) {
+        QAction* open = addAction(OpenAction, tr("&Open...", "[all]"));
+        open->setIcon(builtInOpenIcon());
+        setShortcutWithTip(open, QKeySequence(tr("Ctrl+O")));
+        open->setWhatsThis(tr("Open an image file", "[ov3]"));
+        connect(open, &QAction::triggered, fileHandler_, &FileHandler::fileOpenSlot);
+
+        QAction* save = addAction(SaveAction, tr("&Save", "[all]"));
+        setShortcutWithTip(save, QKeySequence(tr("Ctrl+S")));
+        save->setWhatsThis(tr("Save the cut-out to a file", "[ov3]"));
+        connect(save, &QAction::triggered, this, &OvMainWindow::fileSaveSlot);
+
+        QAction* saveAs = addAction(SaveAsAction, tr("Save &As...", "[all]"));
+        saveAs->setWhatsThis(tr("Save the cut-out to a file, specifying the file name", "[ov3]"));
+        connect(saveAs, &QAction::triggered, this, &OvMainWindow::fileSaveAsSlot);
+
+        QAction* close = addAction(CloseAction, tr("&Close", "[all]"));
+        setShortcutWithTip(close, QKeySequence(tr("Ctrl+W")));
+        connect(close, &QAction::triggered, fileHandler_, &FileHandler::fileCloseSlot);
+    } else {
+        QAction* apply = addAction(SaveAndApplyAction, tr("&Save and Apply", "[ov3]"));
+        setShortcutWithTip(apply, QKeySequence(tr("Ctrl+S")));
+        connect(apply, &QAction::triggered, this, &OvMainWindow::saveAndApplySlot);
+    }
+
+    connect(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, this,
+            &OvMainWindow::revertSlot);
+    connect(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, this,
+            &OvMainWindow::revertAllSlot);
+
+    QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
+    setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* load = addAction(LoadProjectAction, tr("&Load Project...", "[ov3]"));
+    setShortcutWithTip(load, QKeySequence(tr("Ctrl+Shift+O")));
+    connect(load, &QAction::triggered, fileHandler_, &FileHandler::projectLoadSlot);
+    QAction* saveProject = addAction(SaveProjectAction, tr("Save &Project", "[ov3]"));
+    setShortcutWithTip(saveProject, QKeySequence(tr("Ctrl+Shift+S")));
+    connect(saveProject, &QAction::triggered, fileHandler_, &FileHandler::projectSaveSlot);
+    connect(addAction(SaveProjectAsAction, tr("Sa&ve Project As...", "[ov3]")), &QAction::triggered, fileHandler_,
+            &FileHandler::projectSaveAsSlot);
+    connect(addAction(RevertProjectAction, tr("Rever&t Project", "[ov3]")), &QAction::triggered, fileHandler_,
+            &FileHandler::projectRevertSlot);
+}
+
+void OvMainWindow::createEditActions()
+{
+    QAction* undo = addAction(UndoAction, tr("&Undo", "[all]"), ":images/stock_undo.png");
+    setShortcutWithTip(undo, QKeySequence(tr("Ctrl+Z")));
+    undo->setWhatsThis(tr("<p><b>Undo</b></p><p>Undo any <b>Delete</b>, <b>Blend</b> or <b>Erase</b> strokes. "
+                          "There are an unlimited number of Undo steps.</p>",
+                          "[ov3]"));
+    undo->setObjectName(QStringLiteral("Undo Action"));
+    connect(undo, &QAction::triggered, this, &OvMainWindow::undoSlot);
+
+    QAction* redo = addAction(RedoAction, tr("&Redo", "[all]"), ":images/stock_redo.png");
+    setShortcutWithTip(redo, QKeySequence(tr("Ctrl+Y")));
+    redo->setWhatsThis(tr("<p><b>Redo</b></p><p>Redo any <b>Undo</b> steps.</p>", "[ov3]"));
+    redo->setObjectName(QStringLiteral("Redo Action"));
+    connect(redo, &QAction::triggered, this, &OvMainWindow::redoSlot);
+
+    QAction* cancel = addAction(CancelAction, tr("&Cancel", "[all]"), ":images/stock_stop.png");
+    cancel->setToolTip(tr("Cancel", "[all]"));
+    setShortcutWithTip(cancel, QKeySequence(tr("Ctrl+X")));
+    connect(cancel, &QAction::triggered, zembraThread_, &ZembraThread::cancelCommandsSlot);
+
+    QAction* settings =
+        addAction(WorkspaceSettingsAction, tr("&Workspace Settings...", "[ov3]"), ":images/stock_preferences.png");
+    settings->setMenuRole(QAction::PreferencesRole);
+    connect(settings, &QAction::triggered, this, &OvMainWindow::invokePreferencesSlot);
+}
+
+void OvMainWindow::createImageActions()
+{
+    const QString cleanText = tr("<p><b>Clean All %1</b></p><p>Fill small holes inside any <b>%1</b> mask(s).</p>"
+                                 "<p>The maximum size of holes filled is determined by the <b>Strength</b> setting "
+                                 "of the <b>Clean Tool</b>.</p>",
+                                 "[ov3]") +
+                              learnMoreParagraph(kMenusPage);
+    QAction* all = addAction(CleanAllAction, tr("&Clean All", "[ov3]"), ":images/tool_filter_clean_all.png");
+    all->setWhatsThis(tr("<p><b>Clean All</b></p><p>Fill small holes inside any masked area(s), with the same mask "
+                         "type (<b>Keep</b>, <b>Delete</b> etc) surrounding the hole.</p><p>The maximum size of "
+                         "holes filled is determined by the <b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
+                         "[ov3]") +
+                      learnMoreParagraph(kMenusPage));
+    connect(all, &QAction::triggered, this, &OvMainWindow::cleanAllSlot);
+    QAction* keep =
+        addAction(CleanAllKeepAction, tr("Clean All &Keep", "[ov3]"), ":images/tool_filter_clean_keep.png");
+    keep->setWhatsThis(cleanText.arg(tr("Keep", "[ov3]")));
+    connect(keep, &QAction::triggered, this, &OvMainWindow::cleanKeepSlot);
+    QAction* drop =
+        addAction(CleanAllDeleteAction, tr("Clean All &Delete", "[ov3]"), ":images/tool_filter_clean_delete.png");
+    drop->setWhatsThis(cleanText.arg(tr("Delete", "[ov3]")));
+    connect(drop, &QAction::triggered, this, &OvMainWindow::cleanDeleteSlot);
+    QAction* blend =
+        addAction(CleanAllBlendAction, tr("Clean All &Blend", "[ov3]"), ":images/tool_filter_clean_complex.png");
+    blend->setWhatsThis(cleanText.arg(tr("Blend", "[ov3]")));
+    connect(blend, &QAction::triggered, this, &OvMainWindow::cleanComplexSlot);
+    QAction* last = addAction(CleanLastSelectionAction, tr("Clean &Last Selection", "[ov3]"),
+                              ":images/tool_filter_clean_last.png");
+    last->setWhatsThis(tr("<p><b>Clean Last Selection</b></p><p>Fill small holes inside the masked area created by "
+                          "your last brush stroke.</p><p>The maximum size of holes filled is determined by the "
+                          "<b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
+                          "[ov3]") +
+                       learnMoreParagraph(kMenusPage));
+    connect(last, &QAction::triggered, this, &OvMainWindow::cleanLastSelectionSlot);
+
+    QAction* fill = addAction(AutoFillImageAction, tr("&Auto-Fill Image", "[ov3]"));
+    setShortcutWithTip(fill, QKeySequence(tr("Ctrl+F")));
+    fill->setWhatsThis(
+        tr("<p><b>Auto-Fill Image</b></p><p> When you have only created <b>Keep</b> or <b>Delete</b> mask, but not "
+           "both, this will fill the rest of the image with the opposite type of mask.</p><p>Blend masks will be "
+           "applied to the borders between the two masks according to the settings in the Edge Blending Options "
+           "palette.</p><p>If you have neither <b>Keep</b> and <b>Delete</b> masks, or both, this command is "
+           "disabled.</p>",
+           "[ov3]") +
+        learnMoreParagraph(kMenusPage));
+    const QString fillWith =
+        tr("<p><b>Auto-Fill with %1</b></p><p>Fills any unmasked areas of the image with <b>%1</b> mask.</p>", "[ov3]") +
+        learnMoreParagraph(kMenusPage);
+    QAction* fillKeep = addAction(AutoFillKeepAction, tr("Auto-Fill with &Keep", "[ov3]"));
+    fillKeep->setWhatsThis(fillWith.arg(tr("Keep", "[ov3]")));
+    QAction* fillDelete = addAction(AutoFillDeleteAction, tr("Auto-Fill with &Delete", "[ov3]"));
+    fillDelete->setWhatsThis(fillWith.arg(tr("Delete", "[ov3]")));
+    GmModel* model = GmModel::instance();
+    connect(fill, &QAction::triggered, model, &GmModel::autoFillImageSlot);
+    connect(fillKeep, &QAction::triggered, model, &GmModel::autoFillImageWithKeepSlot);
+    connect(fillDelete, &QAction::triggered, model, &GmModel::autoFillImageWithDeleteSlot);
+
+    QAction* cutout = addAction(CreateCutoutAction, tr("Create Cu&t-Out", "[ov3]"), ":images/tool_cmd_mask.png");
+    cutout->setToolTip(tr("Create Cut-out", "[ov3]"));
+    setShortcutWithTip(cutout, QKeySequence(tr("Ctrl+U")));
+    cutout->setWhatsThis(
+        tr("<p><b>Create Cut-out</b></p><p>Once all masks have been painted, Create Cut-out applies masks to the "
+           "image and renders the cut-out image in the <b>Cut-out</b> view.</p><p><b><i>Note:</i></b> Your view "
+           "automatically swaps from the <b>Workspace view</b> to the <b>Cut-out view</b> where you see the "
+           "result.</p><p>You must create a cut-out before you can save and apply the cut-out in the original "
+           "application or to file.</p>",
+           "[ov3]") +
+        learnMoreParagraph(QStringLiteral("2-Using_Orvane/Making_the_Cut-out.htm")));
+    connect(cutout, &QAction::triggered, this, &OvMainWindow::generateMaskSlot);
+}
+
+void OvMainWindow::createViewActions()
+{
+    QAction* zoomIn = addAction(ZoomInAction, tr("Zoom &In", "[all]"), ":images/stock_zoom-in.png");
+    zoomIn->setShortcuts({QKeySequence(tr("Ctrl++")), QKeySequence(tr("Ctrl+=")), QKeySequence(tr("+")),
+                          QKeySequence(tr("="))});
+    QAction* zoomOut = addAction(ZoomOutAction, tr("Zoom &Out", "[all]"), ":images/stock_zoom-out.png");
+    zoomOut->setShortcuts({QKeySequence(tr("Ctrl+-")), QKeySequence(tr("-"))});
+    // The navigator takes these over when it exists.
+    connect(zoomIn, &QAction::triggered, imageView_, &ImageView::zoomInSlot);
+    connect(zoomOut, &QAction::triggered, imageView_, &ImageView::zoomOutSlot);
+    QAction* fit = addAction(FitOnScreenAction, tr("&Fit on Screen", "[all]"));
+    setShortcutWithTip(fit, QKeySequence(tr("Ctrl+0")));
+    connect(fit, &QAction::triggered, imageView_, &ImageView::fitImageOnScreenSlot);
+    QAction* actual = addAction(ActualPixelsAction, tr("Actual Pixels", "[all]"));
+    setShortcutWithTip(actual, QKeySequence(tr("Alt+Ctrl+0")));
+    connect(actual, &QAction::triggered, imageView_, &ImageView::zoomTo100PercentSlot);
+
+    QAction* edges = addAction(ShowObjectEdgesAction, tr("Show Object &Edges", "[ov3]"));
+    setShortcutWithTip(edges, QKeySequence(tr("F2")));
+    edges->setCheckable(true);
+    edges->setChecked(true);
+    connect(edges, &QAction::triggered, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+
+    QAction* toggle = addAction(ToggleScreenModeAction, tr("Toggle Screen Mode", "[ov3]"));
+    setShortcutWithTip(toggle, QKeySequence(tr("F")));
+    QMainWindow::addAction(toggle);
+}
+
+void OvMainWindow::createHelpActions()
+{
+    const DistributorCustomisation& custom = distributorCustomisation();
+    QAction* help = addAction(HelpAction, productName() + tr(" &Help", "[all]"));
+    setShortcutWithTip(help, QKeySequence(tr("F1")));
+    connect(help, &QAction::triggered, this, &OvMainWindow::helpSlot);
+    if (custom.tutorials)
+        connect(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, this,
+                &OvMainWindow::tutorialsSlot);
+    if (custom.homePage)
+        connect(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, this,
+                &OvMainWindow::homePageSlot);
+    if (custom.checkForUpdates) {
+        QAction* update = addAction(CheckForUpdatesAction, tr("&Check for Updates", "[all]"));
+        if (OvApp* app = OvApp::instance())
+            connect(update, &QAction::triggered, app, &OvApp::checkForUpdateSlot);
+    }
+    if (custom.latestNews && !newsPageUrl().isEmpty()) {
+        QAction* news = addAction(LatestNewsAction, tr("Latest &News", "[all]"));
+        news->setEnabled(OvApp::instance() && OvApp::instance()->newsAvailable());
+        if (OvApp* app = OvApp::instance())
+            connect(app, &OvApp::newsAvailability, news, &QAction::setEnabled);
+    }
+    QAction* about = addAction(AboutAction, tr("&About %1 ...", "[all]").arg(productName()));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, &OvMainWindow::aboutSlot);
+}
+
+void OvMainWindow::createStatusBar()
+{
+    if (QAction* cancel = actions_[CancelAction]) {
+        cancelButton_ = new QToolButton(this);
+        cancelButton_->setDefaultAction(cancel);
+        QSizePolicy policy = cancelButton_->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::MinimumExpanding);
+        cancelButton_->setSizePolicy(policy);
+        statusBar()->addPermanentWidget(cancelButton_, 0);
+    }
+    progressContainer_ = new QWidget(this);
+    auto* layout = new QHBoxLayout(progressContainer_);
+    layout->setSpacing(10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    progressBar_ = new QProgressBar(progressContainer_);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    progressBar_->setWhatsThis(tr("<b>Progress Bar</b><p>Indicates time spent and remaining till a command is "
+                                  "complete. Click the red cross button to cancel the command.</p>",
+                                  "[ov3]"));
+    layout->addWidget(progressBar_);
+    statusBar()->addPermanentWidget(progressContainer_, 0);
+    QSizePolicy policy = statusBar()->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::MinimumExpanding);
+    statusBar()->setSizePolicy(policy);
+}

@@ -1,0 +1,157 @@
+// OvMainWindow: the slots that submit engine commands, Save and Apply, and
+// the tool fall-backs.
+#include "shell/OvMainWindow.h"
+
+#include "model/GmModel.h"
+#include "model/ZeCmdGenerateMask.h"
+#include "model/ZeCmdRedo.h"
+#include "model/ZeCmdSelect.h"
+#include "model/ZeCmdUndo.h"
+#include "model/ZembraThread.h"
+#include "shell/AppLogger.h"
+#include "workspace/GmTool.h"
+#include "workspace/ImageView.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+#include "zembra.h"
+
+namespace {
+
+constexpr int kKeepDropBlend = ZE_KEEP | ZE_DROP | ZE_BLEND;
+// ZeCmdSelect's operation that returns the selected statuses to unassigned.
+constexpr int kSelectClear = 1;
+
+}  // namespace
+
+void OvMainWindow::undoSlot()
+{
+    imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    GmModel::instance()->submit(new ZeCmdUndo(GmModel::instance()));
+}
+
+void OvMainWindow::redoSlot()
+{
+    imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    GmModel::instance()->submit(new ZeCmdRedo(GmModel::instance()));
+}
+
+void OvMainWindow::cleanAllSlot()
+{
+    despeckleSelection(kKeepDropBlend);
+}
+
+void OvMainWindow::cleanKeepSlot()
+{
+    despeckleSelection(ZE_KEEP);
+}
+
+void OvMainWindow::cleanDeleteSlot()
+{
+    despeckleSelection(ZE_DROP);
+}
+
+void OvMainWindow::cleanComplexSlot()
+{
+    despeckleSelection(ZE_BLEND);
+}
+
+void OvMainWindow::cleanLastSelectionSlot()
+{
+    despeckleLastSelection();
+}
+
+void OvMainWindow::revertSlot()
+{
+    if (QAction* revert = actions_[RevertMaskAction])
+        revert->setEnabled(false);
+    imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    GmModel* model = GmModel::instance();
+    model->submit(new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), kSelectClear, kKeepDropBlend));
+    model->revertBlendImage();
+    if (QAction* edges = actions_[ShowObjectEdgesAction])
+        edges->setChecked(true);
+}
+
+void OvMainWindow::revertAllSlot()
+{
+    if (QAction* revertAll = actions_[RevertAllAction])
+        revertAll->setEnabled(false);
+    GmModel* model = GmModel::instance();
+    model->clearPreviewRect();
+    model->resetAllTargets();
+    model->deleteAllTargets();
+    revertSlot();
+}
+
+void OvMainWindow::generateMaskSlot()
+{
+    imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+    GmModel::instance()->submit(new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr)));
+}
+
+// The hand-over's final cut-out is made (forced, so it cannot be cancelled)
+// when the document changed since the last one. The window closes with
+// "Apply" only once a cut-out of the current document exists: when the
+// generation fails, the window stays open with the error shown.
+void OvMainWindow::saveAndApplySlot()
+{
+    imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+    if (!zembraThread_)
+        return;
+    if (zembraThread_->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+        auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
+        if (!zembraThread_->submit(command, 1))
+            return;
+        applyPending_ = true;
+        connect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout,
+                Qt::UniqueConnection);
+        return;
+    }
+    askBeforeLosingWork_ = false;
+    close();
+}
+
+void OvMainWindow::applyAfterCutout()
+{
+    if (!applyPending_)
+        return;
+    applyPending_ = false;
+    disconnect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout);
+    if (zembraThread_->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+        appLog() << "Save and Apply: the cut-out was not created; the window stays open";
+        appLogEndl();
+        statusBar()->showMessage(tr("The cut-out could not be created", "[ov3]"));
+        return;
+    }
+    askBeforeLosingWork_ = false;
+    close();
+}
+
+void OvMainWindow::ensureUsableTool()
+{
+    GmTool* current = GmTool::currentTool();
+    if (!current || current->isUsable())
+        return;
+    GmTool* select = GmTool::selectTool();
+    if (select && select->isUsable())
+        select->installSlot();
+    else if (GmTool* none = GmTool::noTool())
+        none->installSlot();
+}
+
+bool OvMainWindow::selectToolOrFallback(GmTool* tool)
+{
+    const bool available = tool && tool->isAvailableInCurrentViewTab();
+    GmTool* picked = tool;
+    if (!available) {
+        GmTool* select = GmTool::selectTool();
+        picked = select && select->isAvailableInCurrentViewTab() ? select : GmTool::noTool();
+    }
+    if (!picked)
+        return available;
+    if (picked == GmTool::currentTool())
+        return available;
+    return picked->installSlot();
+}

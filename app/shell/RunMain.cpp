@@ -1,0 +1,43 @@
+#include "shell/RunMain.h"
+
+#include "platform/CrashGuard.h"
+#include "shell/AboutBox.h"
+#include "shell/AppIdentity.h"
+#include "shell/LogPaths.h"
+#include "shell/OvAppStandAlone.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <new>
+
+int guardedMain(int& argc, char** argv)
+{
+    // The report shares its base name with the run's log (the start time is
+    // fixed here), and the folder is made now so a fault at any time can write.
+    const QByteArray report = QFile::encodeName(dumpFilePath());
+    ensurePrivateLogDirectory();
+    const QByteArray message =
+        QStringLiteral("Sorry - %1 has encountered a problem and is exiting.").arg(productName()).toUtf8();
+    platform::installCrashGuard(report.constData(), message.constData());
+    return runMain(argc, argv);
+}
+
+int runMain(int& argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--about") == 0) {
+        AboutBox::runStandalone();
+        return 0;
+    }
+    const StartMode mode = selectStartMode(argc, argv);
+    try {
+        OvAppStandAlone app(mode);
+        app.init(argc, argv);
+        const int result = app.run();
+        return mode == StartPluginMapped ? app.handOffStatus() : result;
+    } catch (const std::bad_alloc&) {
+        return 11;
+    } catch (...) {
+        return 12;
+    }
+}

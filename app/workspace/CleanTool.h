@@ -1,0 +1,35 @@
+// Fills small holes of one mask kind with a click: the status under the
+// clicked pixel says which kind, the strength (1..20) how large a hole may
+// be. Main thread only.
+#ifndef ORVANE_CLEANTOOL_H
+#define ORVANE_CLEANTOOL_H
+
+#include "workspace/GmTool.h"
+
+class ParameterStack;
+
+class CleanTool : public GmTool {
+    Q_OBJECT
+public:
+    explicit CleanTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
+                       ToolOptions* optionsPanel = nullptr);
+    ~CleanTool() override;
+
+    QCursor cursor() const override;
+    // Left button inside the image: a despeckle of the kind under the point.
+    // A pixel of no kind (or no status image) does nothing.
+    void mousePress(QMouseEvent* event, const ImagePointF& p) override;
+    void activate(GmTool* previous) override;
+    void deactivate(GmTool* next) override;
+
+    // The page's "Strength"; the stored strength (3 at start) without a page.
+    static int strength();
+    // Clamped to 1..20.
+    static void setStrength(int strength);
+    static ParameterStack* parameterStack();
+
+private:
+    QString strengthLabel_;
+};
+
+#endif

@@ -1,0 +1,280 @@
+// Creating the cut-out through the command thread with the real engine.
+#include "DocumentFixture.h"
+
+#include "model/Brushing.h"
+#include "model/ForcedEdge.h"
+#include "model/GmBrushing.h"
+#include "workspace/BrushingTool.h"
+#include "model/GmStatusArray.h"
+#include "model/RectRegion.h"
+#include "model/SegmentationStuff.h"
+#include "model/Shape.h"
+#include "model/ZeCmdGenerateMask.h"
+#include "model/ZeCmdSelect.h"
+#include "options/BlendingStuff.h"
+#include "WarningCapture.h"
+
+#include <QSemaphore>
+
+namespace {
+
+class GenerateMaskTest : public DocumentFixture {
+protected:
+    // Opened and analysed, as the edge-finding panel does on a new session.
+    bool openAnalysed(OvSourceImage* image)
+    {
+        if (!open(image))
+            return false;
+        model_->imageSmeg()->analyse();
+        return waitIdle() && model_->imageSmeg()->hasAnalysedSession();
+    }
+
+    void stroke(int status, double x, int height, double size = 12)
+    {
+        BrushingTool::setBrushSize(int(size));
+        auto* s = new GmBrushing(QColor(255, 255, 0));
+        s->brushing().beginStroke(QPointF(x, 2));
+        s->brushing().extendStroke(QPointF(x, height - 2));
+        thread_->submit(new ZeCmdSelect(model_, s, 15, status, 0, 0));
+        ASSERT_TRUE(waitIdle());
+    }
+
+    // Keep on the left edge, drop on the right edge.
+    void paintHalves(int width, int height)
+    {
+        stroke(ZE_KEEP, 6, height);
+        stroke(ZE_DROP, width - 6, height);
+    }
+
+    int alphaAt(int x, int y) const { return model_->blendImage()->fullImage().pixelColor(x, y).alpha(); }
+
+    void generate(ZembraCommand* command)
+    {
+        thread_->submit(command);
+        ASSERT_TRUE(waitIdle());
+    }
+
+    ZeStatus statusAt(int x, int y) const { return model_->statusArray()->statusImage().constScanLine(y)[x]; }
+};
+
+}  // namespace
+
+TEST_F(GenerateMaskTest, KeepAndDropHalvesGiveOpaqueAndClearPixels)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    QSignalSpy cutout(model_, &GmModel::cutoutChanged);
+    const QImage workingBefore = model_->blendImage()->workspaceImage().copy();
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    EXPECT_EQ(cutout.count(), 1);
+    for (int y : {4, 24, 43}) {
+        EXPECT_EQ(alphaAt(3, y), 255) << y;
+        EXPECT_EQ(alphaAt(60, y), 0) << y;
+    }
+    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), thread_->changeCounter());
+    // The working copy shown at factor 1 follows the new pixels, not the old.
+    EXPECT_EQ(model_->blendImage()->workspaceImage().pixelColor(60, 24).alpha(), 0);
+    EXPECT_EQ(workingBefore.pixelColor(60, 24).alpha(), 255);
+}
+
+TEST_F(GenerateMaskTest, AtFactorFourTheSourceWorkingImageIsUntouched)
+{
+    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    ASSERT_TRUE(openAnalysed(twoColourImage(128, 96)));
+    model_->setResolution(4);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(model_->resolution(), 4);
+    model_->imageSmeg()->analyse();
+    ASSERT_TRUE(waitIdle());
+    const QImage source = model_->sourceImage()->workspaceImage().copy();
+    stroke(ZE_KEEP, 10, 96, 4);
+    stroke(ZE_DROP, 118, 96, 4);
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    EXPECT_EQ(alphaAt(4, 48), 255);
+    EXPECT_EQ(alphaAt(124, 48), 0);
+    EXPECT_EQ(model_->sourceImage()->workspaceImage(), source);
+}
+
+TEST_F(GenerateMaskTest, WithoutKeepOrDropNothingRuns)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    ZeCmdGenerateMask::setCutoutGeneration(77);
+    WarningCapture log;
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    EXPECT_TRUE(log.lines().contains("Creating Cut-out... - prepare failed"));
+    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 77);
+}
+
+TEST_F(GenerateMaskTest, APreviewLeavesTheGenerationAtOne)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    ASSERT_EQ(ZeCmdGenerateMask::cutoutGeneration(), thread_->changeCounter());
+    const ImageRectF rect(QRectF(0, 0, 32, 48));
+    generate(new ZeCmdGenerateMask(model_, &rect));
+    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 1);
+}
+
+TEST_F(GenerateMaskTest, PreviewRectangleIsHandedOverInWorkingPixels)
+{
+    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    model_->setResolution(4);
+    ASSERT_TRUE(waitIdle());
+    const ImageRectF rect(QRectF(8, 12, 22, 18));
+    ZeCmdGenerateMask command(model_, &rect);
+    ASSERT_TRUE(command.hasArea());
+    EXPECT_EQ(command.area().x, 2);
+    EXPECT_EQ(command.area().y, 3);
+    EXPECT_EQ(command.area().width, 6);  // 5.5 rounds up
+    EXPECT_EQ(command.area().height, 5);  // 4.5 rounds up
+}
+
+TEST_F(GenerateMaskTest, PatchRecordsFollowTheBlendingKinds)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    auto patch = [&](double x) {
+        auto* p = new RectRegion(QPointF(x, 4));
+        p->rectangle().dragCornerTo(QPointF(x + 8, 20));
+        return p;
+    };
+    RectRegion* edge = patch(2);
+    edge->blending().options.isMembrane = true;
+    edge->blending().options.isChoices = true;
+    edge->blending().options.membrane1 = 0.25f;
+    RectRegion* hair = patch(20);
+    hair->blending().options.isChoices = true;
+    hair->blending().options.choices1 = 0.3f;
+    hair->blending().options.choices2 = 0.7f;
+    RectRegion* plain = patch(40);
+    plain->blending().options.blendRatio = 0.6f;
+    plain->blending().options.fgChecked = true;
+    plain->blending().options.fgOverride.setCurrent(QColor(10, 20, 30));
+    plain->blending().options.bgChecked = true;
+    plain->blending().options.bgOverride.setCurrent(QColor(40, 50, 60));
+    ASSERT_TRUE(waitIdle());
+
+    ZeCmdGenerateMask command(model_, static_cast<const ImageRectF*>(nullptr));
+    ASSERT_TRUE(command.prepare());
+    const std::vector<ZeMaskRegion>& r = command.patchRecords();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].blendKind, 3);
+    EXPECT_FLOAT_EQ(r[0].value1, 0.25f);
+    EXPECT_FLOAT_EQ(r[0].value2, 0.0f);
+    EXPECT_FLOAT_EQ(r[0].blendRatio, 0.0f);
+    EXPECT_EQ(r[1].blendKind, 1);
+    EXPECT_FLOAT_EQ(r[1].value1, 0.3f);
+    EXPECT_FLOAT_EQ(r[1].value2, 0.7f);
+    EXPECT_EQ(r[2].blendKind, 0);
+    EXPECT_FLOAT_EQ(r[2].blendRatio, 0.6f);
+    EXPECT_EQ(r[2].keepColourSet, 1);
+    EXPECT_EQ(r[2].dropColourSet, 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r[2].keepColour), 3), QByteArray("\x1e\x14\x0a", 3));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r[2].dropColour), 3), QByteArray("\x3c\x32\x28", 3));
+    // The masks are the command's own copies.
+    EXPECT_NE(r[0].selection.mask, edge->shape()->pixelState()->mask()->constBits());
+    command.hasFinished();
+}
+
+TEST_F(GenerateMaskTest, ACurrentPreviewIsMarkedDuringTheCallOnly)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    auto* patch = new RectRegion(QPointF(24, 8));
+    patch->rectangle().dragCornerTo(QPointF(40, 40));
+    patch->startSubSession(nullptr);
+    ASSERT_TRUE(waitIdle());
+    generate(new ZeCmdGenerateMask(model_, patch));
+    ASSERT_TRUE(patch->shape()->pixelState()->isSaved());
+
+    // Unchanged since its preview: bit 64 on its pixels while prepared...
+    auto* command = new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr));
+    ASSERT_TRUE(command->prepare());
+    EXPECT_TRUE(statusAt(30, 20) & ZE_MASK_DONE);
+    EXPECT_FALSE(statusAt(10, 20) & ZE_MASK_DONE);
+    command->hasFinished();
+    delete command;
+    // ...and never after a whole generation.
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    const QImage& statuses = model_->statusArray()->statusImage();
+    for (int y = 0; y < statuses.height(); ++y)
+        for (int x = 0; x < statuses.width(); ++x)
+            ASSERT_FALSE(statuses.constScanLine(y)[x] & ZE_MASK_DONE) << x << "," << y;
+}
+
+TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
+{
+    // A soft edge: a ramp from blue to yellow across the middle third.
+    QImage image(96, 64, QImage::Format_RGBA8888);
+    for (int x = 0; x < 96; ++x) {
+        const double t = std::min(std::max((x - 32) / 32.0, 0.0), 1.0);
+        const QColor c(int(20 + t * 210), int(40 + t * 180), int(200 - t * 170));
+        for (int y = 0; y < 64; ++y)
+            image.setPixelColor(x, y, c);
+    }
+    ASSERT_TRUE(openAnalysed(new OvSourceImage(image, "ramp")));
+    stroke(ZE_KEEP, 6, 64);
+    stroke(ZE_DROP, 90, 64);
+    auto* hair = new RectRegion(QPointF(20, 0));
+    hair->rectangle().dragCornerTo(QPointF(76, 64));
+    hair->blending().options.isChoices = true;
+    hair->startSubSession(nullptr);
+    ASSERT_TRUE(waitIdle());
+    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    int partial = 0;
+    for (int x = 20; x < 76; ++x) {
+        const int a = alphaAt(x, 32);
+        if (a > 0 && a < 255)
+            ++partial;
+    }
+    EXPECT_GT(partial, 4);
+    EXPECT_EQ(alphaAt(2, 32), 255);
+    EXPECT_EQ(alphaAt(93, 32), 0);
+}
+
+// The engine reports progress while it generates; a test slot on the command
+// thread holds it there while the main thread deletes the forced edge.
+TEST_F(GenerateMaskTest, DeletingAForcedEdgeWhileTheEngineRunsIsHarmless)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    auto* edge = new ForcedEdge(QPointF(32, 2), 4);
+    edge->polyline().addPoint(QPointF(33, 24));
+    edge->polyline().addPoint(QPointF(32, 46));
+    ASSERT_TRUE(waitIdle());
+
+    QSemaphore inEngine, mayGoOn;
+    bool holding = true;
+    QObject::connect(
+        thread_.get(), &ZembraThread::commandProgress, thread_.get(),
+        [&](int, void*) {
+            if (!holding)
+                return;
+            holding = false;
+            inEngine.release();
+            mayGoOn.acquire();
+        },
+        Qt::DirectConnection);
+    thread_->submit(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inEngine.tryAcquire(); }, 20000));
+    model_->removeForcedEdge(edge);
+    mayGoOn.release();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(thread_->isEngineDead());
+    EXPECT_EQ(alphaAt(3, 24), 255);
+}
+
+TEST_F(GenerateMaskTest, ForcedEdgeWidthIsInImagePixelsAtEveryFactor)
+{
+    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    ASSERT_TRUE(openAnalysed(twoColourImage(128, 96)));
+    auto* edge = new ForcedEdge(QPointF(64, 0), 8);
+    edge->polyline().addPoint(QPointF(64, 96));
+    EXPECT_FLOAT_EQ(edge->engineRecord().width, 8.0f);
+    model_->setResolution(4);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FLOAT_EQ(edge->engineRecord().width, 2.0f);
+    EXPECT_FLOAT_EQ(edge->engineRecord().points[0], 16.0f);
+}

@@ -1,0 +1,150 @@
+// The program as a process: exit statuses of the start modes and the crash
+// guard, and the problem reports the next start finds.
+#include "ShellFixture.h"
+
+#include "shell/LogPaths.h"
+#include "shell/ProblemReports.h"
+#include "shell/StartMode.h"
+
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <csignal>
+
+namespace {
+
+class ProgramTest : public ShellFixture {
+protected:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("user")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), path(QStringLiteral("system")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+    QStringList logFiles() const
+    {
+        return logDirectory().entryList(QStringList{QStringLiteral("*.txt")}, QDir::Files);
+    }
+    QString readLog(const QString& name) const
+    {
+        QFile file(logDirectory().filePath(name));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+};
+
+TEST(StartModeTest, CommandLineSelectsTheMode)
+{
+    struct Row {
+        std::vector<const char*> argv;
+        StartMode mode;
+    };
+    const Row rows[] = {
+        {{"orvane3"}, StartNormal},
+        {{"orvane3", "photo.jpg"}, StartNormal},
+        {{"orvane3", "--fd", "1", "2", "3", "4", "8", "little", "title"}, StartPluginMapped},
+        {{"orvane3", "--fd", "1", "2", "3", "4", "8", "little"}, StartNormal},
+        {{"orvane3", "--fd", "1", "2", "3", "4", "8", "little", "title", "x"}, StartNormal},
+        {{"orvane3", "--FD", "1", "2", "3", "4", "8", "little", "title"}, StartNormal},
+        {{"orvane3", "--xmlfd", "control.qovx"}, StartPluginXml},
+        {{"orvane3", "--xmlfd"}, StartNormal},
+        {{"orvane3", "--about", "x"}, StartNormal},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(selectStartMode(int(row.argv.size()), row.argv.data()), row.mode) << row.argv.size();
+}
+
+TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
+{
+    const QStringList rows[] = {
+        {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
+        {"--xmlfd", path("control.qovx")},
+    };
+    for (const QStringList& arguments : rows) {
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(ORVANE3_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 12) << arguments.first().toStdString();
+    }
+    const QStringList logs = logFiles();
+    ASSERT_FALSE(logs.isEmpty());
+    bool logged = false;
+    for (const QString& log : logs)
+        logged = logged || readLog(log).contains(QStringLiteral("is not available in this build"));
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)
+{
+    ASSERT_TRUE(ensurePrivateLogDirectory());
+    QFileSystemWatcher watcher({logDirectory().absolutePath()});
+    QSignalSpy created(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral(ORVANE3_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The log file appears once the guard is in place.
+    while (logFiles().isEmpty())
+        ASSERT_TRUE(created.wait(30000));
+    ::kill(static_cast<pid_t>(program.processId()), SIGSEGV);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 255);
+    EXPECT_TRUE(program.readAllStandardError().contains("Sorry - Orvane 3 has encountered a problem and is exiting."));
+
+    const QStringList dumps = logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    const QString base = dumps[0].chopped(4);
+    EXPECT_TRUE(logFiles().contains(base + QStringLiteral(".txt")));
+    QFile report(logDirectory().filePath(dumps[0]));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("signal: 11 (SIGSEGV)"));
+    EXPECT_EQ(report.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    checkForProblemReports(nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, QStringLiteral("Problem Reports Detected"));
+    const QDir event(logDirectory().filePath(QStringLiteral("Event")));
+    EXPECT_TRUE(messages_[0].text.contains(event.canonicalPath()));
+    EXPECT_TRUE(messages_[0].text.contains(supportEmailAddress()));
+    EXPECT_TRUE(event.exists(base + QStringLiteral(".dmp")));
+    EXPECT_TRUE(event.exists(base + QStringLiteral(".txt")));
+    EXPECT_TRUE(logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ProgramTest, OnlyTheFirstReportIsKept)
+{
+    ASSERT_TRUE(ensurePrivateLogDirectory());
+    QDir folder = logDirectory();
+    folder.mkdir(QStringLiteral("Event"));
+    QFile stale(folder.filePath(QStringLiteral("Event/old.dmp")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    for (const char* base : {"2026.01.01_10.00.00.000", "2026.01.02_10.00.00.000", "2026.01.03_10.00.00.000"}) {
+        for (const char* suffix : {".dmp", ".txt"}) {
+            QFile file(folder.filePath(QString::fromLatin1(base) + QString::fromLatin1(suffix)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    checkForProblemReports(nullptr);
+    EXPECT_EQ(messages_.size(), 1u);
+    const QDir event(folder.filePath(QStringLiteral("Event")));
+    const QStringList kept = event.entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 2) << kept.join(' ').toStdString();
+    EXPECT_EQ(kept[0].chopped(4), kept[1].chopped(4));
+    EXPECT_TRUE(folder.entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
+    EXPECT_EQ(folder.entryList(QStringList{QStringLiteral("*.txt")}, QDir::Files).size(), 2);
+
+    messages_.clear();
+    checkForProblemReports(nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(event.entryList(QDir::Files).size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// A fixture for the program's shell: private temporary, user-settings and
+// machine-settings folders, answered boxes and dialogs, and a main window
+// that is closed and freed after each test.
+#ifndef ORVANE_SHELLFIXTURE_H
+#define ORVANE_SHELLFIXTURE_H
+
+#include "model/GmModel.h"
+#include "shell/AppIdentity.h"
+#include "shell/DistributorCustomisation.h"
+#include "shell/OvMainWindow.h"
+#include "shell/ShellPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <deque>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+struct ShownMessage {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTmp_ = qgetenv("TMPDIR");
+        QDir(temp_.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("user")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, path(QStringLiteral("system")));
+        QCoreApplication::setOrganizationName(organisationName());
+        QCoreApplication::setApplicationName(applicationName());
+        setDistributorCustomisation(DistributorCustomisation());
+        ShellPrompts::setMessageHook([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            messages_.push_back({icon, title, text});
+        });
+        ShellPrompts::setQuestionHook([this](const QString& title, const QString&) {
+            questions_.append(title);
+            return answer_;
+        });
+        ShellPrompts::setOpenFileHook([this](const QString& title, const QString&, const QString&, QString*) {
+            dialogs_.append(title);
+            return takeAnswer();
+        });
+        ShellPrompts::setSaveFileHook(
+            [this](const QString& title, const QString& proposal, const QString&, QString* filter) {
+                dialogs_.append(title);
+                proposals_.append(proposal);
+                if (filter)
+                    *filter = chosenFilter_;
+                return takeAnswer();
+            });
+    }
+
+    void TearDown() override
+    {
+        delete window_.data();
+        if (GmModel::exists())
+            GmModel::destroyInstance();
+        ShellPrompts::setMessageHook({});
+        ShellPrompts::setQuestionHook({});
+        ShellPrompts::setOpenFileHook({});
+        ShellPrompts::setSaveFileHook({});
+        qputenv("TMPDIR", savedTmp_);
+    }
+
+    QString path(const QString& name) const { return QDir(temp_.path()).filePath(name); }
+
+    QString takeAnswer()
+    {
+        if (fileAnswers_.empty())
+            return QString();
+        const QString answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
+        return answer;
+    }
+
+    OvMainWindow* makeWindow()
+    {
+        window_ = new OvMainWindow();
+        return window_;
+    }
+
+    QTemporaryDir temp_;
+    QByteArray savedTmp_;
+    QPointer<OvMainWindow> window_;
+    std::vector<ShownMessage> messages_;
+    QStringList questions_;
+    bool answer_ = false;
+    QStringList dialogs_;
+    QStringList proposals_;
+    std::deque<QString> fileAnswers_;
+    QString chosenFilter_;
+};
+
+#endif
