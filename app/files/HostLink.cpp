@@ -1,5 +1,9 @@
 #include "files/HostLink.h"
 
+#include "shell/AppIdentity.h"
+#include "shell/AppLogger.h"
+#include "shell/OvDialogs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +105,24 @@ HostLink* currentHostLink()
 void setCurrentHostLink(HostLink* link)
 {
     currentLink().reset(link);
+}
+
+bool openControlFile(const QString& path)
+{
+    auto* link = new HostLink(path);
+    setCurrentHostLink(link);
+    QString failure;
+    try {
+        if (link->readControlFile())
+            return true;
+        failure = QStringLiteral("Malformed XML control file: %1").arg(path);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    appLog() << failure;
+    appLogEndl();
+    OvDialogs::warning(productName(), failure);
+    return false;
 }
 
 QString controlFileInputPath()

@@ -51,6 +51,10 @@ private:
 HostLink* currentHostLink();
 void setCurrentHostLink(HostLink* link);
 
+// A control file the desktop asks the running program to open: becomes the
+// current one and is read; a failure is logged and shown, never thrown.
+bool openControlFile(const QString& path);
+
 // The paths of the last control file read successfully (empty before).
 QString controlFileInputPath();
 QString controlFileOutputPath();

@@ -127,9 +127,8 @@ void PluginHandOver::readControlFile(const QString& path)
     for (int y = 0; y < height_; ++y)
         std::memcpy(source8_.data() + size_t(y) * size_t(width_) * 4, image.constScanLine(y), size_t(width_) * 4);
     blend8_ = source8_;
-    outputPath_ = controlFileOutputPath();
     mode_ = Xml;
-    buildImages(input, outputPath_);
+    buildImages(input, controlFileOutputPath());
 }
 
 void PluginHandOver::buildImages(const QString& sourceName, const QString& blendName)
@@ -165,10 +164,13 @@ bool PluginHandOver::writeResultBack(int handOffStatus)
         return copyOut();
     if (width_ <= 0 || height_ <= 0)
         return true;
+    // The output named by the last control file read (the desktop may have
+    // opened another one since).
+    const QString output = controlFileOutputPath();
     QByteArray png;
     const bool ok = RgbaFileIo::writePng(blend8_.data(), width_, height_, width_ * 4, 8, png) &&
-                    RgbaFileIo::saveBytes(outputPath_, png);
-    appLog() << "Plug-in hand-over: cut-out written to " << outputPath_ << (ok ? " - ok" : " - failed");
+                    RgbaFileIo::saveBytes(output, png);
+    appLog() << "Plug-in hand-over: cut-out written to " << output << (ok ? " - ok" : " - failed");
     appLogEndl();
     return ok;
 }

@@ -79,7 +79,6 @@ private:
     int depth_ = 0;
     QString byteOrder_;
     QString title_;
-    QString outputPath_;
     std::vector<unsigned char> source8_;
     std::vector<unsigned char> blend8_;
     std::vector<quint16> source16_;

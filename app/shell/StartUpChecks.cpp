@@ -2,6 +2,7 @@
 
 #include "files/HttpRequest.h"
 #include "shell/AppIdentity.h"
+#include "shell/DistributorCustomisation.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -12,7 +13,7 @@ namespace {
 
 QString withNonBreakingName(const QString& text)
 {
-    return QStringLiteral("<p>%1</p>").arg(text.arg(productName().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))));
+    return htmlParagraph(text.arg(productNameNonBreaking()));
 }
 
 bool defaultChoice(QWidget* parent, const QString& title, const QString& text, const QString& accept, const QString& reject)
@@ -51,6 +52,21 @@ bool StartUpChecks::choose(const QString& title, const QString& text, const QStr
     if (choiceHook())
         return choiceHook()(title, text, accept, reject);
     return defaultChoice(boxParent_, title, text, accept, reject);
+}
+
+QString updateCheckUrl()
+{
+    return QStringLiteral("%1%2%3.%4-%5.html")
+        .arg(distributorSiteUrl(), currentReleasePath(), productVersion(), QString(), QStringLiteral("win"));
+}
+
+QString downloadPageUrl()
+{
+    // Both parts end in "/" already: no doubled slashes.
+    QString base = makerWebRoot();
+    if (!distributorId().isEmpty())
+        base += QStringLiteral("distributors/%1/").arg(distributorId());
+    return QStringLiteral("%1%2%3-download.htm").arg(base, currentReleasePath(), productKey());
 }
 
 StartUpChecks::StartUpChecks(const QString& updateUrl, const QString& downloadUrl, const QString& newsUrl,

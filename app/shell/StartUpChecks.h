@@ -70,4 +70,11 @@ private:
     bool newsAvailable_ = false;
 };
 
+// The update-check page: the site (or the distributor's folder on it),
+// "current/" and "<version>.-win.html".
+QString updateCheckUrl();
+// The download page: the maker's site (or the distributor's folder on it),
+// "current/" and "ov_3-download.htm".
+QString downloadPageUrl();
+
 #endif

@@ -1,9 +1,9 @@
 #include "shell/Translations.h"
 
+#include "shell/AppIdentity.h"
 #include "shell/AppLogger.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
@@ -84,9 +84,7 @@ QStringList availableLanguages()
 
 QString translationDirectory()
 {
-    const QString fallback =
-        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".")));
-    return QSettings().value(QStringLiteral("TransDir"), fallback).toString();
+    return QSettings().value(QStringLiteral("TransDir"), appRelativePath(QStringLiteral("."))).toString();
 }
 
 bool Translations::loadActiveLanguage()
