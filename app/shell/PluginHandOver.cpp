@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,12 @@ int parseHandle(const QString& text)
     if (!SharedMemory::parseHandleText(text.toStdString(), &fd))
         throw HandOverError("hand-over: bad handle " + text.toStdString());
     return fd;
+}
+
+bool isHandOverMemory(int fd, quint64 bytes)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && quint64(info.st_size) == bytes;
 }
 
 }  // namespace
@@ -61,10 +68,12 @@ void PluginHandOver::checkArguments(const QStringList& arguments)
     const quint64 bytes = quint64(depth_ / 8 * 4) * quint64(width_) * quint64(height_);
     if (bytes >= kMaxMappingBytes)
         throw HandOverError("hand-over: image too large");
-    if (resultFd == sourceFd || !result_.adopt(resultFd) || !source_.adopt(sourceFd))
+    // A descriptor that is no memory of exactly this size is not taken (nor
+    // closed): it may be anything this process holds.
+    if (resultFd == sourceFd || !isHandOverMemory(resultFd, bytes) || !isHandOverMemory(sourceFd, bytes))
+        throw HandOverError("hand-over: handle is no memory of the image's size");
+    if (!result_.adopt(resultFd) || !source_.adopt(sourceFd))
         throw HandOverError("hand-over: handle not open");
-    if (result_.size() != bytes || source_.size() != bytes)
-        throw HandOverError("hand-over: memory size does not match the image");
 }
 
 void PluginHandOver::readMapped(const QStringList& arguments)

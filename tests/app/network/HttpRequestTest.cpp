@@ -8,6 +8,7 @@
 #include "UrlCatcher.h"
 
 #include "files/HttpRequest.h"
+#include "shell/DistributorCustomisation.h"
 #include "shell/StartUpChecks.h"
 
 #include <QCoreApplication>
@@ -263,6 +264,28 @@ TEST_F(HttpChecksTest, UpdateOffersTheDownloadPageOrRemindsLater)
             EXPECT_TRUE(browser.opened.isEmpty());
         }
     }
+}
+
+TEST_F(HttpChecksTest, PageAddressesFollowTheRootsAndTheDistributor)
+{
+    QSettings().setValue(QStringLiteral("ProductWebRoot"), server.url("/"));
+    QSettings().setValue(QStringLiteral("MakerWebRoot"), server.url("/maker"));
+    EXPECT_EQ(updateCheckUrl(), server.url("/current/3.3.17.-win.html"));
+    EXPECT_EQ(downloadPageUrl(), server.url("/maker/current/ov_3-download.htm"));
+    DistributorCustomisation record;
+    record.distributorId = QStringLiteral("acme");
+    setDistributorCustomisation(record);
+    EXPECT_EQ(updateCheckUrl(), server.url("/distributors/acme/current/3.3.17.-win.html"));
+    EXPECT_EQ(downloadPageUrl(), server.url("/maker/distributors/acme/current/ov_3-download.htm"));
+    setDistributorCustomisation(DistributorCustomisation());
+
+    // The request goes to that page.
+    server.setReply(kUpdatePath, ScriptedReply{200, "OK", "text/html", "fine"});
+    checks.reset(new StartUpChecks(updateCheckUrl(), downloadPageUrl(), QString(), true, false));
+    QSignalSpy status(checks->updateRequest(), &HttpRequest::httpStatusCode);
+    checks->runStartUpChecks();
+    ASSERT_TRUE(status.wait(10000));
+    EXPECT_EQ(server.count("GET", kUpdatePath), 1);
 }
 
 TEST_F(HttpChecksTest, RequestsExistOnlyForTheirFeatures)
