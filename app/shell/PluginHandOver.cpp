@@ -2,7 +2,7 @@
 
 #include "files/HostLink.h"
 #include "model/OvSourceImage.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "shell/AppLogger.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "files/HostLink.h"
 #include "model/OvSourceImage.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "platform/SharedMemory.h"
 #include "shell/PluginHandOver.h"
 
