@@ -58,11 +58,17 @@ TEST(StartModeTest, CommandLineSelectsTheMode)
         EXPECT_EQ(selectStartMode(int(row.argv.size()), row.argv.data()), row.mode) << row.argv.size();
 }
 
-TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
+TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
 {
+    QFile malformed(path("malformed.qovx"));
+    ASSERT_TRUE(malformed.open(QIODevice::WriteOnly));
+    malformed.write(R"(<job><in id="imageIn" src="in.png"></job>)");
+    malformed.close();
+    QImage(4, 4, QImage::Format_RGB32).save(path("in.png"));
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
         {"--xmlfd", path("control.qovx")},
+        {"--xmlfd", path("malformed.qovx")},
     };
     for (const QStringList& arguments : rows) {
         QProcess program;
@@ -76,7 +82,7 @@ TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
     ASSERT_FALSE(logs.isEmpty());
     bool logged = false;
     for (const QString& log : logs)
-        logged = logged || readLog(log).contains(QStringLiteral("is not available in this build"));
+        logged = logged || readLog(log).contains(QStringLiteral("Plug-in hand-over refused: "));
     EXPECT_TRUE(logged);
 }
 
