@@ -16,7 +16,8 @@ bash scripts/setup.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting orvane3 on a virtual X display (xvfb-run, 1280x1024x24)."
   echo "To see it, capture the virtual screen from another terminal (the first free display, normally :99):"
-  echo "  xwd -root -display :99 -out screen.xwd   (then open screen.xwd in an image viewer)"
+  echo "  XAUTHORITY=\$(ls -d \${TMPDIR:-/tmp}/xvfb-run.*)/Xauthority xwd -root -display :99 -out screen.xwd"
+  echo "and open screen.xwd in an image viewer."
   exec xvfb-run -a -s "-screen 0 1280x1024x24" build/app/shell/orvane3 ${args[@]+"${args[@]}"}
 fi
 exec build/app/shell/orvane3 ${args[@]+"${args[@]}"}

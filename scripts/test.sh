@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Set-up, build, and run every test through ctest; then the engine's tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Set-up, build, and run every test through ctest; then every test again
+# (engine and application) under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 (cd build && ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_ENGINE_ONLY=ON -DORVANE_BENCH=OFF
+# Test discovery runs the executables while building, so the sanitizer
+# options hold for the build as well. A huge allocation returns null (as it
+# does without the sanitizer) so that the code's own out-of-memory handling
+# is what gets tested.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
+export UBSAN_OPTIONS=print_stacktrace=1
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+(cd build-asan && ctest --output-on-failure -j "$jobs")

@@ -2,7 +2,7 @@
 #include "model/OvSourceImage.h"
 
 #include "files/JpegHeaderReader.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvDialogs.h"
 
@@ -13,10 +13,29 @@
 #include <memory>
 #include <new>
 
+namespace {
+
+// No format the toolkit reads packs more than this many pixels into one byte
+// of a real file (1-bit deflate reaches about 8,300, GIF about 2,700); a
+// header declaring more describes data the file does not have.
+constexpr qint64 MaxPixelsPerFileByte = 65536;
+
+}  // namespace
+
 OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
 {
     try {
         loadFile(path);
+    } catch (const ImageTooLarge& large) {
+        valid_ = false;
+        OvDialogs::warning(productName(),
+                           tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
+                               tr("The image has %1 x %2 pixels; the largest image that can be opened has %3 "
+                                  "million pixels.")
+                                   .arg(large.width)
+                                   .arg(large.height)
+                                   .arg(MaxImagePixels / 1000000));
+        return;
     } catch (const std::bad_alloc&) {
         valid_ = false;
         OvDialogs::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
@@ -71,6 +90,15 @@ bool OvSourceImage::loadFile(const QString& path)
     }
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    // The declared size, checked before the reader allocates the image.
+    const QSize declared = reader.size();
+    if (declared.isValid()) {
+        const qint64 pixels = qint64(declared.width()) * qint64(declared.height());
+        if (pixels > MaxImagePixels)
+            throw ImageTooLarge{declared.width(), declared.height()};
+        if (pixels > qint64(bytes.size()) * MaxPixelsPerFileByte)
+            return false;
+    }
     QImage image = reader.read();
     if (image.isNull())
         return false;

@@ -20,6 +20,11 @@ QMutex& logMutex()
 
 AppLogger* g_logger = nullptr;
 
+QString nullDevicePath()
+{
+    return QStringLiteral("/dev/null");
+}
+
 // Lines started with appLog() gather here, one buffer per thread, and reach
 // the file as one write in appLogEndl(), so threads never interleave.
 struct PendingLine {
@@ -49,8 +54,14 @@ AppLogger::AppLogger()
         QMutexLocker lock(&logMutex());
         g_logger = this;
     }
-    if (!ensurePrivateLogDirectory())
-        return;  // no log this run
+    if (!ensurePrivateLogDirectory()) {
+        // No log this run: the stream writes to the null device, so that
+        // lines vanish instead of raising a "no device" warning each.
+        file_ = openLogFile(QString());
+        if (file_)
+            setDevice(file_);
+        return;
+    }
     removeOldLogs(logDirectory(), startTime());
     const QString path = logBasePath() + QStringLiteral(".txt");
     file_ = openLogFile(path);
@@ -88,7 +99,7 @@ AppLogger* AppLogger::global()
 
 QString AppLogger::filePath() const
 {
-    return file_ ? file_->fileName() : QString();
+    return file_ && file_->fileName() != nullDevicePath() ? file_->fileName() : QString();
 }
 
 void AppLogger::writeLine(const QByteArray& utf8Text)
@@ -162,10 +173,11 @@ void AppLogger::removeOldLogs(const QDir& folder, const QDateTime& now,
 QFile* AppLogger::openLogFile(const QString& path)
 {
     auto* file = new QFile(path);
-    if (file->open(QIODevice::Append | QIODevice::Text))
+    if (!path.isEmpty() && file->open(QIODevice::Append | QIODevice::Text))
         return file;
-    file->setFileName(QStringLiteral("/dev/null"));
-    if (file->open(QIODevice::Append | QIODevice::Text))
+    // Not in append mode: the null device cannot seek to its end.
+    file->setFileName(nullDevicePath());
+    if (file->open(QIODevice::WriteOnly | QIODevice::Text))
         return file;
     delete file;
     return nullptr;

@@ -20,7 +20,7 @@ class AppLogger : public QTextStream {
 public:
     // Opens (appends to) logBasePath() + ".txt" after removing logs older than
     // seven days, and becomes the global log stream. Without a usable folder
-    // the logger has no device and discards everything.
+    // the logger writes to the null device: everything is discarded quietly.
     AppLogger();
     // Restores the previous message handler and closes the file.
     ~AppLogger() override;
@@ -50,8 +50,8 @@ public:
     static void removeOldLogs(const QDir& folder, const QDateTime& now,
                               std::function<QDateTime(const QFileInfo&)> created = {});
 
-    // Opens path for appending, falling back to the null device; null when
-    // neither opens.
+    // Opens path for appending (an empty path opens nothing), falling back to
+    // the null device; null when neither opens.
     static QFile* openLogFile(const QString& path);
 
 private:

@@ -1,6 +1,8 @@
 #include "shell/OvApp.h"
 
+#include "model/DocumentHooks.h"
 #include "model/GmModel.h"
+#include "options/AppPreferences.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
@@ -29,11 +31,14 @@ const QString kMid = QStringLiteral("MID");
 OvApp::OvApp(int startMode) : startMode_(startMode)
 {
     g_app = this;
+    DocumentHooks::setStartMode(startMode);
 }
 
 // Widgets and pictures go before the toolkit application they need.
 OvApp::~OvApp()
 {
+    delete preferences_;
+    preferences_ = nullptr;
     AboutBox::destroyCurrent();
     if (GmModel::exists())
         GmModel::destroyInstance();
@@ -41,6 +46,7 @@ OvApp::~OvApp()
     if (ownsApplication_)
         delete application_;
     application_ = nullptr;
+    DocumentHooks::setStartMode(StartNormal);
     if (g_app == this)
         g_app = nullptr;
 }
@@ -86,6 +92,7 @@ void OvApp::init(int& argc, char** argv)
 
     settings_ = new QSettings();
     logIdentity();
+    preferences_ = new AppPreferences();
     logger_.installMessageHandler();
     appLog() << "Version: " << productVersion() << " (" << sourceRevision() << "); Linux";
     appLogEndl();

@@ -13,6 +13,7 @@
 #include "shell/AppLogger.h"
 #include "shell/StartMode.h"
 
+class AppPreferences;
 class OvApplication;
 class OvMainWindow;
 class OvSourceImage;
@@ -32,7 +33,8 @@ public:
     // The start-up sequence, in order: names, new-installation reset,
     // machine identifier, toolkit application (when none exists yet, so
     // tests can run it inside theirs), splash, settings, identifiers in the
-    // log, message handler, version line, stream types, fonts, libraries.
+    // log, preferences, message handler, version line, stream types, fonts,
+    // libraries.
     // argc must outlive the object.
     virtual void init(int& argc, char** argv);
     // The plug-in's images in the hand-over modes; null here.
@@ -51,6 +53,7 @@ public:
     OvMainWindow* mainWindow() const;
     OvApplication* application() const { return application_; }
     QSettings* settings() const { return settings_; }
+    AppPreferences* preferences() const { return preferences_; }
     AppLogger& logger() { return logger_; }
     // The file named on the command line in start mode 0, or empty.
     QString startFile() const { return startFile_; }
@@ -80,6 +83,7 @@ private:
     OvApplication* application_ = nullptr;
     bool ownsApplication_ = false;
     QSettings* settings_ = nullptr;
+    AppPreferences* preferences_ = nullptr;
     int runResult_ = 0;
     int handOffStatus_ = HandOffApply;
     bool newsAvailable_ = false;

@@ -3,9 +3,9 @@
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/ZeCmdSelect.h"
+#include "options/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
-#include "workspace/PersistentSpinBox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,7 +92,8 @@ void BrushingTool::buildSharedWidget()
     label->setObjectName(QStringLiteral("BrushSizeLabel"));
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QStringLiteral("BrushSizeSlider"));
-    QSpinBox* spin = makePersistentSpinBox(QStringLiteral("ToolOptions/Common"), QStringLiteral("Size"), 0, true);
+    QSpinBox* spin =
+        new PersistentWidget<QSpinBox, int>(QStringLiteral("ToolOptions/Common"), QStringLiteral("Size"), 0, true);
     spin->setSuffix(tr("px"));
     spin->setRange(1, 400);
     sizeLayout->addWidget(label);
@@ -128,7 +129,8 @@ void BrushingTool::buildSharedWidget()
     layout->addStretch(1);
 
     // The select command reads the strength when it is built.
-    ZeCmdSelect::setStrengthSource([] { return float(g_brushStack ? g_brushStack->value(QStringLiteral("Strength")) : 0); });
+    ZeCmdSelect::setStrengthSource(
+        [] { return float(g_brushStack ? g_brushStack->value(QStringLiteral("Strength")) : 0); });
     g_brushOptions = widget;
     g_sizeSlider = slider;
     g_sizeSpin = spin;

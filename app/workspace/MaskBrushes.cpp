@@ -248,7 +248,8 @@ ComplexLocalTool::ComplexLocalTool(QActionGroup* actionGroup, QWidget* actionHos
 {
 }
 
-ComplexGlobalTool::ComplexGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
+ComplexGlobalTool::ComplexGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*,
+                                     ToolOptions* optionsPanel)
     : MaskBrush(specs[ComplexGlobal], actionGroup, actionHost, optionsPanel)
 {
 }

@@ -27,85 +27,85 @@ protected:
 class KeepExactTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit KeepExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit KeepExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                           QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class KeepLocalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit KeepLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit KeepLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                           QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class KeepGlobalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit KeepGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit KeepGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class DeleteExactTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit DeleteExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit DeleteExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class DeleteLocalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit DeleteLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit DeleteLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class DeleteGlobalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit DeleteGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit DeleteGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class ComplexExactTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit ComplexExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit ComplexExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class ComplexLocalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit ComplexLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit ComplexLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class ComplexGlobalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit ComplexGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit ComplexGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                               QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class EraseExactTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit EraseExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit EraseExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class EraseLocalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit EraseLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit EraseLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 class EraseGlobalTool : public MaskBrush {
     Q_OBJECT
 public:
-    explicit EraseGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
-                 ToolOptions* optionsPanel = nullptr);
+    explicit EraseGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
+                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
 };
 
 #endif

@@ -1,6 +1,6 @@
 #include "workspace/ParameterStack.h"
 
-#include "workspace/PersistentSpinBox.h"
+#include "options/PersistentWidget.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -35,7 +35,7 @@ bool ParameterStack::addParameter(const QString& name, const QString& labelText,
         return false;
     const bool vertical = orientation_ == Qt::Vertical;
     auto* label = new QLabel(labelText);
-    QSpinBox* spin = makePersistentSpinBox(group_, name, defaultValue, persist);
+    QSpinBox* spin = new PersistentWidget<QSpinBox, int>(group_, name, defaultValue, persist);
     spin->setRange(minimum, maximum);
     spin->setSuffix(suffix);
     auto* slider = new QSlider(Qt::Horizontal);

@@ -8,8 +8,8 @@
 #include "model/Shape.h"
 #include "model/ZeCmdSelect.h"
 #include "model/ZembraThread.h"
+#include "options/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
-#include "workspace/PersistentSpinBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -136,7 +136,7 @@ QWidget* SelectTool::createOptionsPage()
     };
     for (const auto& entry : boxes) {
         // The settings key uses the untranslated word.
-        QCheckBox* box = makePersistentCheckBox(group, QLatin1String(entry.key), entry.byDefault, true);
+        QCheckBox* box = new PersistentWidget<QCheckBox, bool>(group, QLatin1String(entry.key), entry.byDefault, true);
         box->setText(entry.word);
         box->setToolTip(tipPattern.arg(entry.word));
         box->setStatusTip(tipPattern.arg(entry.word));

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -215,6 +218,28 @@ TEST(ScaleImage, RejectedRequestsWriteNothing) {
         EXPECT_EQ(rc, 1) << c.what;
         EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](unsigned char b) { return b == 0xAB; })) << c.what;
     }
+}
+
+// The scaler may run on any thread beside the engine's calls: it must leave
+// the process-wide new-handler alone. A thread scaling over and over while
+// this one watches the handler would see it swapped at least once.
+void watchedHandler() { throw std::bad_alloc(); }
+
+TEST(ScaleImage, LeavesTheNewHandlerAlone) {
+    const std::new_handler previous = std::set_new_handler(watchedHandler);
+    std::atomic<bool> done(false);
+    std::thread scaler([&] {
+        Image src(2, 2, 0, 9), dst(1, 1);
+        for (int i = 0; i < 200000; ++i)
+            ZeScaleImage(1, 1, dst.rowBytes, 1, dst.bytes.data(), 2, 2, src.rowBytes, 1, src.bytes.data());
+        done = true;
+    });
+    long swapped = 0;
+    while (!done) swapped += std::get_new_handler() != watchedHandler;
+    scaler.join();
+    EXPECT_EQ(swapped, 0);
+    EXPECT_EQ(std::get_new_handler(), watchedHandler);
+    std::set_new_handler(previous);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 namespace zembra {
 
+// Whether the rectangle's last row and column fit an int (an empty
+// rectangle always fits).
+bool rectangleFits(const ZeSelection& s);
+
 struct SelectionArea {
     ostrel::utility::PixelBox box;
     const blitz::Array<unsigned char, 2>* mask;  // &maskArray when there is a mask

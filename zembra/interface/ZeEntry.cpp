@@ -9,6 +9,8 @@
 #include "utility/Convert.h"
 #include "utility/Views.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -33,7 +35,7 @@ ZeEngine* checkedEngine(ZeEngine* engine, int& code) {
 }
 
 bool selectionUsable(const ZeSelection& sel) {
-    return !(sel.mask && sel.width > 0 && sel.height > 0 && sel.maskRowBytes < sel.width);
+    return rectangleFits(sel) && !(sel.mask && sel.width > 0 && sel.height > 0 && sel.maskRowBytes < sel.width);
 }
 
 }  // namespace
@@ -60,22 +62,19 @@ int ZeFinish(ZeEngine* e) {
     int code;
     ZeEngine* engine = checkedEngine(e, code);
     if (!engine) return code;
-    try {
-        // Root sessions end their sub-sessions, children first.
-        std::vector<ZeInSession*> roots;
-        for (const auto& entry : engine->sessions)
-            if (!entry.second->parent) roots.push_back(entry.second);
-        for (ZeInSession* s : roots) delete s;
-        std::vector<ZeInImage*> images;
-        for (const auto& entry : engine->images) images.push_back(entry.second);
-        for (ZeInImage* i : images) delete i;
-        removeLiveEngine(engine);
-        delete engine;
-        return ZE_OK;
-    } catch (...) {
-        engine->faulted = true;
-        return ZE_FAILED;
+    // Nothing below allocates, so a finish once begun always completes: each
+    // destructor removes its object from the engine's sets, and a root
+    // session ends its sub-sessions, children first.
+    for (;;) {
+        auto root = std::find_if(engine->sessions.begin(), engine->sessions.end(),
+                                 [](const auto& entry) { return !entry.second->parent; });
+        if (root == engine->sessions.end()) break;
+        delete root->second;
     }
+    while (!engine->images.empty()) delete engine->images.begin()->second;
+    removeLiveEngine(engine);
+    delete engine;
+    return ZE_OK;
 }
 
 ZeSession* ZeBeginSession(ZeEngine* e, int width, int height, int rowBytes, int pixelFormat, const void* pixels) {
@@ -142,7 +141,8 @@ ZeImage* ZeNewStatusImage(ZeEngine* e, int width, int height, int rowBytes, int 
     NewHandlerGuard guard;
     int code;
     ZeEngine* engine = checkedEngine(e, code);
-    if (!engine || width <= 0 || height <= 0) return nullptr;
+    // Rows are padded to 4 bytes, and the padded width must fit an int.
+    if (!engine || width <= 0 || height <= 0 || width > INT_MAX - 3) return nullptr;
     const bool seeded = pixelFormat >= ZE_FORMAT_RGBA8 && pixelFormat <= ZE_FORMAT_RGBA15;
     if (seeded && (!pixels || int64_t(rowBytes) < int64_t(ZeInImage::bytesPerPixel(pixelFormat)) * width)) return nullptr;
     ZeInImage* image = nullptr;
@@ -202,8 +202,10 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
             if (sel.width <= 0 || sel.height <= 0) sel.mask = nullptr;  // selects nothing
             const SelectionArea area(sel);
             const classification::StatusMasks masks = classification::statusMasksFor(newStatus, otherStatus, mode);
-            s->segmentation->select(area, status, mode, newStatus, masks.write, otherStatus, masks.allow,
-                                    ostrel::utility::truncateTo<int>(level), range.subRange(0.95f));
+            // The partition level is L - 1: L stays above INT_MIN.
+            const int L = std::max(ostrel::utility::truncateTo<int>(level), INT_MIN + 1);
+            s->segmentation->select(area, status, mode, newStatus, masks.write, otherStatus, masks.allow, L,
+                                    range.subRange(0.95f));
         });
     });
 }
@@ -216,7 +218,7 @@ int ZeSetStatus(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* bloc
     if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!block) return ZE_REJECTED;
     const bool empty = block->width <= 0 || block->height <= 0;
-    if (!empty && (!block->mask || block->maskRowBytes < block->width)) return ZE_REJECTED;
+    if (!empty && (!block->mask || block->maskRowBytes < block->width || !rectangleFits(*block))) return ZE_REJECTED;
     return guarded(s, [&] {
         return sessionOperation(*s, ZeInProgress::appCallback(), "SetStatus", true, Recovery::RollBack,
                                 [&](ProgressRange& range) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 using namespace zembra;
 using ostrel::utility::PixelBox;
@@ -94,8 +95,15 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
                                                                output.width, output.rowBytes / pixelBytes);
     const blitz::Array<Pixel, 2> inView = ostrel::utility::wrapRows(static_cast<Pixel*>(input.pixels), input.height,
                                                                     input.width, input.rowBytes / pixelBytes);
-    blitz::Array<Pixel, 2> work(blitz::Range(outBox.lower[0], outBox.upper[0]),
-                                blitz::Range(outBox.lower[1], outBox.upper[1]));
+    // The working copy is as large as the output box: running out of memory
+    // here is answered like running out inside the operation.
+    blitz::Array<Pixel, 2> work;
+    try {
+        work.reference(blitz::Array<Pixel, 2>(blitz::Range(outBox.lower[0], outBox.upper[0]),
+                                              blitz::Range(outBox.lower[1], outBox.upper[1])));
+    } catch (const std::bad_alloc&) {
+        return ZE_OUT_OF_MEMORY;
+    }
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
     copyPixels(work, target, true);
     const int result = (s.*member)(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), edges,

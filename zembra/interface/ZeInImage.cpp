@@ -4,6 +4,7 @@
 #include "ZeInSession.h"
 #include "utility/Views.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -15,7 +16,7 @@ ZeInImage::ZeInImage(ZeEngine* e, int w, int h) : ZeInImage() {
     width = w;
     height = h;
     pixelFormat = 0;
-    rowBytes = (w + 3) / 4 * 4;
+    rowBytes = int((int64_t(w) + 3) / 4 * 4);  // the entry point keeps w <= INT_MAX - 3
     buffer = new unsigned char[size_t(rowBytes) * size_t(h) + 3];
     ownsBuffer = true;
     alignment = 4;

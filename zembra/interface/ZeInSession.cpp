@@ -80,9 +80,9 @@ ZeInSession::ZeInSession(ZeInSession* p, const ZeSelection& s, bool a)
 }
 
 ZeInSession::~ZeInSession() {
-    // Children first: a copy, since each child's destructor edits the list.
-    const std::vector<ZeInSession*> children = subSessions;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) delete *it;
+    // Children first, newest first; each child's destructor takes itself off
+    // the list, so nothing is copied (a destructor must not allocate).
+    while (!subSessions.empty()) delete subSessions.back();
     if (parent) {
         auto& siblings = parent->subSessions;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

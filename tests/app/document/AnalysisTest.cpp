@@ -81,7 +81,7 @@ TEST_F(DocumentAnalysisTest, AnalysisOfTheImageProducesOutlines)
 
 TEST_F(DocumentAnalysisTest, CancelledAnalysisRestoresTheAppliedOptionsAndApply)
 {
-    ASSERT_TRUE(open(noisyImage(1600, 1200)));
+    ASSERT_TRUE(open(noisyImage(400, 300)));
     SegmentationStuff* smeg = model_->imageSmeg();
     EDOs& options = smeg->options();
     const int appliedBefore = options.sensitivity.applied;
@@ -113,7 +113,7 @@ TEST_F(DocumentAnalysisTest, CancelledAnalysisRestoresTheAppliedOptionsAndApply)
 
 TEST_F(DocumentAnalysisTest, AnalysingTwiceDropsTheFirstCommand)
 {
-    ASSERT_TRUE(open(noisyImage(800, 600)));
+    ASSERT_TRUE(open(noisyImage(300, 200)));
     SegmentationStuff* smeg = model_->imageSmeg();
     QSignalSpy finished(thread_.get(), &ZembraThread::commandFinished);
     QSignalSpy cancelling(thread_.get(), &ZembraThread::commandCancelling);

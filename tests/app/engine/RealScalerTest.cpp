@@ -1,6 +1,4 @@
-// The source image's working copy made by the real engine's scaler. Skipped
-// while the linked engine does not scale yet (it then reports a failure for
-// a plain, valid request).
+// The source image's working copy made by the real engine's scaler.
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 
@@ -12,16 +10,12 @@
 
 namespace {
 
-bool engineScales()
-{
-    std::vector<unsigned char> src(4 * 4 * 4, 7), dst(2 * 2 * 4, 0);
-    return ZeScaleImage(2, 2, 8, ZE_FORMAT_RGBA8, dst.data(), 4, 4, 16, ZE_FORMAT_RGBA8, src.data()) == ZE_OK;
-}
-
 TEST(RealScalerTest, WorkingImageAtFactorFour)
 {
-    if (!engineScales())
-        GTEST_SKIP() << "the linked engine's ZeScaleImage does not work yet";
+    // A plain request the scaler must accept; a failure here is the
+    // regression itself, never a reason to skip.
+    std::vector<unsigned char> src(4 * 4 * 4, 7), dst(2 * 2 * 4, 0);
+    ASSERT_EQ(ZeScaleImage(2, 2, 8, ZE_FORMAT_RGBA8, dst.data(), 4, 4, 16, ZE_FORMAT_RGBA8, src.data()), ZE_OK);
     QImage two(1001, 750, QImage::Format_RGBA8888);
     two.fill(QColor(10, 200, 30, 255));
     for (int y = 0; y < 375; ++y)

@@ -1,6 +1,6 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 #include "shell/OvDialogs.h"
 
 #include "FakeZembra.h"

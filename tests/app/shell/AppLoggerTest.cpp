@@ -1,6 +1,8 @@
 #include "shell/AppLogger.h"
 #include "shell/LogPaths.h"
 
+#include "WarningCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,6 +92,22 @@ TEST_F(AppLoggerTest, ForeignOrLinkedFoldersAreRefused)
     AppLogger logger;
     EXPECT_TRUE(logger.filePath().isEmpty());
     logger.writeLine("goes nowhere");
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AppLoggerTest, RefusedFolderDiscardsLinesWithoutWarnings)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), logDirectory().absolutePath()));
+    WarningCapture capture;
+    {
+        AppLogger logger;
+        logger.writeLine("goes nowhere");
+        appLog() << "nor does " << 7;
+        appLogEndl();
+        EXPECT_TRUE(logger.filePath().isEmpty());
+    }
+    EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join('\n').toStdString();
     EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
 }
 

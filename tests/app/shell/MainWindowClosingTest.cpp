@@ -62,6 +62,25 @@ TEST_F(MainWindowClosingTest, ProgressAndStatusShowTheRunningCommand)
     EXPECT_TRUE(window->progressBar()->toolTip().isEmpty());
 }
 
+TEST_F(MainWindowClosingTest, StatusTextsOfCancelDiscardAndDeadEngine)
+{
+    OvMainWindow* window = makeWindow();
+    BlockingCommand command(nullptr, QStringLiteral("Finding Edges in Image..."));
+    struct Row {
+        void (OvMainWindow::*slot)(ZembraCommand*);
+        QString text;
+    };
+    const Row rows[] = {
+        {&OvMainWindow::commandCancellingSlot, QStringLiteral("Canceling...")},
+        {&OvMainWindow::commandDiscardedSlot, QStringLiteral("Finding Edges in Image... discarded")},
+        {&OvMainWindow::submissionRejectedOnDeadLibSlot, QStringLiteral("Please save project and exit")},
+    };
+    for (const Row& row : rows) {
+        (window->*row.slot)(&command);
+        EXPECT_EQ(window->statusBar()->currentMessage(), row.text);
+    }
+}
+
 TEST_F(MainWindowClosingTest, ClosingWithQueuedWorkWaitsForTheQueue)
 {
     AppLogger logger;

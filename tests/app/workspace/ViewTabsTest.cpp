@@ -21,8 +21,10 @@ TEST_F(ViewTabsTest, TabsShareOnePageAndSignalInOrder)
     ASSERT_EQ(view_->tabBar()->count(), 3);
     EXPECT_EQ(view_->currentViewTab(), ImageView::Workspace);
     QStringList order;
-    QObject::connect(view_, &ImageView::switchToTab, [&order](int page) { order << QStringLiteral("page %1").arg(page); });
-    QObject::connect(view_, &ImageView::viewTabChanged, [&order, this](ImageView::ViewTab tab) {
+    QObject scope;
+    QObject::connect(view_, &ImageView::switchToTab, &scope,
+                     [&order](int page) { order << QStringLiteral("page %1").arg(page); });
+    QObject::connect(view_, &ImageView::viewTabChanged, &scope, [&order, this](ImageView::ViewTab tab) {
         order << QStringLiteral("tab %1 checked %2").arg(int(tab)).arg(view_->tabActions()[2]->isChecked());
     });
     QAction* cutout = view_->tabActions()[2];

@@ -323,10 +323,11 @@ private:
     }
     void fillEnclosedSpecks(StatusArray& status, int size, ostrel::utility::ProgressRange range);
     void paintSelection(const zembra::SelectionArea& area, const StatusArray& status);
+    class FloodMarks;
     void floodSelectSameLabel(const zembra::SelectionArea& area, const StatusArray& status,
-                              const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks);
+                              const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks, FloodMarks& taken);
     void growIntoMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,
-                              const std::vector<bool>& marks);
+                              const std::vector<bool>& marks, FloodMarks& taken);
     void markTouchedLabels(const zembra::SelectionArea& area, const StatusArray& status,
                            const blitz::Array<int32_t, 2>& labels, std::vector<bool>& marks);
     void selectMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,

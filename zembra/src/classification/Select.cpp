@@ -4,11 +4,13 @@
 
 #include "SelectionArea.h"
 
+#include <optional>
 #include <vector>
 
 namespace classification {
 
 using ostrel::utility::PixelBox;
+using ostrel::utility::intersectBoxes;
 
 StatusMasks statusMasksFor(unsigned char newStatus, unsigned char other, int mode) {
     if (newStatus == 1 && other == 16) return {16, 16};
@@ -25,6 +27,29 @@ bool statusEditAllowed(unsigned char s, unsigned char o, unsigned char m) {
     if ((s & m & 32) && !(o & m & 32)) return false;
     return true;
 }
+
+// The pixels a flood has taken, apart from the bytes it writes: a new byte
+// may be 0 (clearing bit 16 of a pixel outside the working area), so the
+// edit buffer cannot tell a taken pixel from a free one.
+class Segmentation::FloodMarks {
+public:
+    explicit FloodMarks(const PixelBox& domain)
+        : domain_(domain), marks_(size_t(domain.area()), 0) {}
+    // Marks a pixel of the domain; false when it was marked already.
+    bool take(int r, int c) {
+        unsigned char& m = marks_[size_t(int64_t(r - domain_.lower[0]) * domain_.cols() + (c - domain_.lower[1]))];
+        if (m) return false;
+        m = 1;
+        return true;
+    }
+    bool taken(int r, int c) const {
+        return marks_[size_t(int64_t(r - domain_.lower[0]) * domain_.cols() + (c - domain_.lower[1]))] != 0;
+    }
+
+private:
+    PixelBox domain_;
+    std::vector<unsigned char> marks_;
+};
 
 void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status, int mode, unsigned char newStatus,
                           unsigned char writeMask, unsigned char otherStatus, unsigned char allowMask, int level,
@@ -55,25 +80,27 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
 
     const bool useRegions = partitionLevel == -1 && analysisSettings.imageTol > 1.0f;
     std::vector<bool> marks;
+    std::optional<FloodMarks> taken;
+    if (mode == 1 || mode == 3) taken.emplace(imageDomain());
     switch (mode) {
         case 0:
             paintSelection(area, status);
             reportAt((p + b) / 2);
             break;
         case 3:
-            floodSelectSameLabel(area, status, useRegions ? regionLabelsInBox : classLabels, nullptr);
+            floodSelectSameLabel(area, status, useRegions ? regionLabelsInBox : classLabels, nullptr, *taken);
             reportAt((p + b) / 2);
             break;
         case 1:
             if (useRegions) {
-                floodSelectSameLabel(area, status, regionLabelsInBox, nullptr);
+                floodSelectSameLabel(area, status, regionLabelsInBox, nullptr, *taken);
                 reportAt((p + b) / 2);
                 break;
             }
             marks.assign(size_t(classCount > 0 ? classCount : 0), false);
-            floodSelectSameLabel(area, status, classLabels, &marks);
+            floodSelectSameLabel(area, status, classLabels, &marks, *taken);
             reportAt(0.75f * p + 0.25f * b);
-            growIntoMarkedLabels(status, classLabels, marks);
+            growIntoMarkedLabels(status, classLabels, marks, *taken);
             reportAt(0.25f * p + 0.75f * b);
             break;
         case 2:
@@ -125,7 +152,8 @@ PixelBox floodDomain(const PixelBox& image, const StatusArray& status, const bli
 }  // namespace
 
 void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const StatusArray& status,
-                                        const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks) {
+                                        const blitz::Array<int32_t, 2>& labels, std::vector<bool>* marks,
+                                        FloodMarks& taken) {
     const PixelBox domain = floodDomain(imageDomain(), status, labels);
     PixelBox box = domain;
     box.intersect(area.box);
@@ -137,35 +165,36 @@ void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const
     };
     for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
         for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-            if (editBuffer(r, c) != 0 || !area.inside(r, c) || !allowed(status(r, c))) continue;
+            if (taken.taken(r, c) || !area.inside(r, c) || !allowed(status(r, c))) continue;
             const int32_t label = labels(r, c);
             if (marks && label >= 0 && size_t(label) < marks->size()) (*marks)[size_t(label)] = true;
+            taken.take(r, c);
             stack.push_back(ostrel::utility::Point(r, c));
             while (!stack.empty()) {
                 const ostrel::utility::Point q = stack.back();
                 stack.pop_back();
-                if (editBuffer(q[0], q[1]) != 0) continue;
                 editBuffer(q[0], q[1]) = newByte(status(q[0], q[1]));
                 editBox.extendTo(q);
                 const int nr[4] = {q[0] + 1, q[0] - 1, q[0], q[0]};
                 const int nc[4] = {q[1], q[1], q[1] + 1, q[1] - 1};
                 for (int k = 0; k < 4; ++k)
-                    if (canEnter(nr[k], nc[k], label)) stack.push_back(ostrel::utility::Point(nr[k], nc[k]));
+                    if (canEnter(nr[k], nc[k], label) && taken.take(nr[k], nc[k]))
+                        stack.push_back(ostrel::utility::Point(nr[k], nc[k]));
             }
         }
     }
 }
 
 void Segmentation::growIntoMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,
-                                        const std::vector<bool>& marks) {
+                                        const std::vector<bool>& marks, FloodMarks& taken) {
     if (editBox.isEmpty()) return;
     const PixelBox domain = floodDomain(imageDomain(), status, labels);
     auto marked = [&](int32_t label) { return label >= 0 && size_t(label) < marks.size() && marks[size_t(label)]; };
     std::vector<ostrel::utility::Point> stack;
-    const PixelBox seeds = editBox;
+    const PixelBox seeds = intersectBoxes(editBox, domain);
     for (int r = seeds.lower[0]; r <= seeds.upper[0]; ++r)
         for (int c = seeds.lower[1]; c <= seeds.upper[1]; ++c)
-            if (editBuffer(r, c) != 0) stack.push_back(ostrel::utility::Point(r, c));
+            if (taken.taken(r, c)) stack.push_back(ostrel::utility::Point(r, c));
     while (!stack.empty()) {
         const ostrel::utility::Point q = stack.back();
         stack.pop_back();
@@ -174,7 +203,7 @@ void Segmentation::growIntoMarkedLabels(const StatusArray& status, const blitz::
         for (int k = 0; k < 4; ++k) {
             const int r = nr[k], c = nc[k];
             if (editFrame(r, c) != 0 || !domain.contains(r, c)) continue;
-            if (!marked(labels(r, c)) || !allowed(status(r, c))) continue;
+            if (!marked(labels(r, c)) || !allowed(status(r, c)) || !taken.take(r, c)) continue;
             editBuffer(r, c) = newByte(status(r, c));
             editBox.extendTo(r, c);
             stack.push_back(ostrel::utility::Point(r, c));

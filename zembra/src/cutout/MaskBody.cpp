@@ -77,6 +77,14 @@ void settle(StatusArray& status, const PixelBox& box) {
     });
 }
 
+// Whether any pixel of `box` is not yet produced (has no bit 64).
+bool anyUnsettled(const StatusArray& status, const PixelBox& box) {
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c)
+            if (!(status(r, c) & 64)) return true;
+    return false;
+}
+
 // Serial on the failure path, where no thread may be started.
 void clearMarks(StatusArray& status, const PixelBox& box, bool parallel = true) {
     forEachPixel(status, box, [](unsigned char& s, int, int) { s &= 63; }, parallel);
@@ -212,6 +220,9 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
                 });
             }
             list.assign(1, patch);
+            // The matting hands back the pixels it cannot matte (no Keep or
+            // no Drop under the patch); the plain pass produces those.
+            if (patch.choices && !patch.membrane) kinds.insert(2);
             break;
         }
         if (patch.membrane)
@@ -244,8 +255,12 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
     };
     int acc = 0;
     marks_ = true;
+    // With an active complex-hair patch the plain pass runs only for pixels
+    // the matting left; otherwise it covers the whole box as always.
+    const bool handedBack = kinds.count(0) != 0 && kinds.count(2) != 0 && list.size() == 1 && list[0].active;
     for (int kind : kinds) {
         if (kind == 2) {
+            if (handedBack && !anyUnsettled(status_, work_)) continue;
             const MaskRegion blank;
             forEachPixel(status_, work_, [](unsigned char& s, int, int) { s |= 128; });
             acc |= core(work_, 2, blank, range.subRange(0.9f));

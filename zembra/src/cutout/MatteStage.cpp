@@ -146,21 +146,22 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     // origin(r, c): the pixel (as an index in scan order) whose estimate
     // Be(r, c) holds after keepEdge, which runs in the same scan order; a
     // neighbour later in the scan still holds its own estimate.
-    const int cols = b_.cols();
-    auto indexOf = [&](int r, int c) { return (r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    blitz::Array<int32_t, 2> origin = arrayOver<int32_t>(b_);
+    // Indices in 64 bits: a box may hold more than 2^31 pixels.
+    const int64_t cols = b_.cols();
+    auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
+    blitz::Array<int64_t, 2> origin = arrayOver<int64_t>(b_);
     for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            const int self = indexOf(r, c);
+            const int64_t self = indexOf(r, c);
             Point n;
             if (!keepEdgeNeighbour(r, c, n)) {
                 origin(r, c) = self;
                 continue;
             }
-            const int from = indexOf(n[0], n[1]);
-            const int o = from < self ? origin(n[0], n[1]) : from;
+            const int64_t from = indexOf(n[0], n[1]);
+            const int64_t o = from < self ? origin(n[0], n[1]) : from;
             origin(r, c) = o;
-            const int orow = b_.lower[0] + o / cols, ocol = b_.lower[1] + o % cols;
+            const int orow = b_.lower[0] + int(o / cols), ocol = b_.lower[1] + int(o % cols);
             if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
         }
     return out;

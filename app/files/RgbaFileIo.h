@@ -1,7 +1,12 @@
 // PNG and TIFF reading and writing of R, G, B, A pixel buffers (8-bit bytes
 // or 16-bit words in host order), over libpng and libtiff. Main thread only
 // (libtiff's error handlers are process-wide). Running out of memory is
-// reported by std::bad_alloc; every other failure by the result.
+// reported by std::bad_alloc, a file declaring more than MaxImagePixels
+// pixels by ImageTooLarge, every other failure by the result.
+//
+// A reader checks the size a file declares against the data the file can
+// hold before it allocates the pixels: a damaged header must not make a
+// small file take gigabytes.
 #ifndef ORVANE_RGBAFILEIO_H
 #define ORVANE_RGBAFILEIO_H
 
@@ -10,6 +15,15 @@
 #include <QString>
 
 #include <vector>
+
+// The most pixels an opened image may have.
+constexpr qint64 MaxImagePixels = qint64(1) << 30;
+
+// Raised for a file that declares more than MaxImagePixels pixels.
+struct ImageTooLarge {
+    qint64 width;
+    qint64 height;
+};
 
 struct Rgba16Buffer {
     int width = 0;
@@ -37,7 +51,8 @@ public:
     // Uncompressed RGBA with associated alpha (colours premultiplied here).
     static bool writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
 
-    // Writes the bytes through QSaveFile, so a failure keeps the old file.
+    // Writes the bytes through QSaveFile, so a failure keeps the old file:
+    // any write error (a full disk included) is a failure, never a commit.
     static bool saveBytes(const QString& path, const QByteArray& bytes);
 };
 

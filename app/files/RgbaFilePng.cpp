@@ -1,10 +1,11 @@
 // The PNG half of RgbaFileIo.
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 
 #include <png.h>
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,23 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 }
 
 void flushNothing(png_structp) {}
+
+// Deflate turns at most 1032 bytes into one; the image data of a file is
+// the sum of its IDAT chunks.
+constexpr qint64 MaxDeflateRatio = 1032;
+
+qint64 imageDataBytes(const QByteArray& bytes)
+{
+    qint64 total = 0;
+    for (qint64 at = 8; at + 8 <= bytes.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+        const qint64 length = (qint64(p[0]) << 24) | (qint64(p[1]) << 16) | (qint64(p[2]) << 8) | qint64(p[3]);
+        if (std::memcmp(p + 4, "IDAT", 4) == 0)
+            total += std::min(length, bytes.size() - at - 8);
+        at += 12 + length;
+    }
+    return total;
+}
 
 void silentError(png_structp png, png_const_charp)
 {
@@ -69,6 +87,13 @@ bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
         return false;
     png_set_read_fn(guard.png, &reader, readFromMemory);
     png_read_info(guard.png, guard.info);
+    const qint64 declaredWidth = png_get_image_width(guard.png, guard.info);
+    const qint64 declaredHeight = png_get_image_height(guard.png, guard.info);
+    if (declaredWidth * declaredHeight > MaxImagePixels)
+        throw ImageTooLarge{declaredWidth, declaredHeight};
+    const qint64 rawBytes = declaredHeight * (qint64(png_get_rowbytes(guard.png, guard.info)) + 1);
+    if (rawBytes > (imageDataBytes(bytes) + 1) * MaxDeflateRatio)
+        return false;  // the rows cannot be in the file
     const int type = png_get_color_type(guard.png, guard.info);
     if (png_get_bit_depth(guard.png, guard.info) != depth)
         return false;
@@ -145,6 +170,9 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
     png_set_write_fn(guard.png, &out, writeToMemory, flushNothing);
     png_set_IHDR(guard.png, guard.info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // zlib level 2: a 12-megapixel cut-out is written in about a fifth of the
+    // default level's time, for a file about a seventh larger.
+    png_set_compression_level(guard.png, 2);
     png_write_info(guard.png, guard.info);
     if (depth == 16)
         png_set_swap(guard.png);
@@ -155,12 +183,15 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
 
 bool RgbaFileIo::saveBytes(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered, and flushed before the commit: a small file would otherwise
+    // sit in the device's buffer, its write error (a full disk) would show
+    // only inside commit(), and the toolkit would still put the empty
+    // temporary file in place of the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    // commit() alone takes a short write (a full disk) for success: flush
-    // first and compare what reached the file.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError ||
+        file.size() != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -1,5 +1,5 @@
 // The TIFF half of RgbaFileIo.
-#include "model/RgbaFileIo.h"
+#include "files/RgbaFileIo.h"
 
 #include <tiffio.h>
 
@@ -58,6 +58,8 @@ bool readLayout(TIFF* tif, int depth, Layout& layout)
         return false;
     if (width == 0 || height == 0 || width > 1000000 || height > 1000000)
         return false;
+    if (qint64(width) * qint64(height) > MaxImagePixels)
+        throw ImageTooLarge{qint64(width), qint64(height)};
     layout.width = int(width);
     layout.height = int(height);
     layout.samples = samples;
@@ -106,6 +108,14 @@ bool readRows(TIFF* tif, const Layout& layout, RowOf row)
     return true;
 }
 
+// Whether the file holds its last row: read before the pixels are
+// allocated, so a header declaring rows the file lacks fails at once.
+bool lastRowPresent(TIFF* tif, const Layout& layout)
+{
+    std::vector<unsigned char> line(size_t(TIFFScanlineSize(tif)) + 16);
+    return TIFFReadScanline(tif, line.data(), uint32_t(layout.height - 1), 0) >= 0;
+}
+
 template <typename T>
 void premultiplyRow(const T* in, T* out, int width)
 {
@@ -131,7 +141,7 @@ bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 16, layout))
+    if (!tif || !readLayout(tif.get(), 16, layout) || !lastRowPresent(tif.get(), layout))
         return false;
     out.width = layout.width;
     out.height = layout.height;
@@ -144,7 +154,7 @@ bool RgbaFileIo::readTiff8(const QString& path, QImage& out)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 8, layout))
+    if (!tif || !readLayout(tif.get(), 8, layout) || !lastRowPresent(tif.get(), layout))
         return false;
     QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
     if (image.isNull())

@@ -1,0 +1,25 @@
+// Failing allocations on demand: this test program replaces the global
+// operator new, so that a test can make every allocation above a size fail
+// with std::bad_alloc on the calling thread.
+#ifndef TESTS_ZEMBRA_ALLOCATIONLIMIT_H
+#define TESTS_ZEMBRA_ALLOCATIONLIMIT_H
+
+#include <cstddef>
+
+namespace enginetest {
+
+// While it lives, allocations of more than `bytes` on this thread fail.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(std::size_t bytes);
+    ~AllocationLimit();
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    std::size_t saved_;
+};
+
+}  // namespace enginetest
+
+#endif
