@@ -72,7 +72,13 @@ void GmStatusArray::connectOpacitySlider()
     QAbstractSlider* slider = opacitySlider();
     if (opacityConnected_ || !slider)
         return;
-    opacityConnected_ = bool(connect(slider, &QAbstractSlider::valueChanged, this, &GmStatusArray::opacityChanged));
+    opacityConnected_ = connectChecked(slider, SIGNAL(valueChanged(int)), this, SLOT(opacityChanged(int)));
+}
+
+bool connectChecked(QObject* sender, const char* signal, const QObject* receiver, const char* slot,
+                    Qt::ConnectionType type)
+{
+    return bool(QObject::connect(sender, signal, receiver, slot, type));
 }
 
 void GmStatusArray::wrapEngineBuffer()
@@ -110,6 +116,8 @@ void GmStatusArray::setStatusImage(ZeImage* statusImage)
 void GmStatusArray::setPendingStatusImage(const QImage& statuses)
 {
     pending_ = statuses;
+    if (!statusImage_.isNull())
+        applyPendingStatusImage();
 }
 
 void GmStatusArray::applyPendingStatusImage()

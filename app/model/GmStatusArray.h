@@ -30,8 +30,8 @@ public:
     // refreshed.
     void setStatusImage(ZeImage* statusImage);
     // The statuses of a loaded project (one byte per working pixel), applied
-    // by one set-status command when the next status image arrives; a null
-    // image drops them.
+    // by one set-status command at once when a status image exists, else
+    // when the next one arrives; a null image drops them.
     void setPendingStatusImage(const QImage& statuses);
     bool hasPendingStatusImage() const { return !pending_.isNull(); }
     // Recomputes the statuses present and the display copy.
@@ -89,5 +89,10 @@ private:
     bool opacityConnected_ = false;
     bool preferencesConnected_ = false;
 };
+
+// Connects by signature strings (SIGNAL()/SLOT()) and tells whether the
+// connection was made.
+bool connectChecked(QObject* sender, const char* signal, const QObject* receiver, const char* slot,
+                    Qt::ConnectionType type = Qt::AutoConnection);
 
 #endif

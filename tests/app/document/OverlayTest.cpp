@@ -182,4 +182,38 @@ TEST_F(DocumentOverlayTest, StatusesPresentAndTrimap)
     EXPECT_TRUE(array->statusImage().isNull());
 }
 
+// A project's saved statuses: a keep band over unassigned pixels.
+QImage savedStatuses(int width, int height)
+{
+    QImage statuses(width, height, QImage::Format_Indexed8);
+    statuses.setColorCount(256);
+    statuses.fill(ZE_UNASSIGNED);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 8; ++x)
+            statuses.scanLine(y)[x] = ZE_KEEP;
+    return statuses;
+}
+
+TEST_F(DocumentOverlayTest, PendingStatusesWaitForTheStatusImage)
+{
+    GmStatusArray* array = model_->statusArray();
+    // No status image yet: the statuses wait for the session.
+    array->setPendingStatusImage(savedStatuses(64, 16));
+    EXPECT_TRUE(array->hasPendingStatusImage());
+    ASSERT_TRUE(open(twoColourImage(64, 16)));
+    EXPECT_FALSE(array->hasPendingStatusImage());
+    EXPECT_EQ(array->engineStatusImage()->pixels[3], ZE_KEEP);
+    EXPECT_EQ(array->engineStatusImage()->pixels[20], ZE_UNASSIGNED);
+    EXPECT_TRUE(array->statusesPresent() & ZE_KEEP);
+
+    // With a status image they are applied at once.
+    QImage drop = savedStatuses(64, 16);
+    drop.fill(ZE_DROP);
+    array->setPendingStatusImage(drop);
+    EXPECT_FALSE(array->hasPendingStatusImage());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(array->engineStatusImage()->pixels[3], ZE_DROP);
+    EXPECT_EQ(array->statusesPresent() & 15, ZE_DROP);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "options/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 
@@ -44,6 +45,16 @@ TEST_F(DocumentResolutionTest, LargeImageOpensAtFactorFourWithSizedTools)
     EXPECT_EQ(model_->statusArray()->statusImage().size(), QSize(1000, 750));
     EXPECT_EQ(BrushingTool::brushSize(), 75);
     EXPECT_EQ(CleanTool::strength(), 15);
+}
+
+TEST_F(DocumentResolutionTest, PersistOptionsKeepsTheFactorOfTheLastImage)
+{
+    AppPreferences prefs;
+    prefs.setPersistOptions(true);
+    model_->setResolution(1);
+    ASSERT_TRUE(open(twoColourImage(2100, 2000)));  // 4,200,000 pixels would give 2
+    EXPECT_EQ(model_->resolution(), 1);
+    prefs.setPersistOptions(false);
 }
 
 TEST_F(DocumentResolutionTest, WithoutAnImageTheFactorIsOnlyStored)

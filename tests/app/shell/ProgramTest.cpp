@@ -118,6 +118,34 @@ TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)
     EXPECT_TRUE(logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
 }
 
+TEST_F(ProgramTest, TheFileOnTheCommandLineIsOpenedAndAnalysed)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString photo = path(QStringLiteral("start.png"));
+    ASSERT_TRUE(image.save(photo, "PNG"));
+    ASSERT_TRUE(ensurePrivateLogDirectory());
+    QFileSystemWatcher watcher({logDirectory().absolutePath()});
+    QSignalSpy folderChanged(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral(ORVANE3_PROGRAM), QStringList{photo});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    while (logFiles().isEmpty())
+        ASSERT_TRUE(folderChanged.wait(30000));
+    const QString log = logFiles().first();
+    watcher.addPath(logDirectory().filePath(log));
+    QSignalSpy fileChanged(&watcher, &QFileSystemWatcher::fileChanged);
+    // The command thread logs each step of each command.
+    while (!readLog(log).contains(QStringLiteral("Finding Edges in Image... - hasFinished")))
+        ASSERT_TRUE(fileChanged.wait(30000)) << readLog(log).toStdString();
+    const QString text = readLog(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Version: 3.3.17")));
+    EXPECT_TRUE(text.contains(photo));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
+}
+
 TEST_F(ProgramTest, OnlyTheFirstReportIsKept)
 {
     ASSERT_TRUE(ensurePrivateLogDirectory());

@@ -5,6 +5,7 @@
 #define ORVANE_SHELLFIXTURE_H
 
 #include "model/GmModel.h"
+#include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvMainWindow.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -88,6 +90,15 @@ protected:
         const QString answer = fileAnswers_.front();
         fileAnswers_.pop_front();
         return answer;
+    }
+
+    // Waits until the window's command thread has nothing queued or running.
+    void waitUntilIdle()
+    {
+        ZembraThread* thread = window_->zembraThread();
+        QSignalSpy emptied(thread, &ZembraThread::queueEmptied);
+        while (thread->isBusy() || !thread->isQueueEmpty())
+            ASSERT_TRUE(emptied.wait(30000));
     }
 
     OvMainWindow* makeWindow()
