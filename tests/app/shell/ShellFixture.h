@@ -48,6 +48,9 @@ protected:
         QCoreApplication::setOrganizationName(organisationName());
         QCoreApplication::setApplicationName(applicationName());
         setDistributorCustomisation(DistributorCustomisation());
+        // The update and news checks of a started program stay on this machine.
+        QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+        QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
         ShellPrompts::setMessageHook([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             messages_.push_back({icon, title, text});
         });
