@@ -58,7 +58,7 @@ TEST(StartModeTest, CommandLineSelectsTheMode)
         EXPECT_EQ(selectStartMode(int(row.argv.size()), row.argv.data()), row.mode) << row.argv.size();
 }
 
-TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
+TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
 {
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
@@ -76,7 +76,7 @@ TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
     ASSERT_FALSE(logs.isEmpty());
     bool logged = false;
     for (const QString& log : logs)
-        logged = logged || readLog(log).contains(QStringLiteral("is not available in this build"));
+        logged = logged || readLog(log).contains(QStringLiteral("Plug-in hand-over refused: "));
     EXPECT_TRUE(logged);
 }
 

@@ -11,6 +11,8 @@
 #include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -25,10 +27,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 struct ShownMessage {
     QMessageBox::Icon icon;
@@ -48,6 +46,9 @@ protected:
         QCoreApplication::setOrganizationName(organisationName());
         QCoreApplication::setApplicationName(applicationName());
         setDistributorCustomisation(DistributorCustomisation());
+        // The update and news checks of a started program stay on this machine.
+        QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+        QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
         ShellPrompts::setMessageHook([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             messages_.push_back({icon, title, text});
         });
