@@ -87,13 +87,16 @@ int main(int argc, char** argv)
         const bool ok = c.tiff ? RgbaFileIo::writeTiff(pixels, kWidth, kHeight, rowBytes, c.depth, bytes)
                                : RgbaFileIo::writePng(pixels, kWidth, kHeight, rowBytes, c.depth, bytes);
         const double encodeSeconds = bench::wallSeconds() - encode.wall0;
+        const double encodeCpu = bench::cpuSeconds() - encode.cpu0;
         const QString file = QDir(folder).filePath(QStringLiteral("save_bench.%1").arg(c.tiff ? "tif" : "png"));
         bench::Timer write;
         const bool saved = ok && RgbaFileIo::saveBytes(file, bytes);
         const double writeSeconds = bench::wallSeconds() - write.wall0;
         QFile::remove(file);
-        std::printf("%-12s encode %6.3f s  write %6.3f s  total %6.3f s  %7.1f MB%s\n", c.name, encodeSeconds,
-                    writeSeconds, encodeSeconds + writeSeconds, bytes.size() / 1e6, saved ? "" : "  FAILED");
+        // CPU time shows the cost on a busy machine, where wall time also counts waiting.
+        std::printf("%-12s encode %6.3f s (cpu %6.3f s)  write %6.3f s  total %6.3f s  %7.1f MB%s\n", c.name,
+                    encodeSeconds, encodeCpu, writeSeconds, encodeSeconds + writeSeconds, bytes.size() / 1e6,
+                    saved ? "" : "  FAILED");
     }
     return 0;
 }

@@ -69,7 +69,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the document did not open\n");
         return 1;
     }
-    QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 60000);
+    const auto idle = [&] { return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 60000); };
+    if (!idle()) {
+        std::fprintf(stderr, "the engine did not finish opening\n");
+        return 1;
+    }
     window.show();
     QCoreApplication::processEvents();
     keep.installSlot();
@@ -108,8 +112,7 @@ int main(int argc, char** argv)
     }
     std::printf("stroke segment (mouse move, stroke and repaint): mean %.2f ms, worst %.2f ms over %d moves\n",
                 sum / ms.size(), worst, moves);
-    QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 60000);
+    const bool strokeApplied = idle();
     model->closeImage();
-    QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 60000);
-    return 0;
+    return strokeApplied && idle() ? 0 : 1;
 }

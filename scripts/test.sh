@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, and run every test through ctest; then every test again
 # (engine and application) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Last, the engine's tests under ThreadSanitizer (scripts/test-tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,3 +18,5 @@ export UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+
+bash scripts/test-tsan.sh

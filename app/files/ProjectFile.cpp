@@ -1,5 +1,7 @@
 #include "files/ProjectFile.h"
 
+#include "files/ProjectStreamCheck.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -99,9 +101,20 @@ ProjectFile::Contents ProjectFile::read(QIODevice& device)
         return contents;
     }
     in >> contents.checkValue;
+    // The tree is walked first: only a sound one reaches the toolkit.
+    const QByteArray bytes = device.readAll();
+    if (in.status() != QDataStream::Ok || !ProjectStreamCheck::isSound(bytes, 0)) {
+        contents.status = Damaged;
+        return contents;
+    }
+    QBuffer tree;
+    tree.setData(bytes);
+    tree.open(QIODevice::ReadOnly);
+    QDataStream treeIn(&tree);
+    treeIn.setVersion(StreamVersion);
     QVariant document;
     try {
-        in >> document;
+        treeIn >> document;
     } catch (...) {
         // A damaged count can make a container reserve more than memory
         // allows; the toolkit then throws. The file is damaged, nothing more.
@@ -109,7 +122,7 @@ ProjectFile::Contents ProjectFile::read(QIODevice& device)
         return contents;
     }
     // Anything after the tree means a length inside it was damaged.
-    if (in.status() != QDataStream::Ok || !device.atEnd() || document.userType() != QMetaType::QVariantMap) {
+    if (treeIn.status() != QDataStream::Ok || !tree.atEnd() || document.userType() != QMetaType::QVariantMap) {
         contents.status = Damaged;
         return contents;
     }

@@ -10,6 +10,8 @@
 #include "model/ZeCmdProtect.h"
 #include "model/ZeCmdSelect.h"
 
+#include "workspace/ImageView.h"
+
 #include <QAction>
 
 namespace {
@@ -65,8 +67,11 @@ void GmModel::deleteActiveForcedEdgeSlot()
 
 void GmModel::clearMaskInActiveRegionSlot()
 {
-    if (activeRegion_)
-        submit(new ZeCmdSelect(this, activeRegion_, 14, ZE_UNASSIGNED));
+    if (!activeRegion_)
+        return;
+    if (ImageView* view = ImageView::instance())
+        view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    submit(new ZeCmdSelect(this, activeRegion_, 14, ZE_UNASSIGNED));
 }
 
 void GmModel::autoFillImageSlot()
@@ -98,6 +103,8 @@ void GmModel::autoFillWithDeleteSlot()
 
 void GmModel::generateMaskSlot()
 {
+    if (ImageView* view = ImageView::instance())
+        view->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
     submit(new ZeCmdGenerateMask(this, static_cast<const ImageRectF*>(nullptr)));
 }
 

@@ -27,7 +27,11 @@ OvSourceImage* OvSourceImage::fromPlugInPixels(const PixelView& view, const QStr
     image->pixelFormat_ = sixteenBit ? 3 : 1;
     (sixteenBit ? image->view16_ : image->view8_) = view;
     image->fileName_ = name;
-    image->valid_ = view.pixels && view.width > 0 && view.height > 0;
+    // Rows shorter than the pixels they hold, or words split across rows,
+    // would read outside the handed-over buffer.
+    const qint64 pixelBytes = sixteenBit ? 8 : 4;
+    image->valid_ = view.pixels && view.width > 0 && view.height > 0 &&
+                    qint64(view.rowBytes) >= qint64(view.width) * pixelBytes && view.rowBytes % (sixteenBit ? 2 : 1) == 0;
     if (image->valid_)
         image->init();
     return image;

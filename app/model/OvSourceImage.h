@@ -50,7 +50,8 @@ public:
     ~OvSourceImage() override;
 
     // Wrap the plug-in's buffer (R, G, B, A) without copying; the caller keeps
-    // it alive and unchanged in size. An 8-bit buffer has packed rows.
+    // it alive and unchanged in size. An 8-bit buffer has packed rows. A view
+    // whose rows cannot hold its width gives an invalid image.
     static OvSourceImage* fromPlugInPixels8(const PixelView& view, const QString& name);
     static OvSourceImage* fromPlugInPixels16(const PixelView& view, const QString& name);
 

@@ -9,7 +9,9 @@
 #include "shell/OvApplication.h"
 #include "shell/OvMainWindow.h"
 #include "shell/AppResources.h"
+#include "shell/StartUpChecks.h"
 #include "shell/StreamTypes.h"
+#include "shell/Translations.h"
 
 #include <QDesktopServices>
 #include <QSettings>
@@ -42,7 +44,11 @@ OvApp::~OvApp()
     AboutBox::destroyCurrent();
     if (GmModel::exists())
         GmModel::destroyInstance();
+    delete checks_;
+    checks_ = nullptr;
     delete settings_;
+    delete translations_;
+    translations_ = nullptr;
     if (ownsApplication_)
         delete application_;
     application_ = nullptr;
@@ -89,8 +95,11 @@ void OvApp::init(int& argc, char** argv)
     if (startMode_ == StartNormal && argc > 1)
         startFile_ = QString::fromLocal8Bit(argv[1]);
     showSplash();
+    translations_ = new Translations;
+    translations_->loadActiveLanguage();
 
     settings_ = new QSettings();
+    createStartUpChecks();
     logIdentity();
     preferences_ = new AppPreferences();
     logger_.installMessageHandler();
@@ -199,8 +208,34 @@ int OvApp::run()
 
 void OvApp::checkForUpdateSlot()
 {
-    const QString page = QStringLiteral("%1%2%3.%4-%5.html")
-                             .arg(distributorSiteUrl(), currentReleasePath(), productVersion(), QString(),
-                                  QStringLiteral("win"));
-    QDesktopServices::openUrl(QUrl(page, QUrl::TolerantMode));
+    QDesktopServices::openUrl(QUrl(updateCheckUrl(), QUrl::TolerantMode));
+}
+
+void OvApp::checkForNewsSlot()
+{
+    if (checks_)
+        checks_->checkForNewsSlot();
+}
+
+void OvApp::runStartUpChecks()
+{
+    if (!checks_)
+        return;
+    checks_->setBoxParent(mainWindow());
+    checks_->runStartUpChecks();
+}
+
+void OvApp::createStartUpChecks()
+{
+    const DistributorCustomisation& custom = distributorCustomisation();
+    checks_ = new StartUpChecks(updateCheckUrl(), downloadPageUrl(), newsPageUrl(), custom.checkForUpdates,
+                                custom.latestNews, this);
+    connect(checks_, &StartUpChecks::newsAvailability, this, [this](bool available) {
+        newsAvailable_ = available;
+        emit newsAvailability(available);
+    });
+    connect(checks_, &StartUpChecks::exitRequested, this, [this] {
+        if (OvMainWindow* window = mainWindow())
+            window->close();
+    });
 }

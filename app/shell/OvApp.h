@@ -18,6 +18,8 @@ class OvApplication;
 class OvMainWindow;
 class OvSourceImage;
 class QSettings;
+class StartUpChecks;
+class Translations;
 
 class OvApp : public QObject {
     Q_OBJECT
@@ -32,9 +34,9 @@ public:
 
     // The start-up sequence, in order: names, new-installation reset,
     // machine identifier, toolkit application (when none exists yet, so
-    // tests can run it inside theirs), splash, settings, identifiers in the
-    // log, preferences, message handler, version line, stream types, fonts,
-    // libraries.
+    // tests can run it inside theirs), splash, translation, settings, update
+    // and news requests, identifiers in the log, preferences, message
+    // handler, version line, stream types, fonts, libraries.
     // argc must outlive the object.
     virtual void init(int& argc, char** argv);
     // The plug-in's images in the hand-over modes; null here.
@@ -66,6 +68,10 @@ public:
 public slots:
     // Opens the update-check page in the desktop's browser.
     void checkForUpdateSlot();
+    // Opens the news page and remembers it without asking.
+    void checkForNewsSlot();
+    // The update and news requests, once the main window is built.
+    void runStartUpChecks();
 
 signals:
     void newsAvailability(bool available);
@@ -77,10 +83,13 @@ private:
     void logIdentity();
     void setFonts();
     void setLibraryPaths();
+    void createStartUpChecks();
 
     AppLogger logger_;
     int startMode_;
     OvApplication* application_ = nullptr;
+    Translations* translations_ = nullptr;
+    StartUpChecks* checks_ = nullptr;
     bool ownsApplication_ = false;
     QSettings* settings_ = nullptr;
     AppPreferences* preferences_ = nullptr;

@@ -1,18 +1,57 @@
 #include "shell/OvAppStandAlone.h"
 
-#include <stdexcept>
+#include "model/DocumentHooks.h"
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
 
-OvAppStandAlone::OvAppStandAlone(int startMode) : OvApp(startMode)
+#include <exception>
+
+OvAppStandAlone::OvAppStandAlone(int startMode)
+    : OvApp(startMode), exceptionsAtStart_(std::uncaught_exceptions())
 {
+    DocumentHooks::setStartMode(startMode);
+}
+
+OvAppStandAlone::~OvAppStandAlone()
+{
+    // A run that ends by an exception may hold a half-made cut-out: the
+    // layer stays as the plug-in gave it.
+    if (std::uncaught_exceptions() > exceptionsAtStart_)
+        setHandOffStatus(HandOffCancelled);
+    handOver_.writeResultBack(handOffStatus());
 }
 
 void OvAppStandAlone::init(int& argc, char** argv)
 {
-    if (startMode() != StartNormal) {
-        appLog() << "Plug-in hand-over (start mode " << startMode() << ") is not available in this build";
-        appLogEndl();
-        throw std::runtime_error("plug-in hand-over not available");
-    }
+    // Taken before the toolkit removes the options it knows from argv.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
     OvApp::init(argc, argv);
+    if (startMode() != StartNormal)
+        readHandOver(arguments);
     createMainWindow();
+    GmModel* model = GmModel::exists() ? GmModel::instance() : nullptr;
+    if (model && source_ && model->sourceImage() == source_) {
+        ownedSource_.release();
+        ownedBlend_.release();
+    }
+}
+
+void OvAppStandAlone::readHandOver(const QStringList& arguments)
+{
+    try {
+        if (startMode() == StartPluginMapped)
+            handOver_.readMapped(arguments);
+        else
+            handOver_.readControlFile(arguments.value(2));
+    } catch (const std::exception& e) {
+        appLog() << "Plug-in hand-over refused: " << e.what();
+        appLogEndl();
+        throw;
+    }
+    ownedSource_.reset(handOver_.takeSourceImage());
+    ownedBlend_.reset(handOver_.takeBlendImage());
+    source_ = ownedSource_.get();
+    blend_ = ownedBlend_.get();
 }

@@ -1,6 +1,7 @@
 #include "shell/OvApplication.h"
 
 #include "files/FileHandler.h"
+#include "files/HostLink.h"
 #include "shell/AppLogger.h"
 #include "shell/OvMainWindow.h"
 
@@ -21,8 +22,7 @@ bool OvApplication::event(QEvent* event)
     if (event->type() == QEvent::FileOpen && OvMainWindow::instance()) {
         lastFileOpenPath_ = static_cast<QFileOpenEvent*>(event)->file();
         if (lastFileOpenPath_.endsWith(QStringLiteral(".qovx"), Qt::CaseInsensitive)) {
-            appLog() << "Control files are not handled in this build: " << lastFileOpenPath_;
-            appLogEndl();
+            openControlFile(lastFileOpenPath_);
         } else if (FileHandler* handler = OvMainWindow::instance()->fileHandler()) {
             handler->loadFile(lastFileOpenPath_);
         }

@@ -83,8 +83,12 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     if (OvApp* app = OvApp::instance()) {
         if (app->startMode() == StartNormal && !app->startFile().isEmpty())
             fileHandler_->loadFile(app->startFile());
+        else if (app->startMode() != StartNormal && app->sourceImage())
+            fileHandler_->openSourceImages(app->sourceImage(), app->blendImage());
     }
     checkForProblemReports(this);
+    if (OvApp* app = OvApp::instance())
+        app->runStartUpChecks();
 }
 
 OvMainWindow::~OvMainWindow()

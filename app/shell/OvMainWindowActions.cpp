@@ -272,8 +272,10 @@ void OvMainWindow::createHelpActions()
     if (custom.latestNews && !newsPageUrl().isEmpty()) {
         QAction* news = addAction(LatestNewsAction, tr("Latest &News", "[all]"));
         news->setEnabled(OvApp::instance() && OvApp::instance()->newsAvailable());
-        if (OvApp* app = OvApp::instance())
+        if (OvApp* app = OvApp::instance()) {
             connect(app, &OvApp::newsAvailability, news, &QAction::setEnabled);
+            connect(news, &QAction::triggered, app, &OvApp::checkForNewsSlot);
+        }
     }
     QAction* about = addAction(AboutAction, tr("&About %1 ...", "[all]").arg(productName()));
     about->setMenuRole(QAction::AboutRole);

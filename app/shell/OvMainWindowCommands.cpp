@@ -101,12 +101,15 @@ void OvMainWindow::saveAndApplySlot()
     if (!zembraThread_)
         return;
     if (zembraThread_->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
-        auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
-        if (!zembraThread_->submit(command, 1))
-            return;
+        // A command that cannot start finishes inside submit: listen first.
         applyPending_ = true;
         connect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout,
                 Qt::UniqueConnection);
+        auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
+        if (!zembraThread_->submit(command, 1)) {
+            applyPending_ = false;
+            disconnect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout);
+        }
         return;
     }
     askBeforeLosingWork_ = false;

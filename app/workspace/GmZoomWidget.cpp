@@ -1,18 +1,9 @@
 #include "workspace/GmZoomWidget.h"
 
 #include "model/OvSourceImage.h"
-#include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/TabFilter.h"
-#include "workspace/WorkspaceHooks.h"
 
-#include <QSlider>
-#include <QBitmap>
-#include <QDragEnterEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTabletEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -25,25 +16,6 @@ QRectF alignedOutward(const QRectF& r)
     const double left = std::floor(r.left()), top = std::floor(r.top());
     const double right = std::ceil(r.right()), bottom = std::ceil(r.bottom());
     return QRectF(left, top, right - left, bottom - top);
-}
-
-// A small crosshair in the tool's colour, shown while the pointer is off the canvas.
-QCursor crosshairCursor(const QColor& colour)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(colour);
-    QBitmap mask(32, 32);
-    mask.clear();
-    QPainter painter(&mask);
-    painter.translate(8, 8);
-    painter.setPen(Qt::color1);
-    painter.drawLine(4, 0, 8, 0);
-    painter.drawLine(0, 4, 0, 8);
-    painter.drawLine(-4, 0, -8, 0);
-    painter.drawLine(0, -4, 0, -8);
-    painter.end();
-    pixmap.setMask(mask);
-    return QCursor(pixmap, 8, 8);
 }
 
 }  // namespace
@@ -195,44 +167,4 @@ QRect GmZoomWidget::alignedWidgetSquare(const QRectF& square, double s) const
     const QRectF working = alignedOutward(square.adjusted(-0.5, -0.5, 0.5, 0.5));
     const QRectF screen = alignedOutward(scaledRect(working, s).adjusted(-1, -1, 1, 1));
     return screen.toRect().translated(imageRect_.topLeft());
-}
-
-QRect GmZoomWidget::brushCursorSquare() const
-{
-    const double s = effectiveScale();
-    const double r = std::max(BrushingTool::brushSize() / 2.0, 8 / s);
-    const QPointF c = QPointF(cursorPosition()) / s;
-    return alignedWidgetSquare(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), s);
-}
-
-bool GmZoomWidget::brushCursorShown() const
-{
-    const GmTool* tool = GmTool::currentTool();
-    if (!tool || !tool->usesBrushCursor() || displayMode_ != WorkspaceMode)
-        return false;
-    const QAbstractSlider* slider = BrushingTool::sizeSlider();
-    return cursorValid_ || (slider && slider->isSliderDown());
-}
-
-void GmZoomWidget::updateCursor()
-{
-    const GmTool* tool = GmTool::currentTool();
-    if (!tool)
-        return;
-    if (brushCursorShown()) {
-        setCursor(QCursor(tool->cursor().shape()));
-        const QRect r = brushCursorSquare();
-        if (r.intersects(brushCursorRect_)) {
-            update(r.united(brushCursorRect_));
-        } else {
-            update(r);
-            if (brushCursorRect_.isValid())
-                update(brushCursorRect_);
-        }
-    } else if (brushCursorRect_.isValid()) {
-        update(brushCursorRect_);
-        brushCursorRect_ = QRect(0, 0, -1, -1);
-    }
-    if (!cursorValid_ && tool->usesBrushCursor())
-        setCursor(crosshairCursor(tool->outlineColour()));
 }

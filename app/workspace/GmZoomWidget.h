@@ -10,6 +10,7 @@
 #ifndef ORVANE_GMZOOMWIDGET_H
 #define ORVANE_GMZOOMWIDGET_H
 
+#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QTransform>
@@ -108,8 +109,19 @@ protected:
 
 private:
     // What one paint event draws with (built per paint).
-    struct PaintContext;
+    struct PaintContext {
+        QPainter painter;
+        OvSourceImage* source = nullptr;
+        QTransform imageToWidget;
+        QTransform widgetToImage;
+        QTransform workspaceToWidget;
+        QRectF exposed;    // the event's rectangle in image coordinates
+        QRectF paintRect;  // the same within the image
+        double factor = 1;
+    };
 
+    // One screen pixel wide at any zoom.
+    static QPen cosmeticPen(const QColor& colour);
     void dispatchMouse(QMouseEvent* event);
     QRect alignedWidgetSquare(const QRectF& workspaceSquare, double scale) const;
     bool brushCursorShown() const;
@@ -121,6 +133,8 @@ private:
     void paintTargets(PaintContext& c);
     void paintPendingStrokes(PaintContext& c);
     void paintBrushCursor(PaintContext& c);
+    void paintCrosshair(QPainter& p, const QPointF& centre, double u, const QColor& colour);
+    void paintPatchMarker(QPainter& p, const QPointF& centre, double u, const QColor& colour);
     void paintFootprint(PaintContext& c, const QPointF& centre, double diameter, const QColor& colour);
     void paintRubberBand(PaintContext& c);
     void paintPreviewRect(PaintContext& c);

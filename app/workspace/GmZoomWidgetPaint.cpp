@@ -26,37 +26,20 @@ namespace {
 QPointer<QAction> g_washAction;
 int g_washBrightness = 255;
 int g_washStep = 15;
-QImage g_footprint;
 
 bool hasArea(const QRectF& r)
 {
     return r.width() > 0 && r.height() > 0;
 }
 
-QRectF squareAround(const QPointF& c, double side)
-{
-    return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
-}
+}  // namespace
 
-QPen cosmeticPen(const QColor& colour)
+QPen GmZoomWidget::cosmeticPen(const QColor& colour)
 {
     QPen pen(colour, 0);
     pen.setCosmetic(true);
     return pen;
 }
-
-}  // namespace
-
-struct GmZoomWidget::PaintContext {
-    QPainter painter;
-    OvSourceImage* source = nullptr;
-    QTransform imageToWidget;
-    QTransform widgetToImage;
-    QTransform workspaceToWidget;
-    QRectF exposed;
-    QRectF paintRect;
-    double factor = 1;
-};
 
 QAction* GmZoomWidget::washAction()
 {
@@ -258,92 +241,6 @@ void GmZoomWidget::paintPendingStrokes(PaintContext& c)
         c.painter.setPen(colour);
         stroke->brushing().paint(&c.painter, c.paintRect, 2, 1, 0);
     }
-}
-
-void GmZoomWidget::paintBrushCursor(PaintContext& c)
-{
-    const GmTool* tool = GmTool::currentTool();
-    if (!brushCursorShown())
-        return;
-    QPainter& p = c.painter;
-    const double s = c.factor * zoom_;
-    const double d = BrushingTool::brushSize();
-    const double h = d / 2;
-    const QPointF centre = QPointF(cursorPosition()) / s;
-    const QRectF brush = squareAround(centre, d);
-    const QRectF outer = squareAround(centre, 2 * std::max(h, 8 / s));
-    if (!outer.intersects(scaledRect(c.exposed, 1.0 / c.factor)))
-        return;
-    p.setTransform(c.workspaceToWidget);
-    const QColor col = tool->outlineColour();
-    if (s >= 5)
-        paintFootprint(c, centre, d, col);
-
-    p.setClipping(false);
-    const double u = 1.0 / (zoom_ * c.factor);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QColor opaque = col;
-    opaque.setAlpha(255);
-    const double cx = centre.x(), cy = centre.y();
-    // The crosshair: a white halo of three lines per arm, then the arms.
-    const QLineF arms[4] = {{cx + 8 * u, cy, cx + 4 * u, cy},
-                            {cx, cy + 8 * u, cx, cy + 4 * u},
-                            {cx - 8 * u, cy, cx - 4 * u, cy},
-                            {cx, cy - 8 * u, cx, cy - 4 * u}};
-    p.setPen(cosmeticPen(Qt::white));
-    for (const QLineF& arm : arms) {
-        const QPointF across = arm.dx() != 0 ? QPointF(0, u) : QPointF(u, 0);
-        const QPointF along = QPointF(arm.dx(), arm.dy()) / (4 * u) * u;
-        p.drawLine(arm.translated(across));
-        p.drawLine(arm.translated(-across));
-        p.drawLine(QLineF(arm.p1() - along, arm.p2() + along));
-    }
-    p.setPen(cosmeticPen(opaque));
-    for (const QLineF& arm : arms)
-        p.drawLine(arm);
-
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(Qt::NoBrush);
-    const double t = 0.1 / s;
-    p.setPen(cosmeticPen(Qt::black));
-    p.drawEllipse(brush.adjusted(-t, -t, t, t));
-    p.setPen(cosmeticPen(Qt::white));
-    p.drawEllipse(brush.adjusted(t, t, -t, -t));
-    QColor outline = col;
-    outline.setAlpha(220);
-    p.setPen(cosmeticPen(outline));
-    p.drawEllipse(brush);
-    p.setTransform(c.imageToWidget);
-    brushCursorRect_ = alignedWidgetSquare(outer, s);
-}
-
-// The workspace pixels the brush would change, tinted.
-void GmZoomWidget::paintFootprint(PaintContext& c, const QPointF& centre, double d, const QColor& col)
-{
-    const double h = d / 2;
-    QColor tint = col;
-    tint.setAlpha(45);
-    const QPointF tl(std::floor(centre.x() - h), std::floor(centre.y() - h));
-    const int n = int(2 * h + 3);
-    if (g_footprint.width() < n) {
-        const int side = int(std::lround(n * 1.414));
-        g_footprint = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    }
-    {
-        QPainter fp(&g_footprint);
-        fp.setCompositionMode(QPainter::CompositionMode_Clear);
-        fp.fillRect(0, 0, n, n, Qt::transparent);
-        fp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        fp.setRenderHint(QPainter::Antialiasing, false);
-        fp.setPen(QPen(tint, d, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF dot = centre - tl + QPointF(1, 1);
-        fp.drawLine(QPointF(dot.x() - 0.5, dot.y() - 0.5), QPointF(dot.x() - 0.5 + 0.00001, dot.y() - 0.5));
-    }
-    QPainter& p = c.painter;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(tl - QPointF(1, 1));
-    p.drawImage(QPointF(0, 0), g_footprint, QRectF(0, 0, n, n));
-    p.setTransform(c.workspaceToWidget);
 }
 
 void GmZoomWidget::paintRubberBand(PaintContext& c)

@@ -66,15 +66,15 @@ TEST(AnalyseImageDone, AfterACancelTheNextRunIsFull) {
     ZeSession* s = beginSession(engine.e, img);
     ASSERT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     classification::Segmentation& seg = *static_cast<zembra::ZeInSession*>(s)->segmentation;
-    const void* features = seg.features.data();
+    const void* features = seg.analysis.features.data();
     ASSERT_EQ(ZeSetVariable(s, "imageTol", 0.8f), ZE_OK);
     zembra::ZeInProgress::setThrottleInterval(0.0);
     EXPECT_EQ(ZeAnalyseImage(s, cancelAtOnce), ZE_CANCELLED);
     zembra::ZeInProgress::setThrottleInterval(double(0.1f));
     EXPECT_EQ(s->analysed, 0);
-    EXPECT_EQ(seg.features.data(), features) << "cancelled before any stage";
+    EXPECT_EQ(seg.analysis.features.data(), features) << "cancelled before any stage";
     ASSERT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
-    EXPECT_NE(seg.features.data(), features) << "features computed again";
+    EXPECT_NE(seg.analysis.features.data(), features) << "features computed again";
 }
 
 // Vertical bands on blue: red, green, red. Bands span the full height, so

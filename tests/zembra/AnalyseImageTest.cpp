@@ -149,7 +149,7 @@ std::vector<int32_t> labelsWith(const char* threads, const Rgba8& img, bool clas
     ZeSession* s = beginSession(engine.e, img);
     EXPECT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     zembra::ZeInSession* in = static_cast<zembra::ZeInSession*>(s);
-    const blitz::Array<int32_t, 2>& labels = classes ? in->segmentation->classLabels : in->segmentation->regionLabelsInBox;
+    const blitz::Array<int32_t, 2>& labels = classes ? in->segmentation->classes.classLabels : in->segmentation->analysis.regionLabelsInBox;
     std::vector<int32_t> out(labels.begin(), labels.end());
     unsetenv("ZEMBRA_THREADS");
     return out;

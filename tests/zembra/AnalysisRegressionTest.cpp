@@ -87,26 +87,26 @@ std::vector<uint64_t> checksums(ZeSession* s) {
     classification::Segmentation& seg = *static_cast<zembra::ZeInSession*>(s)->segmentation;
     std::vector<uint64_t> out;
     Hash f;
-    hashArray(f, seg.features);
+    hashArray(f, seg.analysis.features);
     out.push_back(f.h);
     Hash g;
-    hashArray(g, seg.gradientLevels);
+    hashArray(g, seg.analysis.gradientLevels);
     out.push_back(g.h);
     Hash k;
     for (int level = 0; level < classification::GlobalClassification::kLevels; ++level) {
-        blitz::Array<int32_t, 2> classes(seg.features.shape());
-        classes.reindexSelf(seg.features.base());
-        k.value(seg.globalClassification.partition(level, classes, ostrel::utility::ProgressRange()));
+        blitz::Array<int32_t, 2> classes(seg.analysis.features.shape());
+        classes.reindexSelf(seg.analysis.features.base());
+        k.value(seg.classes.globalClassification.partition(level, classes, ostrel::utility::ProgressRange()));
         hashArray(k, classes);
     }
     out.push_back(k.h);
     Hash r;
-    r.value(seg.regionCount);
-    if (seg.regionLabelsInBox.size()) hashArray(r, seg.regionLabelsInBox);
+    r.value(seg.analysis.regionCount);
+    if (seg.analysis.regionLabelsInBox.size()) hashArray(r, seg.analysis.regionLabelsInBox);
     out.push_back(r.h);
     Hash c;
-    c.value(seg.classCount);
-    hashArray(c, seg.classLabels);
+    c.value(seg.classes.classCount);
+    hashArray(c, seg.classes.classLabels);
     out.push_back(c.h);
     Hash o;
     o.value(s->outlineCount);
@@ -127,7 +127,7 @@ std::vector<std::vector<uint64_t>> analyseAll(int threads) {
     std::vector<std::vector<uint64_t>> runs;
     EXPECT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     // A pin is only worth something when there is something to pin.
-    EXPECT_GT(static_cast<zembra::ZeInSession*>(s)->segmentation->regionCount, 3);
+    EXPECT_GT(static_cast<zembra::ZeInSession*>(s)->segmentation->analysis.regionCount, 3);
     EXPECT_GT(s->outlineCount, 3);
     runs.push_back(checksums(s));
     ZeVariable v{};

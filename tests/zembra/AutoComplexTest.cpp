@@ -19,7 +19,7 @@ typedef std::vector<std::string> Rows;
 // ground first and meet in the low column.
 void lowColumn(Segmentation& seg, int column) {
     const PixelBox d = seg.imageDomain();
-    for (int r = d.lower[0]; r <= d.upper[0]; ++r) seg.gradientLevels(r, column)[1] = 20;
+    for (int r = d.lower[0]; r <= d.upper[0]; ++r) seg.analysis.gradientLevels(r, column)[1] = 20;
 }
 
 // A Keep stroke over columns 0 and 1, Drop in the last two columns.
@@ -53,11 +53,11 @@ TEST(AutoComplex, BlendWhereTheSidesMeet) {
     };
     for (const auto& c : cases) {
         Grid g = strokeAndDrop(c.before, c.scale, 5);
-        const unsigned groups = g.seg->undoStack.undoCount();
+        const unsigned groups = g.seg->edit.undoStack.undoCount();
         g.seg->autoComplex(g.status, ProgressRange(), c.factor);
         EXPECT_EQ(g.text(), c.after) << c.what;
-        EXPECT_EQ(g.seg->undoStack.undoCount(), groups) << c.what << ": joins the stroke's group";
-        g.seg->undoStack.undo(*g.seg);
+        EXPECT_EQ(g.seg->edit.undoStack.undoCount(), groups) << c.what << ": joins the stroke's group";
+        g.seg->edit.undoStack.undo(*g.seg);
         EXPECT_EQ(g.text(), c.before) << c.what << ": one undo takes stroke and band";
     }
 }
@@ -106,7 +106,7 @@ TEST(AutoComplex, NothingToDo) {
     g.selectAll(2, 2);  // no Keep pixel
     g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
     EXPECT_EQ(g.text(), rows);
-    EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+    EXPECT_EQ(g.seg->edit.undoStack.undoCount(), 0u);
 }
 
 // The flood is confined to the edit box grown by 32: a Drop area further
@@ -177,7 +177,7 @@ TEST(AutoComplex, UndoRestoresExactly) {
     g.select(PixelBox(0, 0, 2, 1), 2, 15);
     g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
     EXPECT_EQ(g.text(), Rows(3, "kkuuubuuuuDD"));
-    g.seg->undoStack.undo(*g.seg);
+    g.seg->edit.undoStack.undo(*g.seg);
     EXPECT_EQ(g.text(), before);
 }
 

@@ -48,7 +48,7 @@ TEST(AutoFill, FillsAndBands) {
     for (const auto& c : cases) {
         Grid g(c.before);
         giveAnalysis(*g.seg, 100, c.scale);
-        g.seg->autoFillRegion(g.status, std::nullopt, c.marked, c.factor, &g.seg->undoStack, ProgressRange());
+        g.seg->autoFillRegion(g.status, std::nullopt, c.marked, c.factor, &g.seg->edit.undoStack, ProgressRange());
         EXPECT_EQ(g.text(), c.after) << c.what;
     }
 }
@@ -58,25 +58,25 @@ TEST(AutoFill, FillsAndBands) {
 TEST(AutoFill, NothingToDo) {
     for (unsigned char marked : {0, 1, 8, 16}) {
         Grid g({"DD..", "DD.."});
-        g.seg->autoFillRegion(g.status, std::nullopt, marked, 1.0f, &g.seg->undoStack, ProgressRange());
+        g.seg->autoFillRegion(g.status, std::nullopt, marked, 1.0f, &g.seg->edit.undoStack, ProgressRange());
         EXPECT_EQ(g.text(), Rows({"DD..", "DD.."})) << int(marked);
-        EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+        EXPECT_EQ(g.seg->edit.undoStack.undoCount(), 0u);
     }
     Grid g({"DD..", "DD.."});
-    g.seg->autoFillRegion(g.status, PixelBox(5, 5, 9, 9), 4, 1.0f, &g.seg->undoStack, ProgressRange());
-    EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+    g.seg->autoFillRegion(g.status, PixelBox(5, 5, 9, 9), 4, 1.0f, &g.seg->edit.undoStack, ProgressRange());
+    EXPECT_EQ(g.seg->edit.undoStack.undoCount(), 0u);
 }
 
 TEST(AutoFill, RegionAndEditState) {
     Grid g({"DD....", "DD....", "DD...."});
     giveAnalysis(*g.seg, 100, 0);
-    g.seg->autoFillRegion(g.status, PixelBox(1, 1, 1, 3), 4, 1.0f, &g.seg->undoStack, ProgressRange());
+    g.seg->autoFillRegion(g.status, PixelBox(1, 1, 1, 3), 4, 1.0f, &g.seg->edit.undoStack, ProgressRange());
     EXPECT_EQ(g.text(), Rows({"DD....", "DBBK..", "DD...."}));
-    EXPECT_TRUE(PixelBox::equals(g.seg->editBox, PixelBox(1, 1, 1, 3)));
-    EXPECT_EQ(g.seg->editStatus, 2);
-    EXPECT_EQ(g.seg->editWriteMask, 15);
-    EXPECT_EQ(g.seg->editAllowMask, 63);
-    EXPECT_EQ(g.seg->editOtherStatus, 7);
+    EXPECT_TRUE(PixelBox::equals(g.seg->edit.editBox, PixelBox(1, 1, 1, 3)));
+    EXPECT_EQ(g.seg->edit.editStatus, 2);
+    EXPECT_EQ(g.seg->edit.editWriteMask, 15);
+    EXPECT_EQ(g.seg->edit.editAllowMask, 63);
+    EXPECT_EQ(g.seg->edit.editOtherStatus, 7);
 }
 
 // Without a stack nothing is recorded; with one, undo restores every bit,
@@ -85,23 +85,23 @@ TEST(AutoFill, UndoRestoresExactly) {
     const Rows before = {"kkuuu", "kkuuu"};
     Grid g(before);
     giveAnalysis(*g.seg, 100, 2);
-    g.seg->autoFillRegion(g.status, std::nullopt, 2, 1.0f, &g.seg->undoStack, ProgressRange());
+    g.seg->autoFillRegion(g.status, std::nullopt, 2, 1.0f, &g.seg->edit.undoStack, ProgressRange());
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 5; ++c) EXPECT_EQ(g.status(r, c), (c < 4 ? 8 : 4) | 64) << r << "," << c;
-    g.seg->undoStack.undo(*g.seg);
+    g.seg->edit.undoStack.undo(*g.seg);
     EXPECT_EQ(g.text(), before);
 
     Grid h({"KK..", "KK.."});
     h.seg->autoFillRegion(h.status, std::nullopt, 2, 0.0f, nullptr, ProgressRange());
     EXPECT_EQ(h.text(), Rows({"KKDD", "KKDD"}));
-    EXPECT_EQ(h.seg->undoStack.undoCount(), 0u);
+    EXPECT_EQ(h.seg->edit.undoStack.undoCount(), 0u);
 }
 
 // A huge blend factor cannot overflow the disc's box.
 TEST(AutoFill, HugeFactorBandsEverything) {
     Grid g({"DD..", "DD.."});
     giveAnalysis(*g.seg, 100, 255);
-    g.seg->autoFillRegion(g.status, std::nullopt, 4, 3.0e38f, &g.seg->undoStack, ProgressRange());
+    g.seg->autoFillRegion(g.status, std::nullopt, 4, 3.0e38f, &g.seg->edit.undoStack, ProgressRange());
     EXPECT_EQ(g.text(), Rows({"BBBB", "BBBB"}));
 }
 

@@ -68,15 +68,15 @@ inline void drawInto(StatusArray& a, const std::vector<std::string>& rows) {
 inline void giveAnalysis(Segmentation& seg, unsigned char height, unsigned char scale, float levelScale = 1.0f,
                          float imageTol = 2.0f) {
     const PixelBox d = seg.imageDomain();
-    seg.analysisBox = d;
-    seg.gradientLevels.resize(blitz::Range(d.lower[0] - 2, d.upper[0] + 2),
+    seg.analysis.analysisBox = d;
+    seg.analysis.gradientLevels.resize(blitz::Range(d.lower[0] - 2, d.upper[0] + 2),
                               blitz::Range(d.lower[1] - 2, d.upper[1] + 2));
-    seg.gradientLevels = ostrel::utility::Vec<unsigned char, 3>(0, height, 0);
-    seg.gradientLevelsInBox.reference(ostrel::utility::viewOf(seg.gradientLevels, d));
-    seg.edgeScale.resize(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
-    seg.edgeScale = scale;
-    seg.levelScale = levelScale;
-    seg.analysisSettings.imageTol = imageTol;
+    seg.analysis.gradientLevels = ostrel::utility::Vec<unsigned char, 3>(0, height, 0);
+    seg.analysis.gradientLevelsInBox.reference(ostrel::utility::viewOf(seg.analysis.gradientLevels, d));
+    seg.analysis.edgeScale.resize(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
+    seg.analysis.edgeScale = scale;
+    seg.analysis.levelScale = levelScale;
+    seg.analysis.analysisSettings.imageTol = imageTol;
 }
 
 // Heights drawn as digits: height = 20 * digit.
@@ -84,7 +84,7 @@ inline void drawHeights(Segmentation& seg, const std::vector<std::string>& rows)
     const PixelBox d = seg.imageDomain();
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
-            seg.gradientLevels(d.lower[0] + r, d.lower[1] + c)[1] =
+            seg.analysis.gradientLevels(d.lower[0] + r, d.lower[1] + c)[1] =
                 (unsigned char)(20 * (rows[size_t(r)][size_t(c)] - '0'));
 }
 
@@ -92,12 +92,12 @@ inline void drawHeights(Segmentation& seg, const std::vector<std::string>& rows)
 // the label-based selections follow them).
 inline void drawRegions(Segmentation& seg, const std::vector<std::string>& rows) {
     const PixelBox d = seg.imageDomain();
-    seg.regionLabels.resize(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
+    seg.analysis.regionLabels.resize(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
-            seg.regionLabels(d.lower[0] + r, d.lower[1] + c) = rows[size_t(r)][size_t(c)] - '0';
-    seg.regionLabelsInBox.reference(seg.regionLabels);
-    seg.partitionLevel = -1;
+            seg.analysis.regionLabels(d.lower[0] + r, d.lower[1] + c) = rows[size_t(r)][size_t(c)] - '0';
+    seg.analysis.regionLabelsInBox.reference(seg.analysis.regionLabels);
+    seg.classes.partitionLevel = -1;
 }
 
 // A segmentation of an image of the grid's size with its own status array.

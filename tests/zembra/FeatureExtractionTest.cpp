@@ -71,10 +71,10 @@ Planes reference(const blitz::Array<Rgba, 2>& im, int colour, int s, int bits, f
 }
 
 void runFeatures(Segmentation& seg, int s, int bits, float t) {
-    seg.textureSmoothing = s;
-    seg.maxColourBits = bits;
-    seg.tPercent = t;
-    seg.featureStage = 0;
+    seg.analysis.textureSmoothing = s;
+    seg.classes.maxColourBits = bits;
+    seg.classes.tPercent = t;
+    seg.analysis.featureStage = 0;
     seg.computeFeatures(ostrel::utility::ProgressRange());
 }
 
@@ -103,14 +103,14 @@ TEST(FeatureExtraction, PlanesMatchPerPixelOpeningAndClosing) {
     for (const auto& k : cases) {
         Segmentation seg(im, nullptr, true);
         runFeatures(seg, k.s, k.bits, k.t);
-        ASSERT_EQ(seg.features.extent(0), 70);
+        ASSERT_EQ(seg.analysis.features.extent(0), 70);
         for (int i = 0; i < 3; ++i) {
             const Planes ref = reference(im, 2 - i, k.s, k.bits, k.t);
             int wrong = 0;
             for (int r = 0; r < 70; ++r)
                 for (int c = 0; c < 23; ++c) {
-                    wrong += seg.features(r, c)[i] != ref.open(r, c);
-                    wrong += seg.features(r, c)[i + 3] != ref.close(r, c);
+                    wrong += seg.analysis.features(r, c)[i] != ref.open(r, c);
+                    wrong += seg.analysis.features(r, c)[i + 3] != ref.close(r, c);
                 }
             EXPECT_EQ(wrong, 0) << "s " << k.s << " bits " << k.bits << " item " << i;
         }
@@ -130,8 +130,8 @@ TEST(FeatureExtraction, UniformImageGivesShiftedBytes) {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 12; ++c)
                 for (int i = 0; i < 3; ++i) {
-                    ASSERT_EQ(seg.features(r, c)[i], k.expected[i]) << k.s << "/" << k.bits;
-                    ASSERT_EQ(seg.features(r, c)[i + 3], k.expected[i]);
+                    ASSERT_EQ(seg.analysis.features(r, c)[i], k.expected[i]) << k.s << "/" << k.bits;
+                    ASSERT_EQ(seg.analysis.features(r, c)[i + 3], k.expected[i]);
                 }
     }
 }
@@ -148,7 +148,7 @@ TEST(FeatureExtraction, PercentileOutsideItsRangeIsClamped) {
         int wrong = 0;
         for (int r = 0; r < 12; ++r)
             for (int c = 0; c < 10; ++c)
-                for (int i = 0; i < 6; ++i) wrong += seg.features(r, c)[i] != ref.features(r, c)[i];
+                for (int i = 0; i < 6; ++i) wrong += seg.analysis.features(r, c)[i] != ref.analysis.features(r, c)[i];
         EXPECT_EQ(wrong, 0) << k.given;
     }
 }
@@ -156,19 +156,19 @@ TEST(FeatureExtraction, PercentileOutsideItsRangeIsClamped) {
 TEST(FeatureExtraction, StageAdoptsFeaturesAndSkipsWhenCurrent) {
     const blitz::Array<Rgba, 2> im = analysistest::twoColourImage(16, 16);
     Segmentation seg(im, nullptr, true);
-    seg.storedParams[3].colourBits = 5;
-    seg.globalClassification.results[2] = 4;
+    seg.analysis.storedParams[3].colourBits = 5;
+    seg.classes.globalClassification.results[2] = 4;
     seg.computeFeatures(ostrel::utility::ProgressRange());
-    EXPECT_EQ(seg.featureStage, 2);
-    EXPECT_EQ(seg.workingImageReady, 0);
-    EXPECT_EQ(seg.workingImage.size(), 0u);
-    EXPECT_TRUE(ostrel::utility::PixelBox::equals(seg.analysisBox, ostrel::utility::PixelBox(0, 0, 15, 15)));
-    EXPECT_EQ(seg.storedParams[3].colourBits, -1);
-    EXPECT_EQ(seg.globalClassification.results[2], -1);
-    EXPECT_EQ(seg.globalClassification.features.data(), seg.features.data());
-    const void* first = seg.features.data();
+    EXPECT_EQ(seg.analysis.featureStage, 2);
+    EXPECT_EQ(seg.analysis.workingImageReady, 0);
+    EXPECT_EQ(seg.analysis.workingImage.size(), 0u);
+    EXPECT_TRUE(ostrel::utility::PixelBox::equals(seg.analysis.analysisBox, ostrel::utility::PixelBox(0, 0, 15, 15)));
+    EXPECT_EQ(seg.analysis.storedParams[3].colourBits, -1);
+    EXPECT_EQ(seg.classes.globalClassification.results[2], -1);
+    EXPECT_EQ(seg.classes.globalClassification.features.data(), seg.analysis.features.data());
+    const void* first = seg.analysis.features.data();
     seg.computeFeatures(ostrel::utility::ProgressRange());
-    EXPECT_EQ(seg.features.data(), first);
+    EXPECT_EQ(seg.analysis.features.data(), first);
 }
 
 TEST(FeatureExtraction, WorkingCopyLeftByAnInterruptedRunIsUsed) {
@@ -178,12 +178,12 @@ TEST(FeatureExtraction, WorkingCopyLeftByAnInterruptedRunIsUsed) {
     im = Rgba(10, 10, 10, 255);
     kept = Rgba(90, 60, 30, 255);
     Segmentation seg(im, nullptr, true);
-    seg.workingImage.reference(kept);
-    seg.workingImageReady = 1;
+    seg.analysis.workingImage.reference(kept);
+    seg.analysis.workingImageReady = 1;
     runFeatures(seg, 0, 8, 1.0f / 6);
-    EXPECT_EQ(seg.features(3, 3)[0], 30);
-    EXPECT_EQ(seg.features(3, 3)[2], 90);
-    EXPECT_EQ(seg.workingImageReady, 0);
+    EXPECT_EQ(seg.analysis.features(3, 3)[0], 30);
+    EXPECT_EQ(seg.analysis.features(3, 3)[2], 90);
+    EXPECT_EQ(seg.analysis.workingImageReady, 0);
 }
 
 TEST(FeatureExtraction, PatchKeepsImageCoordinates) {
@@ -193,19 +193,19 @@ TEST(FeatureExtraction, PatchKeepsImageCoordinates) {
     Segmentation whole(im, nullptr, true), part(patch, nullptr, true);
     runFeatures(whole, 3, 7, 1.0f / 6);
     runFeatures(part, 3, 7, 1.0f / 6);
-    EXPECT_TRUE(ostrel::utility::PixelBox::equals(part.analysisBox, ostrel::utility::PixelBox(30, 20, 69, 49)));
+    EXPECT_TRUE(ostrel::utility::PixelBox::equals(part.analysis.analysisBox, ostrel::utility::PixelBox(30, 20, 69, 49)));
     int wrong = 0;
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 30; ++c)
-            for (int i = 0; i < 6; ++i) wrong += whole.features(r, c)[i] != part.features(r + 30, c + 20)[i];
+            for (int i = 0; i < 6; ++i) wrong += whole.analysis.features(r, c)[i] != part.analysis.features(r + 30, c + 20)[i];
     EXPECT_EQ(wrong, 0);
 }
 
 std::vector<unsigned char> featureBytes(const Segmentation& seg) {
     std::vector<unsigned char> b;
-    for (int r = seg.features.lbound(0); r <= seg.features.ubound(0); ++r)
-        for (int c = seg.features.lbound(1); c <= seg.features.ubound(1); ++c)
-            for (int i = 0; i < 6; ++i) b.push_back(seg.features(r, c)[i]);
+    for (int r = seg.analysis.features.lbound(0); r <= seg.analysis.features.ubound(0); ++r)
+        for (int c = seg.analysis.features.lbound(1); c <= seg.analysis.features.ubound(1); ++c)
+            for (int i = 0; i < 6; ++i) b.push_back(seg.analysis.features(r, c)[i]);
     return b;
 }
 

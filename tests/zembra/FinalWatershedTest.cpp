@@ -35,7 +35,7 @@ TEST(PixelStatistics, CellEdgeWidth) {
             if (k != 0 || c.count < 0) return std::vector<ModeRecord>{mode(0, 5, 256, 0)};
             return std::vector<ModeRecord>{mode(0, 50, 2, c.count, 40, c.distance), mode(4, 40, 256, 0)};
         });
-        EXPECT_EQ(s->cellEdgeWidth(s->cellHistograms(0, 0), c.lower, c.upper), c.expected) << c.what;
+        EXPECT_EQ(s->cellEdgeWidth(s->analysis.cellHistograms(0, 0), c.lower, c.upper), c.expected) << c.what;
     }
 }
 
@@ -58,9 +58,9 @@ TEST(PixelStatistics, WideCellsGiveEdgeScaleEight) {
     // 24576 / 22 = 1117; 1117 / 145.54 + 0.5 = 8.17.
     auto s = edgeScaleOf({});
     for (int r = -2; r <= 13; ++r)
-        for (int c = -2; c <= 13; ++c) EXPECT_EQ(s->gradientLevels(r, c)[2], 8) << r << "," << c;
-    EXPECT_EQ(s->edgeScale(5, 5), 8);
-    EXPECT_EQ(&s->edgeScale(0, 0), &s->gradientLevels(0, 0)[2]);
+        for (int c = -2; c <= 13; ++c) EXPECT_EQ(s->analysis.gradientLevels(r, c)[2], 8) << r << "," << c;
+    EXPECT_EQ(s->analysis.edgeScale(5, 5), 8);
+    EXPECT_EQ(&s->analysis.edgeScale(0, 0), &s->analysis.gradientLevels(0, 0)[2]);
 }
 
 TEST(PixelStatistics, EdgeScaleGrowsAtMostByTheChamferDistance) {
@@ -72,18 +72,18 @@ TEST(PixelStatistics, EdgeScaleGrowsAtMostByTheChamferDistance) {
             const int dr = std::abs(r - 6), dc = std::abs(c - 5);
             const int chamfer = 99 * std::min(dr, dc) + 70 * (std::max(dr, dc) - std::min(dr, dc));
             const int e = std::min(1117, 279 + chamfer);
-            EXPECT_EQ(s->edgeScale(r, c), int(float(e) / 145.54f + 0.5f)) << r << "," << c;
+            EXPECT_EQ(s->analysis.edgeScale(r, c), int(float(e) / 145.54f + 0.5f)) << r << "," << c;
         }
-    EXPECT_EQ(s->edgeScale(6, 5), 2);
-    EXPECT_EQ(s->gradientLevels(-2, 5)[2], s->gradientLevels(0, 5)[2]);
+    EXPECT_EQ(s->analysis.edgeScale(6, 5), 2);
+    EXPECT_EQ(s->analysis.gradientLevels(-2, 5)[2], s->analysis.gradientLevels(0, 5)[2]);
 }
 
 TEST(PixelStatistics, SkipsWhenTheEdgeWidthIsStored) {
     auto s = edgeScaleOf({});
-    s->storedParams[6] = s->analysisSettings;
-    s->storedParams[6].imageTol = 3.0f;
+    s->analysis.storedParams[6] = s->analysis.analysisSettings;
+    s->analysis.storedParams[6].imageTol = 3.0f;
     EXPECT_FALSE(s->pixelStatistics(false, ostrel::utility::ProgressRange()));
-    s->storedParams[6].inFocusEdgeWidth = 3;
+    s->analysis.storedParams[6].inFocusEdgeWidth = 3;
     EXPECT_TRUE(s->pixelStatistics(false, ostrel::utility::ProgressRange()));
 }
 
@@ -116,10 +116,10 @@ std::unique_ptr<Segmentation> trench(float imageTol, float levelScale) {
     for (int r = -2; r <= 9; ++r)
         for (int c = -2; c <= 11; ++c) {
             const unsigned char h = (c == 4 || c == 5) ? 100 : 200;
-            s->gradientLevels(r, c) = Level(h, h, 0);
+            s->analysis.gradientLevels(r, c) = Level(h, h, 0);
         }
-    s->levelScale = levelScale;
-    s->analysisSettings.imageTol = imageTol;
+    s->analysis.levelScale = levelScale;
+    s->analysis.analysisSettings.imageTol = imageTol;
     return s;
 }
 
@@ -135,40 +135,40 @@ TEST(FinalWatershed, ImageTolDecidesWhetherTheTrenchSplits) {
     for (const auto& c : cases) {
         auto s = trench(c.imageTol, c.levelScale);
         EXPECT_TRUE(s->finalWatershed(true, ostrel::utility::ProgressRange()));
-        EXPECT_EQ(s->regionCount, c.regions) << c.imageTol << " " << c.levelScale;
-        EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->regionLabels), PixelBox(-2, -2, 9, 11)));
-        EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->regionLabelsInBox), PixelBox(0, 0, 7, 9)));
+        EXPECT_EQ(s->analysis.regionCount, c.regions) << c.imageTol << " " << c.levelScale;
+        EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->analysis.regionLabels), PixelBox(-2, -2, 9, 11)));
+        EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->analysis.regionLabelsInBox), PixelBox(0, 0, 7, 9)));
         for (int r = -1; r <= 8; ++r)
             for (int col = -1; col <= 10; ++col) {
                 const bool frame = r == -1 || r == 8 || col == -1 || col == 10;
                 if (frame)
-                    EXPECT_EQ(s->regionLabels(r, col), 0);
+                    EXPECT_EQ(s->analysis.regionLabels(r, col), 0);
                 else
-                    EXPECT_GE(s->regionLabels(r, col), 1);
+                    EXPECT_GE(s->analysis.regionLabels(r, col), 1);
             }
-        EXPECT_EQ(s->regionLabels(3, 0), 1);
-        EXPECT_EQ(s->regionLabels(3, 9), c.regions == 3 ? 2 : 1);
+        EXPECT_EQ(s->analysis.regionLabels(3, 0), 1);
+        EXPECT_EQ(s->analysis.regionLabels(3, 9), c.regions == 3 ? 2 : 1);
     }
 }
 
 TEST(FinalWatershed, ImageTolOneReleasesTheLabels) {
     auto s = trench(2.0f, 10.0f);
     s->finalWatershed(true, ostrel::utility::ProgressRange());
-    s->analysisSettings.imageTol = 1.0f;
+    s->analysis.analysisSettings.imageTol = 1.0f;
     EXPECT_TRUE(s->finalWatershed(true, ostrel::utility::ProgressRange()));
-    EXPECT_EQ(s->regionLabels.size(), 0);
-    EXPECT_EQ(s->regionLabelsInBox.size(), 0);
-    EXPECT_EQ(s->regionCount, -1);
+    EXPECT_EQ(s->analysis.regionLabels.size(), 0);
+    EXPECT_EQ(s->analysis.regionLabelsInBox.size(), 0);
+    EXPECT_EQ(s->analysis.regionCount, -1);
 }
 
 TEST(FinalWatershed, SkipsOnlyWhenImageTolAndEdgeWidthAreStored) {
     auto s = trench(2.0f, 10.0f);
-    s->storedParams[6] = s->analysisSettings;
+    s->analysis.storedParams[6] = s->analysis.analysisSettings;
     EXPECT_FALSE(s->finalWatershed(false, ostrel::utility::ProgressRange()));
-    s->storedParams[6].inFocusEdgeWidth = 5;
+    s->analysis.storedParams[6].inFocusEdgeWidth = 5;
     EXPECT_TRUE(s->finalWatershed(false, ostrel::utility::ProgressRange()));
-    s->storedParams[6] = s->analysisSettings;
-    s->analysisSettings.imageTol = 1.5f;
+    s->analysis.storedParams[6] = s->analysis.analysisSettings;
+    s->analysis.analysisSettings.imageTol = 1.5f;
     EXPECT_TRUE(s->finalWatershed(false, ostrel::utility::ProgressRange()));
 }
 
@@ -184,11 +184,11 @@ std::vector<int32_t> refineScene(int threads, int row0 = 0, int col0 = 0) {
     }, 3, 1, row0, col0);
     s->runHistogramUpdater(ostrel::utility::ProgressRange());
     // Modes by hand over the computed histograms: a split at every fourth bin.
-    for (int k = 0; k < 6; ++k) s->modeRecords[k].assign(1, mode(0, 1, 256, 0));
-    for (auto it = s->cellHistograms.begin(); it != s->cellHistograms.end(); ++it)
+    for (int k = 0; k < 6; ++k) s->analysis.modeRecords[k].assign(1, mode(0, 1, 256, 0));
+    for (auto it = s->analysis.cellHistograms.begin(); it != s->analysis.cellHistograms.end(); ++it)
         for (int k = 0; k < 6; ++k) {
             Histogram1D& h = (*it)[size_t(k)];
-            auto& list = s->modeRecords[k];
+            auto& list = s->analysis.modeRecords[k];
             h.firstRecord = int(list.size());
             for (int b = h.bins.lbound(0) + 3; b < h.bins.ubound(0); b += 4)
                 list.push_back(mode(b - 2, h.bins(b - 2), b, h.bins(b), std::max(h.bins(b - 2), 1), 2));
@@ -199,15 +199,15 @@ std::vector<int32_t> refineScene(int threads, int row0 = 0, int col0 = 0) {
     EXPECT_TRUE(s->runGradientUpdaters(true, ostrel::utility::ProgressRange()));
     EXPECT_TRUE(s->pixelStatistics(true, ostrel::utility::ProgressRange()));
     EXPECT_TRUE(s->finalWatershed(true, ostrel::utility::ProgressRange()));
-    const PixelBox& box = s->analysisBox;
+    const PixelBox& box = s->analysis.analysisBox;
     for (int r = box.lower[0] - 1; r <= box.upper[0] + 1; ++r)
         for (int c = box.lower[1] - 1; c <= box.upper[1] + 1; ++c)
-            EXPECT_EQ(s->regionLabels(r, c) == 0, !box.contains(r, c)) << r << "," << c;
-    std::vector<int32_t> out(s->regionLabels.begin(), s->regionLabels.end());
-    for (auto it = s->gradientLevels.begin(); it != s->gradientLevels.end(); ++it)
+            EXPECT_EQ(s->analysis.regionLabels(r, c) == 0, !box.contains(r, c)) << r << "," << c;
+    std::vector<int32_t> out(s->analysis.regionLabels.begin(), s->analysis.regionLabels.end());
+    for (auto it = s->analysis.gradientLevels.begin(); it != s->analysis.gradientLevels.end(); ++it)
         out.insert(out.end(), {(*it)[0], (*it)[1], (*it)[2]});
-    out.push_back(s->regionCount);
-    EXPECT_GT(s->regionCount, 2);
+    out.push_back(s->analysis.regionCount);
+    EXPECT_GT(s->analysis.regionCount, 2);
     return out;
 }
 

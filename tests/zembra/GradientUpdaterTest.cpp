@@ -44,7 +44,7 @@ TEST(GradientUpdater, ModeLikelihoodsPickTheModeOrTheStrongestValley) {
         });
         const int mn[6] = {c.mn, c.mn, c.mn, c.mn, c.mn, c.mn}, mx[6] = {c.mx, c.mx, c.mx, c.mx, c.mx, c.mx};
         float A, B;
-        GradientUpdater::modeLikelihoods(s->cellHistograms(0, 0), s->modeRecords, mn, mx, A, B);
+        GradientUpdater::modeLikelihoods(s->analysis.cellHistograms(0, 0), s->analysis.modeRecords, mn, mx, A, B);
         EXPECT_FLOAT_EQ(A, 6.0f / (c.a * c.a)) << c.what;
         if (c.b == 0)
             EXPECT_TRUE(std::isinf(B)) << c.what;
@@ -97,29 +97,29 @@ TEST(GradientUpdater, EmptyValleyIsTheLowestLevelNotANaN) {
     auto s = twoColours(12, 16);
     EXPECT_TRUE(s->runGradientUpdaters(true, ostrel::utility::ProgressRange()));
     // Finite values span -0.5 ln(6 / 100^2) .. -0.5 ln(6 / 400^2).
-    EXPECT_NEAR(s->levelScale, 255.99f / std::log(4.0f), 1e-3f);
-    ASSERT_EQ(s->gradientLevels.lbound(0), -2);
-    ASSERT_EQ(s->gradientLevels.ubound(1), 17);
+    EXPECT_NEAR(s->analysis.levelScale, 255.99f / std::log(4.0f), 1e-3f);
+    ASSERT_EQ(s->analysis.gradientLevels.lbound(0), -2);
+    ASSERT_EQ(s->analysis.gradientLevels.ubound(1), 17);
     for (int r = -2; r <= 13; ++r)
         for (int c = -2; c <= 17; ++c) {
             // Blocks at columns 0..6 are 0, the edge block 7 has an upper
             // level 0 and an empty valley, blocks 8.. are 255; a pixel takes
             // the max (byte 0) or min (byte 1) of the blocks around it.
-            EXPECT_EQ(s->gradientLevels(r, c)[0], c >= 8 ? 255 : 0) << r << "," << c;
-            EXPECT_EQ(s->gradientLevels(r, c)[1], c >= 9 ? 255 : 0) << r << "," << c;
+            EXPECT_EQ(s->analysis.gradientLevels(r, c)[0], c >= 8 ? 255 : 0) << r << "," << c;
+            EXPECT_EQ(s->analysis.gradientLevels(r, c)[1], c >= 9 ? 255 : 0) << r << "," << c;
         }
 }
 
 TEST(GradientUpdater, TinyImagesGetZeroLevels) {
     for (int rows : {1, 2}) {
         auto s = twoColours(rows, 16);
-        s->gradientLevels.resize(blitz::Range(-2, rows + 1), blitz::Range(-2, 17));
-        s->gradientLevels = ostrel::utility::Vec<unsigned char, 3>(7, 7, 7);
+        s->analysis.gradientLevels.resize(blitz::Range(-2, rows + 1), blitz::Range(-2, 17));
+        s->analysis.gradientLevels = ostrel::utility::Vec<unsigned char, 3>(7, 7, 7);
         EXPECT_TRUE(s->runGradientUpdaters(true, ostrel::utility::ProgressRange()));
-        const unsigned char* p = &s->gradientLevels(-2, -2)[0];
-        EXPECT_EQ(std::count(p, p + 3 * s->gradientLevels.size(), 0), 3 * s->gradientLevels.size()) << rows;
+        const unsigned char* p = &s->analysis.gradientLevels(-2, -2)[0];
+        EXPECT_EQ(std::count(p, p + 3 * s->analysis.gradientLevels.size(), 0), 3 * s->analysis.gradientLevels.size()) << rows;
         if (rows == 1) {
-            EXPECT_EQ(s->levelScale, 1.0f);
+            EXPECT_EQ(s->analysis.levelScale, 1.0f);
         }
     }
 }
@@ -127,8 +127,8 @@ TEST(GradientUpdater, TinyImagesGetZeroLevels) {
 TEST(GradientUpdater, NotForcedOnlyRebindsTheLevels) {
     auto s = twoColours(6, 7);
     EXPECT_FALSE(s->runGradientUpdaters(false, ostrel::utility::ProgressRange()));
-    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->gradientLevels), PixelBox(-2, -2, 7, 8)));
-    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->gradientLevelsInBox), PixelBox(0, 0, 5, 6)));
+    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->analysis.gradientLevels), PixelBox(-2, -2, 7, 8)));
+    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(s->analysis.gradientLevelsInBox), PixelBox(0, 0, 5, 6)));
 }
 
 TEST(GradientUpdater, ProgressWithOneThread) {
@@ -212,9 +212,9 @@ TEST(GradientUpdater, SameLevelsWithOneAndEightThreads) {
         ThreadCount threads(t == 0 ? 1 : 8);
         auto s = randomScene(11);
         s->runGradientUpdaters(true, ostrel::utility::ProgressRange());
-        const unsigned char* p = &s->gradientLevels(-2, -2)[0];
-        levels[t].assign(p, p + 3 * s->gradientLevels.size());
-        scale[t] = s->levelScale;
+        const unsigned char* p = &s->analysis.gradientLevels(-2, -2)[0];
+        levels[t].assign(p, p + 3 * s->analysis.gradientLevels.size());
+        scale[t] = s->analysis.levelScale;
     }
     EXPECT_EQ(levels[0], levels[1]);
     EXPECT_EQ(scale[0], scale[1]);

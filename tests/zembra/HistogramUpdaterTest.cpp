@@ -72,11 +72,11 @@ TEST(HistogramUpdater, UniformImageWithoutSmoothing) {
     // 9 x 9 pixels, spacing 3: cells 0..2, the last one 2 positions wide.
     auto s = makeSegmentation(9, 9, [](int, int) { return grey(100); }, 3, 0);
     EXPECT_TRUE(update(*s));
-    ASSERT_EQ(s->cellHistograms.extent(0), 3);
+    ASSERT_EQ(s->analysis.cellHistograms.extent(0), 3);
     for (int i = 0; i <= 2; ++i)
         for (int j = 0; j <= 2; ++j)
             for (int k = 0; k < 6; ++k) {
-                const Histogram1D& h = s->cellHistograms(i, j)[size_t(k)];
+                const Histogram1D& h = s->analysis.cellHistograms(i, j)[size_t(k)];
                 EXPECT_EQ(h.minimum, 100);
                 EXPECT_EQ(h.maximum, 100);
                 EXPECT_EQ(h.shift, 0);
@@ -96,9 +96,9 @@ TEST(HistogramUpdater, SmoothingWindowSumsNeighboursAndCopiesBorder) {
     for (const auto& c : cases) {
         auto s = makeSegmentation(c.size, c.size, [](int, int) { return grey(100); }, c.spacing, 1);
         update(*s);
-        for (int i = s->cellHistograms.lbound(0); i <= s->cellHistograms.ubound(0); ++i)
-            for (int j = s->cellHistograms.lbound(1); j <= s->cellHistograms.ubound(1); ++j)
-                EXPECT_EQ(s->cellHistograms(i, j)[2].bins(100), c.expected) << c.size << ": " << i << "," << j;
+        for (int i = s->analysis.cellHistograms.lbound(0); i <= s->analysis.cellHistograms.ubound(0); ++i)
+            for (int j = s->analysis.cellHistograms.lbound(1); j <= s->analysis.cellHistograms.ubound(1); ++j)
+                EXPECT_EQ(s->analysis.cellHistograms(i, j)[2].bins(100), c.expected) << c.size << ": " << i << "," << j;
     }
 }
 
@@ -106,7 +106,7 @@ TEST(HistogramUpdater, SmoothedSumMergesRangesAtTheCoarserShift) {
     // Left cells hold 0, right cells 200: the sum covers 0..200 with 16 bins.
     auto s = makeSegmentation(6, 6, [](int, int c) { return grey(c < 3 ? 0 : 200); }, 3, 1);
     update(*s);
-    const Histogram1D& h = s->cellHistograms(0, 0)[0];
+    const Histogram1D& h = s->analysis.cellHistograms(0, 0)[0];
     EXPECT_EQ(h.minimum, 0);
     EXPECT_EQ(h.maximum, 200);
     EXPECT_EQ(h.shift, 4);
@@ -124,8 +124,8 @@ TEST(HistogramUpdater, EmptyCellsGetEvenWeights) {
     // cell (2, 1) takes its range from row 6, columns 3..6.
     auto s = makeSegmentation(7, 7, [](int r, int c) { return grey(10 * ((r + c) % 2)); }, 3, 0);
     update(*s);
-    EXPECT_EQ(s->cellHistograms(2, 2)[1].maximum, 0);
-    const Histogram1D& h = s->cellHistograms(2, 1)[1];
+    EXPECT_EQ(s->analysis.cellHistograms(2, 2)[1].maximum, 0);
+    const Histogram1D& h = s->analysis.cellHistograms(2, 1)[1];
     EXPECT_EQ(h.minimum, 0);
     EXPECT_EQ(h.maximum, 10);
     ASSERT_EQ(h.bins.size(), 11);
@@ -137,7 +137,7 @@ TEST(HistogramUpdater, EndBinsRaisedToOne) {
     // shifts down to 0 and is raised to 1.
     auto s = makeSegmentation(2, 2, [](int r, int) { return grey(r == 0 ? 15 : 255); }, 4, 1);
     update(*s);
-    const Histogram1D& h = s->cellHistograms(0, 0)[3];
+    const Histogram1D& h = s->analysis.cellHistograms(0, 0)[3];
     EXPECT_EQ(h.shift, 4);
     ASSERT_EQ(h.bins.lbound(0), 0);
     ASSERT_EQ(h.bins.ubound(0), 15);
@@ -147,23 +147,23 @@ TEST(HistogramUpdater, EndBinsRaisedToOne) {
 
 TEST(HistogramUpdater, SkipsChannelsWhoseSettingsMatch) {
     auto s = makeSegmentation(8, 8, [](int r, int c) { return grey(r * 8 + c); });
-    for (auto& p : s->storedParams) p = s->analysisSettings;
+    for (auto& p : s->analysis.storedParams) p = s->analysis.analysisSettings;
     EXPECT_FALSE(update(*s));
     // A stored grade above 2 counts as current whatever the setting.
-    s->storedParams[4].histogramGrade = 5;
-    s->analysisSettings.histogramGrade = 3;
+    s->analysis.storedParams[4].histogramGrade = 5;
+    s->analysis.analysisSettings.histogramGrade = 3;
     EXPECT_FALSE(update(*s));
-    s->storedParams[4].histogramGrade = 1;
+    s->analysis.storedParams[4].histogramGrade = 1;
     EXPECT_TRUE(update(*s));
-    s->analysisSettings.histogramGrade = 4;
-    s->storedParams[2].colourBits = 3;
+    s->analysis.analysisSettings.histogramGrade = 4;
+    s->analysis.storedParams[2].colourBits = 3;
     EXPECT_TRUE(update(*s));
 }
 
 TEST(HistogramUpdater, ProgressOfHandOuts) {
     ThreadCount one(1);
     auto s = makeSegmentation(8, 8, [](int, int) { return grey(1); });
-    for (auto& p : s->storedParams) p = s->analysisSettings;
+    for (auto& p : s->analysis.storedParams) p = s->analysis.analysisSettings;
     Recorder rec;
     ostrel::utility::ProgressRange range(&rec, 0.0f, 1.0f, 0.0f);
     EXPECT_FALSE(s->runHistogramUpdater(range));
@@ -175,7 +175,7 @@ TEST(HistogramUpdater, ProgressOfHandOuts) {
 // Every field and bin of every channel histogram.
 std::vector<int32_t> flatten(const Segmentation& s) {
     std::vector<int32_t> out;
-    for (auto it = s.cellHistograms.begin(); it != s.cellHistograms.end(); ++it)
+    for (auto it = s.analysis.cellHistograms.begin(); it != s.analysis.cellHistograms.end(); ++it)
         for (const Histogram1D& h : *it) {
             out.insert(out.end(), {h.minimum, h.maximum, h.shift, int32_t(h.bins.lbound(0))});
             for (int b = h.bins.lbound(0); b <= h.bins.ubound(0); ++b) out.push_back(h.bins(b));
@@ -194,8 +194,8 @@ TEST(HistogramUpdater, SameHistogramsWithOneAndEightThreads) {
                 for (int k = 0; k < 6; ++k) f[k] = (unsigned char)(((r / 9 + c / 13 + k) % 3) * 80 + rng.next(30));
                 return f;
             }, 3, 1);
-            s->analysisSettings.interpolation = mode;
-            s->analysisSettings.colourBits = 5;
+            s->analysis.analysisSettings.interpolation = mode;
+            s->analysis.analysisSettings.colourBits = 5;
             EXPECT_TRUE(update(*s));
             results[t] = flatten(*s);
         }
@@ -209,13 +209,13 @@ TEST(HistogramUpdater, StripsOfAnySizeGiveTheSameHistograms) {
         Lcg rng(3);
         auto s = makeSegmentation(41, 23, [&](int r, int c) { return grey((r * 7 + c * 3) % 200 + rng.next(40)); }, 2,
                                   overlap);
-        s->cellHistograms.resize(21, 12);
+        s->analysis.cellHistograms.resize(21, 12);
         classification::CellHistogramBuilder builder(*s);
         builder.build(0, 0, 20);
         const std::vector<int32_t> whole = flatten(*s);
         for (int rows : {1, 2, 5}) {
-            s->cellHistograms.free();
-            s->cellHistograms.resize(21, 12);
+            s->analysis.cellHistograms.free();
+            s->analysis.cellHistograms.resize(21, 12);
             for (int i0 = 0; i0 <= 20; i0 += rows) builder.build(0, i0, std::min(i0 + rows - 1, 20));
             EXPECT_EQ(flatten(*s), whole) << "overlap " << overlap << ", strips of " << rows;
         }

@@ -29,20 +29,20 @@ blitz::Array<Rgba, 2> plainImage(int rows, int cols) {
 // 2, the ring holding garbage that refinement must not read as labels.
 void setRegions(Segmentation& s, const Grid& g, int count) {
     const int rows = int(g.size()), cols = int(g[0].size());
-    s.analysisBox = PixelBox(0, 0, rows - 1, cols - 1);
-    s.regionLabels.resize(blitz::Range(-2, rows + 1), blitz::Range(-2, cols + 1));
-    s.regionLabels = 9999;
+    s.analysis.analysisBox = PixelBox(0, 0, rows - 1, cols - 1);
+    s.analysis.regionLabels.resize(blitz::Range(-2, rows + 1), blitz::Range(-2, cols + 1));
+    s.analysis.regionLabels = 9999;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) s.regionLabels(r, c) = g[r][c];
-    s.regionLabelsInBox.reference(ostrel::utility::viewOf(s.regionLabels, s.analysisBox));
-    s.regionCount = count;
+        for (int c = 0; c < cols; ++c) s.analysis.regionLabels(r, c) = g[r][c];
+    s.analysis.regionLabelsInBox.reference(ostrel::utility::viewOf(s.analysis.regionLabels, s.analysis.analysisBox));
+    s.analysis.regionCount = count;
 }
 
 Grid regionsOf(const Segmentation& s) {
     Grid g;
-    for (int r = s.analysisBox.lower[0]; r <= s.analysisBox.upper[0]; ++r) {
+    for (int r = s.analysis.analysisBox.lower[0]; r <= s.analysis.analysisBox.upper[0]; ++r) {
         g.emplace_back();
-        for (int c = s.analysisBox.lower[1]; c <= s.analysisBox.upper[1]; ++c) g.back().push_back(s.regionLabels(r, c));
+        for (int c = s.analysis.analysisBox.lower[1]; c <= s.analysis.analysisBox.upper[1]; ++c) g.back().push_back(s.analysis.regionLabels(r, c));
     }
     return g;
 }
@@ -75,24 +75,24 @@ TEST(LabelRefinement, CasesOfSinglePixels) {
     };
     for (const auto& k : cases) {
         Segmentation s(plainImage(int(k.in.size()), int(k.in[0].size())), nullptr, true);
-        s.analysisSettings.imageTol = 2.0f;
+        s.analysis.analysisSettings.imageTol = 2.0f;
         setRegions(s, k.in, 10);
         s.refineLabels();
         EXPECT_EQ(regionsOf(s), k.out) << k.what;
-        EXPECT_EQ(s.regionCount, k.count) << k.what;
-        EXPECT_EQ(s.regionLabels(-2, 0), -1) << k.what;
-        EXPECT_EQ(s.regionLabels(0, -1), -1) << k.what;
+        EXPECT_EQ(s.analysis.regionCount, k.count) << k.what;
+        EXPECT_EQ(s.analysis.regionLabels(-2, 0), -1) << k.what;
+        EXPECT_EQ(s.analysis.regionLabels(0, -1), -1) << k.what;
     }
 }
 
 TEST(LabelRefinement, NothingAtImageTolOne) {
     Segmentation s(plainImage(3, 3), nullptr, true);
-    s.analysisSettings.imageTol = 1.0f;
+    s.analysis.analysisSettings.imageTol = 1.0f;
     const Grid g{{7, 7, 7}, {7, 5, 7}, {7, 7, 7}};
     setRegions(s, g, 8);
     s.refineLabels();
     EXPECT_EQ(regionsOf(s), g);
-    EXPECT_EQ(s.regionCount, 8);
+    EXPECT_EQ(s.analysis.regionCount, 8);
 }
 
 TEST(Partition, RegionClassesFollowTheMajority) {
@@ -130,46 +130,46 @@ TEST(Partition, RegionClassesFollowTheMajority) {
 struct TwoColourSession {
     Segmentation s{analysistest::twoColourImage(16, 16), nullptr, true};
     TwoColourSession() {
-        s.textureSmoothing = 1;
-        s.maxColourBits = 7;
+        s.analysis.textureSmoothing = 1;
+        s.classes.maxColourBits = 7;
         s.computeFeatures(ProgressRange());
-        s.globalClassification.classify(ProgressRange());
+        s.classes.globalClassification.classify(ProgressRange());
     }
 };
 
 TEST(Partition, PixelClassesAtImageTolOne) {
     TwoColourSession t;
-    t.s.analysisSettings.imageTol = 1.0f;
+    t.s.analysis.analysisSettings.imageTol = 1.0f;
     t.s.partition(ProgressRange());
-    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(t.s.classLabels), PixelBox(0, 0, 15, 15)));
-    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(t.s.classLabelBacking), PixelBox(-2, -2, 17, 17)));
-    EXPECT_EQ(t.s.classCount, t.s.globalClassification.results[0]);
-    const int left = t.s.classLabels(0, 0), right = t.s.classLabels(0, 15);
+    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(t.s.classes.classLabels), PixelBox(0, 0, 15, 15)));
+    EXPECT_TRUE(PixelBox::equals(PixelBox::domainOf(t.s.classes.classLabelBacking), PixelBox(-2, -2, 17, 17)));
+    EXPECT_EQ(t.s.classes.classCount, t.s.classes.globalClassification.results[0]);
+    const int left = t.s.classes.classLabels(0, 0), right = t.s.classes.classLabels(0, 15);
     EXPECT_NE(left, right);
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) ASSERT_EQ(t.s.classLabels(r, c), c < 8 ? left : right);
+        for (int c = 0; c < 16; ++c) ASSERT_EQ(t.s.classes.classLabels(r, c), c < 8 ? left : right);
     // Another level reuses the backing array.
-    const int32_t* backing = t.s.classLabelBacking.data();
-    t.s.partitionLevel = 3;
+    const int32_t* backing = t.s.classes.classLabelBacking.data();
+    t.s.classes.partitionLevel = 3;
     t.s.partition(ProgressRange());
-    EXPECT_EQ(t.s.classLabelBacking.data(), backing);
-    EXPECT_EQ(t.s.classCount, t.s.globalClassification.results[3]);
+    EXPECT_EQ(t.s.classes.classLabelBacking.data(), backing);
+    EXPECT_EQ(t.s.classes.classCount, t.s.classes.globalClassification.results[3]);
 }
 
 TEST(Partition, RegionsTakeTheirMajorityClass) {
     TwoColourSession t;
-    t.s.analysisSettings.imageTol = 2.0f;
+    t.s.analysis.analysisSettings.imageTol = 2.0f;
     Grid g(16, std::vector<int>(16));
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c) g[r][c] = r == 0 && c == 15 ? -1 : (c < 10 ? 0 : 1);
     setRegions(t.s, g, 2);
     t.s.partition(ProgressRange());
     TwoColourSession pixelwise;
-    pixelwise.s.analysisSettings.imageTol = 1.0f;
+    pixelwise.s.analysis.analysisSettings.imageTol = 1.0f;
     pixelwise.s.partition(ProgressRange());
-    const int left = pixelwise.s.classLabels(0, 0), right = pixelwise.s.classLabels(0, 15);
+    const int left = pixelwise.s.classes.classLabels(0, 0), right = pixelwise.s.classes.classLabels(0, 15);
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) ASSERT_EQ(t.s.classLabels(r, c), c < 10 ? left : right) << r << "," << c;
+        for (int c = 0; c < 16; ++c) ASSERT_EQ(t.s.classes.classLabels(r, c), c < 10 ? left : right) << r << "," << c;
 }
 
 TEST(Partition, SubSessionCountsClassesOfTheTarget) {
@@ -177,16 +177,16 @@ TEST(Partition, SubSessionCountsClassesOfTheTarget) {
     // copied its count of two; a class-based edit on the patch must see
     // class 2.
     Segmentation parent(plainImage(4, 8), nullptr, true);
-    parent.analysisSettings.imageTol = 1.0f;
-    parent.classLabels.resize(4, 8);
-    parent.classLabels = 0;
-    parent.classCount = 2;
+    parent.analysis.analysisSettings.imageTol = 1.0f;
+    parent.classes.classLabels.resize(4, 8);
+    parent.classes.classLabels = 0;
+    parent.classes.classCount = 2;
     blitz::Array<Rgba, 2> view = plainImage(4, 8);
     Segmentation patch(view, &parent, false);
     patch.shareParentAnalysis();
-    ASSERT_EQ(patch.classCount, 2);
-    for (int r = 0; r < 4; ++r) parent.classLabels(r, 6) = 2;
-    parent.classCount = 3;
+    ASSERT_EQ(patch.classes.classCount, 2);
+    for (int r = 0; r < 4; ++r) parent.classes.classLabels(r, 6) = 2;
+    parent.classes.classCount = 3;
 
     blitz::Array<unsigned char, 2> status(4, 8);
     status = 1;
@@ -196,7 +196,7 @@ TEST(Partition, SubSessionCountsClassesOfTheTarget) {
     point.width = point.height = 1;
     zembra::SelectionArea area(point);
     patch.select(area, status, 2, 2, 15, 15, 63, 0, ProgressRange());
-    EXPECT_EQ(patch.classCount, 3);
+    EXPECT_EQ(patch.classes.classCount, 3);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 8; ++c) EXPECT_EQ(status(r, c), c == 6 ? 2 : 1) << r << "," << c;
 }
@@ -205,22 +205,22 @@ TEST(Partition, SubSessionCountsClassesOfTheTarget) {
 std::vector<int32_t> analyse(const blitz::Array<Rgba, 2>& im, int threads) {
     ThreadCount tc(threads);
     Segmentation s(im, nullptr, true);
-    s.textureSmoothing = 2;
-    s.maxColourBits = 7;
-    s.analysisSettings.imageTol = 2.0f;
+    s.analysis.textureSmoothing = 2;
+    s.classes.maxColourBits = 7;
+    s.analysis.analysisSettings.imageTol = 2.0f;
     s.computeFeatures(ProgressRange());
-    s.globalClassification.classify(ProgressRange());
+    s.classes.globalClassification.classify(ProgressRange());
     Grid g(im.extent(0), std::vector<int>(im.extent(1)));
     for (int r = 0; r < im.extent(0); ++r)
         for (int c = 0; c < im.extent(1); ++c) g[r][c] = 1 + (r / 9) * 20 + (c / 7) + ((r * 7 + c * 3) % 29 == 0);
     setRegions(s, g, 1000);
     s.refineLabels();
-    std::vector<int32_t> out(s.regionLabels.begin(), s.regionLabels.end());
+    std::vector<int32_t> out(s.analysis.regionLabels.begin(), s.analysis.regionLabels.end());
     for (int level = -1; level < 7; ++level) {
-        s.partitionLevel = level;
+        s.classes.partitionLevel = level;
         s.partition(ProgressRange());
-        out.push_back(s.classCount);
-        out.insert(out.end(), s.classLabels.begin(), s.classLabels.end());
+        out.push_back(s.classes.classCount);
+        out.insert(out.end(), s.classes.classLabels.begin(), s.classes.classLabels.end());
     }
     return out;
 }

@@ -52,7 +52,7 @@ inline std::unique_ptr<Segmentation> makeSegmentation(int rows, int cols,
     for (int r = row0; r < row0 + rows; ++r)
         for (int c = col0; c < col0 + cols; ++c) features(r, c) = f(r, c);
     s->adoptFeatures(features, ostrel::utility::PixelBox(row0, col0, row0 + rows - 1, col0 + cols - 1));
-    classification::AnalysisParams& a = s->analysisSettings;
+    classification::AnalysisParams& a = s->analysis.analysisSettings;
     a.colourBits = 4;
     a.interpolation = 0;
     a.resolutionSpacing = spacing;
@@ -85,28 +85,28 @@ inline ModeRecord mode(int peak, int count, int valley, int valleyCount, int sad
 // the cell has more than one, else -1.
 inline void setModes(Segmentation& s, int bits,
                      const std::function<std::vector<ModeRecord>(int, int, int)>& recordsOf) {
-    const ostrel::utility::PixelBox cells(s.analysisBox.lower[0] / s.analysisSettings.resolutionSpacing,
-                                          s.analysisBox.lower[1] / s.analysisSettings.resolutionSpacing,
-                                          s.analysisBox.upper[0] / s.analysisSettings.resolutionSpacing,
-                                          s.analysisBox.upper[1] / s.analysisSettings.resolutionSpacing);
-    s.cellHistograms.resize(blitz::Range(cells.lower[0], cells.upper[0]), blitz::Range(cells.lower[1], cells.upper[1]));
+    const ostrel::utility::PixelBox cells(s.analysis.analysisBox.lower[0] / s.analysis.analysisSettings.resolutionSpacing,
+                                          s.analysis.analysisBox.lower[1] / s.analysis.analysisSettings.resolutionSpacing,
+                                          s.analysis.analysisBox.upper[0] / s.analysis.analysisSettings.resolutionSpacing,
+                                          s.analysis.analysisBox.upper[1] / s.analysis.analysisSettings.resolutionSpacing);
+    s.analysis.cellHistograms.resize(blitz::Range(cells.lower[0], cells.upper[0]), blitz::Range(cells.lower[1], cells.upper[1]));
     for (int k = 0; k < 6; ++k) {
-        s.modeRecords[k].clear();
-        s.modeRecords[k].push_back(mode(0, 1, 256, 0));
+        s.analysis.modeRecords[k].clear();
+        s.analysis.modeRecords[k].push_back(mode(0, 1, 256, 0));
     }
     for (int i = cells.lower[0]; i <= cells.upper[0]; ++i)
         for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
             for (int k = 0; k < 6; ++k) {
-                Histogram1D& h = s.cellHistograms(i, j)[size_t(k)];
+                Histogram1D& h = s.analysis.cellHistograms(i, j)[size_t(k)];
                 h.setRange(0, 255, bits, 0);
                 h.bins = 1;
                 std::vector<ModeRecord> rec = recordsOf(i, j, k);
-                h.firstRecord = int(s.modeRecords[k].size());
+                h.firstRecord = int(s.analysis.modeRecords[k].size());
                 for (ModeRecord& m : rec) {
                     m.histogram = &h;
-                    s.modeRecords[k].push_back(m);
+                    s.analysis.modeRecords[k].push_back(m);
                 }
-                h.endRecord = int(s.modeRecords[k].size());
+                h.endRecord = int(s.analysis.modeRecords[k].size());
                 h.bestRecord = rec.size() > 1 ? h.firstRecord : -1;
             }
 }

@@ -301,14 +301,14 @@ struct Analysed {
     Analysed(const std::vector<std::string>& rows, int r0 = 0, int c0 = 0)
         : pixels(blitz::Range(r0, r0 + int(rows.size()) - 1), blitz::Range(c0, c0 + int(rows[0].size()) - 1)),
           seg(pixels, nullptr, true) {
-        seg.analysisBox = PixelBox::domainOf(pixels);
-        seg.regionLabels.reference(labelsFrom(rows, r0, c0));
-        seg.regionLabels(seg.analysisBox.domain()) += 10;  // the -1 margin must come from the build
-        seg.regionLabels(PixelBox(r0 - 2, c0 - 2, r0 - 2, c0 - 2).domain()) = 5;
-        seg.analysisSettings.imageTol = 2.0f;
-        seg.outlinePointMode = 6;
-        seg.outlineSimplify = 0.0f;
-        seg.outlineSmooth = 0.0f;
+        seg.analysis.analysisBox = PixelBox::domainOf(pixels);
+        seg.analysis.regionLabels.reference(labelsFrom(rows, r0, c0));
+        seg.analysis.regionLabels(seg.analysis.analysisBox.domain()) += 10;  // the -1 margin must come from the build
+        seg.analysis.regionLabels(PixelBox(r0 - 2, c0 - 2, r0 - 2, c0 - 2).domain()) = 5;
+        seg.analysis.analysisSettings.imageTol = 2.0f;
+        seg.analysis.outlinePointMode = 6;
+        seg.analysis.outlineSimplify = 0.0f;
+        seg.analysis.outlineSmooth = 0.0f;
     }
     FloatPolylines build() {
         FloatPolylines out;
@@ -323,21 +323,21 @@ TEST(RegionOutlines, SinglePixelInPlainMode) {
     ASSERT_EQ(out.size(), 1u);
     expectPoints(out[0], floats({{11, 21}, {11, 22}, {12, 22}, {12, 21}, {11, 21}}), "pixel");
     // The margin now holds -1.
-    EXPECT_EQ(a.seg.regionLabels(8, 18), -1);
-    EXPECT_EQ(a.seg.regionLabels(9, 21), -1);
-    EXPECT_EQ(a.seg.regionLabels(11, 21), 12);
+    EXPECT_EQ(a.seg.analysis.regionLabels(8, 18), -1);
+    EXPECT_EQ(a.seg.analysis.regionLabels(9, 21), -1);
+    EXPECT_EQ(a.seg.analysis.regionLabels(11, 21), 12);
 }
 
 TEST(RegionOutlines, ImagesWithoutInteriorBoundariesGiveNone) {
     Analysed one({"333", "333"});
     EXPECT_TRUE(one.build().empty());
     Analysed tol({"12", "12"});
-    tol.seg.analysisSettings.imageTol = 1.0f;
+    tol.seg.analysis.analysisSettings.imageTol = 1.0f;
     EXPECT_TRUE(tol.build().empty());
-    tol.seg.analysisSettings.imageTol = std::nanf("");
+    tol.seg.analysis.analysisSettings.imageTol = std::nanf("");
     EXPECT_EQ(tol.build().size(), 1u);
     Analysed unlabelled({"12"});
-    unlabelled.seg.regionLabels.free();
+    unlabelled.seg.analysis.regionLabels.free();
     EXPECT_TRUE(unlabelled.build().empty());
 }
 
@@ -346,13 +346,13 @@ TEST(RegionOutlines, TwoRegionsAndAHole) {
     FloatPolylines out = halves.build();
     ASSERT_EQ(out.size(), 1u);
     expectPoints(out[0], floats({{0, 2}, {1, 2}, {2, 2}, {3, 2}}), "halves, plain");
-    halves.seg.outlineSimplify = 0.6f;
+    halves.seg.analysis.outlineSimplify = 0.6f;
     out = halves.build();
     ASSERT_EQ(out.size(), 1u);
     expectPoints(out[0], floats({{0, 2}, {3, 2}}), "halves, simplified");
 
     Analysed hole({"11111", "12221", "12221", "11111"});
-    hole.seg.outlineSimplify = 0.6f;
+    hole.seg.analysis.outlineSimplify = 0.6f;
     out = hole.build();
     ASSERT_EQ(out.size(), 1u);
     expectPoints(out[0], floats({{1, 1}, {1, 4}, {3, 4}, {3, 1}, {1, 1}}), "hole, simplified");
@@ -365,9 +365,9 @@ TEST(RegionOutlines, DefaultSettingsGiveFinitePointsInsideTheBox) {
     rows[10][10] = '3';
     for (int mode = 0; mode <= 6; ++mode) {
         Analysed a(rows, 40, 50);
-        a.seg.outlinePointMode = mode;
-        a.seg.outlineSimplify = 0.6f;
-        a.seg.outlineSmooth = 0.4f;
+        a.seg.analysis.outlinePointMode = mode;
+        a.seg.analysis.outlineSimplify = 0.6f;
+        a.seg.analysis.outlineSmooth = 0.4f;
         FloatPolylines out = a.build();
         ASSERT_EQ(out.size(), 2u) << mode;
         for (const FloatPolyline& line : out) {

@@ -70,49 +70,49 @@ blitz::Array<Segmentation::Rgba, 2> image(int rows, int cols, int r0 = 0, int c0
 
 TEST(Segmentation, FreshState) {
     Segmentation s(image(3, 4), nullptr, true);
-    EXPECT_EQ(s.editFrame.extent(0), 5);
-    EXPECT_EQ(s.editFrame.extent(1), 6);
-    EXPECT_EQ(s.editBuffer.extent(0), 3);
-    EXPECT_EQ(s.editBuffer.extent(1), 4);
+    EXPECT_EQ(s.edit.editFrame.extent(0), 5);
+    EXPECT_EQ(s.edit.editFrame.extent(1), 6);
+    EXPECT_EQ(s.edit.editBuffer.extent(0), 3);
+    EXPECT_EQ(s.edit.editBuffer.extent(1), 4);
     int ring = 0;
     for (int r = -1; r <= 3; ++r)
         for (int c = -1; c <= 4; ++c)
-            if (r == -1 || r == 3 || c == -1 || c == 4) ring += s.editFrame(r, c) == 1;
+            if (r == -1 || r == 3 || c == -1 || c == 4) ring += s.edit.editFrame(r, c) == 1;
     EXPECT_EQ(ring, 2 * 6 + 2 * 3);
-    EXPECT_EQ(s.partitionLevel, -1);
-    EXPECT_EQ(s.classCount, 0);
-    EXPECT_FALSE(s.pendingChange.has_value());
-    EXPECT_EQ(s.undoStack.undoCount(), 0u);
-    EXPECT_EQ(s.undoStack.redoCount(), 0u);
+    EXPECT_EQ(s.classes.partitionLevel, -1);
+    EXPECT_EQ(s.classes.classCount, 0);
+    EXPECT_FALSE(s.edit.pendingChange.has_value());
+    EXPECT_EQ(s.edit.undoStack.undoCount(), 0u);
+    EXPECT_EQ(s.edit.undoStack.redoCount(), 0u);
     // A patch's frame is in image coordinates.
     Segmentation patch(image(5, 10, 30, 20), &s, false);
-    EXPECT_EQ(patch.editFrame.lbound(0), 29);
-    EXPECT_EQ(patch.editFrame.ubound(0), 35);
-    EXPECT_EQ(patch.editFrame.lbound(1), 19);
-    EXPECT_EQ(patch.editFrame.ubound(1), 30);
+    EXPECT_EQ(patch.edit.editFrame.lbound(0), 29);
+    EXPECT_EQ(patch.edit.editFrame.ubound(0), 35);
+    EXPECT_EQ(patch.edit.editFrame.lbound(1), 19);
+    EXPECT_EQ(patch.edit.editFrame.ubound(1), 30);
 }
 
 TEST(Segmentation, SharedAnalysisIsAView) {
     for (float imageTol : {1.0f, 2.0f}) {
         Segmentation parent(image(8, 8), nullptr, true);
-        parent.analysisSettings.imageTol = imageTol;
-        parent.regionLabels.resize(8, 8);
+        parent.analysis.analysisSettings.imageTol = imageTol;
+        parent.analysis.regionLabels.resize(8, 8);
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) parent.regionLabels(r, c) = r * 8 + c;
-        parent.regionLabelsInBox.reference(parent.regionLabels);
-        parent.classLabels.reference(parent.regionLabels);
-        parent.classCount = 64;
+            for (int c = 0; c < 8; ++c) parent.analysis.regionLabels(r, c) = r * 8 + c;
+        parent.analysis.regionLabelsInBox.reference(parent.analysis.regionLabels);
+        parent.classes.classLabels.reference(parent.analysis.regionLabels);
+        parent.classes.classCount = 64;
         Segmentation patch(image(3, 2, 4, 5), &parent, false);
         patch.shareParentAnalysis();
-        EXPECT_EQ(patch.classCount, 64);
-        EXPECT_EQ(patch.classLabels(4, 5), 4 * 8 + 5);
+        EXPECT_EQ(patch.classes.classCount, 64);
+        EXPECT_EQ(patch.classes.classLabels(4, 5), 4 * 8 + 5);
         if (imageTol > 1.0f) {
-            EXPECT_EQ(patch.regionLabelsInBox(6, 6), 6 * 8 + 6);
-            parent.regionLabels(6, 6) = -7;
-            EXPECT_EQ(patch.regionLabelsInBox(6, 6), -7) << "a view, not a copy";
+            EXPECT_EQ(patch.analysis.regionLabelsInBox(6, 6), 6 * 8 + 6);
+            parent.analysis.regionLabels(6, 6) = -7;
+            EXPECT_EQ(patch.analysis.regionLabelsInBox(6, 6), -7) << "a view, not a copy";
         } else {
-            EXPECT_EQ(patch.regionLabelsInBox.size(), 0);
-            EXPECT_EQ(patch.regionLabels.size(), 0);
+            EXPECT_EQ(patch.analysis.regionLabelsInBox.size(), 0);
+            EXPECT_EQ(patch.analysis.regionLabels.size(), 0);
         }
     }
 }
@@ -123,11 +123,11 @@ struct LabelledSession {
     Segmentation s{image(4, 8), nullptr, true};
     blitz::Array<unsigned char, 2> status{4, 8};
     LabelledSession() {
-        s.analysisSettings.imageTol = 1.0f;  // follow class labels
-        s.classLabels.resize(4, 8);
+        s.analysis.analysisSettings.imageTol = 1.0f;  // follow class labels
+        s.classes.classLabels.resize(4, 8);
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 8; ++c) s.classLabels(r, c) = c < 3 ? 0 : (c < 7 ? 1 : 0);
-        s.classCount = 2;
+            for (int c = 0; c < 8; ++c) s.classes.classLabels(r, c) = c < 3 ? 0 : (c < 7 ? 1 : 0);
+        s.classes.classCount = 2;
         status = 1;
     }
     std::vector<int> keepColumns(int rowIndex) {

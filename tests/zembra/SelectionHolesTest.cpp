@@ -83,14 +83,14 @@ TEST(Despeckle, NothingSelectedOrSizeZero) {
     g.seg->despeckleSelection(g.status, 3, ProgressRange(&reports, 0.0f, 1.0f, 0.0f));
     ASSERT_FALSE(reports.values.empty());
     EXPECT_EQ(reports.values.back(), 1.0f);
-    EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+    EXPECT_EQ(g.seg->edit.undoStack.undoCount(), 0u);
 
     reports.values.clear();
     g.selectAll(2, 2);
     g.seg->despeckleSelection(g.status, 0, ProgressRange(&reports, 0.0f, 1.0f, 0.0f));
     EXPECT_TRUE(reports.values.empty());
     EXPECT_EQ(g.text(), Rows({"KKK", "K.K", "KKK"}));
-    EXPECT_EQ(g.seg->undoStack.undoCount(), 0u);
+    EXPECT_EQ(g.seg->edit.undoStack.undoCount(), 0u);
 }
 
 // Progress rises through the range and ends at its end.
@@ -112,10 +112,10 @@ TEST(Despeckle, UndoRestoresExactly) {
     g.selectAll(2, 2);
     g.seg->despeckleSelection(g.status, 1, ProgressRange());
     EXPECT_EQ(g.text(), Rows({"kkk", "kkk", "kkk"}));
-    ASSERT_EQ(g.seg->undoStack.undoCount(), 1u);
-    g.seg->undoStack.undo(*g.seg);
+    ASSERT_EQ(g.seg->edit.undoStack.undoCount(), 1u);
+    g.seg->edit.undoStack.undo(*g.seg);
     EXPECT_EQ(g.text(), before);
-    g.seg->undoStack.redo(*g.seg);
+    g.seg->edit.undoStack.redo(*g.seg);
     EXPECT_EQ(g.text(), Rows({"kkk", "kkk", "kkk"}));
 }
 

@@ -117,12 +117,12 @@ namespace {
 void setRegions(ZeSession* handle, const std::vector<std::string>& rows) {
     classification::Segmentation& s = *static_cast<zembra::ZeInSession*>(handle)->segmentation;
     const int h = int(rows.size()), w = int(rows[0].size());
-    s.analysisBox = ostrel::utility::PixelBox(0, 0, h - 1, w - 1);
-    s.analysisSettings.imageTol = 2.0f;
-    s.regionLabels.resize(blitz::Range(-2, h + 1), blitz::Range(-2, w + 1));
-    s.regionLabels = 0;
+    s.analysis.analysisBox = ostrel::utility::PixelBox(0, 0, h - 1, w - 1);
+    s.analysis.analysisSettings.imageTol = 2.0f;
+    s.analysis.regionLabels.resize(blitz::Range(-2, h + 1), blitz::Range(-2, w + 1));
+    s.analysis.regionLabels = 0;
     for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) s.regionLabels(r, c) = rows[r][c] - '0';
+        for (int c = 0; c < w; ++c) s.analysis.regionLabels(r, c) = rows[r][c] - '0';
 }
 
 TEST(SessionOutlines, RegionOutlinesFollowTheOutlineVariables) {
@@ -135,9 +135,9 @@ TEST(SessionOutlines, RegionOutlinesFollowTheOutlineVariables) {
 
     // Defaults: mode 5, simplified and smoothed, one line down the middle.
     in->publishRegionOutlines(ostrel::utility::ProgressRange());
-    EXPECT_EQ(in->segmentation->outlinePointMode, 5);
-    EXPECT_FLOAT_EQ(in->segmentation->outlineSimplify, 0.6f);
-    EXPECT_FLOAT_EQ(in->segmentation->outlineSmooth, 0.4f);
+    EXPECT_EQ(in->segmentation->analysis.outlinePointMode, 5);
+    EXPECT_FLOAT_EQ(in->segmentation->analysis.outlineSimplify, 0.6f);
+    EXPECT_FLOAT_EQ(in->segmentation->analysis.outlineSmooth, 0.4f);
     ASSERT_EQ(session->outlineCount, 1);
     ASSERT_EQ(session->outlines[0].count, 2);
     EXPECT_EQ(xy(session->outlines[0]), "(2,0)(2,3)");
@@ -148,7 +148,7 @@ TEST(SessionOutlines, RegionOutlinesFollowTheOutlineVariables) {
     ASSERT_EQ(ZeSetVariable(session, "v-smth", 0.0f), ZE_OK);
     setRegions(session, {"1122", "1122", "1122"});
     in->publishRegionOutlines(ostrel::utility::ProgressRange());
-    EXPECT_EQ(in->segmentation->outlinePointMode, 10);
+    EXPECT_EQ(in->segmentation->analysis.outlinePointMode, 10);
     ASSERT_EQ(session->outlineCount, 1);
     EXPECT_EQ(xy(session->outlines[0]), "(2,0)(2,1)(2,2)(2,3)");
 

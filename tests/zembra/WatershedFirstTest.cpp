@@ -113,12 +113,12 @@ blitz::Array<Segmentation::Rgba, 2> image(int rows, int cols) {
 
 // A 1 x 2 cell grid: cell (0, 0) with one valley, cell (0, 1) flat, in every channel.
 void fillCells(Segmentation& s) {
-    s.cellHistograms.resize(1, 2);
+    s.analysis.cellHistograms.resize(1, 2);
     for (int k = 0; k < 6; ++k) {
-        s.cellHistograms(0, 0)[k] = histogram({10, 2, 10}, 2);
-        s.cellHistograms(0, 1)[k] = histogram({5, 5});
+        s.analysis.cellHistograms(0, 0)[k] = histogram({10, 2, 10}, 2);
+        s.analysis.cellHistograms(0, 1)[k] = histogram({5, 5});
     }
-    s.analysisSettings.featureTol = 1.05f;
+    s.analysis.analysisSettings.featureTol = 1.05f;
 }
 
 TEST(WatershedFirst, ChannelPassFillsRecordsAndIndices) {
@@ -128,16 +128,16 @@ TEST(WatershedFirst, ChannelPassFillsRecordsAndIndices) {
     ostrel::utility::ProgressRange range(&ui);
     EXPECT_TRUE(s.runWatershedFirst(false, range));
     for (int k = 0; k < 6; ++k) {
-        const std::vector<ModeRecord>& r = s.modeRecords[k];
+        const std::vector<ModeRecord>& r = s.analysis.modeRecords[k];
         ASSERT_EQ(r.size(), 4u) << k;
         // The sentinel on the one-bin unit histogram.
         EXPECT_EQ(r[0].peakBin, 0);
         EXPECT_EQ(r[0].peakCount, 1);
         EXPECT_EQ(r[0].valleyBin, 256);
         EXPECT_EQ(r[0].valleyCount, 0);
-        EXPECT_EQ(r[0].histogram, &s.unitHistogram);
-        const Histogram1D& a = s.cellHistograms(0, 0)[k];
-        const Histogram1D& b = s.cellHistograms(0, 1)[k];
+        EXPECT_EQ(r[0].histogram, &s.analysis.unitHistogram);
+        const Histogram1D& a = s.analysis.cellHistograms(0, 0)[k];
+        const Histogram1D& b = s.analysis.cellHistograms(0, 1)[k];
         EXPECT_EQ(a.firstRecord, 1);
         EXPECT_EQ(a.endRecord, 3);
         EXPECT_EQ(a.bestRecord, 1);
@@ -164,26 +164,26 @@ TEST(WatershedFirst, ChannelPassFillsRecordsAndIndices) {
 TEST(WatershedFirst, SkipsChannelsWithAnUnchangedTolerance) {
     Segmentation s(image(4, 4), nullptr, true);
     fillCells(s);
-    for (auto& p : s.storedParams) p.featureTol = 1.05f;
-    s.modeRecords[2].assign(9, ModeRecord());
+    for (auto& p : s.analysis.storedParams) p.featureTol = 1.05f;
+    s.analysis.modeRecords[2].assign(9, ModeRecord());
     EXPECT_FALSE(s.runWatershedFirst(false, ostrel::utility::ProgressRange()));
-    EXPECT_EQ(s.modeRecords[2].size(), 9u) << "untouched";
+    EXPECT_EQ(s.analysis.modeRecords[2].size(), 9u) << "untouched";
 
     // One changed channel recomputes only itself, and the result is true.
-    s.storedParams[4].featureTol = 1.2f;
+    s.analysis.storedParams[4].featureTol = 1.2f;
     EXPECT_TRUE(s.runWatershedFirst(false, ostrel::utility::ProgressRange()));
-    EXPECT_EQ(s.modeRecords[2].size(), 9u);
-    EXPECT_EQ(s.modeRecords[4].size(), 4u);
+    EXPECT_EQ(s.analysis.modeRecords[2].size(), 9u);
+    EXPECT_EQ(s.analysis.modeRecords[4].size(), 4u);
 
     // Forced, every channel runs.
     EXPECT_TRUE(s.runWatershedFirst(true, ostrel::utility::ProgressRange()));
-    EXPECT_EQ(s.modeRecords[2].size(), 4u);
+    EXPECT_EQ(s.analysis.modeRecords[2].size(), 4u);
 
     // A NaN tolerance never counts as unchanged.
-    s.analysisSettings.featureTol = std::nanf("");
-    for (auto& p : s.storedParams) p.featureTol = std::nanf("");
+    s.analysis.analysisSettings.featureTol = std::nanf("");
+    for (auto& p : s.analysis.storedParams) p.featureTol = std::nanf("");
     EXPECT_TRUE(s.watershedFirst(false, 0, ostrel::utility::ProgressRange()));
-    EXPECT_EQ(s.cellHistograms(0, 0)[0].endRecord - s.cellHistograms(0, 0)[0].firstRecord, 1);
+    EXPECT_EQ(s.analysis.cellHistograms(0, 0)[0].endRecord - s.analysis.cellHistograms(0, 0)[0].firstRecord, 1);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ void ZeInSession::runAnalysisStages(bool force, ostrel::utility::ProgressRange r
         applyVariables();
         classification::Segmentation& seg = *segmentation;
         if (full) {
-            seg.features.free();
-            seg.featureStage = 0;
+            seg.analysis.features.free();
+            seg.analysis.featureStage = 0;
         }
         const blitz::Array<unsigned char, 2>* mask =
             selectionArea && selectionArea->mask ? &selectionArea->maskArray : nullptr;

@@ -86,7 +86,7 @@ int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* regio
                                     }
                                     range.report(0.1f);
                                     s->segmentation->autoFillRegion(status, box, use, factor,
-                                                                    &s->segmentation->undoStack,
+                                                                    &s->segmentation->edit.undoStack,
                                                                     range.subRange(1.0f));
                                 });
     });

@@ -267,9 +267,9 @@ static int undoOrRedo(ZeSession* handle, bool undo) {
                                 [&](ProgressRange&) {
                                     classification::Segmentation& seg = *s->segmentation;
                                     if (undo)
-                                        seg.undoStack.undo(seg);
+                                        seg.edit.undoStack.undo(seg);
                                     else
-                                        seg.undoStack.redo(seg);
+                                        seg.edit.undoStack.redo(seg);
                                     seg.makeEditBoxEmpty();
                                 });
     });
@@ -284,7 +284,7 @@ static int availableCount(ZeSession* handle, unsigned* out, bool undo) {
     ZeInSession* s = checkedSession(handle, code);
     if (!s) return code;
     if (!out) return ZE_REJECTED;
-    const classification::UndoStack& stack = s->segmentation->undoStack;
+    const classification::UndoStack& stack = s->segmentation->edit.undoStack;
     *out = undo ? stack.undoCount() : stack.redoCount();
     return ZE_OK;
 }
@@ -298,7 +298,7 @@ int ZeBeginUndoStep(ZeSession* handle) {
     ZeInSession* s = checkedSession(handle, code);
     if (!s) return code;
     return guarded(s, [&] {
-        s->segmentation->undoStack.beginGroup();
+        s->segmentation->edit.undoStack.beginGroup();
         return int(ZE_OK);
     });
 }

@@ -110,9 +110,9 @@ void ZeInSession::publishOutlines(const classification::FloatPolylines& lines) {
 void ZeInSession::publishRegionOutlines(ostrel::utility::ProgressRange range) {
     releaseOutlines();
     classification::Segmentation& s = *segmentation;
-    s.outlinePointMode = variableSet->outlinePointMode().value();
-    s.outlineSimplify = variableSet->outlineSimplify().value();
-    s.outlineSmooth = variableSet->outlineSmooth().value();
+    s.analysis.outlinePointMode = variableSet->outlinePointMode().value();
+    s.analysis.outlineSimplify = variableSet->outlineSimplify().value();
+    s.analysis.outlineSmooth = variableSet->outlineSmooth().value();
     classification::FloatPolylines lines;
     s.buildEdgePolylines(lines, range);
     publishOutlines(lines);
@@ -236,21 +236,21 @@ const ZeVariable* ZeInSession::findVariable(const char* name) const {
 void ZeInSession::applyVariables() {
     classification::Segmentation& s = *segmentation;
     const Variables& v = *variableSet;
-    s.analysisSettings.colourBits = v.colourBits().value();
-    s.analysisSettings.inFocusEdgeWidth = v.inFocusEdgeWidth().value();
-    s.maxColourBits = v.maxBits().value();
-    s.analysisSettings.interpolation = v.interpolation().value();
-    s.analysisSettings.resolutionSpacing = ostrel::utility::truncateTo<int>(v.resolution().value());
-    s.analysisSettings.overlap = v.overlap().value();
-    s.analysisSettings.histogramGrade = 4;
-    s.analysisSettings.featureTol = v.featureTol().value();
-    s.analysisSettings.imageTol = v.imageTol().value();
-    s.analysisSettings.focus = v.focus().value();
-    s.tPercent = v.tPercent().value();
-    s.textureSmoothing = v.texture().value();
-    s.analysisSettings.blendMode = v.blendMode().value();
-    s.analysisSettings.fgSampling = v.fgSampling().value();
-    s.analysisSettings.bgSampling = v.bgSampling().value();
+    s.analysis.analysisSettings.colourBits = v.colourBits().value();
+    s.analysis.analysisSettings.inFocusEdgeWidth = v.inFocusEdgeWidth().value();
+    s.classes.maxColourBits = v.maxBits().value();
+    s.analysis.analysisSettings.interpolation = v.interpolation().value();
+    s.analysis.analysisSettings.resolutionSpacing = ostrel::utility::truncateTo<int>(v.resolution().value());
+    s.analysis.analysisSettings.overlap = v.overlap().value();
+    s.analysis.analysisSettings.histogramGrade = 4;
+    s.analysis.analysisSettings.featureTol = v.featureTol().value();
+    s.analysis.analysisSettings.imageTol = v.imageTol().value();
+    s.analysis.analysisSettings.focus = v.focus().value();
+    s.classes.tPercent = v.tPercent().value();
+    s.analysis.textureSmoothing = v.texture().value();
+    s.analysis.analysisSettings.blendMode = v.blendMode().value();
+    s.analysis.analysisSettings.fgSampling = v.fgSampling().value();
+    s.analysis.analysisSettings.bgSampling = v.bgSampling().value();
 }
 
 }  // namespace zembra

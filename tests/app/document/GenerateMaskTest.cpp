@@ -278,3 +278,36 @@ TEST_F(GenerateMaskTest, ForcedEdgeWidthIsInImagePixelsAtEveryFactor)
     EXPECT_FLOAT_EQ(edge->engineRecord().width, 2.0f);
     EXPECT_FLOAT_EQ(edge->engineRecord().points[0], 16.0f);
 }
+
+TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    auto* edge = new ForcedEdge(QPointF(32, 2), 4);
+    edge->polyline().addPoint(QPointF(32, 46));
+    auto* patch = new RectRegion(QPointF(20, 10));
+    patch->rectangle().dragCornerTo(QPointF(44, 30));
+    patch->startSubSession(nullptr);
+    ASSERT_TRUE(waitIdle());
+
+    QSemaphore inEngine, mayGoOn;
+    bool holding = true;
+    QObject::connect(
+        thread_.get(), &ZembraThread::commandProgress, thread_.get(),
+        [&](int, void*) {
+            if (!holding)
+                return;
+            holding = false;
+            inEngine.release();
+            mayGoOn.acquire();
+        },
+        Qt::DirectConnection);
+    thread_->submit(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inEngine.tryAcquire(); }, 20000));
+    model_->closeImage();
+    mayGoOn.release();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(thread_->isEngineDead());
+    EXPECT_EQ(model_->sourceImage(), nullptr);
+    EXPECT_TRUE(model_->arrowTargets().isEmpty());
+}

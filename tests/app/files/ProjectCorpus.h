@@ -83,18 +83,41 @@ inline void addMalformedTrees(std::vector<CorpusCase>& corpus)
     corpus.push_back({"huge polygon", projectStream([&](QDataStream& out) {
                           variantHeader(out, QMetaType::QVariantMap);
                           out << quint32(1) << QStringLiteral("qpoly_");
-                          variantHeader(out, QMetaType::QPolygonF);
-                          out << quint32(0x7FFFFFFF) << 1.0 << 2.0;
+                          variantHeader(out, 127);  // a user type, by name
+                          out << QByteArray("QPolygonF", 10) << quint32(0x7FFFFFFF) << 1.0 << 2.0;
                       })});
     corpus.push_back({"unknown user type", projectStream([&](QDataStream& out) {
                           variantHeader(out, QMetaType::QVariantMap);
                           out << quint32(1) << QStringLiteral("path_");
-                          variantHeader(out, QMetaType::User);
-                          out << QByteArray("NoSuchType") << quint32(5);
+                          variantHeader(out, 127);
+                          out << QByteArray("NoSuchType", 11) << quint32(5);
                       })});
     corpus.push_back({"unknown type id", projectStream([&](QDataStream& out) {
                           variantHeader(out, 0x7FFF0000);
                           out << quint32(5);
+                      })});
+    // Far deeper than any document: a recursive reader would run out of stack.
+    corpus.push_back({"deeply nested lists", projectStream([&](QDataStream& out) {
+                          for (int i = 0; i < 200000; ++i) {
+                              variantHeader(out, 9);
+                              out << quint32(1);
+                          }
+                          variantHeader(out, QMetaType::Int);
+                          out << qint32(1);
+                      })});
+    corpus.push_back({"painter path element of no kind", projectStream([&](QDataStream& out) {
+                          variantHeader(out, QMetaType::QVariantMap);
+                          out << quint32(1) << QStringLiteral("path_");
+                          variantHeader(out, 127);
+                          out << QByteArray("QPainterPath", 13) << qint32(1) << qint32(9) << 1.0 << 2.0 << qint32(0)
+                              << qint32(0);
+                      })});
+    corpus.push_back({"embedded image of another format", projectStream([&](QDataStream& out) {
+                          variantHeader(out, QMetaType::QVariantMap);
+                          out << quint32(1) << QStringLiteral("statusArray_");
+                          variantHeader(out, QMetaType::QImage);
+                          out << qint32(1);
+                          out.writeRawData("BM\x3a\0\0\0", 6);
                       })});
     corpus.push_back({"document is a list", projectStream([&](QDataStream& out) {
                           out << QVariant(QVariantList{1, 2, 3});

@@ -177,4 +177,8 @@ TEST(ProjectFile, DamagedStreamsAreReportedNeverCrash)
             EXPECT_EQ(contents.document.userType(), int(QMetaType::QVariantMap));
     }
     EXPECT_GT(refused, int(good.size()));
+    std::vector<CorpusCase> malformed;
+    addMalformedTrees(malformed);
+    for (const CorpusCase& c : malformed)
+        EXPECT_NE(readBytes(c.bytes).status, ProjectFile::Ok) << c.name.toStdString();
 }

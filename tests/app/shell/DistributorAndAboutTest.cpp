@@ -100,6 +100,7 @@ TEST_F(DistributorTest, WebAddressesFollowTheIdAndTheRootSetting)
               QStringLiteral("http://127.0.0.1:8123/distributors/acme/en/news/ov_3_latest_news.html"));
     EXPECT_TRUE(sitePageUrl(QString()).isEmpty());
     QSettings().remove(QStringLiteral("ProductWebRoot"));
+    QSettings().remove(QStringLiteral("MakerWebRoot"));
     EXPECT_TRUE(productWebRoot().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(makerWebRoot().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(makerWebRoot().endsWith(QLatin1Char('/')));

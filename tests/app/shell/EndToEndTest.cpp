@@ -92,14 +92,6 @@ std::vector<uint8_t> tiffAlpha(const QString& path, int* width, int* height, int
 
 class EndToEndTest : public ShellFixture {
 protected:
-    // Waits until no engine command is queued or running.
-    void drain()
-    {
-        ZembraThread* thread = window_->zembraThread();
-        QSignalSpy emptied(thread, &ZembraThread::queueEmptied);
-        while (thread->isBusy() || !thread->isQueueEmpty())
-            ASSERT_TRUE(emptied.wait(30000));
-    }
     void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
     {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -136,7 +128,7 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
             [&started](ZembraCommand* command) { started << command->description(); });
 
     ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
-    drain();
+    waitUntilIdle();
     GmModel* model = GmModel::instance();
     ASSERT_TRUE(model->imageSmeg()->hasAnalysedSession());
     EXPECT_EQ(started.count(QStringLiteral("Finding Edges in Image...")), 1) << started.join(", ").toStdString();
@@ -153,10 +145,10 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     BrushingTool::setBrushSize(8);
     ASSERT_TRUE(keep->installSlot());
     stroke(canvas, 16);
-    drain();
+    waitUntilIdle();
     ASSERT_TRUE(drop->installSlot());
     stroke(canvas, 80);
-    drain();
+    waitUntilIdle();
     EXPECT_EQ(started.count(QStringLiteral("Brushing...")), 2);
     const ZeStatus present = model->statusArray()->statusesPresent();
     EXPECT_TRUE((present & ZE_KEEP) && (present & ZE_DROP));
@@ -167,7 +159,7 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     ASSERT_TRUE(cutout->isEnabled());
     EXPECT_EQ(cutout->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
     cutout->trigger();
-    drain();
+    waitUntilIdle();
     EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Cutout);
     const OvSourceImage* blend = model->blendImage();
     EXPECT_EQ(alphaAt(blend, 16, 32), 255);
@@ -215,11 +207,11 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     EXPECT_TRUE(window->action(OvMainWindow::RevertProjectAction)->isEnabled());
     EXPECT_EQ(window->fileHandler()->recentProjects(), QStringList{QFileInfo(project).canonicalFilePath()});
     window->fileHandler()->fileCloseSlot();
-    drain();
+    waitUntilIdle();
     EXPECT_EQ(model->sourceImage(), nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane 3"));
     ASSERT_TRUE(window->fileHandler()->loadProject(project));
-    drain();
+    waitUntilIdle();
     EXPECT_TRUE(model->toVariant() == saved);
     EXPECT_EQ(window->fileHandler()->projectFileName(), project);
     EXPECT_TRUE(questions_.isEmpty());
@@ -231,7 +223,7 @@ TEST_F(EndToEndTest, AFailedProjectLoadKeepsTheDocumentAndItsName)
     ASSERT_TRUE(photo().save(photoPath, "PNG"));
     OvMainWindow* window = makeWindow();
     ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
-    drain();
+    waitUntilIdle();
     const QString bogus = path(QStringLiteral("bogus.qovp"));
     {
         QFile file(bogus);

@@ -144,6 +144,37 @@ TEST_F(FileHandlerTest, AFailedSaveLeavesTheOldFileAndTheMark)
     EXPECT_EQ(QDir(temp_.path()).entryList({QStringLiteral("kept.png*")}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST_F(FileHandlerTest, AFailedProjectSaveLeavesTheOldFileTheNameAndTheMark)
+{
+    OvMainWindow* window = makeWindow();
+    openImage(window, writeImage(QStringLiteral("photo.png"), 64, 64));
+    const QString target = path(QStringLiteral("work.qovp"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old project");
+    }
+    answer_ = true;
+    fileAnswers_.push_back(target);
+    const int markBefore = window->fileHandler()->savedProjectMark();
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    window->fileHandler()->projectSaveAsSlot();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readAll(target), QByteArray("old project"));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Could not save project to file")));
+    EXPECT_TRUE(window->fileHandler()->projectFileName().isEmpty());
+    EXPECT_EQ(window->fileHandler()->savedProjectMark(), markBefore);
+    EXPECT_TRUE(window->fileHandler()->recentProjects().isEmpty());
+}
+
 TEST_F(FileHandlerTest, ReplacingAFileIsAskedFirst)
 {
     OvMainWindow* window = makeWindow();

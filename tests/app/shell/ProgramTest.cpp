@@ -58,7 +58,7 @@ TEST(StartModeTest, CommandLineSelectsTheMode)
         EXPECT_EQ(selectStartMode(int(row.argv.size()), row.argv.data()), row.mode) << row.argv.size();
 }
 
-TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
+TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
 {
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
@@ -76,7 +76,7 @@ TEST_F(ProgramTest, HandOverStartsEndWithStatus12AndALogLine)
     ASSERT_FALSE(logs.isEmpty());
     bool logged = false;
     for (const QString& log : logs)
-        logged = logged || readLog(log).contains(QStringLiteral("is not available in this build"));
+        logged = logged || readLog(log).contains(QStringLiteral("Plug-in hand-over refused: "));
     EXPECT_TRUE(logged);
 }
 
@@ -116,6 +116,34 @@ TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)
     EXPECT_TRUE(event.exists(base + QStringLiteral(".dmp")));
     EXPECT_TRUE(event.exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ProgramTest, TheFileOnTheCommandLineIsOpenedAndAnalysed)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString photo = path(QStringLiteral("start.png"));
+    ASSERT_TRUE(image.save(photo, "PNG"));
+    ASSERT_TRUE(ensurePrivateLogDirectory());
+    QFileSystemWatcher watcher({logDirectory().absolutePath()});
+    QSignalSpy folderChanged(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral(ORVANE3_PROGRAM), QStringList{photo});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    while (logFiles().isEmpty())
+        ASSERT_TRUE(folderChanged.wait(30000));
+    const QString log = logFiles().first();
+    watcher.addPath(logDirectory().filePath(log));
+    QSignalSpy fileChanged(&watcher, &QFileSystemWatcher::fileChanged);
+    // The command thread logs each step of each command.
+    while (!readLog(log).contains(QStringLiteral("Finding Edges in Image... - hasFinished")))
+        ASSERT_TRUE(fileChanged.wait(30000)) << readLog(log).toStdString();
+    const QString text = readLog(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Version: 3.3.17")));
+    EXPECT_TRUE(text.contains(photo));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
 }
 
 TEST_F(ProgramTest, OnlyTheFirstReportIsKept)

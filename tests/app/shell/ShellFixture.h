@@ -5,6 +5,7 @@
 #define ORVANE_SHELLFIXTURE_H
 
 #include "model/GmModel.h"
+#include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvMainWindow.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -46,6 +48,9 @@ protected:
         QCoreApplication::setOrganizationName(organisationName());
         QCoreApplication::setApplicationName(applicationName());
         setDistributorCustomisation(DistributorCustomisation());
+        // The update and news checks of a started program stay on this machine.
+        QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+        QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
         ShellPrompts::setMessageHook([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             messages_.push_back({icon, title, text});
         });
@@ -88,6 +93,15 @@ protected:
         const QString answer = fileAnswers_.front();
         fileAnswers_.pop_front();
         return answer;
+    }
+
+    // Waits until the window's command thread has nothing queued or running.
+    void waitUntilIdle()
+    {
+        ZembraThread* thread = window_->zembraThread();
+        QSignalSpy emptied(thread, &ZembraThread::queueEmptied);
+        while (thread->isBusy() || !thread->isQueueEmpty())
+            ASSERT_TRUE(emptied.wait(30000));
     }
 
     OvMainWindow* makeWindow()

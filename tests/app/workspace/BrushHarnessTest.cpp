@@ -17,7 +17,10 @@
 
 #include "WorkspaceFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -276,6 +279,40 @@ TEST_F(BrushHarnessTest, AStrokeStartingOutsideTheActivePatchLeavesItForTheStrok
     EXPECT_EQ(model_->activeRegion(), patch);
     EXPECT_EQ(GmTool::currentTool(), keep_.get());
     ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(BrushHarnessTest, PatchMenuAndPatchPreview)
+{
+    ASSERT_TRUE(openAnalysed());
+    auto* patch = new RectRegion(QPointF(70, 50));
+    patch->rectangle().dragCornerTo(QPointF(110, 85));
+    ASSERT_TRUE(waitIdle());
+    model_->setActiveRegion(patch, 0);
+    QStringList shown;
+    WorkspaceHooks::execMenu = [&shown](QMenu* menu, const QPoint&) {
+        for (QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    };
+    QList<GmRegion*> ready;
+    QObject scope;
+    QObject::connect(model_, &GmModel::activeRegionReady, &scope, [&ready](GmRegion* r) { ready << r; });
+    const QPoint at = widgetAt({90, 70});
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas()->mapToGlobal(at));
+    QApplication::sendEvent(canvas(), &request);
+    ASSERT_EQ(shown.size(), 8);
+    EXPECT_EQ(shown[3], QStringLiteral("-"));
+    EXPECT_EQ(shown[7], QStringLiteral("-"));
+    EXPECT_EQ(ready, QList<GmRegion*>{patch});
+
+    // The preview region covers the patch, in image coordinates.
+    model_->setPreviewRect(QPointF(70, 50));
+    emit model_->patchPreviewAvailable(patch);
+    EXPECT_EQ(canvas()->previewPatch(), patch);
+    EXPECT_EQ(canvas()->previewRegion().boundingRect(), QRect(70, 50, 40, 35));
+    canvas()->clearPatchPreview();
+    EXPECT_TRUE(canvas()->previewRegion().isEmpty());
+    EXPECT_EQ(canvas()->previewPatch(), nullptr);
+    EXPECT_EQ(model_->previewRect(), nullptr);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(GmToolTest, HelpTextsAndTheOptionsPanel)
     EXPECT_EQ(page->objectName(), QStringLiteral("ToolOptionsWidget"));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Paged"));
     // A null icon leaves the icon empty but still names the tool.
-    EXPECT_TRUE(panel->iconLabel()->pixmap() == nullptr || panel->iconLabel()->pixmap()->isNull());
+    EXPECT_TRUE(panel->iconLabel()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(panel->iconLabel()->toolTip(), QStringLiteral("Current Tool: Paged"));
     EXPECT_EQ(tipShown, paged.action());
 }

@@ -2,6 +2,26 @@
 // image and the state of its status edits (edit buffer, undo stack,
 // pending changed box). Used only on the thread that calls the engine,
 // apart from the analysis' own worker threads inside one call.
+//
+// Defined in src/classification/segmentation/, one file per concern:
+//   Segmentation.cpp      construction, sharing a parent's analysis, the
+//                         commit of an edit and the pending changed box
+//   Analyse.cpp           the analysis pipeline and its refinement steps
+//   ComputeFeatures.cpp   the feature image
+//   WatershedFirst.cpp    modes and valleys of the cell histograms
+//   HistogramUpdater.cpp, GradientLevels.cpp, PixelStatistics.cpp,
+//   FinalWatershed.cpp    the refinement steps
+//   RefineLabels.cpp      single pixels out of the region labels
+//   Partition.cpp         class labels at a level
+//   RegionOutlines.cpp    the outlines of the regions
+//   Select.cpp            the status selection by painting and by labels
+//   SelectionHoles.cpp    despeckling
+//   AutoFill.cpp          auto fill
+//   AutoComplex.cpp       auto complex
+// and, for the cut-out, in src/cutout/: MaskBody.cpp (generateMask*),
+// MaskCore.cpp (generateMaskCore*, maskCoreWithAnalysedImage*), Matte.cpp
+// (matteWithAnalysedImage*), EdgeProfilePasses.cpp (profileEdges*) and
+// MembraneColours.cpp (maskStage).
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
@@ -68,10 +88,75 @@ bool statusEditAllowed(unsigned char s, unsigned char other, unsigned char allow
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
                        const blitz::Array<int32_t, 2>& K, ostrel::utility::ProgressRange range);
 
+typedef std::array<Histogram1D, 6> CellHistograms;
+
+// What the edge analysis leaves, stage by stage: its settings and the
+// settings each stage last ran with, the feature image, the cell
+// histograms and their modes, the gradient levels, the region labels, and
+// the outline settings. A patch sharing its parent's analysis holds views
+// of the parent's arrays here.
+struct AnalysisArrays {
+    AnalysisParams analysisSettings;
+    AnalysisParams storedParams[7];
+    unsigned char channelEnabled[6] = {1, 1, 1, 1, 1, 1};
+    blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> features;
+    ostrel::utility::PixelBox analysisBox{0, 0, 0, 0};
+    blitz::Array<CellHistograms, 2> cellHistograms;
+    blitz::Array<unsigned char, 2> edgeScale;
+    blitz::Array<ostrel::utility::Vec<unsigned char, 3>, 2> gradientLevels;
+    blitz::Array<ostrel::utility::Vec<unsigned char, 3>, 2> gradientLevelsInBox;
+    int regionCount = 0;
+    std::vector<ModeRecord> modeRecords[6];
+    blitz::Array<int32_t, 2> regionLabels;
+    blitz::Array<int32_t, 2> regionLabelsInBox;
+    Histogram1D unitHistogram;
+    float levelScale = 1.0f;
+    RowBandDispenser rowBands;                     // gradient updaters
+    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channel 5 first
+    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> workingImage;
+    int workingImageReady = 0;
+    int featureStage = 0;
+    // The feature workers' counter and cancel and failure flags.
+    ostrel::utility::WorkDispenser featureDispenser;
+    int textureSmoothing = 1;
+    float alphaThreshold = 1.0f;
+    int outlinePointMode = 0;
+    float outlineSimplify = 1.0f;
+    float outlineSmooth = 1.0f;
+};
+
+// The global colour classification and the partition of the image into
+// classes at one level.
+struct ClassificationState {
+    GlobalClassification globalClassification;
+    blitz::Array<int32_t, 2> classLabels;
+    blitz::Array<int32_t, 2> classLabelBacking;
+    float tPercent = 0.16f;
+    int maxColourBits = 8;
+    int partitionLevel = -1;
+    int classCount = 0;
+};
+
+// The state of the status edits: what the last selection wrote and may
+// replace, the edit buffer inside its frame, the undo history and the
+// changed box not yet published.
+struct EditState {
+    unsigned char editStatus = 0;
+    ostrel::utility::PixelBox editBox = ostrel::utility::PixelBox::empty();
+    int editMode = 0;
+    unsigned char editWriteMask = 0;
+    unsigned char editOtherStatus = 0;
+    unsigned char editAllowMask = 0;
+    blitz::Array<unsigned char, 2> editBuffer;  // interior of editFrame
+    blitz::Array<unsigned char, 2> editFrame;   // image domain grown by 1; the ring stays 1
+    UndoStack undoStack{200};
+    std::optional<ostrel::utility::PixelBox> pendingChange;
+};
+
 class Segmentation {
 public:
     typedef ostrel::utility::Colour<unsigned char> Rgba;
-    typedef std::array<Histogram1D, 6> CellHistograms;
+    typedef classification::CellHistograms CellHistograms;
 
     Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parent, bool analysable);
     ~Segmentation();
@@ -114,7 +199,7 @@ public:
 
     void addPendingChange(const ostrel::utility::PixelBox& box);
     std::optional<ostrel::utility::PixelBox> takePendingChange();
-    void makeEditBoxEmpty() { editBox = ostrel::utility::PixelBox(1, 0, 0, 0); }
+    void makeEditBoxEmpty() { edit.editBox = ostrel::utility::PixelBox(1, 0, 0, 0); }
 
     // The segmentation whose labels a label-based edit reads.
     Segmentation& labelTarget() { return (parent && !ownAnalysis) ? *parent : *this; }
@@ -265,61 +350,19 @@ public:
     ostrel::matting::ColourImage maskStage(const StatusArray& status, unsigned char bit,
                                            const ostrel::matting::MaskRegion& patch);
 
-    // Members, in the order the analysis stages know them.
-    AnalysisParams analysisSettings;
-    AnalysisParams storedParams[7];
-    unsigned char channelEnabled[6];
-    blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> features;
-    ostrel::utility::PixelBox analysisBox;
-    blitz::Array<CellHistograms, 2> cellHistograms;
-    blitz::Array<unsigned char, 2> edgeScale;
-    blitz::Array<ostrel::utility::Vec<unsigned char, 3>, 2> gradientLevels;
-    blitz::Array<ostrel::utility::Vec<unsigned char, 3>, 2> gradientLevelsInBox;
-    int regionCount;
-    std::vector<ModeRecord> modeRecords[6];
-    blitz::Array<int32_t, 2> regionLabels;
-    blitz::Array<int32_t, 2> regionLabelsInBox;
-    Histogram1D unitHistogram;
-    float levelScale;
-    RowBandDispenser rowBands;                  // gradient updaters
-    ostrel::utility::WorkDispenser histogramPool;  // histogram updater, channel 5 first
-
-    unsigned char editStatus;
-    ostrel::utility::PixelBox editBox;
-    int editMode;
-    unsigned char editWriteMask;
-    unsigned char editOtherStatus;
-    unsigned char editAllowMask;
-    Segmentation* parent;
-    GlobalClassification globalClassification;
-
+    // The session's image, its parent's analysis object (patches only) and
+    // whether it runs an analysis of its own.
     blitz::Array<Rgba, 2> inputImage;
-    blitz::Array<Rgba, 2> workingImage;
-    int workingImageReady;
-    int featureStage;
-    blitz::Array<unsigned char, 2> editBuffer;  // interior of editFrame
-    blitz::Array<unsigned char, 2> editFrame;   // image domain grown by 1; the ring stays 1
-    UndoStack undoStack;
-    std::optional<ostrel::utility::PixelBox> pendingChange;
-    int textureSmoothing;
-    float alphaThreshold;
-    blitz::Array<int32_t, 2> classLabels;
-    blitz::Array<int32_t, 2> classLabelBacking;
-    float tPercent;
-    int maxColourBits;
-    int partitionLevel;
-    int classCount;
+    Segmentation* parent;
     unsigned char ownAnalysis;
-    int outlinePointMode;
-    float outlineSimplify;
-    float outlineSmooth;
-    // The feature workers' counter and cancel and failure flags.
-    ostrel::utility::WorkDispenser featureDispenser;
+    AnalysisArrays analysis;
+    ClassificationState classes;
+    EditState edit;
 
 private:
-    bool allowed(unsigned char s) const { return statusEditAllowed(s, editOtherStatus, editAllowMask); }
+    bool allowed(unsigned char s) const { return statusEditAllowed(s, edit.editOtherStatus, edit.editAllowMask); }
     unsigned char newByte(unsigned char s) const {
-        return (unsigned char)((s & ~editWriteMask) | (editStatus & editWriteMask));
+        return (unsigned char)((s & ~edit.editWriteMask) | (edit.editStatus & edit.editWriteMask));
     }
     void fillEnclosedSpecks(StatusArray& status, int size, ostrel::utility::ProgressRange range);
     void paintSelection(const zembra::SelectionArea& area, const StatusArray& status);

@@ -7,9 +7,9 @@ namespace classification {
 using ostrel::utility::PixelBox;
 
 CellHistogramBuilder::CellHistogramBuilder(Segmentation& segmentation)
-    : seg_(segmentation), grid_(segmentation.analysisBox, segmentation.analysisSettings.resolutionSpacing) {
+    : seg_(segmentation), grid_(segmentation.analysis.analysisBox, segmentation.analysis.analysisSettings.resolutionSpacing) {
     const PixelBox& cells = grid_.cells();
-    const int span = 2 * std::max(seg_.analysisSettings.overlap, 0) + 1;
+    const int span = 2 * std::max(seg_.analysis.analysisSettings.overlap, 0) + 1;
     w0_ = std::min(span, cells.rows());
     w1_ = std::min(span, cells.cols());
     // The window that ends at i + w / 2 is written to i.
@@ -19,15 +19,15 @@ CellHistogramBuilder::CellHistogramBuilder(Segmentation& segmentation)
 
 void CellHistogramBuilder::build(int k, int i0, int i1) {
     typedef ostrel::utility::Vec<unsigned char, 6> Feature;
-    const AnalysisParams& a = seg_.analysisSettings;
-    const PixelBox& box = seg_.analysisBox;
+    const AnalysisParams& a = seg_.analysis.analysisSettings;
+    const PixelBox& box = seg_.analysis.analysisBox;
     const PixelBox& cells = grid_.cells();
     const PixelBox& b = complete_;
     const int k0 = w0_ / 2, k1 = w1_ / 2;
     const FeaturePlane plane{
-        reinterpret_cast<const unsigned char*>(&seg_.features(box.lower[0], box.lower[1])) + k,
-        seg_.features.stride(0) * std::ptrdiff_t(sizeof(Feature)),
-        seg_.features.stride(1) * std::ptrdiff_t(sizeof(Feature)), box};
+        reinterpret_cast<const unsigned char*>(&seg_.analysis.features(box.lower[0], box.lower[1])) + k,
+        seg_.analysis.features.stride(0) * std::ptrdiff_t(sizeof(Feature)),
+        seg_.analysis.features.stride(1) * std::ptrdiff_t(sizeof(Feature)), box};
 
     // The complete rows the strip's cells take their histograms from, and
     // the raw rows their windows read.
@@ -55,7 +55,7 @@ void CellHistogramBuilder::build(int k, int i0, int i1) {
     for (int i = i0; i <= i1; ++i)
         for (int j = cells.lower[1]; j <= cells.upper[1]; ++j) {
             const ostrel::utility::Point p = source(i, j);
-            sums_.storeNormalised(p[0], p[1], seg_.cellHistograms(i, j)[size_t(k)], pool, offset);
+            sums_.storeNormalised(p[0], p[1], seg_.analysis.cellHistograms(i, j)[size_t(k)], pool, offset);
             offset += sums_.span(p[0], p[1]).count();
         }
 }

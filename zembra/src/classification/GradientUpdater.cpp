@@ -10,7 +10,7 @@ using ostrel::utility::PixelBox;
 GradientUpdater::GradientUpdater(const Segmentation& segmentation, LikelihoodImage q)
     : seg_(segmentation),
       q_(q),
-      grid_(segmentation.analysisBox, segmentation.analysisSettings.resolutionSpacing),
+      grid_(segmentation.analysis.analysisBox, segmentation.analysis.analysisSettings.resolutionSpacing),
       firstColumn_(q.lbound(1)) {
     // The block sits half a pixel further on than its first pixel.
     const float half = 0.5f / float(grid_.spacing());
@@ -69,17 +69,17 @@ void GradientUpdater::operator()(const RowBand& band) {
     if (band.lower[1] >= band.upper[1]) return;  // an image one column wide has no blocks
     const Segmentation& s = seg_;
     const float half = 0.5f / float(grid_.spacing());
-    const std::ptrdiff_t fr = s.features.stride(0) * std::ptrdiff_t(sizeof(Feature));
-    const std::ptrdiff_t fc = s.features.stride(1) * std::ptrdiff_t(sizeof(Feature));
-    const std::ptrdiff_t hr = s.cellHistograms.stride(0), hc = s.cellHistograms.stride(1);
-    const Segmentation::CellHistograms* cellOrigin = s.cellHistograms.dataZero();
+    const std::ptrdiff_t fr = s.analysis.features.stride(0) * std::ptrdiff_t(sizeof(Feature));
+    const std::ptrdiff_t fc = s.analysis.features.stride(1) * std::ptrdiff_t(sizeof(Feature));
+    const std::ptrdiff_t hr = s.analysis.cellHistograms.stride(0), hc = s.analysis.cellHistograms.stride(1);
+    const Segmentation::CellHistograms* cellOrigin = s.analysis.cellHistograms.dataZero();
     const std::ptrdiff_t qc = q_.stride(1);
 
     for (int r = band.lower[0]; r < band.upper[0]; ++r) {
         const CellMix row = grid_.mix(r, 0, half);
         const Segmentation::CellHistograms* row0 = cellOrigin + row.first * hr;
         const Segmentation::CellHistograms* row1 = cellOrigin + row.second * hr;
-        const unsigned char* f = reinterpret_cast<const unsigned char*>(&s.features(r, band.lower[1]));
+        const unsigned char* f = reinterpret_cast<const unsigned char*>(&s.analysis.features(r, band.lower[1]));
         float* q = &q_(r, band.lower[1])[0];
         for (int c = band.lower[1]; c < band.upper[1]; ++c, f += fc, q += 2 * qc) {
             int mn[6], mx[6];
@@ -90,15 +90,15 @@ void GradientUpdater::operator()(const RowBand& band) {
             }
             const CellMix& col = columns_[size_t(c - firstColumn_)];
             float A[4], B[4];
-            modeLikelihoods(row0[col.first * hc], s.modeRecords, mn, mx, A[0], B[0]);
+            modeLikelihoods(row0[col.first * hc], s.analysis.modeRecords, mn, mx, A[0], B[0]);
             if (col.second != col.first)
-                modeLikelihoods(row0[col.second * hc], s.modeRecords, mn, mx, A[1], B[1]);
+                modeLikelihoods(row0[col.second * hc], s.analysis.modeRecords, mn, mx, A[1], B[1]);
             else
                 A[1] = A[0], B[1] = B[0];
             if (row.second != row.first) {
-                modeLikelihoods(row1[col.first * hc], s.modeRecords, mn, mx, A[2], B[2]);
+                modeLikelihoods(row1[col.first * hc], s.analysis.modeRecords, mn, mx, A[2], B[2]);
                 if (col.second != col.first)
-                    modeLikelihoods(row1[col.second * hc], s.modeRecords, mn, mx, A[3], B[3]);
+                    modeLikelihoods(row1[col.second * hc], s.analysis.modeRecords, mn, mx, A[3], B[3]);
                 else
                     A[3] = A[2], B[3] = B[2];
             } else {

@@ -160,7 +160,7 @@ int profileEdges(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typenam
         const bool closed = p(n - 1)[0] == p(0)[0] && p(n - 1)[1] == p(0)[1];
         if (closed && n > 2) profileJoint(sides[i], w, reach, p(n - 2), p(n - 1), p(1), profile, written);
     }
-    const float threshold = seg.alphaThreshold * D::Full;
+    const float threshold = seg.analysis.alphaThreshold * D::Full;
     for (const Point& q : written) {
         const ostrel::utility::Colour<Channel>& src = source(q);
         if (float(src[3]) < threshold) continue;

@@ -145,7 +145,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
     if (!PixelBox::equals(intersectBoxes(outBox, PixelBox::domainOf(input_)), outBox)) return 1;
 
     if (PixelBox::equals(work_, image)) {
-        stack_ = &seg_.undoStack;
+        stack_ = &seg_.edit.undoStack;
     } else {
         privateStack_.reset(new UndoStack(100));
         stack_ = privateStack_.get();

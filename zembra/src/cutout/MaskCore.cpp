@@ -98,7 +98,7 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
     }
     ProgressRange loop = range.subRange(1.0f);
 
-    const float threshold = seg.alphaThreshold * D::Full;
+    const float threshold = seg.analysis.alphaThreshold * D::Full;
     const Channel full = truncateTo<Channel>(D::Full);
     std::vector<ColumnTaps> columns(size_t(o.cols()));
     for (int j = o.lower[1]; j <= o.upper[1]; ++j) {

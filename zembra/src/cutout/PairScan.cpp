@@ -137,25 +137,33 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
 }  // namespace
 
 // Built also for AVX2 (the same IEEE operations, without fused
-// multiply-add), chosen at run time.
-__attribute__((target_clones("avx2", "default"))) bool pairRow(const ScanSide<double>& f, int i,
+// multiply-add), chosen at run time. The choice runs while the program is
+// loaded, before the thread sanitizer's runtime has started, so its builds
+// keep the plain version only.
+#if defined(__SANITIZE_THREAD__)
+#define ZEMBRA_AVX2_CLONE
+#else
+#define ZEMBRA_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
+
+ZEMBRA_AVX2_CLONE bool pairRow(const ScanSide<double>& f, int i,
                                                                 const ScanSide<double>& b, double bound,
                                                                 double* out) {
     return rowBody<double, Doubles>(f, i, b, bound, out);
 }
 
-__attribute__((target_clones("avx2", "default"))) bool pairRow(const ScanSide<float>& f, int i,
+ZEMBRA_AVX2_CLONE bool pairRow(const ScanSide<float>& f, int i,
                                                                 const ScanSide<float>& b, double bound, float* out) {
     return rowBody<float, Floats>(f, i, b, bound, out);
 }
 
-__attribute__((target_clones("avx2", "default"))) int closestPairCandidates(const ScanSide<double>& f,
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f,
                                                                              const ScanSide<double>& b,
                                                                              std::uint16_t* pairs) {
     return candidatesBody<double, Doubles>(f, b, pairs);
 }
 
-__attribute__((target_clones("avx2", "default"))) int closestPairCandidates(const ScanSide<float>& f,
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f,
                                                                              const ScanSide<float>& b,
                                                                              std::uint16_t* pairs) {
     return candidatesBody<float, Floats>(f, b, pairs);

@@ -42,27 +42,27 @@ void copyImage(blitz::Array<Segmentation::Rgba, 2>& to, const blitz::Array<Segme
 }  // namespace
 
 void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
-    if (featureStage == 2) return;
+    if (analysis.featureStage == 2) return;
     // A cancelled run keeps its copy for the next one.
-    if (workingImageReady != 1) {
-        copyImage(workingImage, inputImage);
-        workingImageReady = 1;
+    if (analysis.workingImageReady != 1) {
+        copyImage(analysis.workingImage, inputImage);
+        analysis.workingImageReady = 1;
     }
-    const PixelBox d = PixelBox::domainOf(workingImage);
+    const PixelBox d = PixelBox::domainOf(analysis.workingImage);
     FeatureImage f(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
     {
-        RancourStage stage(f, workingImage, textureSmoothing, maxColourBits, tPercent,
-                           std::max(kFeatureBandRows, textureSmoothing + 1));
+        RancourStage stage(f, analysis.workingImage, analysis.textureSmoothing, classes.maxColourBits, classes.tPercent,
+                           std::max(kFeatureBandRows, analysis.textureSmoothing + 1));
         if (stage.itemCount() > 0) {
-            runFeaturePass(featureDispenser, stage, &Rancour::phase1);
-            if (stage.smoothing > 0) runFeaturePass(featureDispenser, stage, &Rancour::phase2);
+            runFeaturePass(analysis.featureDispenser, stage, &Rancour::phase1);
+            if (stage.smoothing > 0) runFeaturePass(analysis.featureDispenser, stage, &Rancour::phase2);
         }
     }
-    workingImage.free();
-    workingImageReady = 0;
+    analysis.workingImage.free();
+    analysis.workingImageReady = 0;
     adoptFeatures(f, d);
-    globalClassification.takeFeatures(features);
-    featureStage = 2;
+    classes.globalClassification.takeFeatures(analysis.features);
+    analysis.featureStage = 2;
 }
 
 }  // namespace classification

@@ -125,29 +125,29 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
 
 void Segmentation::partition(ProgressRange range) {
     const PixelBox image = imageDomain();
-    if (!PixelBox::equals(PixelBox::domainOf(classLabels), image) || classLabels.size() == 0) {
+    if (!PixelBox::equals(PixelBox::domainOf(classes.classLabels), image) || classes.classLabels.size() == 0) {
         // Two spare pixels on every side for the outline builder.
-        classLabelBacking.resize(blitz::Range(image.lower[0] - 2, image.upper[0] + 2),
+        classes.classLabelBacking.resize(blitz::Range(image.lower[0] - 2, image.upper[0] + 2),
                                  blitz::Range(image.lower[1] - 2, image.upper[1] + 2));
-        classLabelBacking = -1;
-        classLabels.reference(ostrel::utility::viewOf(classLabelBacking, image));
+        classes.classLabelBacking = -1;
+        classes.classLabels.reference(ostrel::utility::viewOf(classes.classLabelBacking, image));
     }
-    classCount = globalClassification.partition(std::max(partitionLevel, 0), classLabels, range.subRange(0.3f));
-    if (analysisSettings.imageTol <= 1.0f || regionLabelsInBox.size() == 0) return;
+    classes.classCount = classes.globalClassification.partition(std::max(classes.partitionLevel, 0), classes.classLabels, range.subRange(0.3f));
+    if (analysis.analysisSettings.imageTol <= 1.0f || analysis.regionLabelsInBox.size() == 0) return;
 
     std::vector<int32_t> regionClass;
-    processRegionList(regionClass, regionCount, regionLabelsInBox, classLabels, range.subRange(0.7f));
+    processRegionList(regionClass, analysis.regionCount, analysis.regionLabelsInBox, classes.classLabels, range.subRange(0.7f));
 
     ProgressRange relabel = range.subRange(1.0f);
-    const PixelBox d = ostrel::utility::intersectBoxes(image, PixelBox::domainOf(regionLabelsInBox));
+    const PixelBox d = ostrel::utility::intersectBoxes(image, PixelBox::domainOf(analysis.regionLabelsInBox));
     if (d.isEmpty()) return;
-    const std::ptrdiff_t rStep = regionLabelsInBox.stride(1), kStep = classLabels.stride(1);
+    const std::ptrdiff_t rStep = analysis.regionLabelsInBox.stride(1), kStep = classes.classLabels.stride(1);
     const int32_t n = int32_t(regionClass.size());
     // Every band writes only its own rows.
     ostrel::utility::forRowBands(d, relabel, 0.0f, 1.0f, [&](int, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
-            const int32_t* r = &regionLabelsInBox(y, d.lower[1]);
-            int32_t* k = &classLabels(y, d.lower[1]);
+            const int32_t* r = &analysis.regionLabelsInBox(y, d.lower[1]);
+            int32_t* k = &classes.classLabels(y, d.lower[1]);
             for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
                 if (*r >= 0 && *r < n) *k = regionClass[*r];
         }

@@ -15,42 +15,42 @@ using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
 
 bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
-    const AnalysisParams& a = analysisSettings;
-    if (!forced && storedParams[6].imageTol == a.imageTol && storedParams[6].inFocusEdgeWidth == a.inFocusEdgeWidth)
+    const AnalysisParams& a = analysis.analysisSettings;
+    if (!forced && analysis.storedParams[6].imageTol == a.imageTol && analysis.storedParams[6].inFocusEdgeWidth == a.inFocusEdgeWidth)
         return false;
     if (a.imageTol <= 1.0f) {
-        regionLabels.free();
-        regionLabelsInBox.free();
-        regionCount = -1;
+        analysis.regionLabels.free();
+        analysis.regionLabelsInBox.free();
+        analysis.regionCount = -1;
         return true;
     }
 
     bindGradientLevels();
-    const PixelBox& box = analysisBox;
+    const PixelBox& box = analysis.analysisBox;
     const PixelBox labelBox(box.lower[0] - 2, box.lower[1] - 2, box.upper[0] + 2, box.upper[1] + 2);
-    if (regionLabels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(regionLabels), labelBox)) {
-        regionLabels.free();
-        regionLabels.resize(blitz::Range(labelBox.lower[0], labelBox.upper[0]),
+    if (analysis.regionLabels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(analysis.regionLabels), labelBox)) {
+        analysis.regionLabels.free();
+        analysis.regionLabels.resize(blitz::Range(labelBox.lower[0], labelBox.upper[0]),
                             blitz::Range(labelBox.lower[1], labelBox.upper[1]));
-        regionLabels = 0;  // the margin beyond the frame is never flooded
+        analysis.regionLabels = 0;  // the margin beyond the frame is never flooded
     }
-    regionLabelsInBox.reference(ostrel::utility::viewOf(regionLabels, box));
+    analysis.regionLabelsInBox.reference(ostrel::utility::viewOf(analysis.regionLabels, box));
 
     // The flood area with a one-pixel frame of label 0, which stops the flood
     // at the box's edges (neighbours are not bounds-checked); the frame's
     // values exist because gradientLevels has a margin of 2.
     const PixelBox area(box.lower[0] - 1, box.lower[1] - 1, box.upper[0] + 1, box.upper[1] + 1);
-    blitz::Array<int32_t, 2> labels = ostrel::utility::viewOf(regionLabels, area);
+    blitz::Array<int32_t, 2> labels = ostrel::utility::viewOf(analysis.regionLabels, area);
     labels = -1;
     ostrel::utility::fillOutsideBox(labels, box, 0);
     ostrel::watershed::LabelCounter counter(2147483646, 0);
     labels(area.lower[0], area.lower[1]) = counter.newLabel();
 
-    const int offset = ostrel::utility::truncateTo<int>(std::log(a.imageTol) * levelScale);
-    ostrel::watershed::BucketFlood flood(ostrel::utility::viewOf(gradientLevels, area), labels, counter, offset);
+    const int offset = ostrel::utility::truncateTo<int>(std::log(a.imageTol) * analysis.levelScale);
+    ostrel::watershed::BucketFlood flood(ostrel::utility::viewOf(analysis.gradientLevels, area), labels, counter, offset);
     const float from = (1.0f - range.position) * range.start + range.position * range.end;
     ostrel::watershed::watershedInner(flood, ProgressRange(range.ui, from, range.end, 0.0f));
-    regionCount = counter.next;
+    analysis.regionCount = counter.next;
     return true;
 }
 

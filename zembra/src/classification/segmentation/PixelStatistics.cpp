@@ -61,7 +61,7 @@ int Segmentation::cellEdgeWidth(const CellHistograms& cell, int lower, int upper
     for (int k = 0; k < 6; ++k) {
         const Histogram1D& h = cell[size_t(k)];
         if (h.bestRecord == -1) continue;
-        const ModeRecord& m = modeRecords[k][size_t(h.bestRecord)];
+        const ModeRecord& m = analysis.modeRecords[k][size_t(h.bestRecord)];
         N += (m.peakDistance * m.peakDistance) << (2 * h.shift);
         const float v = float(m.valleyCount);
         D += 1.0f / (v * v);
@@ -73,11 +73,11 @@ int Segmentation::cellEdgeWidth(const CellHistograms& cell, int lower, int upper
 }
 
 bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
-    const AnalysisParams& a = analysisSettings;
-    if (!forced && storedParams[6].inFocusEdgeWidth == a.inFocusEdgeWidth) return false;
+    const AnalysisParams& a = analysis.analysisSettings;
+    if (!forced && analysis.storedParams[6].inFocusEdgeWidth == a.inFocusEdgeWidth) return false;
     bindGradientLevels();
 
-    const CellGrid grid(analysisBox, a.resolutionSpacing);
+    const CellGrid grid(analysis.analysisBox, a.resolutionSpacing);
     const int W = (2 * a.overlap + 1) * grid.spacing();
     const int lower = 1024 * W * a.inFocusEdgeWidth;
     const int upper = std::min(261120 * W, 4096 * a.inFocusEdgeWidth * W);
@@ -87,11 +87,11 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     forRowBands(cells, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
         for (int i = i0; i <= i1; ++i)
             for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
-                G(i, j) = cellEdgeWidth(cellHistograms(i, j), lower, upper);
+                G(i, j) = cellEdgeWidth(analysis.cellHistograms(i, j), lower, upper);
     });
     range.report(0.1f);
 
-    const PixelBox& box = analysisBox;
+    const PixelBox& box = analysis.analysisBox;
     blitz::Array<int32_t, 2> E(blitz::Range(box.lower[0] - 1, box.upper[0] + 1),
                                blitz::Range(box.lower[1] - 1, box.upper[1] + 1));
     const std::vector<CellMix> cols = grid.mixes(box.lower[1], box.upper[1], 1);
@@ -119,13 +119,13 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     chamferPass(E, box, 1, range, 0.5f, 0.75f);
     chamferPass(E, box, -1, range, 0.75f, 1.0f);
 
-    blitz::Array<unsigned char, 2> scale = gradientLevels.extractComponent((unsigned char)0, 2, 3);
-    edgeScale.reference(ostrel::utility::viewOf(scale, box));
-    const std::ptrdiff_t os = edgeScale.stride(1);
+    blitz::Array<unsigned char, 2> scale = analysis.gradientLevels.extractComponent((unsigned char)0, 2, 3);
+    analysis.edgeScale.reference(ostrel::utility::viewOf(scale, box));
+    const std::ptrdiff_t os = analysis.edgeScale.stride(1);
     forRowBands(box, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const int32_t* e = &E(r, box.lower[1]);
-            unsigned char* o = &edgeScale(r, box.lower[1]);
+            unsigned char* o = &analysis.edgeScale(r, box.lower[1]);
             for (int c = 0, m = box.cols(); c < m; ++c)
                 o[c * os] = (unsigned char)(truncateTo<int>(float(e[c * es]) / 145.54f + 0.5f) & 255);
         }

@@ -73,29 +73,29 @@ bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
     const auto channelEnd = [](int k) { return float(k * 0.16666666666666666 + 0.16499999999999998); };
     const int threads = std::min(6, ostrel::utility::workerThreadCount());
     bool outdated[6];
-    for (int k = 0; k < 6; ++k) outdated[k] = forced || !(storedParams[k].featureTol == analysisSettings.featureTol);
+    for (int k = 0; k < 6; ++k) outdated[k] = forced || !(analysis.storedParams[k].featureTol == analysis.analysisSettings.featureTol);
 
     // The records are counted on the workers but allocated here, old ones
     // freed first: they stay in the calling thread's heap, where the next
     // run frees and takes them again, instead of spreading over the heaps
     // of whichever workers ran.
     std::size_t totals[6] = {0, 0, 0, 0, 0, 0};
-    histogramPool.start(5);
-    ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    analysis.histogramPool.start(5);
+    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             if (outdated[5 - item]) totals[5 - item] = countModeRecords(5 - item);
         };
     });
     for (int k = 0; k < 6; ++k)
-        if (outdated[k]) std::vector<ModeRecord>().swap(modeRecords[k]);
+        if (outdated[k]) std::vector<ModeRecord>().swap(analysis.modeRecords[k]);
     for (int k = 0; k < 6; ++k)
-        if (outdated[k]) modeRecords[k].reserve(totals[k]);
+        if (outdated[k]) analysis.modeRecords[k].reserve(totals[k]);
 
-    histogramPool.start(5, [whole, channelEnd](int item) mutable {
+    analysis.histogramPool.start(5, [whole, channelEnd](int item) mutable {
         if (item >= 0 && item < 5 && whole.ui) whole.report(channelEnd(4 - item));
     });
     bool changed[6] = {false, false, false, false, false, false};
-    ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int k = 5 - item;
             changed[k] = watershedFirst(forced, k, ProgressRange());
@@ -106,39 +106,39 @@ bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
 }
 
 std::size_t Segmentation::countModeRecords(int k) const {
-    const float ratio = analysisSettings.featureTol;
+    const float ratio = analysis.analysisSettings.featureTol;
     std::size_t total = 1;  // the sentinel
-    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
-        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j)
-            scanModes(cellHistograms(i, j)[k], ratio, [&total](int, int) { ++total; });
+    for (int i = analysis.cellHistograms.lbound(0); i <= analysis.cellHistograms.ubound(0); ++i)
+        for (int j = analysis.cellHistograms.lbound(1); j <= analysis.cellHistograms.ubound(1); ++j)
+            scanModes(analysis.cellHistograms(i, j)[k], ratio, [&total](int, int) { ++total; });
     return total;
 }
 
 bool Segmentation::watershedFirst(bool forced, int k, ProgressRange range) {
     // NaN never equals itself, so a NaN tolerance always recomputes.
-    if (!forced && storedParams[k].featureTol == analysisSettings.featureTol) return false;
+    if (!forced && analysis.storedParams[k].featureTol == analysis.analysisSettings.featureTol) return false;
 
     // Exactly as many records as the cells give, so the records never hold
     // the spare half of a grown vector; an empty vector of that capacity
     // (runWatershedFirst's) is used as it is.
-    const float ratio = analysisSettings.featureTol;
+    const float ratio = analysis.analysisSettings.featureTol;
     const std::size_t total = countModeRecords(k);
-    std::vector<ModeRecord>& records = modeRecords[k];
+    std::vector<ModeRecord>& records = analysis.modeRecords[k];
     if (!records.empty() || records.capacity() != total) {
         std::vector<ModeRecord>().swap(records);
         records.reserve(total);
     }
     ModeRecord sentinel;
     sentinel.peakBin = 0;
-    sentinel.peakCount = unitHistogram.bins(0);
+    sentinel.peakCount = analysis.unitHistogram.bins(0);
     sentinel.valleyBin = -1;
-    sentinel.histogram = &unitHistogram;
+    sentinel.histogram = &analysis.unitHistogram;
     records.push_back(sentinel);
     range.report(0.25f, "zembra/include/classification/Segmentation: 1371:\n(before [Watershed first]): ");
 
-    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
-        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j) {
-            Histogram1D& h = cellHistograms(i, j)[k];
+    for (int i = analysis.cellHistograms.lbound(0); i <= analysis.cellHistograms.ubound(0); ++i)
+        for (int j = analysis.cellHistograms.lbound(1); j <= analysis.cellHistograms.ubound(1); ++j) {
+            Histogram1D& h = analysis.cellHistograms(i, j)[k];
             h.firstRecord = int32_t(records.size());
             findModes(h, records, ratio);
             h.endRecord = int32_t(records.size());
@@ -159,9 +159,9 @@ bool Segmentation::watershedFirst(bool forced, int k, ProgressRange range) {
     }
     range.report(0.75f);
 
-    for (int i = cellHistograms.lbound(0); i <= cellHistograms.ubound(0); ++i)
-        for (int j = cellHistograms.lbound(1); j <= cellHistograms.ubound(1); ++j)
-            rankValleys(cellHistograms(i, j)[k], records);
+    for (int i = analysis.cellHistograms.lbound(0); i <= analysis.cellHistograms.ubound(0); ++i)
+        for (int j = analysis.cellHistograms.lbound(1); j <= analysis.cellHistograms.ubound(1); ++j)
+            rankValleys(analysis.cellHistograms(i, j)[k], records);
     range.report(1.0f);
     return true;
 }

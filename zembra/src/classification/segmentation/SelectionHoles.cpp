@@ -18,16 +18,16 @@ using ostrel::utility::ProgressRange;
 void Segmentation::despeckleSelection(StatusArray& status, int size, ProgressRange range) {
     // An edit box left by a selection on another (smaller) status image can
     // only be committed where this one has pixels.
-    if (!editBox.isEmpty()) {
-        PixelBox inside = editBox;
+    if (!edit.editBox.isEmpty()) {
+        PixelBox inside = edit.editBox;
         inside.intersect(PixelBox::domainOf(status));
         inside.intersect(imageDomain());
         if (inside.isEmpty())
             makeEditBoxEmpty();
         else
-            editBox = inside;
+            edit.editBox = inside;
     }
-    if (editBox.isEmpty()) {
+    if (edit.editBox.isEmpty()) {
         range.report(1.0f);
         return;
     }
@@ -37,8 +37,8 @@ void Segmentation::despeckleSelection(StatusArray& status, int size, ProgressRan
 
 void Segmentation::fillEnclosedSpecks(StatusArray& A, int s, ProgressRange range) {
     const int h = s / 2;
-    const PixelBox E = editBox;
-    const unsigned char c = editStatus, w = editWriteMask;
+    const PixelBox E = edit.editBox;
+    const unsigned char c = edit.editStatus, w = edit.editWriteMask;
     // A zero byte is outside the working area (in A) or unselected (in the
     // edit buffer): never of the selection.
     auto ofSelection = [&](unsigned char b) { return b != 0 && statusEditAllowed(b, c, w); };
@@ -65,7 +65,7 @@ void Segmentation::fillEnclosedSpecks(StatusArray& A, int s, ProgressRange range
 
     // Unselected covered pixels next to an uncovered one start the flood
     // that clears everything joined to the outside.
-    auto unselectedCovered = [&](int r, int col) { return M(r, col) == 1 && !ofSelection(editBuffer(r, col)); };
+    auto unselectedCovered = [&](int r, int col) { return M(r, col) == 1 && !ofSelection(edit.editBuffer(r, col)); };
     std::vector<Point> list;
     const float rows = float(E.rows());
     for (int r = E.lower[0]; r <= E.upper[0]; ++r) {
@@ -104,14 +104,14 @@ void Segmentation::fillEnclosedSpecks(StatusArray& A, int s, ProgressRange range
     const unsigned char fillable = (unsigned char)(c | 1);
     for (int r = E.lower[0]; r <= E.upper[0]; ++r)
         for (int col = E.lower[1]; col <= E.upper[1]; ++col) {
-            if (M(r, col) != 1 || !statusEditAllowed(A(r, col), fillable, editAllowMask)) continue;
+            if (M(r, col) != 1 || !statusEditAllowed(A(r, col), fillable, edit.editAllowMask)) continue;
             // Bits outside the write mask come from the status when the
             // selection did not take the pixel, so the undo step is exact.
-            unsigned char& b = editBuffer(r, col);
+            unsigned char& b = edit.editBuffer(r, col);
             const unsigned char base = b ? b : A(r, col);
             b = (unsigned char)((base & ~w) | (c & w));
         }
-    commitEdit(A, &undoStack);
+    commitEdit(A, &edit.undoStack);
     range.report(1.0f);
 }
 

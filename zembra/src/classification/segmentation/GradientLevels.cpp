@@ -65,14 +65,14 @@ void widen(const std::vector<unsigned char>& t, const PixelBox& qBox, blitz::Arr
 }  // namespace
 
 void Segmentation::bindGradientLevels() {
-    const PixelBox levelBox = grown(analysisBox, 2);
-    if (gradientLevels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(gradientLevels), levelBox)) {
-        gradientLevels.free();
-        gradientLevels.resize(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
+    const PixelBox levelBox = grown(analysis.analysisBox, 2);
+    if (analysis.gradientLevels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(analysis.gradientLevels), levelBox)) {
+        analysis.gradientLevels.free();
+        analysis.gradientLevels.resize(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
                               blitz::Range(levelBox.lower[1], levelBox.upper[1]));
-        gradientLevels = Level(0, 0, 0);
+        analysis.gradientLevels = Level(0, 0, 0);
     }
-    gradientLevelsInBox.reference(ostrel::utility::viewOf(gradientLevels, analysisBox));
+    analysis.gradientLevelsInBox.reference(ostrel::utility::viewOf(analysis.gradientLevels, analysis.analysisBox));
 }
 
 bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
@@ -80,26 +80,26 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     if (!forced) return false;
 
     // Q(r, c) belongs to the block (r .. r + 1, c .. c + 1).
-    const PixelBox qBox = ostrel::utility::shrinkBox(analysisBox, PixelBox(0, 0, 1, 1));
+    const PixelBox qBox = ostrel::utility::shrinkBox(analysis.analysisBox, PixelBox(0, 0, 1, 1));
     LikelihoodImage q;
     if (!qBox.isEmpty())
         q.resize(blitz::Range(qBox.lower[0], qBox.upper[0]), blitz::Range(qBox.lower[1], qBox.upper[1]));
     range.report(0.1f, ostrel::utility::checkpointLabel("src/classification/Segmentation", 256,
                                                         "After array creation"));
 
-    rowBands.init(analysisBox.lower, analysisBox.upper,
+    analysis.rowBands.init(analysis.analysisBox.lower, analysis.analysisBox.upper,
                   ProgressRange(range.ui, pointOf(range, 0.1f), pointOf(range, 0.6f), 0.0f));
     // Bands write disjoint rows of Q, so Q does not depend on the threads.
     // A cancel raised while the first bands are drawn here still joins every
     // thread already started before it leaves.
-    ostrel::utility::runWorkerPool(rowBands, 0, ostrel::utility::FirstItem::DrawnByStarter, [&] {
+    ostrel::utility::runWorkerPool(analysis.rowBands, 0, ostrel::utility::FirstItem::DrawnByStarter, [&] {
         GradientUpdater worker(*this, q);
         return [worker](const RowBand& band) mutable { worker(band); };
     });
 
-    if (analysisBox.rows() < 2 || analysisBox.cols() < 2) {
-        levelScale = 1.0f;
-        gradientLevels = Level(0, 0, 0);
+    if (analysis.analysisBox.rows() < 2 || analysis.analysisBox.cols() < 2) {
+        analysis.levelScale = 1.0f;
+        analysis.gradientLevels = Level(0, 0, 0);
         return true;
     }
 
@@ -130,34 +130,34 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     const float hi = *std::max_element(bandHi.begin(), bandHi.end());
     const bool anyFinite = lo <= hi;
     const float base = anyFinite ? lo : 0.0f;
-    levelScale = !anyFinite || hi == lo ? 1.0f : 255.99f / (hi - lo);
+    analysis.levelScale = !anyFinite || hi == lo ? 1.0f : 255.99f / (hi - lo);
 
     std::vector<unsigned char> upper(size_t(qBox.area())), lower(size_t(qBox.area()));
     forRowBands(qBox, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         size_t i, end;
         rowsOf(r0, r1, i, end);
         for (; i < end; ++i) {
-            upper[i] = levelByte(v[2 * i], base, levelScale);
-            lower[i] = levelByte(v[2 * i + 1], base, levelScale);
+            upper[i] = levelByte(v[2 * i], base, analysis.levelScale);
+            lower[i] = levelByte(v[2 * i + 1], base, analysis.levelScale);
         }
     });
     range.report(0.8f);
 
     // Every pixel takes the extreme of the (up to four) blocks around it.
-    const PixelBox b0 = grown(analysisBox, -1);
+    const PixelBox b0 = grown(analysis.analysisBox, -1);
     if (b0.isEmpty()) {
-        gradientLevels = Level(0, 0, 0);
+        analysis.gradientLevels = Level(0, 0, 0);
         return true;
     }
     forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        widen<true>(upper, qBox, gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
+        widen<true>(upper, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
     });
     range.report(0.9f);
     forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        widen<false>(lower, qBox, gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
+        widen<false>(lower, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
     });
     for (int k = 0; k < 2; ++k) {
-        blitz::Array<unsigned char, 2> plane = component(gradientLevels, k);
+        blitz::Array<unsigned char, 2> plane = component(analysis.gradientLevels, k);
         ostrel::utility::replicateBorder(plane, b0);
     }
     return true;

@@ -156,26 +156,26 @@ int32_t numberComponents(blitz::Array<int32_t, 2>& L, const blitz::Array<int32_t
 }  // namespace
 
 void Segmentation::refineLabels() {
-    if (analysisSettings.imageTol <= 1.0f) return;
-    const PixelBox B = analysisBox;
-    if (regionLabels.size() == 0 || B.isEmpty()) return;
+    if (analysis.analysisSettings.imageTol <= 1.0f) return;
+    const PixelBox B = analysis.analysisBox;
+    if (analysis.regionLabels.size() == 0 || B.isEmpty()) return;
     // Neighbours of the box's border pixels lie in the 2-pixel ring.
-    PixelBox inner = PixelBox::domainOf(regionLabels);
+    PixelBox inner = PixelBox::domainOf(analysis.regionLabels);
     inner.lower += 2;
     inner.upper -= 2;
     if (!PixelBox::equals(ostrel::utility::intersectBoxes(inner, B), B)) return;
 
-    blitz::Array<int32_t, 2>& L = regionLabels;
+    blitz::Array<int32_t, 2>& L = analysis.regionLabels;
     ostrel::utility::fillOutsideBox(L, B, 0);
     // The ring of J stays 0: unlabelled for the single pixels beside it.
     blitz::Array<int32_t, 2> J(L.lbound(), L.extent());
     ostrel::utility::fillOutsideBox(J, B, 0);
     const int32_t highest = markJoined(L, J, B);
-    VoteTable votes(std::size_t(std::max<int32_t>(regionCount, highest + 1)));
+    VoteTable votes(std::size_t(std::max<int32_t>(analysis.regionCount, highest + 1)));
     resolveSingles(J, B, votes);
     ostrel::utility::fillOutsideBox(L, B, -1);
     ostrel::utility::fillOutsideBox(J, B, -2);
-    regionCount = numberComponents(L, J, B);
+    analysis.regionCount = numberComponents(L, J, B);
 }
 
 }  // namespace classification

@@ -45,32 +45,32 @@ PixelBox grown(const PixelBox& b, int n) {
 }  // namespace
 
 void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
-    const unsigned char c = editStatus, w = editWriteMask;
-    if ((x == 0.0f && editMode == 0) || editBox.isEmpty() || !(c & 6)) return;
+    const unsigned char c = edit.editStatus, w = edit.editWriteMask;
+    if ((x == 0.0f && edit.editMode == 0) || edit.editBox.isEmpty() || !(c & 6)) return;
     // Only where the status image has pixels can the edit be committed.
-    PixelBox inside = editBox;
+    PixelBox inside = edit.editBox;
     inside.intersect(PixelBox::domainOf(A));
     inside.intersect(imageDomain());
     if (inside.isEmpty()) return;
-    editBox = inside;
+    edit.editBox = inside;
 
     const Segmentation& src = labelTarget();
-    if (src.gradientLevels.size() == 0 || src.gradientLevelsInBox.size() == 0) return;
+    if (src.analysis.gradientLevels.size() == 0 || src.analysis.gradientLevelsInBox.size() == 0) return;
     const unsigned char O = c == 2 ? 4 : 2;
     // The flood's frame (T grown by 1) must lie inside the level records.
-    PixelBox T = grown(editBox, 32);
+    PixelBox T = grown(edit.editBox, 32);
     T.intersect(imageDomain());
     T.intersect(PixelBox::domainOf(A));
-    T.intersect(PixelBox::domainOf(src.gradientLevelsInBox));
-    T.intersect(grown(PixelBox::domainOf(src.gradientLevels), -1));
+    T.intersect(PixelBox::domainOf(src.analysis.gradientLevelsInBox));
+    T.intersect(grown(PixelBox::domainOf(src.analysis.gradientLevels), -1));
     if (T.isEmpty()) return;
 
-    if (editMode == 0) {
-        blitz::Array<unsigned char, 2> part = ostrel::utility::viewOf(editBuffer, T);
-        ostrel::utility::fillOutsideBox(part, editBox, 0);
+    if (edit.editMode == 0) {
+        blitz::Array<unsigned char, 2> part = ostrel::utility::viewOf(edit.editBuffer, T);
+        ostrel::utility::fillOutsideBox(part, edit.editBox, 0);
     }
 
-    LabelImage L = labelsLike(src.gradientLevels);
+    LabelImage L = labelsLike(src.analysis.gradientLevels);
     LabelImage frame = ostrel::utility::viewOf(L, grown(T, 1));
     frame = -1;
     ostrel::watershed::RegionTable regions;
@@ -78,14 +78,14 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     regions.newLabel();  // 0: the walls, starting with the frame
     ostrel::utility::fillOutsideBox(frame, T, 0);
 
-    const float tol = src.analysisSettings.imageTol > 2.0f ? src.analysisSettings.imageTol : 2.0f;
-    const int offset = ostrel::utility::truncateClamp<int>(src.levelScale * std::log(tol), -(1 << 30), 1 << 30);
-    FloodQueue flood(ostrel::utility::viewOf(src.gradientLevels, T), L, regions, offset);
+    const float tol = src.analysis.analysisSettings.imageTol > 2.0f ? src.analysis.analysisSettings.imageTol : 2.0f;
+    const int offset = ostrel::utility::truncateClamp<int>(src.analysis.levelScale * std::log(tol), -(1 << 30), 1 << 30);
+    FloodQueue flood(ostrel::utility::viewOf(src.analysis.gradientLevels, T), L, regions, offset);
     const ostrel::watershed::PixelGraph& graph = flood.graph();
-    auto height = [&](const Point& p) { return int(src.gradientLevels(p[0], p[1])[1]); };
+    auto height = [&](const Point& p) { return int(src.analysis.gradientLevels(p[0], p[1])[1]); };
     // Bytes the selection did not take are 0 and never belong.
     auto selected = [&](int r, int col) {
-        const unsigned char b = editBuffer(r, col);
+        const unsigned char b = edit.editBuffer(r, col);
         return b != 0 && statusEditAllowed(b, c, w);
     };
 
@@ -98,9 +98,9 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
                 L(r, col) = 0;
             else if (selected(r, col))
                 side = &S;
-            else if (statusEditAllowed(a, O, editAllowMask))
+            else if (statusEditAllowed(a, O, edit.editAllowMask))
                 side = &Q;
-            else if (!statusEditAllowed(a, editOtherStatus, editAllowMask))
+            else if (!statusEditAllowed(a, edit.editOtherStatus, edit.editAllowMask))
                 L(r, col) = 0;
             if (!side) continue;
             if (*side < 0) *side = regions.newLabel();
@@ -115,7 +115,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     ostrel::watershed::watershedInnerAutoComplex(flood, range.subRange(0.7f));
     const std::vector<BoundaryPair>& pairs = regions.boundary(S);
 
-    if (editMode != 0) {
+    if (edit.editMode != 0) {
         // Unselected pixels of S joined to S's border by unselected pixels
         // go back to -1; what stays of S is the selection and its holes.
         std::vector<Point> stack;
@@ -139,21 +139,21 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
                 if (L(r, col) != S) continue;
                 // A pixel the selection did not take keeps its own bits
                 // outside the write mask, so the undo step is exact.
-                unsigned char& b = editBuffer(r, col);
+                unsigned char& b = edit.editBuffer(r, col);
                 const unsigned char base = b ? b : A(r, col);
                 b = (unsigned char)((c & w) | (base & ~w));
-                editBox.extendTo(r, col);
+                edit.editBox.extendTo(r, col);
             }
     }
     if (x == 0.0f) {
-        commitEdit(A, &undoStack);
+        commitEdit(A, &edit.undoStack);
         range.report(1.0f);
         return;
     }
 
     range.report(0.9f);
-    const unsigned char M = (unsigned char)(editOtherStatus | O | c);
-    const blitz::Array<unsigned char, 2>& scale = src.edgeScale;
+    const unsigned char M = (unsigned char)(edit.editOtherStatus | O | c);
+    const blitz::Array<unsigned char, 2>& scale = src.analysis.edgeScale;
     const PixelBox scaleBox = scale.size() ? PixelBox::domainOf(scale) : PixelBox(1, 0, 0, 0);
     auto disc = [&](const Point& p) {
         const float e = scaleBox.contains(p[0], p[1]) ? 0.5f * float(scale(p[0], p[1])) : 0.0f;
@@ -164,11 +164,11 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
         for (int r = B.lower[0]; r <= B.upper[0]; ++r)
             for (int col = B.lower[1]; col <= B.upper[1]; ++col) {
                 if (!(float(ostrel::utility::squaredDistance(Point(r, col), p)) <= R2)) continue;
-                if (!statusEditAllowed(A(r, col), M, editAllowMask)) continue;
-                unsigned char& b = editBuffer(r, col);
+                if (!statusEditAllowed(A(r, col), M, edit.editAllowMask)) continue;
+                unsigned char& b = edit.editBuffer(r, col);
                 const unsigned char base = b ? b : A(r, col);
                 b = (unsigned char)((base & ~w) | (8 & w));
-                editBox.extendTo(r, col);
+                edit.editBox.extendTo(r, col);
             }
     };
     if (Q >= 0) {
@@ -181,7 +181,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
         }
     }
     range.report(0.95f);
-    commitEdit(A, &undoStack);
+    commitEdit(A, &edit.undoStack);
     range.report(1.0f);
 }
 

@@ -60,25 +60,25 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
     auto reportAt = [&](float f) { range.report(b > a ? (f - a) / (b - a) : 1.0f); };
     if (mode != 0) {
         Segmentation& target = labelTarget();
-        if (target.partitionLevel != level - 1) {
-            partitionLevel = level - 1;
-            target.partitionLevel = level - 1;
+        if (target.classes.partitionLevel != level - 1) {
+            classes.partitionLevel = level - 1;
+            target.classes.partitionLevel = level - 1;
             ostrel::utility::ProgressRange sub(range.ui, p, (a + b) / 2, 0.0f);
             target.partition(sub);
             p = (a + b) / 2;
         }
         // The target may have been re-partitioned by another edit since this
         // sub-session last copied its class count.
-        if (&target != this) classCount = target.classCount;
+        if (&target != this) classes.classCount = target.classes.classCount;
     }
     makeEditBoxEmpty();
-    editStatus = newStatus;
-    editWriteMask = writeMask;
-    editOtherStatus = otherStatus;
-    editMode = mode;
-    editAllowMask = allowMask;
+    edit.editStatus = newStatus;
+    edit.editWriteMask = writeMask;
+    edit.editOtherStatus = otherStatus;
+    edit.editMode = mode;
+    edit.editAllowMask = allowMask;
 
-    const bool useRegions = partitionLevel == -1 && analysisSettings.imageTol > 1.0f;
+    const bool useRegions = classes.partitionLevel == -1 && analysis.analysisSettings.imageTol > 1.0f;
     std::vector<bool> marks;
     std::optional<FloodMarks> taken;
     if (mode == 1 || mode == 3) taken.emplace(imageDomain());
@@ -88,26 +88,26 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
             reportAt((p + b) / 2);
             break;
         case 3:
-            floodSelectSameLabel(area, status, useRegions ? regionLabelsInBox : classLabels, nullptr, *taken);
+            floodSelectSameLabel(area, status, useRegions ? analysis.regionLabelsInBox : classes.classLabels, nullptr, *taken);
             reportAt((p + b) / 2);
             break;
         case 1:
             if (useRegions) {
-                floodSelectSameLabel(area, status, regionLabelsInBox, nullptr, *taken);
+                floodSelectSameLabel(area, status, analysis.regionLabelsInBox, nullptr, *taken);
                 reportAt((p + b) / 2);
                 break;
             }
-            marks.assign(size_t(classCount > 0 ? classCount : 0), false);
-            floodSelectSameLabel(area, status, classLabels, &marks, *taken);
+            marks.assign(size_t(classes.classCount > 0 ? classes.classCount : 0), false);
+            floodSelectSameLabel(area, status, classes.classLabels, &marks, *taken);
             reportAt(0.75f * p + 0.25f * b);
-            growIntoMarkedLabels(status, classLabels, marks, *taken);
+            growIntoMarkedLabels(status, classes.classLabels, marks, *taken);
             reportAt(0.25f * p + 0.75f * b);
             break;
         case 2:
-            marks.assign(size_t(classCount > 0 ? classCount : 0), false);
-            markTouchedLabels(area, status, classLabels, marks);
+            marks.assign(size_t(classes.classCount > 0 ? classes.classCount : 0), false);
+            markTouchedLabels(area, status, classes.classLabels, marks);
             reportAt(0.75f * p + 0.25f * b);
-            selectMarkedLabels(status, classLabels, marks);
+            selectMarkedLabels(status, classes.classLabels, marks);
             reportAt(0.25f * p + 0.75f * b);
             break;
         default:
@@ -115,7 +115,7 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
     }
     if (newStatus != otherStatus) {
         const bool recorded = newStatus != 16 && newStatus != 32 && otherStatus != 16 && otherStatus != 32;
-        commitEdit(status, recorded ? &undoStack : nullptr);
+        commitEdit(status, recorded ? &edit.undoStack : nullptr);
     }
     range.report(1.0f);
 }
@@ -127,11 +127,11 @@ void Segmentation::paintSelection(const zembra::SelectionArea& area, const Statu
     if (box.isEmpty()) return;
     for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
         const unsigned char* s = &status(r, box.lower[1]) - box.lower[1];
-        unsigned char* e = &editBuffer(r, box.lower[1]) - box.lower[1];
+        unsigned char* e = &edit.editBuffer(r, box.lower[1]) - box.lower[1];
         for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
             if (area.inside(r, c) && allowed(s[c])) {
                 e[c] = newByte(s[c]);
-                editBox.extendTo(r, c);
+                edit.editBox.extendTo(r, c);
             } else {
                 e[c] = 0;
             }
@@ -158,10 +158,10 @@ void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const
     PixelBox box = domain;
     box.intersect(area.box);
     if (box.isEmpty()) return;
-    editBuffer = 0;
+    edit.editBuffer = 0;
     std::vector<ostrel::utility::Point> stack;
     auto canEnter = [&](int r, int c, int32_t label) {
-        return editFrame(r, c) == 0 && domain.contains(r, c) && labels(r, c) == label && allowed(status(r, c));
+        return edit.editFrame(r, c) == 0 && domain.contains(r, c) && labels(r, c) == label && allowed(status(r, c));
     };
     for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
         for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
@@ -173,8 +173,8 @@ void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const
             while (!stack.empty()) {
                 const ostrel::utility::Point q = stack.back();
                 stack.pop_back();
-                editBuffer(q[0], q[1]) = newByte(status(q[0], q[1]));
-                editBox.extendTo(q);
+                edit.editBuffer(q[0], q[1]) = newByte(status(q[0], q[1]));
+                edit.editBox.extendTo(q);
                 const int nr[4] = {q[0] + 1, q[0] - 1, q[0], q[0]};
                 const int nc[4] = {q[1], q[1], q[1] + 1, q[1] - 1};
                 for (int k = 0; k < 4; ++k)
@@ -187,11 +187,11 @@ void Segmentation::floodSelectSameLabel(const zembra::SelectionArea& area, const
 
 void Segmentation::growIntoMarkedLabels(const StatusArray& status, const blitz::Array<int32_t, 2>& labels,
                                         const std::vector<bool>& marks, FloodMarks& taken) {
-    if (editBox.isEmpty()) return;
+    if (edit.editBox.isEmpty()) return;
     const PixelBox domain = floodDomain(imageDomain(), status, labels);
     auto marked = [&](int32_t label) { return label >= 0 && size_t(label) < marks.size() && marks[size_t(label)]; };
     std::vector<ostrel::utility::Point> stack;
-    const PixelBox seeds = intersectBoxes(editBox, domain);
+    const PixelBox seeds = intersectBoxes(edit.editBox, domain);
     for (int r = seeds.lower[0]; r <= seeds.upper[0]; ++r)
         for (int c = seeds.lower[1]; c <= seeds.upper[1]; ++c)
             if (taken.taken(r, c)) stack.push_back(ostrel::utility::Point(r, c));
@@ -202,10 +202,10 @@ void Segmentation::growIntoMarkedLabels(const StatusArray& status, const blitz::
         const int nc[4] = {q[1], q[1], q[1] + 1, q[1] - 1};
         for (int k = 0; k < 4; ++k) {
             const int r = nr[k], c = nc[k];
-            if (editFrame(r, c) != 0 || !domain.contains(r, c)) continue;
+            if (edit.editFrame(r, c) != 0 || !domain.contains(r, c)) continue;
             if (!marked(labels(r, c)) || !allowed(status(r, c)) || !taken.take(r, c)) continue;
-            editBuffer(r, c) = newByte(status(r, c));
-            editBox.extendTo(r, c);
+            edit.editBuffer(r, c) = newByte(status(r, c));
+            edit.editBox.extendTo(r, c);
             stack.push_back(ostrel::utility::Point(r, c));
         }
     }
@@ -233,10 +233,10 @@ void Segmentation::selectMarkedLabels(const StatusArray& status, const blitz::Ar
             const int32_t label = labels(r, c);
             const bool on = label >= 0 && size_t(label) < marks.size() && marks[size_t(label)];
             if (on && allowed(status(r, c))) {
-                editBuffer(r, c) = newByte(status(r, c));
-                editBox.extendTo(r, c);
+                edit.editBuffer(r, c) = newByte(status(r, c));
+                edit.editBox.extendTo(r, c);
             } else {
-                editBuffer(r, c) = 0;
+                edit.editBuffer(r, c) = 0;
             }
         }
 }

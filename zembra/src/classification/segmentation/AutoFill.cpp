@@ -74,14 +74,14 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
     const unsigned char F = ((marked & 2) && !(marked & 48)) ? 4 : 2;
 
     makeEditBoxEmpty();
-    editStatus = F;
-    editMode = 0;
-    editWriteMask = 15;
-    editOtherStatus = 7;
-    editAllowMask = 63;
-    blitz::Array<unsigned char, 2> buffer = ostrel::utility::viewOf(editBuffer, S);
+    edit.editStatus = F;
+    edit.editMode = 0;
+    edit.editWriteMask = 15;
+    edit.editOtherStatus = 7;
+    edit.editAllowMask = 63;
+    blitz::Array<unsigned char, 2> buffer = ostrel::utility::viewOf(edit.editBuffer, S);
     buffer = 0;
-    editBox = S;
+    edit.editBox = S;
 
     auto isMarked = [marked](unsigned char s) {
         return (s & marked & 15) && (!(s & 16) || (marked & 16)) && (!(s & 32) || (marked & 32));
@@ -113,7 +113,7 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
     // undo step restores them exactly.
     if (factor != 0.0f && !boundary.empty()) {
         const WallCounts walls(A, S);
-        const blitz::Array<unsigned char, 2>& scale = labelTarget().edgeScale;
+        const blitz::Array<unsigned char, 2>& scale = labelTarget().analysis.edgeScale;
         const PixelBox scaleBox = scale.size() ? PixelBox::domainOf(scale) : PixelBox(1, 0, 0, 0);
         for (const Point& p : boundary) {
             const float e = scaleBox.contains(p[0], p[1]) ? 0.5f * float(scale(p[0], p[1])) : 0.0f;
@@ -126,16 +126,16 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
                     const unsigned char s = A(r, c);
                     if (!(s & 7) || (s & 48)) continue;
                     if (float(ostrel::utility::squaredDistance(Point(r, c), p)) <= R2)
-                        editBuffer(r, c) = (unsigned char)((s & 0xF0) | 8);
+                        edit.editBuffer(r, c) = (unsigned char)((s & 0xF0) | 8);
                 }
         }
     }
 
-    const ptrdiff_t editStep = editBuffer.stride(1);
+    const ptrdiff_t editStep = edit.editBuffer.stride(1);
     ostrel::utility::forRowBands(S, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const unsigned char* a = &A(r, S.lower[1]);
-            unsigned char* e = &editBuffer(r, S.lower[1]);
+            unsigned char* e = &edit.editBuffer(r, S.lower[1]);
             for (int c = S.lower[1]; c <= S.upper[1]; ++c, a += colStep, e += editStep)
                 if (isFree(*a) && *e == 0) *e = (unsigned char)((*a & 0xF0) | F);
         }

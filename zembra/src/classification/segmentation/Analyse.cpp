@@ -23,13 +23,13 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     // a time in one heap keeps the memory of both stages down.
     ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
     std::optional<ostrel::utility::BackgroundTask> flood;
-    if (!globalClassification.classified()) {
-        globalClassification.buildHistograms(classifyRange.subRange(0.2f));
+    if (!classes.globalClassification.classified()) {
+        classes.globalClassification.buildHistograms(classifyRange.subRange(0.2f));
         // With one worker thread the engine runs on one thread: in order.
         if (ostrel::utility::workerThreadCount() > 1)
-            flood.emplace([this] { globalClassification.floodLevels(1); });
+            flood.emplace([this] { classes.globalClassification.floodLevels(1); });
         else
-            globalClassification.floodLevels(1);
+            classes.globalClassification.floodLevels(1);
     }
     std::exception_ptr failure;
     try {
@@ -40,23 +40,23 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     }
     if (flood) flood->rethrow();
     if (failure) std::rethrow_exception(failure);
-    if (mask && regionLabelsInBox.size() != 0) {
-        ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(regionLabelsInBox);
+    if (mask && analysis.regionLabelsInBox.size() != 0) {
+        ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(analysis.regionLabelsInBox);
         box.intersect(ostrel::utility::PixelBox::domainOf(*mask));
         for (int r = box.lower[0]; r <= box.upper[0]; ++r)
             for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-                if ((*mask)(r, c) == 0) regionLabelsInBox(r, c) = -1;
+                if ((*mask)(r, c) == 0) analysis.regionLabelsInBox(r, c) = -1;
     }
     partition(range.subRange(1.0f));
 }
 
 void Segmentation::storeAnalysisParams(const AnalysisParams& p) {
-    for (auto& stored : storedParams) stored = p;
+    for (auto& stored : analysis.storedParams) stored = p;
 }
 
 bool Segmentation::refineSegmentation(ostrel::utility::ProgressRange range) {
     bool anyChannel = false;
-    for (unsigned char enabled : channelEnabled) anyChannel = anyChannel || enabled;
+    for (unsigned char enabled : analysis.channelEnabled) anyChannel = anyChannel || enabled;
     if (!anyChannel) {
         range.report(1.0f);
         return false;
@@ -73,7 +73,7 @@ bool Segmentation::refineSegmentation(ostrel::utility::ProgressRange range) {
         forced = pixelStatistics(forced, range.subRange(3.1f / 7)) || forced;
         ostrel::utility::returnFreedPages();
         forced = finalWatershed(forced, range.subRange(1.0f)) || forced;
-        storeAnalysisParams(analysisSettings);
+        storeAnalysisParams(analysis.analysisSettings);
         return forced;
     } catch (...) {
         // The next run recomputes every step.

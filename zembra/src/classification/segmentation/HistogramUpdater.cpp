@@ -24,15 +24,15 @@ bool channelUpToDate(const AnalysisParams& stored, const AnalysisParams& now) {
 }  // namespace
 
 bool Segmentation::runHistogramUpdater(ProgressRange range) {
-    const CellGrid grid(analysisBox, analysisSettings.resolutionSpacing);
+    const CellGrid grid(analysis.analysisBox, analysis.analysisSettings.resolutionSpacing);
     const PixelBox cells = grid.cells();
-    if (!PixelBox::equals(PixelBox::domainOf(cellHistograms), cells)) {
-        cellHistograms.free();
-        cellHistograms.resize(blitz::Range(cells.lower[0], cells.upper[0]),
+    if (!PixelBox::equals(PixelBox::domainOf(analysis.cellHistograms), cells)) {
+        analysis.cellHistograms.free();
+        analysis.cellHistograms.resize(blitz::Range(cells.lower[0], cells.upper[0]),
                               blitz::Range(cells.lower[1], cells.upper[1]));
     }
     bool outdated[6];
-    for (int k = 0; k < 6; ++k) outdated[k] = !channelUpToDate(storedParams[k], analysisSettings);
+    for (int k = 0; k < 6; ++k) outdated[k] = !channelUpToDate(analysis.storedParams[k], analysis.analysisSettings);
 
     // Items count down from the last strip of channel 5 to the first strip
     // of channel 0; large grids split each channel into strips of cell rows
@@ -47,12 +47,12 @@ bool Segmentation::runHistogramUpdater(ProgressRange range) {
     const float from = (1.0f - range.position) * range.start + range.position * range.end;
     ProgressRange poolRange(range.ui, from, range.end, 0.0f);
     const float perItem = 1.0f / float(items);
-    histogramPool.start(items - 1, [poolRange, items, perItem](int item) mutable {
+    analysis.histogramPool.start(items - 1, [poolRange, items, perItem](int item) mutable {
         const float f = std::min(float(items - item) * perItem, 1.0f);
         if (poolRange.ui) poolRange.report(f);
     });
     const int threads = std::min(items, ostrel::utility::workerThreadCount());
-    ostrel::utility::runWorkerPool(histogramPool, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
+    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
         return [this, builder = CellHistogramBuilder(*this), &outdated, strips, stripRows,
                 cells](int item) mutable {
             const int k = item / strips, t = item % strips;

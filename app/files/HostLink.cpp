@@ -1,0 +1,136 @@
+#include "files/HostLink.h"
+
+#include "shell/AppIdentity.h"
+#include "shell/AppLogger.h"
+#include "shell/OvDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<HostLink>& currentLink()
+{
+    static std::unique_ptr<HostLink> link;
+    return link;
+}
+
+QString& inputPath()
+{
+    static QString path;
+    return path;
+}
+
+QString& outputPath()
+{
+    static QString path;
+    return path;
+}
+
+}  // namespace
+
+HostLink::HostLink(const QString& path) : path_(path), document_(QStringLiteral("HostLink"))
+{
+}
+
+bool HostLink::readControlFile()
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
+    // The stream reader bounds entity expansion, so a crafted DOCTYPE cannot
+    // blow up.
+    QXmlStreamReader reader(&file);
+    QDomDocument parsed(QStringLiteral("HostLink"));
+    if (!parsed.setContent(&reader, false))
+        return false;
+    document_ = parsed;
+    buildIndex();
+    inputPath() = resolvedSource(QStringLiteral("imageIn"));
+    outputPath() = resolvedSource(QStringLiteral("imageOut"));
+    config_ = element(QStringLiteral("config")).text();
+    return true;
+}
+
+void HostLink::buildIndex()
+{
+    index_.clear();
+    // Depth first in document order through elements only; a later id wins.
+    QDomElement node = document_.documentElement();
+    QList<QDomElement> stack;
+    if (!node.isNull())
+        stack.append(node);
+    while (!stack.isEmpty()) {
+        const QDomElement e = stack.takeLast();
+        if (e.hasAttribute(QStringLiteral("id")))
+            index_.insert(e.attribute(QStringLiteral("id")), e);
+        QList<QDomElement> children;
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            children.append(c);
+        for (int i = children.size() - 1; i >= 0; --i)
+            stack.append(children.at(i));
+    }
+}
+
+QDomElement HostLink::element(const QString& id) const
+{
+    return index_.value(id);
+}
+
+QString HostLink::attribute(const QString& id, const QString& name) const
+{
+    return element(id).attribute(name);
+}
+
+QString HostLink::resolvedSource(const QString& id) const
+{
+    const QString folder = QFileInfo(path_).absolutePath();
+    const QString src = attribute(id, QStringLiteral("src"));
+    if (src.isEmpty())
+        return folder + QLatin1Char('/');
+    return QDir::cleanPath(QDir(folder).filePath(src));
+}
+
+HostLink* currentHostLink()
+{
+    return currentLink().get();
+}
+
+void setCurrentHostLink(HostLink* link)
+{
+    currentLink().reset(link);
+}
+
+bool openControlFile(const QString& path)
+{
+    auto* link = new HostLink(path);
+    setCurrentHostLink(link);
+    QString failure;
+    try {
+        if (link->readControlFile())
+            return true;
+        failure = QStringLiteral("Malformed XML control file: %1").arg(path);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    appLog() << failure;
+    appLogEndl();
+    OvDialogs::warning(productName(), failure);
+    return false;
+}
+
+QString controlFileInputPath()
+{
+    return inputPath();
+}
+
+QString controlFileOutputPath()
+{
+    return outputPath();
+}

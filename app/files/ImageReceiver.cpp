@@ -1,0 +1,136 @@
+#include "files/ImageReceiver.h"
+
+#include "files/NetworkImageGetter.h"
+#include "shell/OvDialogs.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QUrlQuery>
+
+ImageReceiver::ImageReceiver(const QMimeData* data)
+{
+    if (data->hasImage())
+        best_ = NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl());
+    if (data->hasText())
+        receiveUrl(QUrl(data->text(), QUrl::TolerantMode), false);
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        for (const QUrl& url : urls)
+            receiveUrl(url, false);
+    }
+}
+
+ImageReceiver::~ImageReceiver()
+{
+    if (progress_) {
+        disconnect(progress_, &QProgressDialog::canceled, this, nullptr);
+        delete progress_;
+    }
+}
+
+bool ImageReceiver::isNetworkUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return !url.host(QUrl::FullyDecoded).isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("ftp"));
+}
+
+void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
+{
+    if (!url.isValid())
+        return;
+    const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems();
+    if (!items.isEmpty()) {
+        for (const auto& item : items) {
+            const QString& value = item.second;
+            if (value.contains(QLatin1Char('.')) && value.contains(QLatin1Char(':')))
+                receiveUrl(QUrl::fromEncoded(value.toUtf8(), QUrl::TolerantMode), true);
+        }
+        return;
+    }
+    if (isNetworkUrl(url)) {
+        const QUrl fetch(QUrl::fromPercentEncoding(url.toString().toUtf8()), QUrl::TolerantMode);
+        auto* getter = new NetworkImageGetter(fetch);
+        getters_.append(getter);
+        connect(getter, &NetworkImageGetter::imageReceived, this, &ImageReceiver::imageReceivedSlot);
+        connect(getter, &NetworkImageGetter::finished, getter, &QObject::deleteLater);
+        connect(getter, &QObject::destroyed, this, &ImageReceiver::possiblyFinished);
+        getter->start();
+        return;
+    }
+    // An address taken from a web page's query never reads a local file.
+    if (fromQuery)
+        return;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty())
+        imageReceivedSlot(NamedImage(QImage(path), url));
+}
+
+void ImageReceiver::imageReceivedSlot(NamedImage candidate)
+{
+    if (candidate.isNull())
+        return;
+    const qint64 area = qint64(candidate.width()) * candidate.height();
+    const qint64 bestArea = best_.isNull() ? 0 : qint64(best_.width()) * best_.height();
+    if (area > bestArea)
+        best_ = candidate;
+}
+
+void ImageReceiver::start()
+{
+    if (!getters_.isEmpty()) {
+        progress_ = new QProgressDialog;
+        progress_->setLabelText(best_.isNull() ? tr("Loading images from the Internet")
+                                               : tr("Searching for larger image"));
+        progress_->setCancelButtonText(tr("Cancel"));
+        progress_->setRange(0, getters_.size());
+        connect(progress_, &QProgressDialog::canceled, this, &ImageReceiver::cancelSlot);
+    }
+    possiblyFinished();
+}
+
+void ImageReceiver::possiblyFinished()
+{
+    int done = 0;
+    for (const QPointer<NetworkImageGetter>& getter : getters_)
+        done += getter.isNull() ? 1 : 0;
+    if (progress_)
+        progress_->setValue(done);
+    if (done == getters_.size()) {
+        cancelSlot();
+        emit finished();
+    }
+}
+
+void ImageReceiver::cancelSlot()
+{
+    if (best_.isNull()) {
+        OvDialogs::warning(tr("Image dropped", "Title of dialogue box"),
+                           tr("Image could not be opened", "Message in a dialogue box"));
+        return;
+    }
+    if (!delivered_) {
+        emit bestImage(best_);
+        delivered_ = true;
+    }
+}
+
+ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const NamedImage&)> deliver)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !(data->hasUrls() || data->hasImage() || data->hasText()))
+        return nullptr;
+    event->acceptProposedAction();
+    if (!data->hasUrls() && !data->hasImage())
+        return nullptr;
+    auto* receiver = new ImageReceiver(data);
+    QObject::connect(receiver, &ImageReceiver::bestImage, receiver,
+                     [deliver](const NamedImage& image) {
+                         if (deliver)
+                             deliver(image);
+                     });
+    QObject::connect(receiver, &ImageReceiver::finished, receiver, &QObject::deleteLater);
+    receiver->start();
+    return receiver;
+}

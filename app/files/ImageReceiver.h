@@ -1,0 +1,70 @@
+// Turns one drop into at most one image: image data that came with the drop,
+// local files (read at once) and web addresses (fetched by
+// NetworkImageGetter) compete, and the largest area wins. An address whose
+// query has items is not fetched itself: the web addresses named in its
+// query values are followed instead (never a local file).
+//
+// Created without a parent, one per drop; it emits bestImage at most once
+// and finished() when all work is over. Main thread only.
+#ifndef ORVANE_IMAGERECEIVER_H
+#define ORVANE_IMAGERECEIVER_H
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+#include "files/NamedImage.h"
+
+class NetworkImageGetter;
+class QDropEvent;
+class QMimeData;
+class QProgressDialog;
+
+class ImageReceiver : public QObject {
+    Q_OBJECT
+public:
+    // Takes the drop's image, then its text and its addresses, in that
+    // order, and starts the fetches.
+    explicit ImageReceiver(const QMimeData* data);
+    ~ImageReceiver() override;
+
+    // Shows progress when fetches run, then checks for completion (with
+    // nothing to fetch the drop ends here).
+    void start();
+
+    const NamedImage& best() const { return best_; }
+    QProgressDialog* progressDialog() const { return progress_; }
+    int getterCount() const { return getters_.size(); }
+
+    // Whether the address would be fetched from the network: a host and the
+    // scheme "http" or "ftp".
+    static bool isNetworkUrl(const QUrl& url);
+
+signals:
+    void bestImage(NamedImage image);
+    void finished();
+
+private slots:
+    void imageReceivedSlot(NamedImage candidate);
+    void cancelSlot();
+    void possiblyFinished();
+
+private:
+    void receiveUrl(const QUrl& url, bool fromQuery);
+
+    NamedImage best_;
+    QList<QPointer<NetworkImageGetter>> getters_;
+    QProgressDialog* progress_ = nullptr;
+    bool delivered_ = false;
+};
+
+// The canvas's drop entry: accepts a drop that carries addresses, an image
+// or text; for addresses or an image it starts a receiver whose chosen image
+// goes to `deliver` and which deletes itself when finished. Returns that
+// receiver (null for text only or an unusable drop).
+ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const NamedImage&)> deliver);
+
+#endif

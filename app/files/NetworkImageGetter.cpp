@@ -1,0 +1,113 @@
+#include "files/NetworkImageGetter.h"
+
+#include "shell/AppLogger.h"
+
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+QNetworkRequest requestFor(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    // Qt follows redirects to http and https only; never to a less safe one.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+bool followedSafely(const QNetworkReply* reply)
+{
+    const QString scheme = reply->url().scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
+}
+
+}  // namespace
+
+NetworkImageGetter::NetworkImageGetter(const QUrl& url) : url_(url), manager_(new QNetworkAccessManager(this))
+{
+    connect(manager_, &QNetworkAccessManager::finished, this, &NetworkImageGetter::replyFinished);
+}
+
+bool NetworkImageGetter::acceptableSize(const QSize& size)
+{
+    return size.isValid() && size.width() <= kMaxImageSide && size.height() <= kMaxImageSide &&
+           qint64(size.width()) * size.height() <= kMaxImagePixels;
+}
+
+void NetworkImageGetter::start()
+{
+    state_ = 1;
+    manager_->head(requestFor(url_));
+}
+
+void NetworkImageGetter::replyFinished(QNetworkReply* reply)
+{
+    // Replies stay with the manager and go when the getter is deleted.
+    if (tooLarge_) {
+        logFailure(QStringLiteral(", more than %1 bytes").arg(kMaxDownloadBytes));
+        emit finished();
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError || !followedSafely(reply)) {
+        emit finished();
+        return;
+    }
+    if (state_ == 1)
+        headFinished(reply);
+    else if (state_ == 2)
+        getFinished(reply);
+    else
+        emit finished();
+}
+
+void NetworkImageGetter::headFinished(QNetworkReply* reply)
+{
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (type.contains(QLatin1String("image"))) {
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        for (const QByteArray& name : formats) {
+            if (type.contains(QString::fromLatin1(name))) {
+                format_ = name;
+                state_ = 2;
+                capDownload(manager_->get(requestFor(url_)));
+                return;
+            }
+        }
+        logFailure(QStringLiteral("Unsupported content type: ") + type);
+    }
+    emit finished();
+}
+
+void NetworkImageGetter::capDownload(QNetworkReply* reply)
+{
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
+            tooLarge_ = true;
+            reply->abort();
+        }
+    });
+}
+
+void NetworkImageGetter::getFinished(QNetworkReply* reply)
+{
+    // The header names the size: nothing beyond the limits is decoded. A
+    // format that cannot tell is decoded and checked afterwards (the
+    // download itself is capped).
+    QImageReader reader(reply, format_);
+    const QSize size = reader.size();
+    const bool sized = !size.isValid() || acceptableSize(size);
+    if (sized && reader.read(&image_) && acceptableSize(image_.size())) {
+        emit imageReceived(NamedImage(image_, url_));
+    } else {
+        logFailure(QStringLiteral(", format: ") + QString::fromLatin1(format_));
+    }
+    emit finished();
+}
+
+void NetworkImageGetter::logFailure(const QString& detail)
+{
+    appLog() << QStringLiteral("NetworkImageGetter: Failed to load image") << url_.toString() << detail;
+    appLogEndl();
+}

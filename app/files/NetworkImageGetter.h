@@ -1,0 +1,62 @@
+// Fetches one image from a web address: a HEAD request first, and a GET
+// only when the reply's content type names an image format the toolkit
+// reads. Downloads are capped in size, and the image's dimensions are
+// checked before it is decoded. Redirects are followed to http and https
+// addresses only.
+//
+// Created without a parent; emits finished() exactly once, after which the
+// owner deletes it. Main thread only.
+#ifndef ORVANE_NETWORKIMAGEGETTER_H
+#define ORVANE_NETWORKIMAGEGETTER_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include "files/NamedImage.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class NetworkImageGetter : public QObject {
+    Q_OBJECT
+public:
+    // The most a download may bring, and the largest image accepted.
+    static constexpr qint64 kMaxDownloadBytes = qint64(256) << 20;
+    static constexpr qint64 kMaxImagePixels = qint64(200) * 1000 * 1000;
+    static constexpr int kMaxImageSide = 65535;
+
+    explicit NetworkImageGetter(const QUrl& url);
+
+    // Sends the HEAD request.
+    void start();
+
+    const QUrl& url() const { return url_; }
+    int state() const { return state_; }
+
+    // Whether an image of that size may be decoded at all.
+    static bool acceptableSize(const QSize& size);
+
+signals:
+    void imageReceived(NamedImage image);
+    void finished();
+
+private slots:
+    void replyFinished(QNetworkReply* reply);
+
+private:
+    void headFinished(QNetworkReply* reply);
+    void getFinished(QNetworkReply* reply);
+    void capDownload(QNetworkReply* reply);
+    void logFailure(const QString& detail);
+
+    QUrl url_;
+    QNetworkAccessManager* manager_;
+    QImage image_;
+    int state_ = 0;
+    QByteArray format_;
+    bool tooLarge_ = false;
+};
+
+#endif

@@ -1,0 +1,206 @@
+#include "shell/PluginHandOver.h"
+
+#include "files/HostLink.h"
+#include "model/OvSourceImage.h"
+#include "files/RgbaFileIo.h"
+#include "shell/AppLogger.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <cstring>
+
+namespace {
+
+// The plug-in's 16-bit channels run from 0 to 32768.
+constexpr quint16 kMaxWord15 = 32768;
+constexpr quint64 kMaxMappingBytes = quint64(1) << 32;
+
+int parseDecimal(const QString& text, const char* what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value <= 0)
+        throw HandOverError(std::string("hand-over: bad ") + what);
+    return value;
+}
+
+int parseHandle(const QString& text)
+{
+    int fd = -1;
+    if (!SharedMemory::parseHandleText(text.toStdString(), &fd))
+        throw HandOverError("hand-over: bad handle " + text.toStdString());
+    return fd;
+}
+
+bool isHandOverMemory(int fd, quint64 bytes)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && quint64(info.st_size) == bytes;
+}
+
+}  // namespace
+
+PluginHandOver::PluginHandOver() = default;
+
+PluginHandOver::~PluginHandOver()
+{
+    source_.close();
+    result_.close();
+}
+
+void PluginHandOver::checkArguments(const QStringList& arguments)
+{
+    if (arguments.size() != 9 || arguments.at(1) != QLatin1String("--fd"))
+        throw HandOverError("hand-over: wrong number of arguments");
+    const int resultFd = parseHandle(arguments.at(2));
+    const int sourceFd = parseHandle(arguments.at(3));
+    width_ = parseDecimal(arguments.at(4), "width");
+    height_ = parseDecimal(arguments.at(5), "height");
+    depth_ = parseDecimal(arguments.at(6), "depth");
+    byteOrder_ = arguments.at(7);
+    title_ = arguments.at(8);
+    if (depth_ != 8 && depth_ != 16)
+        throw HandOverError("hand-over: depth must be 8 or 16");
+    const quint64 bytes = quint64(depth_ / 8 * 4) * quint64(width_) * quint64(height_);
+    if (bytes >= kMaxMappingBytes)
+        throw HandOverError("hand-over: image too large");
+    // A descriptor that is no memory of exactly this size is not taken (nor
+    // closed): it may be anything this process holds.
+    if (resultFd == sourceFd || !isHandOverMemory(resultFd, bytes) || !isHandOverMemory(sourceFd, bytes))
+        throw HandOverError("hand-over: handle is no memory of the image's size");
+    if (!result_.adopt(resultFd) || !source_.adopt(sourceFd))
+        throw HandOverError("hand-over: handle not open");
+}
+
+void PluginHandOver::readMapped(const QStringList& arguments)
+{
+    try {
+        checkArguments(arguments);
+        copyIn(source_, false);
+        copyIn(result_, true);
+    } catch (...) {
+        // Nothing of a refused hand-over stays: no buffers, and no write at exit.
+        source8_.clear();
+        blend8_.clear();
+        source16_.clear();
+        blend16_.clear();
+        throw;
+    }
+    mode_ = Mapped;
+    buildImages(title_, title_);
+    appLog() << "Plug-in hand-over: " << width_ << " x " << height_ << ", " << depth_ << " bits, " << byteOrder_;
+    appLogEndl();
+}
+
+void PluginHandOver::copyIn(const SharedMemory& memory, bool blend)
+{
+    const size_t samples = size_t(width_) * size_t(height_) * 4;
+    const SharedMemoryView view(memory, memory.size());
+    if (!view.isValid())
+        throw HandOverError("hand-over: memory cannot be mapped");
+    if (depth_ == 8) {
+        std::vector<unsigned char>& buffer = blend ? blend8_ : source8_;
+        buffer.assign(view.data(), view.data() + samples);
+        return;
+    }
+    std::vector<quint16>& buffer = blend ? blend16_ : source16_;
+    buffer.resize(samples);
+    std::memcpy(buffer.data(), view.data(), samples * 2);
+    const bool swap = byteOrder_ != QLatin1String("little");
+    for (quint16& word : buffer) {
+        if (swap)
+            word = qbswap(word);
+        // Out-of-range words would overflow the 15-bit arithmetic later on.
+        word = std::min(word, kMaxWord15);
+    }
+}
+
+void PluginHandOver::readControlFile(const QString& path)
+{
+    auto* link = new HostLink(path);
+    setCurrentHostLink(link);
+    link->readControlFile();
+    const QString input = controlFileInputPath();
+    QImage image;
+    if (!image.load(input, "PNG"))
+        throw std::runtime_error("hand-over: input PNG cannot be read: " + input.toStdString());
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    width_ = image.width();
+    height_ = image.height();
+    depth_ = 8;
+    source8_.resize(size_t(width_) * size_t(height_) * 4);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(source8_.data() + size_t(y) * size_t(width_) * 4, image.constScanLine(y), size_t(width_) * 4);
+    blend8_ = source8_;
+    mode_ = Xml;
+    buildImages(input, controlFileOutputPath());
+}
+
+void PluginHandOver::buildImages(const QString& sourceName, const QString& blendName)
+{
+    if (depth_ == 16) {
+        sourceImage_.reset(OvSourceImage::fromPlugInPixels16(
+            PixelView{width_, height_, source16_.data(), width_ * 8}, sourceName));
+        blendImage_.reset(OvSourceImage::fromPlugInPixels16(
+            PixelView{width_, height_, blend16_.data(), width_ * 8}, blendName));
+    } else {
+        sourceImage_.reset(OvSourceImage::fromPlugInPixels8(
+            PixelView{width_, height_, source8_.data(), width_ * 4}, sourceName));
+        blendImage_.reset(OvSourceImage::fromPlugInPixels8(
+            PixelView{width_, height_, blend8_.data(), width_ * 4}, blendName));
+    }
+}
+
+OvSourceImage* PluginHandOver::takeSourceImage()
+{
+    return sourceImage_.release();
+}
+
+OvSourceImage* PluginHandOver::takeBlendImage()
+{
+    return blendImage_.release();
+}
+
+bool PluginHandOver::writeResultBack(int handOffStatus)
+{
+    if (handOffStatus != 0 || mode_ == NotRead)
+        return true;
+    if (mode_ == Mapped)
+        return copyOut();
+    if (width_ <= 0 || height_ <= 0)
+        return true;
+    // The output named by the last control file read (the desktop may have
+    // opened another one since).
+    const QString output = controlFileOutputPath();
+    QByteArray png;
+    const bool ok = RgbaFileIo::writePng(blend8_.data(), width_, height_, width_ * 4, 8, png) &&
+                    RgbaFileIo::saveBytes(output, png);
+    appLog() << "Plug-in hand-over: cut-out written to " << output << (ok ? " - ok" : " - failed");
+    appLogEndl();
+    return ok;
+}
+
+bool PluginHandOver::copyOut()
+{
+    const SharedMemoryView view(result_, result_.size());
+    if (!view.isValid()) {
+        appLog() << "Plug-in hand-over: result memory cannot be mapped";
+        appLogEndl();
+        return false;
+    }
+    if (depth_ == 8) {
+        std::memcpy(view.data(), blend8_.data(), blend8_.size());
+        return true;
+    }
+    std::memcpy(view.data(), blend16_.data(), blend16_.size() * 2);
+    if (byteOrder_ != QLatin1String("little")) {
+        auto* words = reinterpret_cast<quint16*>(view.data());
+        for (size_t i = 0; i < blend16_.size(); ++i)
+            words[i] = qbswap(words[i]);
+    }
+    return true;
+}

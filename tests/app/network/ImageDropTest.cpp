@@ -1,0 +1,290 @@
+// Drops onto the canvas: image data, local files and web addresses compete
+// and the largest image wins; web addresses go HEAD, then GET, against a
+// loopback server.
+#include <gtest/gtest.h>
+
+#include "LogTail.h"
+#include "LoopbackServer.h"
+
+#include "files/ImageReceiver.h"
+#include "files/NetworkImageGetter.h"
+#include "shell/OvDialogs.h"
+
+#include <QBuffer>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray encoded(int width, int height, const char* format, QColor colour = Qt::red)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class ImageDropTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OvDialogs::setWarningHook([this](const QString& title, const QString& text) {
+            warnings.append(title + QStringLiteral(": ") + text);
+        });
+    }
+    void TearDown() override { OvDialogs::setWarningHook({}); }
+
+    // Drops the data; returns the receiver, or null when none was made.
+    ImageReceiver* drop(QMimeData* data)
+    {
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        ImageReceiver* receiver =
+            receiveDroppedImage(&event, [this](const NamedImage& image) { delivered.append(image); });
+        accepted = event.isAccepted();
+        return receiver;
+    }
+
+    // Drops and waits for the receiver to finish.
+    void dropAndWait(QMimeData* data)
+    {
+        ImageReceiver* receiver = drop(data);
+        ASSERT_NE(receiver, nullptr);
+        QSignalSpy finished(receiver, &ImageReceiver::finished);
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    static void pressCancel(ImageReceiver* receiver)
+    {
+        ASSERT_NE(receiver->progressDialog(), nullptr);
+        QPushButton* cancel = receiver->progressDialog()->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    }
+
+    LoopbackServer server;
+    QList<NamedImage> delivered;
+    QStringList warnings;
+    bool accepted = false;
+    const QString kWarning = QStringLiteral("Image dropped: Image could not be opened");
+};
+
+TEST_F(ImageDropTest, TextOnlyIsAcceptedAndNothingElseHappens)
+{
+    QMimeData data;
+    data.setText(QStringLiteral("just some words"));
+    EXPECT_EQ(drop(&data), nullptr);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(ImageDropTest, LocalFileIsHandedOnAtOnceWithItsName)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("dog photo.png"));
+    QImage(12, 7, QImage::Format_RGB32).save(path);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->progressDialog(), nullptr);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(12, 7));
+    EXPECT_EQ(delivered[0].name(), QStringLiteral("dog photo.png"));
+}
+
+TEST_F(ImageDropTest, ThumbnailIsReplacedByTheLargerImageNamedInTheQuery)
+{
+    ScriptedReply large{200, "OK", "image/png", encoded(40, 30, "PNG")};
+    server.setReply("/full.png", large);
+    QUrl search(server.url("/imgres"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), QStringLiteral("dogs"));
+    query.addQueryItem(QStringLiteral("imgurl"), server.url("/full.png"));
+    search.setQuery(query);
+    QMimeData data;
+    data.setImageData(QImage(20, 10, QImage::Format_RGB32));
+    data.setUrls({search});
+
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(receiver->progressDialog(), nullptr);
+    EXPECT_EQ(receiver->progressDialog()->labelText(), QStringLiteral("Searching for larger image"));
+    // The address list also reads as the drop's text: both are followed.
+    EXPECT_EQ(receiver->getterCount(), 2);
+    QSignalSpy finished(receiver, &ImageReceiver::finished);
+    ASSERT_TRUE(finished.wait(10000));
+
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(40, 30));
+    EXPECT_EQ(delivered[0].name(), QStringLiteral("full.png"));
+    // The search page itself is never asked; the image is probed first.
+    const QList<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests[0].method + ' ' + requests[0].path, QByteArray("HEAD /full.png"));
+    EXPECT_EQ(server.count("HEAD", "/full.png"), 2);
+    EXPECT_EQ(server.count("GET", "/full.png"), 2);
+}
+
+TEST_F(ImageDropTest, EqualAreaKeepsTheFirstImage)
+{
+    server.setReply("/same.png", ScriptedReply{200, "OK", "image/png", encoded(10, 20, "PNG")});
+    QMimeData data;
+    data.setImageData(QImage(20, 10, QImage::Format_RGB32));
+    data.setText(server.url("/same.png"));
+    dropAndWait(&data);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(20, 10));
+    EXPECT_TRUE(delivered[0].url().isEmpty());
+    EXPECT_EQ(server.count("GET", "/same.png"), 1);
+}
+
+TEST_F(ImageDropTest, AddressesThatAreNotFetchedEndInTheWarning)
+{
+    QTemporaryDir folder;
+    const QString secret = folder.filePath(QStringLiteral("secret.png"));
+    QImage(30, 30, QImage::Format_RGB32).save(secret);
+    const QString rows[] = {
+        server.url("/page?id=42&lang=en"),                                  // query without addresses
+        QStringLiteral("https://127.0.0.1/picture.png"),                    // https is not fetched
+        server.url("/r?img=") + QUrl::toPercentEncoding(QUrl::fromLocalFile(secret).toString()),  // file: in a query
+        QStringLiteral("ftp:///no-host.png"),                               // no host
+    };
+    for (const QString& address : rows) {
+        SCOPED_TRACE(address.toStdString());
+        warnings.clear();
+        delivered.clear();
+        QMimeData data;
+        data.setUrls({QUrl(address)});
+        ImageReceiver* receiver = drop(&data);
+        ASSERT_NE(receiver, nullptr);
+        EXPECT_EQ(receiver->getterCount(), 0);
+        EXPECT_TRUE(delivered.isEmpty());
+        EXPECT_EQ(warnings.join('|'), kWarning);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
+{
+    struct Row {
+        QByteArray path;
+        ScriptedReply head;
+        int gets;
+        bool image;
+        QString logLine;  // "%1" is the address
+    };
+    const Row rows[] = {
+        {"/a.png", {200, "OK", "image/png", encoded(9, 9, "PNG")}, 1, true, {}},
+        {"/a.jpg", {200, "OK", "image/jpeg", encoded(9, 9, "JPEG")}, 1, true, {}},
+        {"/a.html", {200, "OK", "text/html", "<html></html>"}, 0, false, {}},
+        {"/a.x", {200, "OK", "image/x-unknown", "data"}, 0, false,
+         QStringLiteral("NetworkImageGetter: Failed to load image%1Unsupported content type: image/x-unknown")},
+        {"/bad.png", {200, "OK", "image/png", "not a png at all"}, 1, false,
+         QStringLiteral("NetworkImageGetter: Failed to load image%1, format: png")},
+        {"/gone.png", {404, "Not Found", "image/png", "missing"}, 0, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.constData());
+        delivered.clear();
+        warnings.clear();
+        server.setReply(row.path, row.head);
+        LogTail log;
+        // The address comes as the list and again as the drop's text.
+        QMimeData data;
+        data.setUrls({QUrl(server.url(QString::fromLatin1(row.path)))});
+        dropAndWait(&data);
+        EXPECT_EQ(server.count("HEAD", row.path), 2);
+        EXPECT_EQ(server.count("GET", row.path), 2 * row.gets);
+        EXPECT_EQ(delivered.size(), row.image ? 1 : 0);
+        EXPECT_EQ(warnings.size(), row.image ? 0 : 1);
+        if (!row.logLine.isEmpty()) {
+            EXPECT_TRUE(log.contains(row.logLine.arg(server.url(QString::fromLatin1(row.path)))))
+                << log.lines().join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(ImageDropTest, ImageLargerThanTheLimitIsNotDecoded)
+{
+    // A bitmap header that claims more pixels than the limit allows.
+    QByteArray bmp = encoded(4, 4, "BMP");
+    const int side = NetworkImageGetter::kMaxImageSide + 1;
+    for (int i = 0; i < 4; ++i)
+        bmp[18 + i] = char((side >> (8 * i)) & 0xff);
+    server.setReply("/huge.png", ScriptedReply{200, "OK", "image/bmp", bmp});
+    QMimeData data;
+    data.setUrls({QUrl(server.url("/huge.png"))});
+    LogTail log;
+    dropAndWait(&data);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("NetworkImageGetter: Failed to load image%1, format: bmp")
+                                 .arg(server.url("/huge.png"))));
+    EXPECT_FALSE(NetworkImageGetter::acceptableSize(QSize(side, 1)));
+    EXPECT_FALSE(NetworkImageGetter::acceptableSize(QSize(20000, 20000)));
+    EXPECT_TRUE(NetworkImageGetter::acceptableSize(QSize(12000, 12000)));
+}
+
+TEST_F(ImageDropTest, CancelHandsOnTheBestAtOnceAndNothingLater)
+{
+    ScriptedReply slow{200, "OK", "image/png", encoded(50, 50, "PNG")};
+    slow.hold = true;
+    server.setReply("/slow.png", slow);
+    QMimeData data;
+    data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+    data.setText(server.url("/slow.png"));
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    QSignalSpy finished(receiver, &ImageReceiver::finished);
+    pressCancel(receiver);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(8, 8));
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 1; }));
+    server.release("/slow.png");
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("GET", "/slow.png") == 1; }));
+    server.release("/slow.png");
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(delivered.size(), 1);
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(ImageDropTest, CancelWithoutAnImageWarnsAndALaterImageIsStillHandedOn)
+{
+    ScriptedReply slow{200, "OK", "image/png", encoded(50, 50, "PNG")};
+    slow.hold = true;
+    server.setReply("/slow.png", slow);
+    QMimeData data;
+    data.setUrls({QUrl(server.url("/slow.png"))});
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->progressDialog()->labelText(), QStringLiteral("Loading images from the Internet"));
+    QSignalSpy finished(receiver, &ImageReceiver::finished);
+    pressCancel(receiver);
+    EXPECT_EQ(warnings.join('|'), kWarning);
+    EXPECT_TRUE(delivered.isEmpty());
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 2; }));
+    server.release("/slow.png");
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("GET", "/slow.png") == 2; }));
+    server.release("/slow.png");
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(50, 50));
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST(NamedImageTest, NameIsTheDecodedFileNameOfTheAddress)
+{
+    EXPECT_EQ(NamedImage(QImage(), QUrl()).name(), QString());
+    EXPECT_EQ(NamedImage(QImage(), QUrl("http://h/a/b%20c.png?x=1")).name(), QStringLiteral("b c.png"));
+    EXPECT_EQ(NamedImage(QImage(), QUrl("http://h/folder/")).name(), QString());
+}
+
+}  // namespace

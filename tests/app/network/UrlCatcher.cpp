@@ -1,0 +1,2 @@
+// The catcher is header-only; this file lets the build generate its meta-object code.
+#include "UrlCatcher.h"

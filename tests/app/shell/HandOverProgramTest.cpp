@@ -1,0 +1,148 @@
+// The program object in a hand-over start, in-process with the real engine:
+// the layer comes in from shared memory, the cut-out goes back on Save and
+// Apply, a pristine close leaves the layer alone, bad values end the start.
+#include "FakePlugin.h"
+#include "ShellFixture.h"
+
+#include "model/GmBrushing.h"
+#include "model/OvSourceImage.h"
+#include "model/SegmentationStuff.h"
+#include "model/ZeCmdSelect.h"
+#include "model/ZembraThread.h"
+#include "shell/OvAppStandAlone.h"
+#include "shell/RunMain.h"
+#include "workspace/BrushingTool.h"
+
+#include "zembra.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Left half blue, right half yellow, opaque.
+unsigned char twoColourByte(size_t i, int width)
+{
+    static const unsigned char left[4] = {20, 40, 200, 255};
+    static const unsigned char right[4] = {230, 220, 30, 255};
+    const size_t x = (i / 4) % size_t(width);
+    return (x < size_t(width) / 2 ? left : right)[i % 4];
+}
+
+class HandOverProgramTest : public ShellFixture {
+protected:
+    // The program's start as runMain does it, with the plug-in's arguments.
+    std::unique_ptr<OvAppStandAlone> start(const QStringList& arguments)
+    {
+        arguments_.clear();
+        pointers_.clear();
+        for (const QString& a : arguments)
+            arguments_.push_back(a.toUtf8());
+        for (QByteArray& a : arguments_)
+            pointers_.push_back(a.data());
+        argc_ = int(pointers_.size());
+        auto app = std::make_unique<OvAppStandAlone>(StartPluginMapped);
+        app->init(argc_, pointers_.data());
+        window_ = app->mainWindow();
+        return app;
+    }
+
+    static bool waitIdle()
+    {
+        ZembraThread* thread = ZembraThread::instance();
+        return QTest::qWaitFor([thread] { return !thread->isBusy() && thread->isQueueEmpty(); }, 60000);
+    }
+
+    static void stroke(int status, double x, int height)
+    {
+        BrushingTool::setBrushSize(12);
+        auto* s = new GmBrushing(QColor(255, 255, 0));
+        s->brushing().beginStroke(QPointF(x, 2));
+        s->brushing().extendStroke(QPointF(x, height - 2));
+        ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, 0, 0));
+        ASSERT_TRUE(waitIdle());
+    }
+
+    // Closes the window through its close sequence and waits until it is gone.
+    void closeAndWait(const std::function<void()>& close)
+    {
+        QPointer<OvMainWindow> window = window_;
+        close();
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 60000));
+    }
+
+    std::vector<QByteArray> arguments_;
+    std::vector<char*> pointers_;
+    int argc_ = 0;
+};
+
+TEST_F(HandOverProgramTest, SaveAndApplyWritesTheCutOutIntoTheResultMemory)
+{
+    const int width = 64, height = 48;
+    FakePlugin plugin(width, height, 8);
+    plugin.fill(plugin.source, [](size_t i) { return twoColourByte(i, 64); });
+    plugin.fill(plugin.result, [](size_t i) { return twoColourByte(i, 64); });
+    std::unique_ptr<OvAppStandAlone> app = start(plugin.arguments());
+    GmModel* model = GmModel::instance();
+    ASSERT_EQ(model->sourceImage(), app->sourceImage());
+    ASSERT_NE(app->sourceImage(), nullptr);
+    EXPECT_EQ(model->sourceImage()->fileName(), QStringLiteral("Ebene 1 – ü"));
+    ASSERT_TRUE(waitIdle());
+    model->imageSmeg()->analyse();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(model->imageSmeg()->hasAnalysedSession());
+    stroke(ZE_KEEP, 6, height);
+    stroke(ZE_DROP, width - 6, height);
+
+    window_->generateMaskSlot();  // Create Cut-out
+    ASSERT_TRUE(waitIdle());
+    closeAndWait([this] { window_->saveAndApplySlot(); });
+    EXPECT_EQ(app->handOffStatus(), int(HandOffApply));
+    app.reset();  // the program's exit
+
+    const std::vector<unsigned char> back = plugin.read(plugin.result);
+    auto alpha = [&](int x, int y) { return back[(size_t(y) * width + x) * 4 + 3]; };
+    auto red = [&](int x, int y) { return back[(size_t(y) * width + x) * 4]; };
+    for (int y : {4, 24, 43}) {
+        EXPECT_EQ(alpha(3, y), 255) << y;
+        EXPECT_EQ(alpha(60, y), 0) << y;
+        EXPECT_EQ(red(3, y), 20) << y;  // R, G, B, A order kept
+    }
+}
+
+TEST_F(HandOverProgramTest, PristineCloseLeavesTheLayerAsItWas)
+{
+    FakePlugin plugin(16, 16, 16);
+    plugin.fill(plugin.source, [](size_t i) { return i % 2 ? 0x40 : 0x01; });
+    plugin.fill(plugin.result, [](size_t i) { return (i * 13) % 128; });
+    const std::vector<unsigned char> layer = plugin.read(plugin.result);
+    std::unique_ptr<OvAppStandAlone> app = start(plugin.arguments());
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    ASSERT_TRUE(waitIdle());
+    closeAndWait([this] { window_->close(); });
+    EXPECT_EQ(app->handOffStatus(), int(HandOffUnchanged));
+    app.reset();
+    EXPECT_EQ(plugin.read(plugin.result), layer);
+}
+
+TEST_F(HandOverProgramTest, BadValuesEndTheStartWithStatus12AndNoDocument)
+{
+    FakePlugin plugin(8, 8, 8);
+    plugin.fill(plugin.result, [](size_t i) { return i; });
+    const std::vector<unsigned char> layer = plugin.read(plugin.result);
+    QStringList arguments = plugin.arguments();
+    arguments[6] = QStringLiteral("12");
+    for (const QString& a : arguments)
+        arguments_.push_back(a.toUtf8());
+    for (QByteArray& a : arguments_)
+        pointers_.push_back(a.data());
+    argc_ = int(pointers_.size());
+    EXPECT_EQ(runMain(argc_, pointers_.data()), 12);
+    EXPECT_TRUE(!GmModel::exists() || !GmModel::instance()->sourceImage());
+    plugin.closeGiven();
+    EXPECT_EQ(plugin.read(plugin.result), layer);
+}
+
+}  // namespace

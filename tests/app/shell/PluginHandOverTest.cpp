@@ -1,0 +1,232 @@
+// The program's side of the hand-over, in-process: the test plays the
+// plug-in, creating the shared memories and the command line, and checks
+// what comes back at exit.
+#include <gtest/gtest.h>
+
+#include "files/HostLink.h"
+#include "model/OvSourceImage.h"
+#include "files/RgbaFileIo.h"
+#include "platform/SharedMemory.h"
+#include "shell/PluginHandOver.h"
+
+#include "FakePlugin.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstring>
+#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The images wrap the hand-over's buffers; they go before it does.
+struct Opened {
+    std::unique_ptr<OvSourceImage> source;
+    std::unique_ptr<OvSourceImage> blend;
+};
+
+Opened take(PluginHandOver& handOver)
+{
+    return Opened{std::unique_ptr<OvSourceImage>(handOver.takeSourceImage()),
+                  std::unique_ptr<OvSourceImage>(handOver.takeBlendImage())};
+}
+
+TEST(PluginHandOverTest, EightBitRoundTripKeepsRgbaAndWritesOnlyOnApply)
+{
+    for (int status : {0, 1, 2}) {
+        SCOPED_TRACE(status);
+        FakePlugin plugin(3, 2, 8);
+        plugin.fill(plugin.source, [](size_t i) { return (i % 4 + 1) * 10; });  // 10, 20, 30, 40 ...
+        plugin.fill(plugin.result, [](size_t i) { return i * 7; });
+        const std::vector<unsigned char> layer = plugin.read(plugin.result);
+        PluginHandOver handOver;
+        handOver.readMapped(plugin.arguments());
+        Opened images = take(handOver);
+        ASSERT_TRUE(images.source && images.source->isValid());
+        EXPECT_EQ(images.source->fileName(), QStringLiteral("Ebene 1 – ü"));
+        const auto* pixels = static_cast<const unsigned char*>(images.source->view8().pixels);
+        EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{10, 20, 30, 40}));
+        EXPECT_EQ(images.source->fullImage().pixelColor(2, 1), QColor(10, 20, 30, 40));
+
+        // Untouched, the layer comes back exactly; a changed cut-out only on Apply.
+        ASSERT_TRUE(handOver.writeResultBack(status));
+        EXPECT_EQ(plugin.read(plugin.result), layer);
+        static_cast<unsigned char*>(images.blend->view8().pixels)[3] = 200;
+        ASSERT_TRUE(handOver.writeResultBack(status));
+        std::vector<unsigned char> expected = layer;
+        if (status == 0)
+            expected[3] = 200;
+        EXPECT_EQ(plugin.read(plugin.result), expected);
+    }
+}
+
+TEST(PluginHandOverTest, SixteenBitSwapsOnlyForAnotherByteOrderAndClampsWords)
+{
+    for (const QString& order : {QStringLiteral("little"), QStringLiteral("big")}) {
+        SCOPED_TRACE(order.toStdString());
+        const bool swap = order != QLatin1String("little");
+        FakePlugin plugin(2, 2, 16, order);
+        const quint16 words[] = {0, 1, 0x1234, 32768, 40000, 65535, 300, 0x0102};
+        auto stored = [&](size_t word) {
+            const quint16 v = words[word % 8];
+            return swap ? qbswap(v) : v;
+        };
+        plugin.fill(plugin.source, [&](size_t i) { return (stored(i / 2) >> (8 * (i % 2))) & 0xff; });
+        plugin.fill(plugin.result, [&](size_t i) { return (stored(i / 2) >> (8 * (i % 2))) & 0xff; });
+        PluginHandOver handOver;
+        handOver.readMapped(plugin.arguments());
+        Opened images = take(handOver);
+        ASSERT_TRUE(images.source && images.source->isValid());
+        const auto* in = static_cast<const quint16*>(images.source->view16().pixels);
+        for (int i = 0; i < 16; ++i) {
+            const quint16 v = words[i % 8];
+            EXPECT_EQ(in[i], v > 32768 ? 32768 : v) << i;
+        }
+        // Back in the layer's own byte order.
+        auto* blend = static_cast<quint16*>(images.blend->view16().pixels);
+        blend[2] = 0x0a0b;
+        ASSERT_TRUE(handOver.writeResultBack(0));
+        const std::vector<unsigned char> back = plugin.read(plugin.result);
+        quint16 word2;
+        std::memcpy(&word2, back.data() + 4, 2);
+        EXPECT_EQ(word2, swap ? qbswap(quint16(0x0a0b)) : quint16(0x0a0b));
+        quint16 word3;
+        std::memcpy(&word3, back.data() + 6, 2);
+        EXPECT_EQ(word3, swap ? qbswap(quint16(32768)) : quint16(32768));
+    }
+}
+
+TEST(PluginHandOverTest, BadArgumentsAreRefusedWithoutTouchingTheMemories)
+{
+    FakePlugin plugin(4, 3, 8);
+    FakePlugin small(4, 2, 8);
+    plugin.fill(plugin.result, [](size_t i) { return i; });
+    const std::vector<unsigned char> layer = plugin.read(plugin.result);
+    // A descriptor number far above the ones the test opens, and not open.
+    int closed = 900;
+    while (::fcntl(closed, F_GETFD) != -1)
+        ++closed;
+    const QString closedHandle = QString::fromStdString(SharedMemory::handleText(closed));
+    struct Row {
+        int index;  // argument replaced; -1 drops the last one
+        QString value;
+    };
+    const Row rows[] = {
+        {-1, {}},           {2, "xyz"},        {3, closedHandle}, {2, closedHandle}, {4, "0"},
+        {5, "-3"},          {4, "4.5"},        {6, "12"},         {6, "32"},         {3, "small"},
+        {3, "same"},  // the result handle twice
+        {4, "65536"},       // size no longer matches
+        {1, "--xmlfd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value.toStdString());
+        QStringList arguments = plugin.arguments();
+        if (row.index < 0)
+            arguments.removeLast();
+        else
+            arguments[row.index] = row.value == QLatin1String("small")  ? plugin.give(small.source)
+                                   : row.value == QLatin1String("same") ? arguments.at(2)
+                                                                         : row.value;
+        {
+            PluginHandOver handOver;
+            EXPECT_THROW(handOver.readMapped(arguments), HandOverError);
+            EXPECT_FALSE(handOver.isRead());
+            EXPECT_EQ(handOver.takeSourceImage(), nullptr);
+            EXPECT_TRUE(handOver.writeResultBack(0));
+        }
+        plugin.closeGiven();
+        EXPECT_EQ(plugin.read(plugin.result), layer);
+    }
+}
+
+TEST(PluginHandOverTest, PlugInPixelsNeedRowsThatHoldTheWidth)
+{
+    std::vector<quint16> buffer(64 * 4, 0);
+    struct Row {
+        bool sixteen;
+        int width;
+        int rowBytes;
+        bool valid;
+    };
+    const Row rows[] = {
+        {false, 4, 16, true}, {false, 4, 15, false}, {false, 4, 32, true}, {false, 0, 16, false},
+        {true, 4, 32, true},  {true, 4, 31, false},  {true, 4, 33, false},  {true, 4, 16, false},
+        {true, 0x40000000, 8, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rowBytes);
+        const PixelView view{row.width, 2, buffer.data(), row.rowBytes};
+        std::unique_ptr<OvSourceImage> image(row.sixteen ? OvSourceImage::fromPlugInPixels16(view, "x")
+                                                         : OvSourceImage::fromPlugInPixels8(view, "x"));
+        EXPECT_EQ(image->isValid(), row.valid);
+    }
+}
+
+class ControlFileHandOverTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& text)
+    {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return file.fileName();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ControlFileHandOverTest, GreyInputBecomesRgbaAndApplyWritesAnRgbaPng)
+{
+    QImage grey(5, 4, QImage::Format_Grayscale16);
+    grey.fill(QColor(90, 90, 90));
+    ASSERT_TRUE(grey.save(folder.filePath("in.png"), "PNG"));
+    const QString control =
+        write("job.qovx", R"(<job><in id="imageIn" src="in.png"/><out id="imageOut" src="out/../cut.png"/></job>)");
+    const QString output = folder.filePath("cut.png");
+
+    for (int status : {1, 2, 0}) {
+        SCOPED_TRACE(status);
+        PluginHandOver handOver;
+        handOver.readControlFile(control);
+        Opened images = take(handOver);
+        ASSERT_TRUE(images.source && images.source->isValid());
+        EXPECT_EQ(images.source->fileName(), folder.filePath("in.png"));
+        EXPECT_EQ(images.blend->fileName(), output);
+        EXPECT_EQ(images.source->masterKind(), int(OvSourceImage::Master8));
+        EXPECT_EQ(images.source->fullImage().pixelColor(4, 3), QColor(90, 90, 90, 255));
+        static_cast<unsigned char*>(images.blend->view8().pixels)[3] = 128;
+        ASSERT_TRUE(handOver.writeResultBack(status));
+        EXPECT_EQ(QFile::exists(output), status == 0);
+    }
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QImage back;
+    ASSERT_TRUE(RgbaFileIo::readPng8(file.readAll(), back));  // 8-bit RGBA only
+    EXPECT_EQ(back.size(), QSize(5, 4));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(90, 90, 90, 128));
+    EXPECT_EQ(back.pixelColor(1, 0), QColor(90, 90, 90, 255));
+}
+
+TEST_F(ControlFileHandOverTest, BrokenControlFilesEndTheHandOver)
+{
+    QImage(2, 2, QImage::Format_RGB32).save(folder.filePath("in.png"));
+    setCurrentHostLink(nullptr);
+    const QString rows[] = {
+        write("malformed.qovx", R"(<job><in id="imageIn" src="in.png"></job>)"),
+        folder.filePath("missing.qovx"),
+        write("noimage.qovx", R"(<job><in id="imageIn" src="nothing.png"/></job>)"),
+    };
+    for (const QString& control : rows) {
+        SCOPED_TRACE(control.toStdString());
+        PluginHandOver handOver;
+        EXPECT_THROW(handOver.readControlFile(control), std::runtime_error);
+        EXPECT_FALSE(handOver.isRead());
+        EXPECT_TRUE(handOver.writeResultBack(0));
+    }
+}
+
+}  // namespace
