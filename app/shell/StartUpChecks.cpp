@@ -4,6 +4,7 @@
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +17,8 @@ QString withNonBreakingName(const QString& text)
     return htmlParagraph(text.arg(productNameNonBreaking()));
 }
 
-bool defaultChoice(QWidget* parent, const QString& title, const QString& text, const QString& accept, const QString& reject)
+bool defaultChoice(QWidget* parent, const QString& title, const QString& text, const QString& accept,
+                   const QString& reject)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -119,26 +121,30 @@ bool StartUpChecks::updateCheckerCallbackSlot(QString reply, bool)
 {
     if (!reply.contains(QLatin1String("notuptodate")))
         return true;
-    const bool download =
-        choose(QStringLiteral("%1 - %2").arg(productName(), tr("New version available", "[all]")),
-               withNonBreakingName(
-                   tr("Your copy of %1 is out of date. Please download the latest version now.", "[all]")),
-               tr("Download Now", "[all]"), tr("Remind Me Later", "[all]"));
-    if (download) {
-        const QString title = QStringLiteral("%1 - %2").arg(productName(), tr("Exiting", "[all]"));
-        const QString text = withNonBreakingName(tr("The download page will be loaded into your web browser, and "
-                                                    "%1 will exit automatically ready for you to install the "
-                                                    "latest version.",
-                                                    "[all]"));
-        if (informHook())
-            informHook()(title, text);
-        else
-            defaultInform(title, text);
-        QDesktopServices::openUrl(QUrl(downloadUrl_, QUrl::TolerantMode));
-        emit exitRequested();
-    } else if (update_) {
-        update_->supress(1);
+    const QString title = QStringLiteral("%1 - %2").arg(
+        productName(), QCoreApplication::translate("OvApp", "New version available", "[all]"));
+    const QString text = withNonBreakingName(QCoreApplication::translate(
+        "OvApp", "Your copy of %1 is out of date. Please download the latest version now.", "[all]"));
+    const bool download = choose(title, text, QCoreApplication::translate("OvApp", "Download Now", "[all]"),
+                                 QCoreApplication::translate("OvApp", "Remind Me Later", "[all]"));
+    if (!download) {
+        if (update_)
+            update_->supress(1);
+        return true;
     }
+    const QString exitTitle =
+        QStringLiteral("%1 - %2").arg(productName(), QCoreApplication::translate("OvApp", "Exiting", "[all]"));
+    const QString exitText = withNonBreakingName(QCoreApplication::translate(
+        "OvApp",
+        "The download page will be loaded into your web browser, and %1 will exit automatically ready for you "
+        "to install the latest version.",
+        "[all]"));
+    if (informHook())
+        informHook()(exitTitle, exitText);
+    else
+        defaultInform(exitTitle, exitText);
+    QDesktopServices::openUrl(QUrl(downloadUrl_, QUrl::TolerantMode));
+    emit exitRequested();
     return true;
 }
 
@@ -146,9 +152,12 @@ bool StartUpChecks::newsCheckerCallbackSlot(QString, bool forced)
 {
     if (forced)
         return true;
-    const bool read = choose(QStringLiteral("%1 - %2").arg(productName(), tr("News Update", "[all]")),
-                             withNonBreakingName(tr("Would you like to read the latest %1 news now?", "[all]")),
-                             tr("Yes", "[all]"), tr("Remind Me Later", "[all]"));
+    const QString title =
+        QStringLiteral("%1 - %2").arg(productName(), QCoreApplication::translate("OvApp", "News Update", "[all]"));
+    const QString text = withNonBreakingName(
+        QCoreApplication::translate("OvApp", "Would you like to read the latest %1 news now?", "[all]"));
+    const bool read = choose(title, text, QCoreApplication::translate("OvApp", "Yes", "[all]"),
+                             QCoreApplication::translate("OvApp", "Remind Me Later", "[all]"));
     if (read) {
         QDesktopServices::openUrl(QUrl(newsUrl_, QUrl::TolerantMode));
         return true;

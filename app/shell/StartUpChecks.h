@@ -5,7 +5,8 @@
 // "Remind Me Later" postpones that check by one day.
 //
 // Owned by the application object. The boxes go through replaceable hooks
-// so tests can answer them. Main thread only.
+// so tests can answer them; their texts are translated in the context
+// "OvApp". Main thread only.
 #ifndef ORVANE_STARTUPCHECKS_H
 #define ORVANE_STARTUPCHECKS_H
 

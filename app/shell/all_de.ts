@@ -27,7 +27,7 @@
     </message>
 </context>
 <context>
-    <name>StartUpChecks</name>
+    <name>OvApp</name>
     <message>
         <source>New version available</source>
         <comment>[all]</comment>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/HostLink.h"
+#include "shell/OvDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,25 @@ TEST_F(HostLinkTest, EntityExpansionStaysBounded)
     doctype += "]>";
     HostLink link(control(doctype + "<r><c id=\"config\">&e10;</c><i id=\"imageIn\" src=\"in.png\"/></r>"));
     EXPECT_FALSE(link.readControlFile());
+}
+
+TEST_F(HostLinkTest, ControlFileFromTheDesktopReportsFailuresWithoutThrowing)
+{
+    QStringList warnings;
+    OvDialogs::setWarningHook([&warnings](const QString&, const QString& text) { warnings.append(text); });
+    const QString good = control(R"(<r><o id="imageOut" src="desk.png"/></r>)");
+    EXPECT_TRUE(openControlFile(good));
+    EXPECT_EQ(currentHostLink()->path(), good);
+    EXPECT_EQ(controlFileOutputPath(), folder.path() + "/desk.png");
+
+    const QString missing = folder.filePath("gone.qovx");
+    EXPECT_FALSE(openControlFile(missing));
+    const QString malformed = writeFile(folder.filePath("bad.qovx"), "<r><o id=\"imageOut\" src=\"x.png\"></r>");
+    EXPECT_FALSE(openControlFile(malformed));
+    EXPECT_EQ(warnings, (QStringList{QStringLiteral("Unable to open XML control file: ") + missing,
+                                     QStringLiteral("Malformed XML control file: ") + malformed}));
+    EXPECT_EQ(controlFileOutputPath(), folder.path() + "/desk.png");
+    OvDialogs::setWarningHook({});
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(HttpChecksTest, RemindMeLaterSuppressesForADayAndKeepsNoDigest)
     EXPECT_GE(qint64(until), before.addDays(1).toSecsSinceEpoch());
     EXPECT_LE(qint64(until), QDateTime::currentDateTime().addDays(1).toSecsSinceEpoch());
     const QString threshold = QDateTime::fromSecsSinceEpoch(until).toString();
-    EXPECT_TRUE(log.contains(QStringLiteral("News supressed until ") + threshold)) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("News supressed until ") + threshold)) << log.dump();
 
     // A new start: nothing is sent while suppressed, and the check is logged.
     makeChecks(false, true);
@@ -130,7 +130,8 @@ TEST_F(HttpChecksTest, RemindMeLaterSuppressesForADayAndKeepsNoDigest)
     EXPECT_EQ(server.count("GET", kNewsPath), 1);
     bool logged = false;
     for (const QString& line : log.lines())
-        logged |= line.startsWith(QStringLiteral("News Current : ")) && line.endsWith(QStringLiteral(" Threshold: ") + threshold);
+        logged |= line.startsWith(QStringLiteral("News Current : ")) &&
+                  line.endsWith(QStringLiteral(" Threshold: ") + threshold);
     EXPECT_TRUE(logged);
     EXPECT_FALSE(checks->newsAvailable());
 
@@ -188,8 +189,8 @@ TEST_F(HttpChecksTest, NotFoundDisablesTheNewsAndIsLogged)
     EXPECT_TRUE(questions.isEmpty());
     ASSERT_EQ(availability.size(), 1);
     EXPECT_FALSE(availability[0][0].toBool());
-    EXPECT_TRUE(log.contains(QStringLiteral("Http request for %1 return no error but non-200 status code 404 - Not Found")
-                                 .arg(server.url(QString::fromLatin1(kNewsPath)))));
+    const QString line = QStringLiteral("Http request for %1 return no error but non-200 status code 404 - Not Found");
+    EXPECT_TRUE(log.contains(line.arg(server.url(QString::fromLatin1(kNewsPath))))) << log.dump();
     EXPECT_FALSE(QSettings().contains("NewsCache"));
 }
 
@@ -205,8 +206,9 @@ TEST_F(HttpChecksTest, NetworkErrorIsOnlyLoggedAndTheRequestCanBeSentAgain)
     ASSERT_TRUE(LoopbackServer::waitFor([this] { return !checks->newsRequest()->isPending(); }));
     bool logged = false;
     for (const QString& line : log.lines())
-        logged |= line.startsWith(QStringLiteral("Error getting URL: %1. ").arg(server.url(QString::fromLatin1(kNewsPath))));
-    EXPECT_TRUE(logged) << log.lines().join('\n').toStdString();
+        logged |= line.startsWith(
+            QStringLiteral("Error getting URL: %1. ").arg(server.url(QString::fromLatin1(kNewsPath))));
+    EXPECT_TRUE(logged) << log.dump();
     EXPECT_TRUE(availability.isEmpty());
     EXPECT_TRUE(questions.isEmpty());
 
@@ -293,7 +295,8 @@ TEST_F(HttpChecksTest, RequestsExistOnlyForTheirFeatures)
     checks.reset(new StartUpChecks("http://127.0.0.1:1/u", "http://127.0.0.1:1/d", QString(), true, true));
     EXPECT_NE(checks->updateRequest(), nullptr);
     EXPECT_EQ(checks->newsRequest(), nullptr);  // no news page address
-    checks.reset(new StartUpChecks("http://127.0.0.1:1/u", "http://127.0.0.1:1/d", "http://127.0.0.1:1/n", false, true));
+    checks.reset(
+        new StartUpChecks("http://127.0.0.1:1/u", "http://127.0.0.1:1/d", "http://127.0.0.1:1/n", false, true));
     EXPECT_EQ(checks->updateRequest(), nullptr);
     EXPECT_NE(checks->newsRequest(), nullptr);
 }

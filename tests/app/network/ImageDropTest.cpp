@@ -208,7 +208,7 @@ TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
         EXPECT_EQ(warnings.size(), row.image ? 0 : 1);
         if (!row.logLine.isEmpty()) {
             EXPECT_TRUE(log.contains(row.logLine.arg(server.url(QString::fromLatin1(row.path)))))
-                << log.lines().join('\n').toStdString();
+                << log.dump();
         }
     }
 }

@@ -15,10 +15,12 @@
 
 #include "zembra.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -34,7 +36,7 @@ unsigned char twoColourByte(size_t i, int width)
 class HandOverProgramTest : public ShellFixture {
 protected:
     // The program's start as runMain does it, with the plug-in's arguments.
-    std::unique_ptr<OvAppStandAlone> start(const QStringList& arguments)
+    std::unique_ptr<OvAppStandAlone> start(const QStringList& arguments, StartMode mode = StartPluginMapped)
     {
         arguments_.clear();
         pointers_.clear();
@@ -43,7 +45,7 @@ protected:
         for (QByteArray& a : arguments_)
             pointers_.push_back(a.data());
         argc_ = int(pointers_.size());
-        auto app = std::make_unique<OvAppStandAlone>(StartPluginMapped);
+        auto app = std::make_unique<OvAppStandAlone>(mode);
         app->init(argc_, pointers_.data());
         window_ = app->mainWindow();
         return app;
@@ -125,6 +127,50 @@ TEST_F(HandOverProgramTest, PristineCloseLeavesTheLayerAsItWas)
     EXPECT_EQ(app->handOffStatus(), int(HandOffUnchanged));
     app.reset();
     EXPECT_EQ(plugin.read(plugin.result), layer);
+}
+
+TEST_F(HandOverProgramTest, RunEndingByAnExceptionWritesNothingBack)
+{
+    FakePlugin plugin(8, 8, 8);
+    plugin.fill(plugin.source, [](size_t i) { return i; });
+    plugin.fill(plugin.result, [](size_t i) { return 255 - i % 256; });
+    const std::vector<unsigned char> layer = plugin.read(plugin.result);
+    try {
+        std::unique_ptr<OvAppStandAlone> app = start(plugin.arguments());
+        ASSERT_TRUE(waitIdle());
+        static_cast<unsigned char*>(GmModel::instance()->blendImage()->view8().pixels)[0] = 7;
+        EXPECT_EQ(app->handOffStatus(), int(HandOffApply));
+        throw std::runtime_error("a failure in the run");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(plugin.read(plugin.result), layer);
+}
+
+TEST_F(HandOverProgramTest, ControlFileRouteWritesTheOutputOnlyOnApply)
+{
+    QImage input(6, 4, QImage::Format_RGBA8888);
+    input.fill(QColor(10, 20, 30, 255));
+    ASSERT_TRUE(input.save(path("in.png")));
+    QFile control(path("job.qovx"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(R"(<job><a id="imageIn" src="in.png"/><b id="imageOut" src="out.png"/></job>)");
+    control.close();
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        std::unique_ptr<OvAppStandAlone> app =
+            start({QStringLiteral("orvane3"), QStringLiteral("--xmlfd"), path("job.qovx")}, StartPluginXml);
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), path("in.png"));
+        ASSERT_TRUE(waitIdle());
+        app->setHandOffStatus(apply ? HandOffApply : HandOffCancelled);
+        QPointer<OvMainWindow> window = window_;
+        delete window.data();
+        app.reset();
+        EXPECT_EQ(QFile::exists(path("out.png")), apply);
+    }
+    const QImage output(path("out.png"));
+    EXPECT_EQ(output.size(), QSize(6, 4));
+    EXPECT_EQ(output.pixelColor(5, 3), QColor(10, 20, 30, 255));
 }
 
 TEST_F(HandOverProgramTest, BadValuesEndTheStartWithStatus12AndNoDocument)

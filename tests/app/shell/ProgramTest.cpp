@@ -60,9 +60,15 @@ TEST(StartModeTest, CommandLineSelectsTheMode)
 
 TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
 {
+    QFile malformed(path("malformed.qovx"));
+    ASSERT_TRUE(malformed.open(QIODevice::WriteOnly));
+    malformed.write(R"(<job><in id="imageIn" src="in.png"></job>)");
+    malformed.close();
+    QImage(4, 4, QImage::Format_RGB32).save(path("in.png"));
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
         {"--xmlfd", path("control.qovx")},
+        {"--xmlfd", path("malformed.qovx")},
     };
     for (const QStringList& arguments : rows) {
         QProcess program;

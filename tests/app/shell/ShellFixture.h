@@ -11,6 +11,8 @@
 #include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -25,10 +27,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 struct ShownMessage {
     QMessageBox::Icon icon;

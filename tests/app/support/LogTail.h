@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <string>
+
 class LogTail {
 public:
     LogTail()
@@ -32,6 +34,8 @@ public:
     }
 
     bool contains(const QString& line) const { return lines().contains(line); }
+    // All lines, for a failure message.
+    std::string dump() const { return lines().join(QLatin1Char('\n')).toStdString(); }
 
 private:
     QString path_;

@@ -7,14 +7,14 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out)
+inline void PrintTo(const QString& text, std::ostream* os)
 {
-    *out << '"' << text.toStdString() << '"';
+    *os << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList& list, std::ostream* out)
+inline void PrintTo(const QStringList& list, std::ostream* os)
 {
-    *out << "{ \"" << list.join(QStringLiteral("\", \"")).toStdString() << "\" }";
+    *os << "{ \"" << list.join(QStringLiteral("\", \"")).toStdString() << "\" }";
 }
 
 #endif
