@@ -106,8 +106,13 @@ bool ProjectStreamCheck::value(quint32 type, int depth)
     case Size:
     case Point:
         return skip(8);
-    case Color:
+    case Color: {
+        // The colour model byte becomes an enum: only its values 0..5
+        // (invalid, RGB, HSV, CMYK, HSL, extended RGB) are sound.
+        if (remaining() < 11 || quint8(bytes_[int(pos_)]) > 5)
+            return ok_ = false;
         return skip(11);
+    }
     case Rect:
     case SizeF:
     case PointF:

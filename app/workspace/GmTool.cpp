@@ -18,6 +18,7 @@ namespace {
 GmTool* g_current = nullptr;
 GmTool* g_selectTool = nullptr;
 GmTool* g_noTool = nullptr;
+int g_liveTools = 0;
 QPointer<ToolOptions> g_sharedPanel;
 QPointer<QActionGroup> g_sharedGroup;
 
@@ -56,6 +57,7 @@ GmTool::GmTool(const QString& name, const QString& displayName, const QIcon& ico
     : QObject(nullptr), name_(name), displayName_(displayName),
       optionsPanel_(optionsPanel ? optionsPanel : sharedOptionsPanel())
 {
+    ++g_liveTools;
     QActionGroup* group = actionGroup ? actionGroup : sharedActionGroup();
     action_ = new GmAction(icon, displayName, group);
     if (!shortcutText.isEmpty())
@@ -93,6 +95,10 @@ GmTool::~GmTool()
     if (this == g_selectTool)
         g_selectTool = nullptr;
     delete optionsPage_.data();
+    if (--g_liveTools == 0) {
+        delete g_sharedPanel.data();
+        delete g_sharedGroup.data();
+    }
 }
 
 QCursor GmTool::cursor() const
@@ -256,7 +262,8 @@ void GmTool::selectToolSlot()
     if (old)
         old->deactivate(this);
     g_current = this;
-    action_->setChecked(true);
+    if (action_)
+        action_->setChecked(true);
     emit GmModel::instance()->toolChanged(this);
     optionsPanel_->showToolPage(this);
     activate(old);
@@ -270,6 +277,10 @@ bool GmTool::installSlot()
 {
     if (isUsable()) {
         if (g_current != this) {
+            if (!action_) {
+                selectToolSlot();
+                return true;
+            }
             // The action may still carry the enabled state of an older refresh.
             action_->setEnabled(true);
             action_->trigger();
@@ -282,7 +293,8 @@ bool GmTool::installSlot()
 
 void GmTool::setEnabledSlot()
 {
-    action_->setEnabled(isUsable());
+    if (action_)
+        action_->setEnabled(isUsable());
     if (g_current == this && !isUsable())
         fallBackFromUnusableCurrent();
 }

@@ -17,11 +17,12 @@
 #include <QString>
 #include <QWidget>
 
+#include "workspace/GmAction.h"
+
 #include "model/ImageCoords.h"
 #include "model/GmRegion.h"
 
 class ArrowTarget;
-class GmAction;
 class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;
@@ -44,6 +45,7 @@ public:
            const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
            ToolOptions* optionsPanel);
     // A current tool hands over to the NoTool; the options page is deleted.
+    // The last tool deletes the shared options panel and action group.
     ~GmTool() override;
 
     virtual QCursor cursor() const;
@@ -110,7 +112,8 @@ private:
     LeftButtonState leftButton_;
     QString name_;
     QString displayName_;
-    GmAction* action_ = nullptr;
+    // Owned by the action group, which may go first (with the main window).
+    QPointer<GmAction> action_;
     ToolOptions* optionsPanel_ = nullptr;
     QPointer<QWidget> optionsPage_;
 };

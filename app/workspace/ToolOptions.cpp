@@ -26,7 +26,7 @@ void ToolOptions::showToolPage(GmTool* tool)
     QWidget* page = tool->optionsPage();
     if (page)
         page->setObjectName(QStringLiteral("ToolOptionsWidget"));
-    const QIcon icon = tool->action()->icon();
+    const QIcon icon = tool->action() ? tool->action()->icon() : QIcon();
     iconLabel_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(iconSize_, QIcon::Normal, QIcon::Off));
     iconLabel_->setToolTip(tr("Current Tool: %1").arg(tool->displayName()));
     if (page) {
@@ -35,5 +35,6 @@ void ToolOptions::showToolPage(GmTool* tool)
         pageStack_->setCurrentWidget(page);
     }
     setWindowTitle(tool->displayName());
-    WorkspaceHooks::showActionTip(tool->action());
+    if (tool->action())
+        WorkspaceHooks::showActionTip(tool->action());
 }

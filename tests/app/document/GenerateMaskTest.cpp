@@ -16,6 +16,8 @@
 
 #include <QSemaphore>
 
+#include <atomic>
+
 namespace {
 
 class GenerateMaskTest : public DocumentFixture {
@@ -246,9 +248,10 @@ TEST_F(GenerateMaskTest, DeletingAForcedEdgeWhileTheEngineRunsIsHarmless)
     ASSERT_TRUE(waitIdle());
 
     QSemaphore inEngine, mayGoOn;
-    bool holding = true;
+    std::atomic<bool> holding{true};
+    QObject listener;  // the connection ends with the test
     QObject::connect(
-        thread_.get(), &ZembraThread::commandProgress, thread_.get(),
+        thread_.get(), &ZembraThread::commandProgress, &listener,
         [&](int, void*) {
             if (!holding)
                 return;
@@ -291,9 +294,10 @@ TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
     ASSERT_TRUE(waitIdle());
 
     QSemaphore inEngine, mayGoOn;
-    bool holding = true;
+    std::atomic<bool> holding{true};
+    QObject listener;  // the connection ends with the test
     QObject::connect(
-        thread_.get(), &ZembraThread::commandProgress, thread_.get(),
+        thread_.get(), &ZembraThread::commandProgress, &listener,
         [&](int, void*) {
             if (!holding)
                 return;

@@ -85,13 +85,14 @@ protected:
 
     // A left half and a right half of two colours, opened and analysed as
     // the edge-finding panel does when a session begins.
-    bool openAnalysed()
+    // With `clearCorner` the top-left 20 x 20 pixels are transparent.
+    bool openAnalysed(bool clearCorner = false)
     {
         QImage image(120, 90, QImage::Format_RGBA8888);
         image.fill(Right);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width() / 2; ++x)
-                image.setPixelColor(x, y, Left);
+                image.setPixelColor(x, y, clearCorner && x < 20 && y < 20 ? QColor(0, 0, 0, 0) : Left);
         QSignalSpy begun(model_, &GmModel::sessionHasBegun);
         if (!model_->setImages(GmSession::ResetSettings, GmModel::OpenedImage,
                                new OvSourceImage(image, QStringLiteral("halves")), nullptr))
@@ -257,6 +258,21 @@ TEST_F(BrushHarnessTest, CleanToolFillsAHoleOfTheKindClicked)
     // A click outside the image does nothing.
     QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, widgetAt({-3, 40}));
     EXPECT_EQ(started.size(), 1);
+}
+
+TEST_F(BrushHarnessTest, CleanToolIgnoresPixelsOfNoKind)
+{
+    ASSERT_TRUE(openAnalysed(true));
+    ASSERT_EQ(statusAt(5, 5) & 15, 0);
+    clean_->installSlot();
+    QStringList started;
+    QObject scope;
+    QObject::connect(thread_.get(), &ZembraThread::commandStarted, &scope,
+                     [&started](ZembraCommand* command) { started << command->metaObject()->className(); });
+    // Kind 0 would clean the last selection, which nobody asked for.
+    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, widgetAt({5.5, 5.5}));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(started.isEmpty());
 }
 
 TEST_F(BrushHarnessTest, AStrokeStartingOutsideTheActivePatchLeavesItForTheStroke)

@@ -166,6 +166,29 @@ TEST_F(CanvasGeometryTest, RepaintSquares)
     BrushingTool::setBrushSize(10);
 }
 
+TEST_F(CanvasGeometryTest, ScrollingTellsTheVisibleRectangle)
+{
+    showWithViewport(QSize(400, 300));
+    installTestImage(500, 500);
+    canvas()->setZoom(2, true);
+    QCoreApplication::processEvents();
+    QList<QRectF> told;
+    QObject scope;
+    QObject::connect(view_, &ImageView::sayViewportRectChanged, &scope,
+                     [&told](const GRectF& r, qreal zoom) { told << QRectF(r.topLeft() * zoom, r.size() * zoom); });
+    view_->workspace()->horizontalScrollBar()->setValue(300);
+    view_->workspace()->verticalScrollBar()->setValue(350);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), QRectF(300, 350, 400, 300));
+    // Centring on an image point puts it in the middle of the viewport.
+    view_->centreViewportOnSlot(QPoint(100, 200));
+    EXPECT_EQ(view_->workspace()->horizontalScrollBar()->value(), 200 - 200);
+    EXPECT_EQ(view_->workspace()->verticalScrollBar()->value(), 400 - 150);
+    view_->panImageViewportSlot(QPoint(15, -20));
+    EXPECT_EQ(view_->workspace()->horizontalScrollBar()->value(), 15);
+    EXPECT_EQ(view_->workspace()->verticalScrollBar()->value(), 230);
+}
+
 TEST(CanvasWashTest, BrightnessRunsDownAndUpAgain)
 {
     GmZoomWidget::resetWash();
