@@ -2,7 +2,6 @@
 #include "model/GmModel.h"
 
 #include "model/ArrowTarget.h"
-#include "model/DocumentHooks.h"
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"

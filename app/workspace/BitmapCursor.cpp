@@ -1,9 +1,12 @@
 #include "workspace/BitmapCursor.h"
 
+#include "shell/AppResources.h"
+
 #include <QBitmap>
 #include <QCursor>
 
 QCursor* makeBitmapCursor(int hotX, int hotY, const QString& dataPath, const QString& maskPath)
 {
+    initAppResources();
     return new QCursor(QBitmap(dataPath), QBitmap(maskPath), hotX, hotY);
 }

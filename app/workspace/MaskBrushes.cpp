@@ -10,6 +10,7 @@
 
 #include "zembra.h"
 
+// One row of the brush table.
 struct MaskBrushSpec {
     const char* className;  // translation context of the texts
     const char* name;
@@ -139,11 +140,6 @@ const MaskBrushSpec specs[] = {
                        "<b>Protect Masks</b>.</p>")},
 };
 
-enum SpecIndex {
-    KeepExact, KeepLocal, KeepGlobal, DeleteExact, DeleteLocal, DeleteGlobal,
-    ComplexExact, ComplexLocal, ComplexGlobal, EraseExact, EraseLocal, EraseGlobal
-};
-
 QString translated(const MaskBrushSpec& spec, const char* text)
 {
     return QCoreApplication::translate(spec.className, text);
@@ -181,6 +177,11 @@ QColor statusColour(int status)
 
 }  // namespace
 
+MaskBrush::MaskBrush(int row, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : MaskBrush(specs[row], actionGroup, actionHost, optionsPanel)
+{
+}
+
 MaskBrush::MaskBrush(const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost,
                      ToolOptions* optionsPanel)
     : SelectTool(spec.status, spec.scope, QLatin1String(spec.name), translated(spec, spec.name),
@@ -206,65 +207,4 @@ QColor MaskBrush::maskColour() const
 bool MaskBrush::usesStrength() const
 {
     return scope() != Exact;
-}
-
-KeepExactTool::KeepExactTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[KeepExact], actionGroup, actionHost, optionsPanel)
-{
-}
-
-KeepLocalTool::KeepLocalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[KeepLocal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-KeepGlobalTool::KeepGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[KeepGlobal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-DeleteExactTool::DeleteExactTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[DeleteExact], actionGroup, actionHost, optionsPanel)
-{
-}
-
-DeleteLocalTool::DeleteLocalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[DeleteLocal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-DeleteGlobalTool::DeleteGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[DeleteGlobal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-ComplexExactTool::ComplexExactTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[ComplexExact], actionGroup, actionHost, optionsPanel)
-{
-}
-
-ComplexLocalTool::ComplexLocalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[ComplexLocal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-ComplexGlobalTool::ComplexGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*,
-                                     ToolOptions* optionsPanel)
-    : MaskBrush(specs[ComplexGlobal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-EraseExactTool::EraseExactTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[EraseExact], actionGroup, actionHost, optionsPanel)
-{
-}
-
-EraseLocalTool::EraseLocalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[EraseLocal], actionGroup, actionHost, optionsPanel)
-{
-}
-
-EraseGlobalTool::EraseGlobalTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : MaskBrush(specs[EraseGlobal], actionGroup, actionHost, optionsPanel)
-{
 }

@@ -7,7 +7,6 @@
 
 #include "workspace/SelectTool.h"
 
-// One row of the brush table.
 struct MaskBrushSpec;
 
 // A mask brush built from its table row.
@@ -19,93 +18,96 @@ public:
     bool usesStrength() const override;
 
 protected:
+    // Row: 0 to 11 in the order of the classes below.
+    MaskBrush(int row, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+
+private:
     MaskBrush(const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
 };
 
-// Constructor arguments: the shared action group, the mask-brush menu, an
-// unused widget and the shared options panel (null: the shared ones).
-class KeepExactTool : public MaskBrush {
-    Q_OBJECT
+// The brush of one table row. Constructor arguments: the shared action group,
+// the mask-brush menu, an unused widget and the shared options panel (null:
+// the shared ones).
+template <int Row>
+class MaskBrushOf : public MaskBrush {
 public:
-    explicit KeepExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                           QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    explicit MaskBrushOf(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* = nullptr,
+                         ToolOptions* optionsPanel = nullptr)
+        : MaskBrush(Row, actionGroup, actionHost, optionsPanel)
+    {
+    }
 };
 
-class KeepLocalTool : public MaskBrush {
+class KeepExactTool : public MaskBrushOf<0> {
     Q_OBJECT
 public:
-    explicit KeepLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                           QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<0>::MaskBrushOf;
 };
 
-class KeepGlobalTool : public MaskBrush {
+class KeepLocalTool : public MaskBrushOf<1> {
     Q_OBJECT
 public:
-    explicit KeepGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<1>::MaskBrushOf;
 };
 
-class DeleteExactTool : public MaskBrush {
+class KeepGlobalTool : public MaskBrushOf<2> {
     Q_OBJECT
 public:
-    explicit DeleteExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<2>::MaskBrushOf;
 };
 
-class DeleteLocalTool : public MaskBrush {
+class DeleteExactTool : public MaskBrushOf<3> {
     Q_OBJECT
 public:
-    explicit DeleteLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<3>::MaskBrushOf;
 };
 
-class DeleteGlobalTool : public MaskBrush {
+class DeleteLocalTool : public MaskBrushOf<4> {
     Q_OBJECT
 public:
-    explicit DeleteGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<4>::MaskBrushOf;
 };
 
-class ComplexExactTool : public MaskBrush {
+class DeleteGlobalTool : public MaskBrushOf<5> {
     Q_OBJECT
 public:
-    explicit ComplexExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<5>::MaskBrushOf;
 };
 
-class ComplexLocalTool : public MaskBrush {
+class ComplexExactTool : public MaskBrushOf<6> {
     Q_OBJECT
 public:
-    explicit ComplexLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                              QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<6>::MaskBrushOf;
 };
 
-class ComplexGlobalTool : public MaskBrush {
+class ComplexLocalTool : public MaskBrushOf<7> {
     Q_OBJECT
 public:
-    explicit ComplexGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                               QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<7>::MaskBrushOf;
 };
 
-class EraseExactTool : public MaskBrush {
+class ComplexGlobalTool : public MaskBrushOf<8> {
     Q_OBJECT
 public:
-    explicit EraseExactTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<8>::MaskBrushOf;
 };
 
-class EraseLocalTool : public MaskBrush {
+class EraseExactTool : public MaskBrushOf<9> {
     Q_OBJECT
 public:
-    explicit EraseLocalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                            QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<9>::MaskBrushOf;
 };
 
-class EraseGlobalTool : public MaskBrush {
+class EraseLocalTool : public MaskBrushOf<10> {
     Q_OBJECT
 public:
-    explicit EraseGlobalTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr,
-                             QWidget* unused = nullptr, ToolOptions* optionsPanel = nullptr);
+    using MaskBrushOf<10>::MaskBrushOf;
+};
+
+class EraseGlobalTool : public MaskBrushOf<11> {
+    Q_OBJECT
+public:
+    using MaskBrushOf<11>::MaskBrushOf;
 };
 
 #endif

@@ -141,6 +141,8 @@ TEST_F(BrushToolsTest, FloodingBrushesNeedAnAnalysis)
 TEST_F(BrushToolsTest, SharedOptionsWithOnePagePerBrush)
 {
     installTestImage(60, 40);
+    EXPECT_STREQ(keep_->metaObject()->className(), "KeepExactTool");
+    EXPECT_EQ(qobject_cast<SelectTool*>(erase_.get()), erase_.get());
     EXPECT_EQ(keep_->optionsPage(), keepLocal_->optionsPage());
     EXPECT_EQ(BrushingTool::pageStack()->count(), 3);
     QList<QWidget*> strength;
