@@ -1,27 +1,10 @@
 #include "model/ZeCmdRedo.h"
 
-#include "model/GmModel.h"
-#include "model/SegmentationStuff.h"
-
 #include <QCoreApplication>
 
 #include "zembra.h"
 
-ZeCmdRedo::ZeCmdRedo(GmModel* model) : ZembraCommand(model, QCoreApplication::translate("ZeCmdRedo", "Redoing...")) {}
-
-bool ZeCmdRedo::prepare()
+ZeCmdRedo::ZeCmdRedo(GmModel* model)
+    : ZeCmdUndoStep(model, QCoreApplication::translate("ZeCmdRedo", "Redoing..."), &ZeRedo)
 {
-    session_ = model()->imageSmeg()->session();
-    return session_ != nullptr;
-}
-
-void ZeCmdRedo::execute()
-{
-    result_ = ZeRedo(session_);
-}
-
-void ZeCmdRedo::hasFinished()
-{
-    throwOnEngineError(result_);
-    model()->refreshStatusDisplay();
 }

@@ -1,26 +1,13 @@
-// One undo step of the engine's status editing ("Undoing..."). prepare and
-// hasFinished run on the main thread, execute on the command thread.
+// One undo step of the engine's status editing ("Undoing...").
 #ifndef ORVANE_ZECMDUNDO_H
 #define ORVANE_ZECMDUNDO_H
 
-#include "model/ZembraCommand.h"
+#include "model/ZeCmdUndoStep.h"
 
-struct ZeSession;
-
-class ZeCmdUndo : public ZembraCommand {
+class ZeCmdUndo : public ZeCmdUndoStep {
     Q_OBJECT
 public:
     explicit ZeCmdUndo(GmModel* model);
-
-    bool prepare() override;  // false without an image session
-    void execute() override;
-    void hasFinished() override;
-    bool isCancellable() const override { return false; }
-    bool affectsUndoStack() const override { return true; }
-
-private:
-    ZeSession* session_ = nullptr;
-    int result_ = 1;
 };
 
 #endif

@@ -1,5 +1,5 @@
 // Creating the cut-out through the command thread with the real engine.
-#include "DocumentFixture.h"
+#include "PaintedDocumentFixture.h"
 
 #include "model/Brushing.h"
 #include "model/ForcedEdge.h"
@@ -20,25 +20,11 @@
 
 namespace {
 
-class GenerateMaskTest : public DocumentFixture {
+class GenerateMaskTest : public PaintedDocumentFixture {
 protected:
-    // Opened and analysed, as the edge-finding panel does on a new session.
-    bool openAnalysed(OvSourceImage* image)
-    {
-        if (!open(image))
-            return false;
-        model_->imageSmeg()->analyse();
-        return waitIdle() && model_->imageSmeg()->hasAnalysedSession();
-    }
-
     void stroke(int status, double x, int height, double size = 12)
     {
-        BrushingTool::setBrushSize(int(size));
-        auto* s = new GmBrushing(QColor(255, 255, 0));
-        s->brushing().beginStroke(QPointF(x, 2));
-        s->brushing().extendStroke(QPointF(x, height - 2));
-        thread_->submit(new ZeCmdSelect(model_, s, 15, status, 0, 0));
-        ASSERT_TRUE(waitIdle());
+        PaintedDocumentFixture::stroke(status, {QPointF(x, 2), QPointF(x, height - 2)}, size);
     }
 
     // Keep on the left edge, drop on the right edge.
@@ -55,8 +41,6 @@ protected:
         thread_->submit(command);
         ASSERT_TRUE(waitIdle());
     }
-
-    ZeStatus statusAt(int x, int y) const { return model_->statusArray()->statusImage().constScanLine(y)[x]; }
 };
 
 }  // namespace
@@ -247,24 +231,8 @@ TEST_F(GenerateMaskTest, DeletingAForcedEdgeWhileTheEngineRunsIsHarmless)
     edge->polyline().addPoint(QPointF(32, 46));
     ASSERT_TRUE(waitIdle());
 
-    QSemaphore inEngine, mayGoOn;
-    std::atomic<bool> holding{true};
-    QObject listener;  // the connection ends with the test
-    QObject::connect(
-        thread_.get(), &ZembraThread::commandProgress, &listener,
-        [&](int, void*) {
-            if (!holding)
-                return;
-            holding = false;
-            inEngine.release();
-            mayGoOn.acquire();
-        },
-        Qt::DirectConnection);
-    thread_->submit(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inEngine.tryAcquire(); }, 20000));
-    model_->removeForcedEdge(edge);
-    mayGoOn.release();
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(holdEngineWhile(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)),
+                                [&] { model_->removeForcedEdge(edge); }));
     EXPECT_FALSE(thread_->isEngineDead());
     EXPECT_EQ(alphaAt(3, 24), 255);
 }
@@ -293,24 +261,8 @@ TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
 
-    QSemaphore inEngine, mayGoOn;
-    std::atomic<bool> holding{true};
-    QObject listener;  // the connection ends with the test
-    QObject::connect(
-        thread_.get(), &ZembraThread::commandProgress, &listener,
-        [&](int, void*) {
-            if (!holding)
-                return;
-            holding = false;
-            inEngine.release();
-            mayGoOn.acquire();
-        },
-        Qt::DirectConnection);
-    thread_->submit(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inEngine.tryAcquire(); }, 20000));
-    model_->closeImage();
-    mayGoOn.release();
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(holdEngineWhile(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)),
+                                [&] { model_->closeImage(); }));
     EXPECT_FALSE(thread_->isEngineDead());
     EXPECT_EQ(model_->sourceImage(), nullptr);
     EXPECT_TRUE(model_->arrowTargets().isEmpty());

@@ -1,6 +1,6 @@
 // Status edits through the command thread with the real engine: strokes,
 // undo and redo counts, fills, protection and forced edges.
-#include "DocumentFixture.h"
+#include "PaintedDocumentFixture.h"
 
 #include "model/Brushing.h"
 #include "model/CommandTips.h"
@@ -18,37 +18,8 @@
 
 namespace {
 
-const QColor Yellow(255, 255, 0);
-
-class StatusEditTest : public DocumentFixture {
+class StatusEditTest : public PaintedDocumentFixture {
 protected:
-    // Opened and analysed, as the edge-finding panel does on a new session.
-    bool openAnalysed(OvSourceImage* image)
-    {
-        if (!open(image))
-            return false;
-        model_->imageSmeg()->analyse();
-        return waitIdle() && model_->imageSmeg()->hasAnalysedSession();
-    }
-
-    // A stroke of the given brush size (working pixels) through the points.
-    void stroke(int status, const QVector<QPointF>& points, double size = 10, int scope = 0)
-    {
-        BrushingTool::setBrushSize(int(size));
-        auto* s = new GmBrushing(Yellow);
-        s->brushing().beginStroke(points.first());
-        for (int i = 1; i < points.size(); ++i)
-            s->brushing().extendStroke(points[i]);
-        thread_->submit(new ZeCmdSelect(model_, s, 15, status, scope, 0));
-        ASSERT_TRUE(waitIdle());
-    }
-
-    ZeStatus statusAt(int x, int y) const
-    {
-        const QImage& s = model_->statusArray()->statusImage();
-        return s.constScanLine(y)[x];
-    }
-
     void expectCounts(unsigned undo, unsigned redo) const
     {
         EXPECT_EQ(model_->undoCount(), undo);

@@ -1,0 +1,71 @@
+// A document with the real engine that the status-edit and cut-out tests
+// paint on: opened and analysed, strokes through the select command, the
+// statuses read back, and the engine held inside a call.
+#ifndef ORVANE_PAINTEDDOCUMENTFIXTURE_H
+#define ORVANE_PAINTEDDOCUMENTFIXTURE_H
+
+#include "DocumentFixture.h"
+
+#include "model/GmBrushing.h"
+#include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
+#include "model/ZeCmdSelect.h"
+#include "workspace/BrushingTool.h"
+
+#include <QSemaphore>
+
+#include <atomic>
+#include <functional>
+
+class PaintedDocumentFixture : public DocumentFixture {
+protected:
+    // Opened and analysed, as the edge-finding panel does on a new session.
+    bool openAnalysed(OvSourceImage* image)
+    {
+        if (!open(image))
+            return false;
+        model_->imageSmeg()->analyse();
+        return waitIdle() && model_->imageSmeg()->hasAnalysedSession();
+    }
+
+    // A stroke of the given brush size (working pixels) through the points.
+    void stroke(int status, const QVector<QPointF>& points, double size = 10, int scope = 0)
+    {
+        BrushingTool::setBrushSize(int(size));
+        auto* s = new GmBrushing(QColor(255, 255, 0));
+        s->brushing().beginStroke(points.first());
+        for (int i = 1; i < points.size(); ++i)
+            s->brushing().extendStroke(points[i]);
+        thread_->submit(new ZeCmdSelect(model_, s, 15, status, scope, 0));
+        ASSERT_TRUE(waitIdle());
+    }
+
+    ZeStatus statusAt(int x, int y) const { return model_->statusArray()->statusImage().constScanLine(y)[x]; }
+
+    // Submits the command and runs `whileHeld` on the main thread while the
+    // engine sits in the command's first progress report (the report holds
+    // the command thread there); then lets the engine go on and waits.
+    bool holdEngineWhile(ZembraCommand* command, const std::function<void()>& whileHeld)
+    {
+        QSemaphore inEngine, mayGoOn;
+        std::atomic<bool> holding{true};
+        QObject listener;  // the connection ends here
+        QObject::connect(
+            thread_.get(), &ZembraThread::commandProgress, &listener,
+            [&](int, void*) {
+                if (!holding.exchange(false))
+                    return;
+                inEngine.release();
+                mayGoOn.acquire();
+            },
+            Qt::DirectConnection);
+        thread_->submit(command);
+        const bool held = QTest::qWaitFor([&] { return inEngine.tryAcquire(); }, 20000);
+        if (held)
+            whileHeld();
+        mayGoOn.release();
+        return held && waitIdle();
+    }
+};
+
+#endif
