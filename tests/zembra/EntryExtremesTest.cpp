@@ -208,7 +208,9 @@ const std::vector<Row>& rows() {
         {"select, rows past INT_MAX", [](Picture& p) { return select(p, selection(0, 2, 4, INT_MAX), 1); },
          ZE_REJECTED},
         {"select, INT_MAX square at INT_MIN",
-         [](Picture& p) { return select(p, selection(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 3); }, ZE_OK},
+         [](Picture& p) { return select(p, selection(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 3); }, ZE_REJECTED},
+        {"select, INT_MAX square from -INT_MAX",
+         [](Picture& p) { return select(p, selection(-INT_MAX, -INT_MAX, INT_MAX, INT_MAX), 3); }, ZE_OK},
         {"select, masked rectangle past INT_MAX",
          [](Picture& p) { return select(p, selection(4, INT_MAX, 4, 4, p.mask.data(), 4), 0); }, ZE_REJECTED},
         {"select, negative width", [](Picture& p) { return select(p, selection(0, 0, -1, 4), 0); }, ZE_OK},
@@ -284,13 +286,31 @@ const std::vector<Row>& rows() {
              const ZeSelection s = selection(INT_MAX, INT_MAX, 1, 1, p.mask.data(), 1);
              return ZeSetStatus(p.session, p.status, &s);
          },
+         ZE_REJECTED},
+        {"set status, block ending before INT_MAX",
+         [](Picture& p) {
+             const ZeSelection s = selection(INT_MAX - 4, INT_MAX - 4, 4, 4, p.mask.data(), 4);
+             return ZeSetStatus(p.session, p.status, &s);
+         },
+         ZE_OK},
+        {"generate, masked region at INT_MAX",
+         [](Picture& p) {
+             ZeMaskRegion r = region(selection(INT_MAX, INT_MAX, 1, 1, p.mask.data(), 1), 0.5f, 0.5f, 0.5f, 0);
+             return generate(p, W, H, 1.0f, 0.0f, nullptr, nullptr, 0, &r, 1);
+         },
+         ZE_REJECTED},
+        {"generate, unmasked region at INT_MAX",
+         [](Picture& p) {
+             ZeMaskRegion r = region(selection(INT_MAX, INT_MAX, 1, 1), 0.5f, 0.5f, 0.5f, 0);
+             return generate(p, W, H, 1.0f, 0.0f, nullptr, nullptr, 0, &r, 1);
+         },
          ZE_OK},
         {"set status, block from INT_MIN",
          [](Picture& p) {
              const ZeSelection s = selection(INT_MIN, INT_MIN, 4, 4, p.mask.data(), 4);
              return ZeSetStatus(p.session, p.status, &s);
          },
-         ZE_OK},
+         ZE_REJECTED},
         {"set status, no mask", [](Picture& p) {
              const ZeSelection s = selection(0, 0, 4, 4);
              return ZeSetStatus(p.session, p.status, &s);

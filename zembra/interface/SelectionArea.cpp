@@ -17,7 +17,10 @@ int lastIndex(int32_t start, int32_t length) {
 
 bool rectangleFits(const ZeSelection& s) {
     if (s.width <= 0 || s.height <= 0) return true;
-    return int64_t(s.x) + s.width - 1 <= INT32_MAX && int64_t(s.y) + s.height - 1 <= INT32_MAX;
+    // One past the end and the negated start must fit too: the arrays over
+    // a mask compute both.
+    return s.x > INT32_MIN && s.y > INT32_MIN && int64_t(s.x) + s.width <= INT32_MAX &&
+           int64_t(s.y) + s.height <= INT32_MAX;
 }
 
 SelectionArea::SelectionArea(const ZeSelection& s)

@@ -10,8 +10,9 @@
 
 namespace zembra {
 
-// Whether the rectangle's last row and column fit an int (an empty
-// rectangle always fits).
+// Whether the rectangle's rows and columns, the index one past its last row
+// and column, and its negated start fit an int (an empty rectangle always
+// fits).
 bool rectangleFits(const ZeSelection& s);
 
 struct SelectionArea {

@@ -51,6 +51,10 @@ bool recordsUsable(const ZeForcedEdgeRecord* edges, uint32_t edgeCount, const Ze
         int last;
         if (!lastIndex(s.x, s.width, last) || !lastIndex(s.y, s.height, last)) return false;
         if (s.mask && s.maskRowBytes < s.width) return false;
+        // A mask is viewed by an array, which computes one past its end.
+        if (s.mask && (int64_t(s.x) + s.width > IntMax || int64_t(s.y) + s.height > IntMax || s.x == INT32_MIN ||
+                       s.y == INT32_MIN))
+            return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zembra {
 
@@ -29,7 +30,7 @@ classification::Segmentation::MaskRegions maskRegionsFrom(const ZeMaskRegion* re
         const ZeSelection& s = r.selection;
         MaskRegion m;
         if (s.width > 0 && s.height > 0) {
-            m.box = PixelBox(s.y, s.x, s.y + s.height - 1, s.x + s.width - 1);
+            m.box = PixelBox(s.y, s.x, int(int64_t(s.y) + s.height - 1), int(int64_t(s.x) + s.width - 1));
             if (s.mask)
                 m.mask.reference(ostrel::utility::wrapRows(const_cast<unsigned char*>(s.mask), s.height, s.width,
                                                            s.maskRowBytes, Point(s.y, s.x)));
