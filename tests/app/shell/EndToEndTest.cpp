@@ -124,7 +124,8 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     OvMainWindow* window = makeWindow();
     window->resize(900, 700);
     QStringList started;
-    QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, window,
+    QObject listening;  // ends the connection with the test's body
+    QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, &listening,
             [&started](ZembraCommand* command) { started << command->description(); });
 
     ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));

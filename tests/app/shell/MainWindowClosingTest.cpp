@@ -141,7 +141,7 @@ TEST_F(MainWindowClosingTest, HandOffStatusFollowsTheAnswer)
         const bool closing = window->okToLoseWork(QStringLiteral("Unsaved changes"));
         EXPECT_EQ(closing, !row.changed || row.discard);
         EXPECT_EQ(app->handOffStatus(), row.status);
-        delete window;
+        discardWindow();
         app.reset();
     }
 }

@@ -48,7 +48,7 @@ TEST_F(MainWindowMenusTest, FileMenuFollowsTheStartMode)
                                                  : window->action(OvMainWindow::SaveAndApplyAction);
         ASSERT_NE(ctrlS, nullptr);
         EXPECT_EQ(ctrlS->shortcut(), QKeySequence("Ctrl+S"));
-        delete window;
+        discardWindow();
         app.reset();
     }
 }

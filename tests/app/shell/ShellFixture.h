@@ -72,7 +72,7 @@ protected:
 
     void TearDown() override
     {
-        delete window_.data();
+        discardWindow();
         if (GmModel::exists())
             GmModel::destroyInstance();
         ShellPrompts::setMessageHook({});
@@ -100,6 +100,19 @@ protected:
         QSignalSpy emptied(thread, &ZembraThread::queueEmptied);
         while (thread->isBusy() || !thread->isQueueEmpty())
             ASSERT_TRUE(emptied.wait(30000));
+    }
+
+    // Closes the document, lets the engine finish (so it frees everything),
+    // and deletes the window without its close sequence.
+    void discardWindow()
+    {
+        if (window_.isNull())
+            return;
+        if (window_->zembraThread() && window_->zembraThread()->isOpen()) {
+            GmModel::instance()->closeImage();
+            waitUntilIdle();
+        }
+        delete window_.data();
     }
 
     OvMainWindow* makeWindow()

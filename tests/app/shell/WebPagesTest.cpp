@@ -65,7 +65,7 @@ TEST_F(WebPagesTest, HelpTutorialsHomeAndUpdatePages)
     QFile log(app.logger().filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Help is at hand: ") + help), 1);
-    delete window;
+    discardWindow();
 }
 
 }  // namespace
