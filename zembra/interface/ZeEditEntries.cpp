@@ -4,6 +4,7 @@
 #include "zembra.h"
 
 #include "ZeOperation.h"
+#include "utility/StatusBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ PixelBox regionBox(const ZeSelection& region) {
 unsigned char firstMarked(const StatusArray& status, const PixelBox& box) {
     for (int r = box.lower[0]; r <= box.upper[0]; ++r)
         for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-            if (status(r, c) & 6) return (unsigned char)(status(r, c) & 6);
+            if (status(r, c) & ostrel::utility::kKeepOrDrop) return (unsigned char)(status(r, c) & ostrel::utility::kKeepOrDrop);
     return 0;
 }
 

@@ -42,9 +42,9 @@ classification::Segmentation::MaskRegions maskRegionsFrom(const ZeMaskRegion* re
         std::copy(r.keepColour, r.keepColour + 3, m.keepColour);
         std::copy(r.dropColour, r.dropColour + 3, m.dropColour);
         m.blendRatio = r.blendRatio > 0.0f ? std::min(r.blendRatio, 1.0f) : 0.0f;
-        m.membrane = r.blendKind == 3;
+        m.membrane = r.blendKind == ZE_BLEND_MEMBRANE;
         m.membrane1 = r.value1;
-        m.choices = r.blendKind == 1;
+        m.choices = r.blendKind == ZE_BLEND_CHOICES;
         m.choices1 = r.value1;
         m.choices2 = r.value2;
         m.uniformBackground = r.value2 > 0.5f;

@@ -39,6 +39,21 @@ enum ZeStatusBits {
 };
 typedef unsigned char ZeStatus;
 
+// Modes of ZeSelect.
+enum ZeSelectMode {
+    ZE_SELECT_PAINT = 0,   // the selection's own pixels
+    ZE_SELECT_GROW = 1,    // flood within the touched labels, then grow through them
+    ZE_SELECT_LABELS = 2,  // every pixel of the touched labels
+    ZE_SELECT_FLOOD = 3    // flood within the label of each selected pixel
+};
+
+// ZeMaskRegion::blendKind; any other value is a plain blend.
+enum ZeBlendKind {
+    ZE_BLEND_PLAIN = 0,
+    ZE_BLEND_CHOICES = 1,   // complex hair: matting against keep and drop palettes
+    ZE_BLEND_MEMBRANE = 3
+};
+
 // Pixel formats of the interface.
 enum ZePixelFormat {
     ZE_FORMAT_MASK = 0,     // one byte per pixel

@@ -9,6 +9,8 @@
 #include "utility/Convert.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
+#include "utility/StatusBits.h"
+#include "zembra.h"
 
 #include <blitz/array.h>
 
@@ -32,7 +34,7 @@ struct SampleSelector {
         const blitz::Array<unsigned char, 2>& s = *status;
         if (r < s.lbound(0) || r > s.ubound(0) || c < s.lbound(1) || c > s.ubound(1)) return false;
         const int v = s(r, c);
-        return (v & 128) != 0 && (v & statusBit) != 0;
+        return (v & ZE_MASK_PENDING) != 0 && (v & statusBit) != 0;
     }
 };
 

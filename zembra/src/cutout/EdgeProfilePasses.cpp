@@ -1,6 +1,7 @@
 #include "classification/Segmentation.h"
 #include "cutout/EdgeProfile.h"
 #include "utility/Convert.h"
+#include "zembra.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -70,16 +71,16 @@ int keepSide(const EdgeLine& e, const Factor& k, const StatusArray& status) {
         if (!in1 && !in2) return 0;
         const unsigned char s1 = in1 ? status(r1, c1) : 0, s2 = in2 ? status(r2, c2) : 0;
         if (in1 && in2) {
-            if ((s1 & 2) && !(s2 & 2)) return 1;
-            if ((s1 & 4) && !(s2 & 4)) return -1;
-            if (!(s1 & 2) && (s2 & 2)) return -1;
-            if (!(s1 & 4) && (s2 & 4)) return 1;
+            if ((s1 & ZE_KEEP) && !(s2 & ZE_KEEP)) return 1;
+            if ((s1 & ZE_DROP) && !(s2 & ZE_DROP)) return -1;
+            if (!(s1 & ZE_KEEP) && (s2 & ZE_KEEP)) return -1;
+            if (!(s1 & ZE_DROP) && (s2 & ZE_DROP)) return 1;
         } else if (in1) {
-            if (s1 & 2) return 1;
-            if (s1 & 4) return -1;
+            if (s1 & ZE_KEEP) return 1;
+            if (s1 & ZE_DROP) return -1;
         } else {
-            if (s2 & 2) return -1;
-            if (s2 & 4) return 1;
+            if (s2 & ZE_KEEP) return -1;
+            if (s2 & ZE_DROP) return 1;
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
+#include "utility/StatusBits.h"
 
 #include <cstddef>
 #include <memory>
@@ -67,13 +68,13 @@ void forEachPixel(StatusArray& a, const PixelBox& box, const F& f, bool parallel
 void markPending(StatusArray& status, const PixelBox& box, const MaskRegion& patch) {
     const InsideMask inside(patch);
     forEachPixel(status, box, [&](unsigned char& s, int r, int c) {
-        s = inside(r, c) ? (unsigned char)(s | 128) : (unsigned char)(s & ~128);
+        s = inside(r, c) ? (unsigned char)(s | ZE_MASK_PENDING) : (unsigned char)(s & ~ZE_MASK_PENDING);
     });
 }
 
 void settle(StatusArray& status, const PixelBox& box) {
     forEachPixel(status, box, [](unsigned char& s, int, int) {
-        if (s & 128) s = (unsigned char)((s | 64) & ~128);
+        if (s & ZE_MASK_PENDING) s = (unsigned char)((s | ZE_MASK_DONE) & ~ZE_MASK_PENDING);
     });
 }
 
@@ -81,13 +82,13 @@ void settle(StatusArray& status, const PixelBox& box) {
 bool anyUnsettled(const StatusArray& status, const PixelBox& box) {
     for (int r = box.lower[0]; r <= box.upper[0]; ++r)
         for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-            if (!(status(r, c) & 64)) return true;
+            if (!(status(r, c) & ZE_MASK_DONE)) return true;
     return false;
 }
 
 // Serial on the failure path, where no thread may be started.
 void clearMarks(StatusArray& status, const PixelBox& box, bool parallel = true) {
-    forEachPixel(status, box, [](unsigned char& s, int, int) { s &= 63; }, parallel);
+    forEachPixel(status, box, [](unsigned char& s, int, int) { s &= ostrel::utility::kCallerBits; }, parallel);
 }
 
 // Undoes the fills of this call: the newest `groups` groups of `stack`.
@@ -216,7 +217,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
                 marks_ = true;
                 const InsideMask inside(patch);
                 forEachPixel(status_, box, [&](unsigned char& s, int r, int c) {
-                    s = inside(r, c) ? (unsigned char)(s & ~64) : (unsigned char)(s | 64);
+                    s = inside(r, c) ? (unsigned char)(s & ~ZE_MASK_DONE) : (unsigned char)(s | ZE_MASK_DONE);
                 });
             }
             list.assign(1, patch);
@@ -262,7 +263,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         if (kind == 2) {
             if (handedBack && !anyUnsettled(status_, work_)) continue;
             const MaskRegion blank;
-            forEachPixel(status_, work_, [](unsigned char& s, int, int) { s |= 128; });
+            forEachPixel(status_, work_, [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
             acc |= core(work_, 2, blank, range.subRange(0.9f));
             settle(status_, work_);
             continue;

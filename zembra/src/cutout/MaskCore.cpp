@@ -6,6 +6,7 @@
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
+#include "zembra.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
                 const Pixel& src = srcRow[j * srcStep];
                 if (float(src[3]) < threshold) continue;
                 const unsigned char nearest = sNear[col.nearest * sc];
-                if (!(nearest & 128) || (nearest & 64)) continue;
+                if (!(nearest & ZE_MASK_PENDING) || (nearest & ZE_MASK_DONE)) continue;
                 const unsigned char hiLo = sHi[col.lo * sc], loLo = sLo[col.lo * sc], loHi = sLo[col.hi * sc],
                                     hiHi = sHi[col.hi * sc];
                 auto bit = [](unsigned char s, unsigned char b) { return (s & b) ? 1.0f : 0.0f; };
@@ -206,8 +207,8 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
                     const ostrel::utility::Vec<float, 2>* dHi = distanceRows.row(row.hi);
                     const ptrdiff_t dc = distanceRows.colStride;
                     auto growth = [](unsigned char s, const ostrel::utility::Vec<float, 2>& kd) {
-                        if (s & 2) return 0.0f;
-                        if (s & 4) return 1.0f;
+                        if (s & ZE_KEEP) return 0.0f;
+                        if (s & ZE_DROP) return 1.0f;
                         const float sum = kd[0] + kd[1];
                         return sum > 0.0f ? kd[0] / sum : 0.5f;
                     };

@@ -2,6 +2,7 @@
 
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
+#include "utility/StatusBits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -60,8 +61,8 @@ private:
             unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
             for (int c = 0; c < cols_; ++c) {
                 const unsigned char v = s[c * colStride_];
-                d[c][channel_] = (v & 6) ? 0.0f : Unreached;
-                p[c] = (v & bit_ & 15) ? 2 : ((v & 6) ? 1 : 0);
+                d[c][channel_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
+                p[c] = (v & bit_ & utility::kBaseStatusBits) ? 2 : ((v & utility::kKeepOrDrop) ? 1 : 0);
             }
         }
         const size_t sideList = newList(), diagonalList = newList();

@@ -8,6 +8,7 @@
 #include "utility/Views.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
+#include "zembra.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,7 +95,7 @@ void MatteStage<Depth>::leaveToLaterPasses() {
     for (int r = r_.lower[0]; r <= r_.upper[0]; ++r)
         for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
             unsigned char& s = s_(r, c);
-            if (pending(s)) s = (unsigned char)(s & ~128);
+            if (pending(s)) s = (unsigned char)(s & ~ZE_MASK_PENDING);
         }
 }
 
@@ -109,8 +110,8 @@ void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
             const unsigned char s = s_(rr[i], cc[j]);
-            K += float((s & 2) != 0) * wr[i] * wc[j];
-            D += float((s & 4) != 0) * wr[i] * wc[j];
+            K += float((s & ZE_KEEP) != 0) * wr[i] * wc[j];
+            D += float((s & ZE_DROP) != 0) * wr[i] * wc[j];
         }
 }
 
@@ -228,10 +229,10 @@ utility::Vec<typename Depth::T, 3> MatteStage<Depth>::median(const Estimate& e, 
 template <class Depth>
 bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    if (!(lowerStatus(r, c) & 2)) return false;
+    if (!(lowerStatus(r, c) & ZE_KEEP)) return false;
     for (const int* o : offsets) {
         n = Point(clampInto(r + o[0], b_.lower[0], b_.upper[0]), clampInto(c + o[1], b_.lower[1], b_.upper[1]));
-        if (!(nearestStatus(n[0], n[1]) & 2)) return true;
+        if (!(nearestStatus(n[0], n[1]) & ZE_KEEP)) return true;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
+#include "zembra.h"
 
 #include <blitz/array.h>
 
@@ -52,7 +53,7 @@ private:
     unsigned char nearestStatus(int r, int c) const {
         return s_(rows_[std::size_t(r - b_.lower[0])].nearest, cols_[std::size_t(c - b_.lower[1])].nearest);
     }
-    static bool pending(unsigned char s) { return (s & 128) != 0 && (s & 64) == 0; }
+    static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
     void keepDropShares(int r, int c, float& K, float& D) const;
     blitz::Array<unsigned char, 2> estimatedPixels() const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,

@@ -5,6 +5,7 @@
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 #include "utility/Views.h"
+#include "utility/StatusBits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -177,7 +178,7 @@ ostrel::matting::ColourImage Segmentation::maskStage(const StatusArray& status, 
     for (int r = e.lower[0]; r <= e.upper[0]; ++r)
         for (int c = e.lower[1]; c <= e.upper[1]; ++c) {
             const unsigned char s = status(r, c);
-            const unsigned char label = (s & bit) ? 1 : ((s & 192) == 128 ? 0 : 2);
+            const unsigned char label = (s & bit) ? 1 : ((s & ostrel::utility::kMaskWorkBits) == ZE_MASK_PENDING ? 0 : 2);
             labels(r, c) = label;
             const Rgba& p = inputImage(r, c);
             images.colour(r, c) = ostrel::utility::Vec<unsigned char, 3>(p[0], p[1], p[2]);

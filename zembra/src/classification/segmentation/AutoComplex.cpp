@@ -8,6 +8,7 @@
 #include "utility/Views.h"
 #include "watershed/FloodQueue.h"
 #include "watershed/RegionTable.h"
+#include "utility/StatusBits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,7 @@ PixelBox grown(const PixelBox& b, int n) {
 
 void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     const unsigned char c = edit.editStatus, w = edit.editWriteMask;
-    if ((x == 0.0f && edit.editMode == 0) || edit.editBox.isEmpty() || !(c & 6)) return;
+    if ((x == 0.0f && edit.editMode == 0) || edit.editBox.isEmpty() || !(c & ostrel::utility::kKeepOrDrop)) return;
     // Only where the status image has pixels can the edit be committed.
     PixelBox inside = edit.editBox;
     inside.intersect(PixelBox::domainOf(A));
@@ -94,7 +95,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
         for (int col = T.lower[1]; col <= T.upper[1]; ++col) {
             const unsigned char a = A(r, col);
             int32_t* side = nullptr;
-            if (a & 48)
+            if (a & ostrel::utility::kEdgeOrProtected)
                 L(r, col) = 0;
             else if (selected(r, col))
                 side = &S;
@@ -167,7 +168,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
                 if (!statusEditAllowed(A(r, col), M, edit.editAllowMask)) continue;
                 unsigned char& b = edit.editBuffer(r, col);
                 const unsigned char base = b ? b : A(r, col);
-                b = (unsigned char)((base & ~w) | (8 & w));
+                b = (unsigned char)((base & ~w) | (ZE_BLEND & w));
                 edit.editBox.extendTo(r, col);
             }
     };

@@ -8,6 +8,7 @@
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
+#include "utility/StatusBits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,9 @@
 namespace classification {
 
 using ostrel::utility::PixelBox;
+using ostrel::utility::kBaseStatusBits;
+using ostrel::utility::kEdgeOrProtected;
+using ostrel::utility::kKeepOrDrop;
 using ostrel::utility::Point;
 using ostrel::utility::ProgressRange;
 
@@ -30,7 +34,7 @@ public:
         bool any = false;
         for (int r = S.lower[0]; r <= S.upper[0] && !any; ++r)
             for (int c = S.lower[1]; c <= S.upper[1]; ++c)
-                if (A(r, c) & 48) {
+                if (A(r, c) & kEdgeOrProtected) {
                     any = true;
                     break;
                 }
@@ -39,7 +43,7 @@ public:
         for (int r = 0; r < S.rows(); ++r) {
             uint32_t row = 0;
             for (int c = 0; c < S.cols(); ++c) {
-                row += (A(S.lower[0] + r, S.lower[1] + c) & 48) ? 1u : 0u;
+                row += (A(S.lower[0] + r, S.lower[1] + c) & kEdgeOrProtected) ? 1u : 0u;
                 at(r + 1, c + 1) = at(r, c + 1) + row;
             }
         }
@@ -66,12 +70,12 @@ private:
 
 void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>& region, unsigned char marked,
                                   float factor, UndoStack* stack, ProgressRange range) {
-    if (!(marked & 6)) return;
+    if (!(marked & kKeepOrDrop)) return;
     PixelBox S = PixelBox::domainOf(A);
     S.intersect(imageDomain());
     if (region) S.intersect(*region);
     if (S.isEmpty()) return;
-    const unsigned char F = ((marked & 2) && !(marked & 48)) ? 4 : 2;
+    const unsigned char F = ((marked & ZE_KEEP) && !(marked & kEdgeOrProtected)) ? ZE_DROP : ZE_KEEP;
 
     makeEditBoxEmpty();
     edit.editStatus = F;
@@ -84,9 +88,10 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
     edit.editBox = S;
 
     auto isMarked = [marked](unsigned char s) {
-        return (s & marked & 15) && (!(s & 16) || (marked & 16)) && (!(s & 32) || (marked & 32));
+        return (s & marked & kBaseStatusBits) && (!(s & ZE_FORCED_EDGE) || (marked & ZE_FORCED_EDGE)) &&
+               (!(s & ZE_PROTECTED) || (marked & ZE_PROTECTED));
     };
-    auto isFree = [](unsigned char s) { return (s & 1) && !(s & 48); };
+    auto isFree = [](unsigned char s) { return (s & ZE_UNASSIGNED) && !(s & kEdgeOrProtected); };
     // Rows in bands; each band lists its boundary pixels in scan order and
     // the lists joined in band order are the scan's order.
     const ptrdiff_t rowStep = A.stride(0), colStep = A.stride(1);
@@ -124,9 +129,9 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
             for (int r = B.lower[0]; r <= B.upper[0]; ++r)
                 for (int c = B.lower[1]; c <= B.upper[1]; ++c) {
                     const unsigned char s = A(r, c);
-                    if (!(s & 7) || (s & 48)) continue;
+                    if (!(s & (ZE_UNASSIGNED | kKeepOrDrop)) || (s & kEdgeOrProtected)) continue;
                     if (float(ostrel::utility::squaredDistance(Point(r, c), p)) <= R2)
-                        edit.editBuffer(r, c) = (unsigned char)((s & 0xF0) | 8);
+                        edit.editBuffer(r, c) = (unsigned char)((s & ~kBaseStatusBits) | ZE_BLEND);
                 }
         }
     }
@@ -137,7 +142,7 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
             const unsigned char* a = &A(r, S.lower[1]);
             unsigned char* e = &edit.editBuffer(r, S.lower[1]);
             for (int c = S.lower[1]; c <= S.upper[1]; ++c, a += colStep, e += editStep)
-                if (isFree(*a) && *e == 0) *e = (unsigned char)((*a & 0xF0) | F);
+                if (isFree(*a) && *e == 0) *e = (unsigned char)((*a & ~kBaseStatusBits) | F);
         }
     });
     range.report(0.8f);

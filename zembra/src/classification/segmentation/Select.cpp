@@ -3,6 +3,7 @@
 #include "classification/Segmentation.h"
 
 #include "SelectionArea.h"
+#include "utility/StatusBits.h"
 
 #include <optional>
 #include <vector>
@@ -13,18 +14,24 @@ using ostrel::utility::PixelBox;
 using ostrel::utility::intersectBoxes;
 
 StatusMasks statusMasksFor(unsigned char newStatus, unsigned char other, int mode) {
-    if (newStatus == 1 && other == 16) return {16, 16};
-    if (newStatus == 1 && other != 32) return {15, (unsigned char)(mode == 0 ? 47 : 63)};
-    if (newStatus == 16 || other == 16) return {16, 16};
-    if (newStatus == 32 || other == 32) return {32, 32};
-    if (newStatus == 2 || newStatus == 4 || newStatus == 8) return {15, 63};
+    using ostrel::utility::kBaseStatusBits;
+    using ostrel::utility::kCallerBits;
+    // Erasing by painting also erases under forced edges (their bit is left
+    // out of the test); the label modes spare them.
+    const unsigned char eraseAllow = mode == ZE_SELECT_PAINT ? kCallerBits & ~ZE_FORCED_EDGE : kCallerBits;
+    if (newStatus == ZE_UNASSIGNED && other == ZE_FORCED_EDGE) return {ZE_FORCED_EDGE, ZE_FORCED_EDGE};
+    if (newStatus == ZE_UNASSIGNED && other != ZE_PROTECTED) return {kBaseStatusBits, eraseAllow};
+    if (newStatus == ZE_FORCED_EDGE || other == ZE_FORCED_EDGE) return {ZE_FORCED_EDGE, ZE_FORCED_EDGE};
+    if (newStatus == ZE_PROTECTED || other == ZE_PROTECTED) return {ZE_PROTECTED, ZE_PROTECTED};
+    if (newStatus == ZE_KEEP || newStatus == ZE_DROP || newStatus == ZE_BLEND) return {kBaseStatusBits, kCallerBits};
     return {0, 0};
 }
 
 bool statusEditAllowed(unsigned char s, unsigned char o, unsigned char m) {
-    if ((m & 15) && !(s & o & m & 15)) return false;
-    if ((s & m & 16) && !(o & m & 16)) return false;
-    if ((s & m & 32) && !(o & m & 32)) return false;
+    using ostrel::utility::kBaseStatusBits;
+    if ((m & kBaseStatusBits) && !(s & o & m & kBaseStatusBits)) return false;
+    if ((s & m & ZE_FORCED_EDGE) && !(o & m & ZE_FORCED_EDGE)) return false;
+    if ((s & m & ZE_PROTECTED) && !(o & m & ZE_PROTECTED)) return false;
     return true;
 }
 
@@ -81,17 +88,17 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
     const bool useRegions = classes.partitionLevel == -1 && analysis.analysisSettings.imageTol > 1.0f;
     std::vector<bool> marks;
     std::optional<FloodMarks> taken;
-    if (mode == 1 || mode == 3) taken.emplace(imageDomain());
+    if (mode == ZE_SELECT_GROW || mode == ZE_SELECT_FLOOD) taken.emplace(imageDomain());
     switch (mode) {
-        case 0:
+        case ZE_SELECT_PAINT:
             paintSelection(area, status);
             reportAt((p + b) / 2);
             break;
-        case 3:
+        case ZE_SELECT_FLOOD:
             floodSelectSameLabel(area, status, useRegions ? analysis.regionLabelsInBox : classes.classLabels, nullptr, *taken);
             reportAt((p + b) / 2);
             break;
-        case 1:
+        case ZE_SELECT_GROW:
             if (useRegions) {
                 floodSelectSameLabel(area, status, analysis.regionLabelsInBox, nullptr, *taken);
                 reportAt((p + b) / 2);
@@ -103,7 +110,7 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
             growIntoMarkedLabels(status, classes.classLabels, marks, *taken);
             reportAt(0.25f * p + 0.75f * b);
             break;
-        case 2:
+        case ZE_SELECT_LABELS:
             marks.assign(size_t(classes.classCount > 0 ? classes.classCount : 0), false);
             markTouchedLabels(area, status, classes.classLabels, marks);
             reportAt(0.75f * p + 0.25f * b);
@@ -114,7 +121,8 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
             break;
     }
     if (newStatus != otherStatus) {
-        const bool recorded = newStatus != 16 && newStatus != 32 && otherStatus != 16 && otherStatus != 32;
+        const bool recorded = newStatus != ZE_FORCED_EDGE && newStatus != ZE_PROTECTED &&
+                              otherStatus != ZE_FORCED_EDGE && otherStatus != ZE_PROTECTED;
         commitEdit(status, recorded ? &edit.undoStack : nullptr);
     }
     range.report(1.0f);

@@ -5,6 +5,7 @@
 
 #include "morphology/LineMorphology.h"
 #include "utility/Views.h"
+#include "zembra.h"
 
 #include <algorithm>
 #include <vector>
@@ -101,7 +102,7 @@ void Segmentation::fillEnclosedSpecks(StatusArray& A, int s, ProgressRange range
     }
     range.report(0.6f);
 
-    const unsigned char fillable = (unsigned char)(c | 1);
+    const unsigned char fillable = (unsigned char)(c | ZE_UNASSIGNED);
     for (int r = E.lower[0]; r <= E.upper[0]; ++r)
         for (int col = E.lower[1]; col <= E.upper[1]; ++col) {
             if (M(r, col) != 1 || !statusEditAllowed(A(r, col), fillable, edit.editAllowMask)) continue;
