@@ -2,6 +2,7 @@
 // patches begin their sub-sessions, too small shapes are deleted, Escape
 // takes polygon corners back, and a finished forced edge stamps status 16.
 #include "../document/DocumentFixture.h"
+#include "ToolEvents.h"
 #include "WorkspaceFixture.h"
 
 #include "model/ForcedEdge.h"
@@ -22,18 +23,9 @@ protected:
         DocumentFixture::SetUp();
         ASSERT_TRUE(open(twoColourImage(64, 48)));
     }
-    // As the canvas does: the button state first, then the tool.
     void send(GmTool& tool, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPointF& p)
     {
-        QMouseEvent event(type, p, button, buttons, Qt::NoModifier);
-        tool.leftButton().update(&event);
-        const ImagePointF ip(p);
-        switch (type) {
-        case QEvent::MouseButtonPress: tool.mousePress(&event, ip); break;
-        case QEvent::MouseMove: tool.mouseMove(&event, ip); break;
-        case QEvent::MouseButtonRelease: tool.mouseRelease(&event, ip); break;
-        default: tool.mouseDoubleClick(&event, ip); break;
-        }
+        sendToTool(tool, type, button, buttons, p);
     }
     // The pointer moves there first, as a hand does.
     void click(GmTool& tool, const QPointF& p)
