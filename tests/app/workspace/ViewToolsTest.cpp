@@ -1,6 +1,7 @@
 // The Hand and Zoom tools: screen-pixel panning, click and Alt-click zoom
 // steps, the dragged zoom box, the unavailable cursor and the take-over of
 // the previous tool's drawing.
+#include "ToolEvents.h"
 #include "WorkspaceFixture.h"
 
 #include "model/Shape.h"
@@ -21,20 +22,11 @@ protected:
         ViewFixture::SetUp();
         installTestImage(200, 100);
     }
-    // As the canvas does: the button state first, then the tool.
     template <class Tool>
     void send(Tool& tool, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPointF& p,
               const QPoint& global = QPoint(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent event(type, p, p, QPointF(global), button, buttons, modifiers);
-        tool.leftButton().update(&event);
-        const ImagePointF ip(p);
-        switch (type) {
-        case QEvent::MouseButtonPress: tool.mousePress(&event, ip); break;
-        case QEvent::MouseMove: tool.mouseMove(&event, ip); break;
-        case QEvent::MouseButtonRelease: tool.mouseRelease(&event, ip); break;
-        default: tool.mouseDoubleClick(&event, ip); break;
-        }
+        sendToTool(tool, type, button, buttons, p, global, modifiers);
     }
 };
 
