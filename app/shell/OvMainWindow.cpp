@@ -73,8 +73,9 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     createActions();
     createStatusBar();
     createMenus();
-    // The fall-back tool; the other tools come with the tool palette.
+    // The fall-back tool first, so that a current tool always exists.
     noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    createTools();
     connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
             &OvMainWindow::statusesPresentChangedSlot);
 
@@ -95,6 +96,7 @@ OvMainWindow::~OvMainWindow()
 {
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
     delete noTool_;
     noTool_ = nullptr;
     delete zembraThread_;

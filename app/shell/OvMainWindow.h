@@ -9,6 +9,7 @@
 //   OvMainWindowFeedback.cpp  engine command feedback and internal errors
 //   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
 //   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
+//   OvMainWindowTools.cpp     the tools, the tool palette and the options bar
 //
 // Which actions exist is fixed at construction by the start mode and the
 // distributor customisation; an action that does not exist is null and
@@ -33,7 +34,9 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QToolBar;
 class QToolButton;
+class ToolPalette;
 class ZembraCommand;
 class ZembraThread;
 
@@ -128,6 +131,10 @@ public:
     // Select Tool or "No Tool"; returns whether the tool was available.
     bool selectToolOrFallback(GmTool* tool);
 
+    // The workspace tools, in menu order (No Tool excluded), and the palette.
+    const QVector<GmTool*>& tools() const { return tools_; }
+    ToolPalette* toolPalette() const { return toolPalette_; }
+
 public slots:
     void updateActionEnabledness(const OvSourceImage* image);
     void updateActionEnablednessSlot();
@@ -163,6 +170,7 @@ public slots:
     void revertAllSlot();
     void saveAndApplySlot();
     void generateMaskSlot();
+    void imageAnalysisHasBegunSlot();
 
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);
@@ -191,6 +199,9 @@ private:
     void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
     QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
     void connectModel();
+    void createTools();
+    void createToolPalette();
+    void deleteTools();
     void applyAfterCutout();
     void finishClose();
     // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
@@ -206,6 +217,12 @@ private:
     QProgressBar* progressBar_ = nullptr;
     ImageView* imageView_ = nullptr;
     GmTool* noTool_ = nullptr;
+    QVector<GmTool*> tools_;
+    GmTool* deleteExactTool_ = nullptr;
+    GmTool* deleteLocalTool_ = nullptr;
+    GmTool* panTool_ = nullptr;
+    ToolPalette* toolPalette_ = nullptr;
+    QToolBar* optionsBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QMenu* recentProjectsMenu_ = nullptr;

@@ -1,0 +1,111 @@
+// The main window's own tools and palette with the real engine: after the
+// first analysis a brush is current, and the palette's keep button paints
+// keep on the canvas.
+#include "ShellFixture.h"
+
+#include "files/FileHandler.h"
+#include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
+#include "workspace/BrushingTool.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
+#include "workspace/MaskBrushes.h"
+#include "workspace/ToolPalette.h"
+#include "workspace/ToolPaletteButton.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class MainWindowPaletteTest : public ShellFixture {
+protected:
+    OvMainWindow* openPhoto()
+    {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                image.setPixel(x, y, x < kWidth / 2 ? qRgb(210 - (x * 3 + y) % 17, 120, 40) : qRgb(30, 60, 200));
+        const QString file = path(QStringLiteral("photo.png"));
+        EXPECT_TRUE(image.save(file, "PNG"));
+        OvMainWindow* window = makeWindow();
+        window->resize(900, 700);
+        EXPECT_TRUE(window->fileHandler()->loadImage(file));
+        waitUntilIdle();
+        return window;
+    }
+
+    template <class Tool>
+    static Tool* toolOf(OvMainWindow* window)
+    {
+        for (GmTool* tool : window->tools())
+            if (auto* found = qobject_cast<Tool*>(tool))
+                return found;
+        return nullptr;
+    }
+
+    static ToolPaletteButton* buttonFor(OvMainWindow* window, QAction* action)
+    {
+        for (ToolPaletteButton* button : window->toolPalette()->findChildren<ToolPaletteButton*>())
+            if (button->defaultAction() == action)
+                return button;
+        return nullptr;
+    }
+
+    static void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+
+    static ZeStatus statusAt(int x, int y)
+    {
+        return GmModel::instance()->statusArray()->statusImage().constScanLine(y)[x] & 15;
+    }
+};
+
+TEST_F(MainWindowPaletteTest, FirstAnalysisSelectsABrush)
+{
+    OvMainWindow* window = openPhoto();
+    ASSERT_TRUE(GmModel::instance()->imageSmeg()->hasAnalysedSession());
+    DeleteLocalTool* brush = toolOf<DeleteLocalTool>(window);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(GmTool::currentTool(), brush);
+    EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
+}
+
+TEST_F(MainWindowPaletteTest, PaletteKeepButtonPaintsKeep)
+{
+    OvMainWindow* window = openPhoto();
+    KeepExactTool* keep = toolOf<KeepExactTool>(window);
+    ASSERT_NE(keep, nullptr);
+    ToolPaletteButton* button = buttonFor(window, keep->action());
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(GmTool::currentTool(), keep);
+
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    BrushingTool::setBrushSize(6);
+    const double zoom = canvas->zoom();
+    const QPoint origin = canvas->imageRect().topLeft();
+    auto at = [&](int x, int y) { return origin + QPoint(int((x + 0.5) * zoom), int((y + 0.5) * zoom)); };
+    const int column = 12;
+    EXPECT_NE(statusAt(column, kHeight / 2), ZE_KEEP);
+    mouse(canvas, QEvent::MouseButtonPress, at(column, 6));
+    for (int y = 10; y <= kHeight - 6; y += 4)
+        mouse(canvas, QEvent::MouseMove, at(column, y));
+    mouse(canvas, QEvent::MouseButtonRelease, at(column, kHeight - 6));
+    waitUntilIdle();
+
+    for (int y : {8, kHeight / 2, kHeight - 8})
+        EXPECT_EQ(statusAt(column, y), ZE_KEEP) << "row " << y;
+    // The background half was not stroked.
+    EXPECT_NE(statusAt(kWidth - 8, kHeight / 2), ZE_KEEP);
+}
+
+}  // namespace
