@@ -184,6 +184,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Space holds the Hand tool; Escape and Ctrl+. cancel; Backspace deletes
+    // the active patch; every key then goes to the current tool.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void connectEngineThread();
@@ -221,6 +225,8 @@ private:
     GmTool* deleteExactTool_ = nullptr;
     GmTool* deleteLocalTool_ = nullptr;
     GmTool* panTool_ = nullptr;
+    // The tool to restore while Space holds the Hand tool.
+    GmTool* savedTool_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
     QToolBar* optionsBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

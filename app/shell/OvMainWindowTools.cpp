@@ -14,6 +14,7 @@
 #include "workspace/ToolPalette.h"
 #include "workspace/ZoomTool.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 
@@ -113,7 +114,7 @@ void OvMainWindow::deleteTools()
     // A current tool hands over to No Tool when deleted, so No Tool goes last.
     qDeleteAll(tools_);
     tools_.clear();
-    deleteExactTool_ = deleteLocalTool_ = panTool_ = nullptr;
+    deleteExactTool_ = deleteLocalTool_ = panTool_ = savedTool_ = nullptr;
 }
 
 void OvMainWindow::imageAnalysisHasBegunSlot()
@@ -123,4 +124,45 @@ void OvMainWindow::imageAnalysisHasBegunSlot()
         return;
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
     selectToolOrFallback(deleteLocalTool_);
+}
+
+void OvMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space) {
+        GmTool* current = GmTool::currentTool();
+        if (modifiers != Qt::NoModifier) {
+            savedTool_ = nullptr;
+        } else if (panTool_ && current != panTool_ && panTool_->isUsable() &&
+                   panTool_->isAvailableInCurrentViewTab()) {
+            savedTool_ = current;
+            panTool_->installSlot();
+        }
+    } else if (event->key() == Qt::Key_Escape ||
+               (event->key() == Qt::Key_Period && modifiers == Qt::ControlModifier)) {
+        if (GmTool* current = GmTool::currentTool())
+            current->cancel();
+    } else if (event->key() == Qt::Key_Backspace) {
+        GmModel* model = GmModel::instance();
+        if (GmRegion* region = model->activeRegion())
+            model->deleteRegion(region);
+    }
+    if (GmTool* current = GmTool::currentTool())
+        current->keyEvent(event);
+}
+
+void OvMainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Space && savedTool_) {
+        GmTool* saved = savedTool_;
+        savedTool_ = nullptr;
+        if (GmTool::currentTool() == panTool_)
+            saved->installSlot();
+    }
+    if (GmTool* current = GmTool::currentTool())
+        current->keyEvent(event);
 }

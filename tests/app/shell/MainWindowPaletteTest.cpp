@@ -10,10 +10,12 @@
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
+#include "workspace/PanTool.h"
 #include "workspace/ToolPalette.h"
 #include "workspace/ToolPaletteButton.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -106,6 +108,33 @@ TEST_F(MainWindowPaletteTest, PaletteKeepButtonPaintsKeep)
         EXPECT_EQ(statusAt(column, y), ZE_KEEP) << "row " << y;
     // The background half was not stroked.
     EXPECT_NE(statusAt(kWidth - 8, kHeight / 2), ZE_KEEP);
+}
+
+TEST_F(MainWindowPaletteTest, SpaceHoldsTheHandToolOnce)
+{
+    OvMainWindow* window = openPhoto();
+    KeepExactTool* keep = toolOf<KeepExactTool>(window);
+    PanTool* hand = toolOf<PanTool>(window);
+    ASSERT_TRUE(keep && hand);
+    ASSERT_TRUE(keep->installSlot());
+    auto key = [window](QEvent::Type type, Qt::KeyboardModifiers modifiers, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Space, modifiers, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(window, &event);
+    };
+    key(QEvent::KeyPress, Qt::NoModifier, false);
+    EXPECT_EQ(GmTool::currentTool(), hand);
+    // Auto-repeat while held changes nothing, its release included.
+    key(QEvent::KeyPress, Qt::NoModifier, true);
+    key(QEvent::KeyRelease, Qt::NoModifier, true);
+    EXPECT_EQ(GmTool::currentTool(), hand);
+    key(QEvent::KeyRelease, Qt::NoModifier, false);
+    EXPECT_EQ(GmTool::currentTool(), keep);
+
+    // Space with a modifier forgets the tool to go back to.
+    key(QEvent::KeyPress, Qt::NoModifier, false);
+    key(QEvent::KeyPress, Qt::ShiftModifier, false);
+    key(QEvent::KeyRelease, Qt::NoModifier, false);
+    EXPECT_EQ(GmTool::currentTool(), hand);
 }
 
 }  // namespace
