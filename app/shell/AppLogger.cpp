@@ -19,6 +19,9 @@ QMutex& logMutex()
 }
 
 AppLogger* g_logger = nullptr;
+// A logger made on demand for lines written before any logger existed; the
+// first logger made on purpose replaces and frees it.
+AppLogger* g_onDemandLogger = nullptr;
 
 QString nullDevicePath()
 {
@@ -42,7 +45,7 @@ AppLogger* globalOrCreate()
 {
     QMutexLocker lock(&logMutex());
     if (!g_logger)
-        new AppLogger;  // registers itself; kept for the rest of the process
+        g_onDemandLogger = new AppLogger;  // registers itself
     return g_logger;
 }
 
@@ -52,7 +55,10 @@ AppLogger::AppLogger()
 {
     {
         QMutexLocker lock(&logMutex());
+        AppLogger* replaced = g_onDemandLogger;
+        g_onDemandLogger = nullptr;
         g_logger = this;
+        delete replaced;
     }
     if (!ensurePrivateLogDirectory()) {
         // No log this run: the stream writes to the null device, so that
@@ -197,6 +203,8 @@ void appLogEndl()
     line.stream.flush();
     const QByteArray text = line.text.toUtf8();
     line.text.clear();
+    // Held across the write: a logger made meanwhile may free the one found.
+    QMutexLocker lock(&logMutex());
     globalOrCreate()->writeLine(text);
 }
 

@@ -84,6 +84,26 @@ TEST_F(AppLoggerTest, WarningsReachTheLogAndDebugMessagesDoNot)
     EXPECT_EQ(kLine.match(lines[3]).captured(1), "direct 42");
 }
 
+// A line written before any logger exists makes one on demand; the program's
+// own logger then takes over and frees it (the leak check of the sanitizer
+// run sees a logger left behind), and later lines reach the new file.
+TEST_F(AppLoggerTest, LoggerMadeOnDemandGivesWayToTheProgramsOwn)
+{
+    appLog() << "before any logger";
+    appLogEndl();
+    ASSERT_NE(AppLogger::global(), nullptr);
+    {
+        AppLogger logger;
+        EXPECT_EQ(AppLogger::global(), &logger);
+        appLog() << "after";
+        appLogEndl();
+        const QStringList lines = fileLines(logger.filePath());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" after")));
+    }
+    EXPECT_EQ(AppLogger::global(), nullptr);
+}
+
 TEST_F(AppLoggerTest, ForeignOrLinkedFoldersAreRefused)
 {
     QTemporaryDir elsewhere;
