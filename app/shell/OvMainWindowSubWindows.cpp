@@ -145,8 +145,8 @@ void OvMainWindow::connectSubWindows()
         }
     }
 
-    // A new patch shows Patch Properties and the colour workspace and hands
-    // over to the Select Tool; without the colour workspace nothing is wired.
+    // A new patch shows Patch Properties and the colour workspace (the
+    // Select Tool takes it over in any case, see createTools).
     if (GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"))) {
         GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
         for (const char* className : {"RegionRectTool", "RegionPolyTool", "RegionBrushTool"}) {
@@ -155,7 +155,6 @@ void OvMainWindow::connectSubWindows()
                 continue;
             if (patch)
                 connect(tool, &GmTool::userCreatedRegion, patch, &GmSubWindow::userShow);
-            connect(tool, &GmTool::userCreatedRegion, this, &OvMainWindow::regionCreatedSlot);
             connect(tool, &GmTool::userCreatedRegion, colour, &GmSubWindow::userShow);
         }
     }

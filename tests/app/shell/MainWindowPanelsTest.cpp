@@ -119,7 +119,8 @@ public:
         connect(thread, &ZembraThread::commandFinished, this, [this](ZembraCommand* command) {
             if (!dynamic_cast<ZeCmdAnalyseImage*>(command))
                 return;
-            if (cancelled.contains(command)) {
+            // A later command may reuse the address.
+            if (cancelled.remove(command)) {
                 ++dropped;
                 return;
             }
