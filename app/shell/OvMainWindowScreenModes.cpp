@@ -72,7 +72,10 @@ void OvMainWindow::setScreenMode(int mode, bool restoring)
 {
     if (mode < ScreenNormal || mode > ScreenFull)
         return;
-    if (screenMode_ == ScreenNormal && mode != ScreenNormal) {
+    // While restoring, the normal geometry and maximized state just read
+    // from the settings are the ones to keep, not the restored full-screen
+    // window's.
+    if (screenMode_ == ScreenNormal && mode != ScreenNormal && !restoring) {
         savedMaximized_ = isMaximized();
         savedNormalGeometry_ = normalGeometry();
     }
