@@ -54,11 +54,11 @@ void OvMainWindow::connectLayoutHooks()
 {
     if (screenModeGroup_) {
         const QList<QAction*> modes = screenModeGroup_->actions();
-        void (OvMainWindow::*slots[])() = {&OvMainWindow::setScreenModeNormalSlot,
-                                            &OvMainWindow::setScreenModeFullWithMenuSlot,
-                                            &OvMainWindow::setScreenModeFullSlot};
+        void (OvMainWindow::*modeSlots[])() = {&OvMainWindow::setScreenModeNormalSlot,
+                                                &OvMainWindow::setScreenModeFullWithMenuSlot,
+                                                &OvMainWindow::setScreenModeFullSlot};
         for (int mode = 0; mode < modes.size() && mode <= ScreenFull; ++mode)
-            connect(modes[mode], &QAction::triggered, this, slots[mode]);
+            connect(modes[mode], &QAction::triggered, this, modeSlots[mode]);
     }
     if (QAction* toggle = action(ToggleScreenModeAction))
         connect(toggle, &QAction::triggered, this, &OvMainWindow::toggleScreenModeSlot);

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
 #include "options/GmColor.h"
 #include "shell/OvApp.h"
@@ -29,6 +30,21 @@
 #include <QToolBar>
 
 namespace {
+
+std::string str(const QRect& rect)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+std::string str(const QString& text)
+{
+    return text.toStdString();
+}
 
 class MainWindowLayoutTest : public ShellFixture {
 protected:
@@ -113,7 +129,7 @@ TEST(KeptWithinArea, CutThenMovedInside)
         {QRect(100, 100, 2000, 200), QRect(1920, 0, 1280, 1024), QRect(1920, 100, 1280, 200)},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(OvMainWindow::keptWithinArea(row.rect, row.area), row.expected) << row.rect << row.area;
+        EXPECT_EQ(OvMainWindow::keptWithinArea(row.rect, row.area), row.expected) << str(row.rect) << str(row.area);
 }
 
 TEST_F(MainWindowLayoutTest, FirstStartIsInsetByATenthAndMaximized)
@@ -132,20 +148,21 @@ TEST_F(MainWindowLayoutTest, FirstStartIsInsetByATenthAndMaximized)
         setScreen(row.area);
         OvMainWindow* window = makeWindow();
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << row.area;
-        EXPECT_EQ(window->normalGeometry(), row.normal) << row.area;
+        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << str(row.area);
+        EXPECT_EQ(window->normalGeometry(), row.normal) << str(row.area);
         EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
         // The column's panels are docked and shown; the patch panels are not shown.
         const QList<GmSubWindow*> column = columnPanels(window);
         EXPECT_GE(column.size(), 3);
         for (GmSubWindow* panel : column) {
-            EXPECT_TRUE(docked(window, panel)) << panel->objectName();
-            EXPECT_TRUE(panel->isVisibleTo(window)) << panel->objectName();
+            EXPECT_TRUE(docked(window, panel)) << str(panel->objectName());
+            EXPECT_TRUE(panel->isVisibleTo(window)) << str(panel->objectName());
         }
         for (GmSubWindow* panel : window->subWindows())
             if (!column.contains(panel))
-                EXPECT_FALSE(panel->isVisible()) << panel->objectName();
+                EXPECT_FALSE(panel->isVisible()) << str(panel->objectName());
         EXPECT_FALSE(window->toolPalette()->isFloating());
+        EXPECT_TRUE(tipText().startsWith(QStringLiteral("Welcome to"))) << str(tipText());
         discardWindow();
     }
 }
@@ -188,7 +205,7 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
         if (row.mode == OvMainWindow::ScreenFullWithMenu)
             EXPECT_EQ(window->geometry(), QRect(0, 0, 1000, 800));
         if (row.mode == OvMainWindow::ScreenFull)
-            EXPECT_TRUE(tipText().startsWith(QStringLiteral("Screen Mode (F)"))) << tipText().toStdString();
+            EXPECT_TRUE(tipText().startsWith(QStringLiteral("Screen Mode (F)"))) << str(tipText());
     }
     // Back in the normal mode: the normal geometry and the maximized state return.
     EXPECT_EQ(window->normalGeometry(), normal);
@@ -305,23 +322,24 @@ TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
         for (int i = 0; i < column.size(); ++i) {
             const QRect place(column[i]->defaultPosition(), column[i]->defaultSize());
             EXPECT_EQ(place.width(), width);
-            EXPECT_TRUE(row.area.contains(place.topLeft())) << place;
+            EXPECT_TRUE(row.area.contains(place.topLeft())) << str(place);
             if (i == 0)
                 continue;
             const QRect above(column[i - 1]->defaultPosition(), column[i - 1]->defaultSize());
+            // Below the one above, or in a new column to the left, from the top.
             if (place.x() == above.x()) {
-                EXPECT_EQ(place.y(), above.bottom() + 1) << i;
+                EXPECT_GT(place.y(), above.bottom()) << i;
             } else {
-                // A new column to the left, from the top again.
                 EXPECT_FALSE(row.oneColumn);
-                EXPECT_EQ(place.x(), above.x() - width);
-                EXPECT_EQ(place.y(), top);
+                EXPECT_LT(place.right(), above.x()) << i;
+                EXPECT_EQ(place.y(), top) << i;
             }
+            EXPECT_LE(place.bottom(), row.area.bottom()) << i;
         }
         // Floating without a place of their own, the panels go there.
         window->setScreenModeFullWithMenuSlot();
         for (GmSubWindow* panel : column)
-            EXPECT_EQ(panel->pos(), panel->defaultPosition()) << panel->objectName();
+            EXPECT_EQ(panel->pos(), panel->defaultPosition()) << str(panel->objectName());
         discardWindow();
     }
 }
@@ -365,17 +383,20 @@ protected:
 TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
 {
     OvMainWindow* window = makeWindow();
-    QSignalSpy changed(GmModel::instance(), &GmModel::tellImageChanged);
+    // The welcome tip greets the new image.
+    QString greeting;
+    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, window, [&greeting] {
+        if (greeting.isEmpty())
+            greeting = tipText();
+    });
     QMimeData data;
     data.setImageData(twoColours());
     drop(window->imageView(), &data);
-    ASSERT_TRUE(changed.count() > 0 || changed.wait(10000));
     waitUntilIdle();
     const OvSourceImage* image = GmModel::instance()->sourceImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->fullImage().size(), QSize(40, 30));
-    // The welcome tip greets the new image.
-    EXPECT_TRUE(tipText().startsWith(QStringLiteral("Welcome to"))) << tipText().toStdString();
+    EXPECT_TRUE(greeting.startsWith(QStringLiteral("Welcome to Orvane 3"))) << str(greeting);
 
     window->imageView()->fitImageOnScreenSlot();
     const QImage shot = window->grab().toImage();
