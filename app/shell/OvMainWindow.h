@@ -171,6 +171,8 @@ public slots:
     void saveAndApplySlot();
     void generateMaskSlot();
     void imageAnalysisHasBegunSlot();
+    // A patch tool made a patch: the Select Tool takes over.
+    void regionCreatedSlot();
 
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);

@@ -60,10 +60,9 @@ void OvMainWindow::createTools()
     add(rectPatch);
     add(polyPatch);
     add(brushPatch);
-    // A new patch is handed to the Select Tool for moving and reshaping.
     for (GmTool* patchTool : {static_cast<GmTool*>(rectPatch), static_cast<GmTool*>(polyPatch),
                               static_cast<GmTool*>(brushPatch)})
-        connect(patchTool, &GmTool::userCreatedRegion, arrow, [arrow] { arrow->installSlot(); });
+        connect(patchTool, &GmTool::userCreatedRegion, this, &OvMainWindow::regionCreatedSlot);
 
     auto* pan = new PanTool(group, viewMenu_, options);
     panTool_ = add(pan);
@@ -136,6 +135,12 @@ void OvMainWindow::imageAnalysisHasBegunSlot()
         return;
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
     selectToolOrFallback(deleteLocalTool_);
+}
+
+void OvMainWindow::regionCreatedSlot()
+{
+    if (GmTool* select = GmTool::selectTool())
+        select->installSlot();
 }
 
 void OvMainWindow::keyPressEvent(QKeyEvent* event)
