@@ -110,6 +110,10 @@ void RegionalProperties::showRegion(GmRegion* patch)
     edgePanel_->bind(holder);
     edgePanel_->showOptions(edgePanel_->shownRecord());
     separateBox_->setChecked(holder && holder->isChecked());
+    // The edge panel enables itself for every new image; inside an
+    // unchecked box it must stay off. Set here, it no longer follows the
+    // box by itself, so every change of the box sets it.
+    edgePanel_->setEnabled(separateBox_->isChecked());
     protectBox_->setChecked(patch->isProtected());
 }
 
@@ -152,6 +156,7 @@ void RegionalProperties::regSmegCheckBoxStateChangedSlot()
     edgePanel_->bind(holder);
     edgePanel_->showOptions(edgePanel_->shownRecord());
     separateBox_->setChecked(holder->isChecked());
+    edgePanel_->setEnabled(holder->isChecked());
     emit model->ownSmegStatusChanged(holder->owner());
     // Its own options apply at once; turning them off analyses nothing.
     if (holder->isChecked())
