@@ -1,12 +1,14 @@
 #include "shell/OvMainWindow.h"
 
 #include "model/GmModel.h"
+#include "workspace/ArrowTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/ForcedEdgeTool.h"
 #include "workspace/GmAction.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
 #include "workspace/PanTool.h"
+#include "workspace/RegionBrushTool.h"
 #include "workspace/RegionPolyTool.h"
 #include "workspace/RegionRectTool.h"
 #include "workspace/TestRenderTool.h"
@@ -33,6 +35,8 @@ void OvMainWindow::createTools()
     add(new TestRenderTool(group, imageMenu_, options));
     if (imageMenu_)
         imageMenu_->addSeparator();
+    auto* arrow = new ArrowTool(group, imageMenu_, options);
+    add(arrow);
     add(new CleanTool(group, imageMenu_, nullptr, options));
     add(new ForcedEdgeTool(group, imageMenu_, options));
 
@@ -52,8 +56,14 @@ void OvMainWindow::createTools()
 
     auto* rectPatch = new RegionRectTool(group, patchMenu_, options);
     auto* polyPatch = new RegionPolyTool(group, patchMenu_, options);
+    auto* brushPatch = new RegionBrushTool(group, patchMenu_, nullptr, options);
     add(rectPatch);
     add(polyPatch);
+    add(brushPatch);
+    // A new patch is handed to the Select Tool for moving and reshaping.
+    for (GmTool* patchTool : {static_cast<GmTool*>(rectPatch), static_cast<GmTool*>(polyPatch),
+                              static_cast<GmTool*>(brushPatch)})
+        connect(patchTool, &GmTool::userCreatedRegion, arrow, [arrow] { arrow->installSlot(); });
 
     auto* pan = new PanTool(group, viewMenu_, options);
     panTool_ = add(pan);
@@ -62,6 +72,8 @@ void OvMainWindow::createTools()
 
     createToolPalette();
 
+    connect(imageView_, &ImageView::activateArrowTargetAt, arrow, &ArrowTool::activateArrowTargetAtSlot);
+    connect(arrow, &ArrowTool::zoomToRectSignal, imageView_, &ImageView::moveImageViewportToSlot);
     connect(pan, &PanTool::tellPan, imageView_, &ImageView::panImageViewportSlot);
     connect(zoom, &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
     connect(zoom, &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
@@ -87,15 +99,15 @@ void OvMainWindow::createToolPalette()
         return index < tools_.size() ? tools_[index]->action() : nullptr;
     };
     // Indexes into tools_, as built above.
-    enum { Preview, Clean, ForcedEdge, KeepE, DeleteE, BlendE, EraseE, KeepL, DeleteL, BlendL, EraseL,
-           KeepG, DeleteG, BlendG, EraseG, RectPatch, PolyPatch, Hand, Zoom };
+    enum { Preview, Select, Clean, ForcedEdge, KeepE, DeleteE, BlendE, EraseE, KeepL, DeleteL, BlendL, EraseL,
+           KeepG, DeleteG, BlendG, EraseG, RectPatch, PolyPatch, BrushPatch, Hand, Zoom };
 
     for (int index : {KeepE, DeleteE, KeepL, DeleteL, KeepG, DeleteG})
         toolPalette_->addToolButton(actionOf(index));
     toolPalette_->addToolGroupButton({actionOf(EraseE), actionOf(EraseL), actionOf(EraseG)});
     toolPalette_->addToolGroupButton({actionOf(BlendE), actionOf(BlendL), actionOf(BlendG)});
-    toolPalette_->addToolGroupButton({actionOf(RectPatch), actionOf(PolyPatch)});
-    for (int index : {ForcedEdge, Preview, Clean})
+    toolPalette_->addToolGroupButton({actionOf(RectPatch), actionOf(PolyPatch), actionOf(BrushPatch)});
+    for (int index : {ForcedEdge, Preview, Clean, Select})
         toolPalette_->addToolButton(actionOf(index));
     toolPalette_->addToolButtonWithWidget(actionOf(Hand), action(FitOnScreenAction));
     toolPalette_->addToolButtonWithWidget(actionOf(Zoom), action(ActualPixelsAction));
