@@ -162,24 +162,9 @@ void OvMainWindow::aboutSlot()
         AboutBox::runStandalone();
 }
 
-namespace {
-
-// The help pages' root: "HelpRoot" (default the program's "Help" folder) as a
-// file address, then the language's folder.
-QString helpIndexUrl()
-{
-    const QString root =
-        QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
-    const QString language = QCoreApplication::translate("OvApp", "en", "[all]Two letter code of the current locale");
-    return QStringLiteral("%1/%2/%3")
-        .arg(QUrl::fromLocalFile(root).toString(QUrl::StripTrailingSlash), language, QStringLiteral("index.htm"));
-}
-
-}  // namespace
-
 void OvMainWindow::helpSlot()
 {
-    const QString url = helpIndexUrl();
+    const QString url = OvApp::helpRoot() + QStringLiteral("/index.htm");
     if (!helpLogged_) {
         helpLogged_ = true;
         appLog() << "Help is at hand: " << url;
@@ -190,11 +175,7 @@ void OvMainWindow::helpSlot()
 
 void OvMainWindow::tutorialsSlot()
 {
-    const QString local =
-        QSettings()
-            .value(QStringLiteral("TutorialsRoot"), appRelativePath(QStringLiteral("Tutorials/index.htm")))
-            .toString();
-    QDesktopServices::openUrl(QFileInfo::exists(local) ? QUrl::fromLocalFile(local) : QUrl(tutorialsPageUrl()));
+    QDesktopServices::openUrl(QUrl(OvApp::tutorialsUrl()));
 }
 
 void OvMainWindow::homePageSlot()

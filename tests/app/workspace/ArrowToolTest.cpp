@@ -209,6 +209,27 @@ TEST_F(ArrowToolTest, DeletingTheTargetUnderADragEndsTheDrag)
     EXPECT_TRUE(model_->regions().isEmpty());
 }
 
+TEST_F(ArrowToolTest, ADragEndsOnTheLeftButtonOnly)
+{
+    RectRegion* patch = rectPatch(QRectF(10, 10, 20, 20));
+    hover({20, 20});
+    press({20, 20});
+    dragTo({22, 20});
+    // The right button goes up while the left is still held: ignored.
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, {22, 20});
+    EXPECT_TRUE(tool_->isDragging());
+    dragTo({24, 20});
+    EXPECT_EQ(patch->shape()->boundingRect(), QRectF(14, 10, 20, 20));
+    // The left button was released outside the canvas: the next move ends
+    // the drag and the patch counts as edited.
+    hover({40, 40});
+    EXPECT_FALSE(tool_->isDragging());
+    EXPECT_EQ(patch->editCount(), 1);
+    EXPECT_EQ(patch->shape()->boundingRect(), QRectF(14, 10, 20, 20));
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::ArrowCursor) << "then it hovers as usual";
+    EXPECT_TRUE(waitIdle());
+}
+
 TEST_F(ArrowToolTest, AMovedForcedEdgeIsStampedAgainWhenTheToolIsLeft)
 {
     ForcedEdgeTool edgeTool(nullptr, nullptr, nullptr);
