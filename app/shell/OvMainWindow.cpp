@@ -4,6 +4,7 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "options/OvAppPrefsDialog.h"
+#include "workspace/FakeDock.h"
 #include "workspace/ImageView.h"
 #include "workspace/NoTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -57,7 +58,9 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
     mainSplitter_->addWidget(imageView_);
+    fakeDock_ = new FakeDock(mainSplitter_);
     mainSplitter_->setStretchFactor(0, 1);
+    mainSplitter_->setStretchFactor(1, 0);
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
 
@@ -75,7 +78,9 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     createMenus();
     // The fall-back tool first, so that a current tool always exists.
     noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    createSubWindows();
     createTools();
+    connectSubWindows();
     connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
             &OvMainWindow::statusesPresentChangedSlot);
 
