@@ -6,6 +6,7 @@
 #include "shell/OvMainWindow.h"
 
 #include "shell/AppIdentity.h"
+#include "shell/TipWindow.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmTool.h"
 #include "workspace/ToolPalette.h"
@@ -75,7 +76,9 @@ void OvMainWindow::addColourWorkspaceButton()
     button->setCheckable(toggle->isCheckable());
     button->setChecked(toggle->isChecked());
     button->setToolTip(colour->toolTip());
-    button->setWhatsThis(colour->whatsThis());
+    QString whatsThis = colour->whatsThis();
+    insertShortcutIntoTip(whatsThis, toggle->shortcut());
+    button->setWhatsThis(whatsThis);
     connect(button, &QAction::triggered, toggle, &QAction::trigger);
     connect(toggle, &QAction::toggled, button, &QAction::setChecked);
     toolPalette_->addToolButton(button, 2);

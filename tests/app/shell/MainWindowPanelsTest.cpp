@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -207,6 +208,43 @@ TEST_F(MainWindowPanelsTest, AnAnalysisFromNoToolShowsTheWorkspaceWithTheDeleteL
     waitUntilIdle();
     EXPECT_EQ(GmTool::currentTool(), hand);
     EXPECT_TRUE(GmModel::instance()->imageSmeg()->hasAnalysedSession());
+}
+
+TEST_F(MainWindowPanelsTest, TheZoomActionsStepThroughTheNavigator)
+{
+    OvMainWindow* window = makeWindow();
+    window->resize(900, 700);
+    ASSERT_TRUE(window->fileHandler()->loadImage(photo(QStringLiteral("zoom.png"), Qt::red, Qt::blue)));
+    waitUntilIdle();
+    NavigatorWindow* navigator = window->navigatorWindow();
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    QAction* zoomIn = window->action(OvMainWindow::ZoomInAction);
+    QAction* zoomOut = window->action(OvMainWindow::ZoomOutAction);
+
+    // The view tells its new zoom once its layout has settled.
+    auto trigger = [](QAction* action) {
+        action->trigger();
+        QApplication::processEvents();
+    };
+
+    // The view's zoom reaches the navigator; the navigator's steps reach the view.
+    trigger(window->action(OvMainWindow::ActualPixelsAction));
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 1.0);
+    EXPECT_DOUBLE_EQ(navigator->percentBox()->value(), 100.0);
+    trigger(zoomIn);
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 1.25);
+    trigger(zoomOut);
+    trigger(zoomOut);
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 0.8);
+
+    // At the top of the scale Zoom In is off until the zoom comes down.
+    navigator->percentBox()->setValue(NavigatorWindow::MaxPercent);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 16.0);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    trigger(zoomOut);
+    EXPECT_TRUE(zoomIn->isEnabled());
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 12.8);
 }
 
 TEST_F(MainWindowPanelsTest, ScreenshotShowsTheDockedPanelsBesideTheCanvas)
