@@ -9,7 +9,14 @@
 //   OvMainWindowFeedback.cpp  engine command feedback and internal errors
 //   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
 //   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
-//   OvMainWindowTools.cpp     the tools, the tool palette and the options bar
+//   OvMainWindowTools.cpp     the tools and the keys
+//   OvMainWindowPalette.cpp   the tool palette
+//   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
+//                             "Options" bar
+//   OvMainWindowScreenModes.cpp  the screen modes and the Tab key
+//   OvMainWindowLayout.cpp    the saved layout and the default panel places
+//   OvMainWindowImages.cpp    received images, the welcome tip and the
+//                             hooks the panels and the canvas call
 //
 // Which actions exist is fixed at construction by the start mode and the
 // distributor customisation; an action that does not exist is null and
@@ -17,18 +24,33 @@
 #ifndef ORVANE_OVMAINWINDOW_H
 #define ORVANE_OVMAINWINDOW_H
 
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QSignalMapper>
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
+class BackgroundPicker;
+class ColourWorkspace;
+class FakeDock;
 class FileHandler;
 class GmRegion;
+class GmSubWindow;
 class GmTool;
+class ImageBlendingWindow;
+class ImageEdgeFinder;
 class ImageView;
+class NamedImage;
+class NavigatorWindow;
+class RegionalProperties;
+class TipWindow;
+class ToolOptions;
 class OvSourceImage;
 class QActionGroup;
+class QBrush;
 class QKeySequence;
 class QLabel;
 class QMenu;
@@ -131,9 +153,55 @@ public:
     // Select Tool or "No Tool"; returns whether the tool was available.
     bool selectToolOrFallback(GmTool* tool);
 
+    // Window layout and screen modes.
+    enum ScreenMode { ScreenNormal = 0, ScreenFullWithMenu = 1, ScreenFull = 2 };
+    enum TabState { TabAllShown = 0, TabAllHidden = 1, TabPanelsHidden = 2 };
+    // The version of the saved layout; another saved value means the default.
+    static constexpr int UiStateVersion = 2;
+    int screenMode() const { return screenMode_; }
+    int tabState() const { return tabState_; }
+    QRect savedNormalGeometry() const { return savedNormalGeometry_; }
+    bool savedMaximized() const { return savedMaximized_; }
+    // Enters a screen mode (0, 1 or 2); `restoring` while the saved layout
+    // is being applied.
+    void setScreenMode(int mode, bool restoring);
+    // Writes the layout to the settings (the close sequence, before the
+    // image is closed) and reads it back (once, at the end of construction;
+    // this is what first shows the window).
+    void saveUiState();
+    void restoreUiState();
+    // The screen area available to the window (without the task bar).
+    QRect availableScreenArea() const;
+    // Replaces the screen area the window sees (tests); empty: the real one.
+    static void setScreenAreaHook(std::function<QRect(const QWidget*)> hook);
+    // The rectangle cut and moved into the area, in the order the window
+    // uses when it returns to the normal screen mode.
+    static QRect keptWithinArea(QRect rect, const QRect& area);
+    // The brush painted behind transparent pixels.
+    QBrush backgroundBrush() const;
+    // The welcome text in the tip window.
+    void showWelcomeTip();
+
     // The workspace tools, in menu order (No Tool excluded), and the palette.
     const QVector<GmTool*>& tools() const { return tools_; }
+    // The tool of that class (its meta-object's class name), or null.
+    GmTool* toolOfClass(const char* className) const;
     ToolPalette* toolPalette() const { return toolPalette_; }
+
+    // The panels; each is null when it could not be built.
+    TipWindow* tipWindow() const { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    ImageEdgeFinder* edgeFinder() const { return edgeFinder_; }
+    ImageBlendingWindow* blendingWindow() const { return blendingWindow_; }
+    ColourWorkspace* colourWorkspace() const { return colourWorkspace_; }
+    RegionalProperties* regionalProperties() const { return regionalProperties_; }
+    // Colour workspace, Patch Properties, navigator, Edge Finding, Edge
+    // Blending, tip window: the ones that exist, in that order.
+    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    // The listed sub-window of that untranslated name ("Color Workspace"), or null.
+    GmSubWindow* subWindowNamed(const QString& name) const;
+    FakeDock* fakeDock() const { return fakeDock_; }
+    QToolBar* optionsBar() const { return optionsBar_; }
 
 public slots:
     void updateActionEnabledness(const OvSourceImage* image);
@@ -171,6 +239,10 @@ public slots:
     void saveAndApplySlot();
     void generateMaskSlot();
     void imageAnalysisHasBegunSlot();
+    void regionCreatedSlot();
+    // From the panels that float outside the window: Escape there cancels
+    // the current tool as it does here.
+    void escapeKeyPressedSlot(QKeyEvent* event);
 
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);
@@ -178,6 +250,16 @@ public slots:
     void helpSlot();
     void tutorialsSlot();
     void homePageSlot();
+
+    void setScreenModeNormalSlot();
+    void setScreenModeFullWithMenuSlot();
+    void setScreenModeFullSlot();
+    void toggleScreenModeSlot();
+    void setDefaultSubWindowStateSlot();
+    // Tab (false) hides or shows everything, Shift+Tab (true) the panels.
+    void tabPressed(bool shift);
+    // Opens a dropped, pasted or fetched image after the unsaved-changes test.
+    void receivedImageSlot(NamedImage image);
 
 signals:
     void preferencesChanged();
@@ -203,8 +285,16 @@ private:
     void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
     QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
     void connectModel();
+    void createSubWindows();
+    void createOptionsBar();
+    void connectNavigator();
+    void connectSubWindows();
+    void floatPatchPanel(GmSubWindow* panel);
     void createTools();
+    void addPatchActions();
     void createToolPalette();
+    void addColourWorkspaceButton();
+    void addScreenModeButtons();
     void deleteTools();
     void applyAfterCutout();
     void finishClose();
@@ -228,7 +318,17 @@ private:
     // The tool to restore while Space holds the Hand tool.
     GmTool* savedTool_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
+    BackgroundPicker* backgroundPicker_ = nullptr;
     QToolBar* optionsBar_ = nullptr;
+    ToolOptions* toolOptions_ = nullptr;
+    FakeDock* fakeDock_ = nullptr;
+    TipWindow* tipWindow_ = nullptr;
+    NavigatorWindow* navigatorWindow_ = nullptr;
+    ImageEdgeFinder* edgeFinder_ = nullptr;
+    ImageBlendingWindow* blendingWindow_ = nullptr;
+    ColourWorkspace* colourWorkspace_ = nullptr;
+    RegionalProperties* regionalProperties_ = nullptr;
+    QList<GmSubWindow*> subWindows_;
     QMenu* fileMenu_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QMenu* recentProjectsMenu_ = nullptr;
@@ -246,6 +346,16 @@ private:
     QSignalMapper recentProjectsMapper_;
     bool maskPresent_ = false;
     bool helpLogged_ = false;
+
+    // Window layout, see OvMainWindowScreenModes.cpp and OvMainWindowLayout.cpp.
+    void arrangePanelsForScreenMode(bool full, bool restoring);
+    void setGeometryWithinScreen(QRect& rect);
+    void setDefaultLayout();
+    void connectLayoutHooks();
+    int screenMode_ = ScreenNormal;
+    int tabState_ = TabAllShown;
+    bool savedMaximized_ = false;
+    QRect savedNormalGeometry_;
     bool applyPending_ = false;
 };
 

@@ -1,6 +1,7 @@
 // A session on one 8-bit RGBA image, or a patch sub-session of it. Owns the
 // analysis object, the variables, the published outline array and the
-// working images of its patch. Used on the caller's thread only.
+// working images of its patch. Used on the caller's thread only. Defined in
+// ZeInSession.cpp.
 #ifndef ZEMBRA_ZEINSESSION_H
 #define ZEMBRA_ZEINSESSION_H
 
@@ -62,25 +63,6 @@ public:
     // publishes them; count 0 (array non-null) when there are none. May throw
     // std::bad_alloc, leaving no outlines.
     void publishRegionOutlines(ostrel::utility::ProgressRange range);
-
-    // Generate Mask's session operations, one per output depth: 10 when
-    // the session still needs its analysis, else the body's result (0, or
-    // 1 when nothing was written); cancel and failures leave as exceptions
-    // after the changed region is published. `output` is written only
-    // inside its own index range.
-    typedef classification::Segmentation::Rgba16 Rgba16;
-    int generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, ZeInImage& statusImage,
-                      const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                      const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                      const ZeMaskRegion* regions, uint32_t regionCount);
-    int generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
-                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                       const ZeMaskRegion* regions, uint32_t regionCount);
-    int generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
-                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                       const ZeMaskRegion* regions, uint32_t regionCount);
 
     ZeEngine* engine;
     ZeInSession* parent;
