@@ -4,10 +4,12 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/HostLink.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
 #include "options/GmColor.h"
 #include "shell/OvApp.h"
+#include "shell/OvApplication.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -299,6 +301,28 @@ TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
     EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 800, 640));
 }
 
+TEST_F(MainWindowLayoutTest, MalformedSavedValuesReadAsDefaults)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("PersistVersion"), 2);
+    settings.setValue(QStringLiteral("UI/ScreenMode"), QStringLiteral("full"));
+    settings.setValue(QStringLiteral("UI/Geometry"), QByteArray("not a geometry"));
+    settings.setValue(QStringLiteral("UI/ChildState"), QByteArray("not a state"));
+    settings.setValue(QStringLiteral("UI/NormalGeometry"), QStringLiteral("nowhere"));
+    settings.setValue(QStringLiteral("UI/SubWindows/navigatorWindow_"), QByteArray("\x01garbage"));
+    settings.setValue(QStringLiteral("UI/SubWindows/DockWidget: Tools"), QByteArray("\x02"));
+    settings.sync();
+    OvMainWindow* window = makeWindow();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    EXPECT_TRUE(window->isVisible());
+    // No usable normal geometry: the window keeps a real size instead of none.
+    EXPECT_FALSE(window->geometry().isEmpty());
+    EXPECT_FALSE(window->savedNormalGeometry().isEmpty());
+    EXPECT_TRUE(window->navigatorWindow()->isVisibleTo(window));
+    EXPECT_TRUE(docked(window, window->navigatorWindow()));
+    EXPECT_TRUE(window->toolPalette()->isVisibleTo(window));
+}
+
 TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
 {
     struct Row {
@@ -385,7 +409,8 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
     OvMainWindow* window = makeWindow();
     // The welcome tip greets the new image.
     QString greeting;
-    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, window, [&greeting] {
+    QObject listener;
+    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, &listener, [&greeting] {
         if (greeting.isEmpty())
             greeting = tipText();
     });
@@ -433,6 +458,30 @@ TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)
     ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
     EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(40, 30));
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), QStringLiteral("b.png"));
+}
+
+TEST_F(ReceivedImageTest, DesktopFileOpenRequests)
+{
+    const QString photo = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(twoColours().save(photo, "PNG"));
+    // Before the window exists the request is left to the toolkit.
+    EXPECT_FALSE(OvApplication::openFileRequest(photo));
+
+    OvMainWindow* window = makeWindow();
+    EXPECT_TRUE(OvApplication::openFileRequest(photo));
+    waitUntilIdle();
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), photo);
+
+    // A control file, whatever the case of its extension; one that cannot be
+    // read is reported and the program goes on.
+    const QString control = path(QStringLiteral("missing.QOVX"));
+    EXPECT_TRUE(OvApplication::openFileRequest(control));
+    ASSERT_NE(currentHostLink(), nullptr);
+    EXPECT_EQ(currentHostLink()->path(), control);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    setCurrentHostLink(nullptr);
 }
 
 }  // namespace
