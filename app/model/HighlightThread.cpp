@@ -14,7 +14,9 @@ void HighlightThread::launch(QImage* overlay, const QImage* source, const QImage
     source_ = source ? *source : QImage();
     statuses_ = statuses ? *statuses : QImage();
     mask_ = (mask && !mask->isNull()) ? mask->convertToFormat(QImage::Format_Indexed8) : QImage();
-    filter_ = filter;
+    // Only the four basic statuses select: a pixel that is only protected or
+    // on a forced edge is never highlighted.
+    filter_ = ZeStatus(filter & (ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND));
     maskOrigin_ = region.topLeft();
     // Nothing outside the images is ever visited.
     QRect bounds = overlay ? overlay->rect() : QRect();
