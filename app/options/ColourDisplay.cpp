@@ -28,6 +28,9 @@ ColourDisplay::ColourDisplay(QWidget* parent)
     : QFrame(parent), pending1D_(256, false), pending2D_(emptyBits()), highlight1D_(256, false),
       highlight2D_(emptyBits()), emitted1D_(256, false), emitted2D_(emptyBits())
 {
+    qRegisterMetaType<std::vector<bool>>();
+    qRegisterMetaType<Ot::colour::channel>();
+    qRegisterMetaType<ZeStatus>("ZeStatus");
     setBackgroundRole(QPalette::Window);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_OpaquePaintEvent);

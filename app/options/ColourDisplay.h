@@ -128,4 +128,7 @@ private:
     int background_ = GreyBackground;
 };
 
+Q_DECLARE_METATYPE(std::vector<bool>)
+Q_DECLARE_METATYPE(Ot::colour::channel)
+
 #endif
