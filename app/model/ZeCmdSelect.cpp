@@ -72,6 +72,13 @@ ZeCmdSelect::ZeCmdSelect(GmModel* model, ForcedEdge* edge)
     edge_ = edge;
     mode_ = 1;
     status_ = ZE_FORCED_EDGE;
+    // The stamp is the edge as it is now: a move or delete while the command
+    // waits changes nothing here (the select tool re-stamps on leaving). The
+    // cached mask may predate a move, so it is rendered again.
+    if (edge && model->sourceImage()) {
+        edge->endEngineWork();
+        mask_.assign(edge->maskImage());
+    }
 }
 
 ZeCmdSelect::~ZeCmdSelect() = default;
@@ -108,9 +115,6 @@ bool ZeCmdSelect::prepare()
         break;
     }
     case ForcedEdgeForm:
-        if (!edge_)
-            return false;
-        mask_.assign(edge_->maskImage());
         if (mask_.isEmpty())
             return false;
         session_ = imageSession_;

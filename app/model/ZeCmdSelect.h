@@ -4,8 +4,9 @@
 //   execute                             command thread: reads only what
 //                                       prepare copied into the command
 // The mask the engine reads is the command's own copy (the stroke's
-// rendering, the forced edge's mask, the patch's mask), so deleting the
-// target while the command waits or runs is harmless.
+// rendering, the forced edge's mask taken when the command is made, the
+// patch's mask), so deleting the target while the command waits or runs is
+// harmless.
 #ifndef ORVANE_ZECMDSELECT_H
 #define ORVANE_ZECMDSELECT_H
 

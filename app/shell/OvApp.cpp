@@ -6,6 +6,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
+#include "shell/OvAppStyle.h"
 #include "shell/OvApplication.h"
 #include "shell/OvMainWindow.h"
 #include "shell/AppResources.h"
@@ -14,6 +15,7 @@
 #include "shell/Translations.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QUrl>
@@ -49,6 +51,9 @@ OvApp::~OvApp()
     delete settings_;
     delete translations_;
     translations_ = nullptr;
+    // The wrapped native style goes back to the toolkit, which owns it again.
+    if (styleInstalled_)
+        OvAppStyle::uninstall();
     if (ownsApplication_)
         delete application_;
     application_ = nullptr;
@@ -75,6 +80,23 @@ QString OvApp::machineId()
 QString OvApp::installationId()
 {
     return g_installationId;
+}
+
+QString OvApp::helpRoot()
+{
+    const QString folder =
+        QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
+    const QString language = tr("en", "[all]Two letter code of the current locale");
+    return QUrl::fromLocalFile(folder).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + language;
+}
+
+QString OvApp::tutorialsUrl()
+{
+    const QString local =
+        QSettings()
+            .value(QStringLiteral("TutorialsRoot"), appRelativePath(QStringLiteral("Tutorials/index.htm")))
+            .toString();
+    return QFileInfo::exists(local) ? QUrl::fromLocalFile(local).toString() : tutorialsPageUrl();
 }
 
 void OvApp::init(int& argc, char** argv)
@@ -106,6 +128,7 @@ void OvApp::init(int& argc, char** argv)
     appLog() << "Version: " << productVersion() << " (" << sourceRevision() << "); Linux";
     appLogEndl();
     registerStreamTypes();
+    installStyle();
     setFonts();
     setLibraryPaths();
 }
@@ -164,6 +187,12 @@ void OvApp::logIdentity()
     appLogEndl();
     appLog() << "ID: " << g_installationId;
     appLogEndl();
+}
+
+void OvApp::installStyle()
+{
+    OvAppStyle::install();
+    styleInstalled_ = true;
 }
 
 // Sub-windows and tool bars use a font one point smaller.

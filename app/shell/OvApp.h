@@ -36,7 +36,7 @@ public:
     // machine identifier, toolkit application (when none exists yet, so
     // tests can run it inside theirs), splash, translation, settings, update
     // and news requests, identifiers in the log, preferences, message
-    // handler, version line, stream types, fonts, libraries.
+    // handler, version line, stream types, style, fonts, libraries.
     // argc must outlive the object.
     virtual void init(int& argc, char** argv);
     // The plug-in's images in the hand-over modes; null here.
@@ -65,6 +65,14 @@ public:
     static QString machineId();
     static QString installationId();
 
+    // The help pages' folder as a file address: "HelpRoot" (default the
+    // program's "Help" folder), no trailing slash, then "/" and the
+    // language code.
+    static QString helpRoot();
+    // The local tutorials' index ("TutorialsRoot", default the program's
+    // "Tutorials/index.htm") when that file exists, else the online page.
+    static QString tutorialsUrl();
+
 public slots:
     // Opens the update-check page in the desktop's browser.
     void checkForUpdateSlot();
@@ -81,6 +89,7 @@ private:
     void ensureMachineId();
     void showSplash();
     void logIdentity();
+    void installStyle();
     void setFonts();
     void setLibraryPaths();
     void createStartUpChecks();
@@ -91,6 +100,7 @@ private:
     Translations* translations_ = nullptr;
     StartUpChecks* checks_ = nullptr;
     bool ownsApplication_ = false;
+    bool styleInstalled_ = false;
     QSettings* settings_ = nullptr;
     AppPreferences* preferences_ = nullptr;
     int runResult_ = 0;

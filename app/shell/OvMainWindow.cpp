@@ -4,6 +4,7 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "options/OvAppPrefsDialog.h"
+#include "workspace/FakeDock.h"
 #include "workspace/ImageView.h"
 #include "workspace/NoTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -57,7 +58,9 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     mainSplitter_ = new QSplitter(Qt::Horizontal, this);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
     mainSplitter_->addWidget(imageView_);
+    fakeDock_ = new FakeDock(mainSplitter_);
     mainSplitter_->setStretchFactor(0, 1);
+    mainSplitter_->setStretchFactor(1, 0);
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
 
@@ -75,7 +78,9 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     createMenus();
     // The fall-back tool first, so that a current tool always exists.
     noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    createSubWindows();
     createTools();
+    connectSubWindows();
     connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
             &OvMainWindow::statusesPresentChangedSlot);
 
@@ -162,24 +167,9 @@ void OvMainWindow::aboutSlot()
         AboutBox::runStandalone();
 }
 
-namespace {
-
-// The help pages' root: "HelpRoot" (default the program's "Help" folder) as a
-// file address, then the language's folder.
-QString helpIndexUrl()
-{
-    const QString root =
-        QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
-    const QString language = QCoreApplication::translate("OvApp", "en", "[all]Two letter code of the current locale");
-    return QStringLiteral("%1/%2/%3")
-        .arg(QUrl::fromLocalFile(root).toString(QUrl::StripTrailingSlash), language, QStringLiteral("index.htm"));
-}
-
-}  // namespace
-
 void OvMainWindow::helpSlot()
 {
-    const QString url = helpIndexUrl();
+    const QString url = OvApp::helpRoot() + QStringLiteral("/index.htm");
     if (!helpLogged_) {
         helpLogged_ = true;
         appLog() << "Help is at hand: " << url;
@@ -190,11 +180,7 @@ void OvMainWindow::helpSlot()
 
 void OvMainWindow::tutorialsSlot()
 {
-    const QString local =
-        QSettings()
-            .value(QStringLiteral("TutorialsRoot"), appRelativePath(QStringLiteral("Tutorials/index.htm")))
-            .toString();
-    QDesktopServices::openUrl(QFileInfo::exists(local) ? QUrl::fromLocalFile(local) : QUrl(tutorialsPageUrl()));
+    QDesktopServices::openUrl(QUrl(OvApp::tutorialsUrl()));
 }
 
 void OvMainWindow::homePageSlot()

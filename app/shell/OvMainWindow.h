@@ -9,7 +9,10 @@
 //   OvMainWindowFeedback.cpp  engine command feedback and internal errors
 //   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
 //   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
-//   OvMainWindowTools.cpp     the tools, the tool palette and the options bar
+//   OvMainWindowTools.cpp     the tools and the keys
+//   OvMainWindowPalette.cpp   the tool palette
+//   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
+//                             "Options" bar
 //
 // Which actions exist is fixed at construction by the start mode and the
 // distributor customisation; an action that does not exist is null and
@@ -17,16 +20,27 @@
 #ifndef ORVANE_OVMAINWINDOW_H
 #define ORVANE_OVMAINWINDOW_H
 
+#include <QList>
 #include <QMainWindow>
 #include <QSignalMapper>
 #include <QVector>
 
 #include <cstdint>
 
+class BackgroundPicker;
+class ColourWorkspace;
+class FakeDock;
 class FileHandler;
 class GmRegion;
+class GmSubWindow;
 class GmTool;
+class ImageBlendingWindow;
+class ImageEdgeFinder;
 class ImageView;
+class NavigatorWindow;
+class RegionalProperties;
+class TipWindow;
+class ToolOptions;
 class OvSourceImage;
 class QActionGroup;
 class QKeySequence;
@@ -133,7 +147,24 @@ public:
 
     // The workspace tools, in menu order (No Tool excluded), and the palette.
     const QVector<GmTool*>& tools() const { return tools_; }
+    // The tool of that class (its meta-object's class name), or null.
+    GmTool* toolOfClass(const char* className) const;
     ToolPalette* toolPalette() const { return toolPalette_; }
+
+    // The panels; each is null when it could not be built.
+    TipWindow* tipWindow() const { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    ImageEdgeFinder* edgeFinder() const { return edgeFinder_; }
+    ImageBlendingWindow* blendingWindow() const { return blendingWindow_; }
+    ColourWorkspace* colourWorkspace() const { return colourWorkspace_; }
+    RegionalProperties* regionalProperties() const { return regionalProperties_; }
+    // Colour workspace, Patch Properties, navigator, Edge Finding, Edge
+    // Blending, tip window: the ones that exist, in that order.
+    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    // The listed sub-window of that untranslated name ("Color Workspace"), or null.
+    GmSubWindow* subWindowNamed(const QString& name) const;
+    FakeDock* fakeDock() const { return fakeDock_; }
+    QToolBar* optionsBar() const { return optionsBar_; }
 
 public slots:
     void updateActionEnabledness(const OvSourceImage* image);
@@ -171,6 +202,10 @@ public slots:
     void saveAndApplySlot();
     void generateMaskSlot();
     void imageAnalysisHasBegunSlot();
+    void regionCreatedSlot();
+    // From the panels that float outside the window: Escape there cancels
+    // the current tool as it does here.
+    void escapeKeyPressedSlot(QKeyEvent* event);
 
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);
@@ -203,8 +238,16 @@ private:
     void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
     QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
     void connectModel();
+    void createSubWindows();
+    void createOptionsBar();
+    void connectNavigator();
+    void connectSubWindows();
+    void floatPatchPanel(GmSubWindow* panel);
     void createTools();
+    void addPatchActions();
     void createToolPalette();
+    void addColourWorkspaceButton();
+    void addScreenModeButtons();
     void deleteTools();
     void applyAfterCutout();
     void finishClose();
@@ -228,7 +271,17 @@ private:
     // The tool to restore while Space holds the Hand tool.
     GmTool* savedTool_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
+    BackgroundPicker* backgroundPicker_ = nullptr;
     QToolBar* optionsBar_ = nullptr;
+    ToolOptions* toolOptions_ = nullptr;
+    FakeDock* fakeDock_ = nullptr;
+    TipWindow* tipWindow_ = nullptr;
+    NavigatorWindow* navigatorWindow_ = nullptr;
+    ImageEdgeFinder* edgeFinder_ = nullptr;
+    ImageBlendingWindow* blendingWindow_ = nullptr;
+    ColourWorkspace* colourWorkspace_ = nullptr;
+    RegionalProperties* regionalProperties_ = nullptr;
+    QList<GmSubWindow*> subWindows_;
     QMenu* fileMenu_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QMenu* recentProjectsMenu_ = nullptr;

@@ -41,12 +41,6 @@ void OvMainWindow::connectModel()
     connect(model, &GmModel::activeRegionChanged, this, &OvMainWindow::activeRegionChangedSlot);
     connect(model, &GmModel::zeUndoStackChanged, this, &OvMainWindow::zeUndoStackChangedSlot);
     connect(model, &GmModel::smegChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
-    // The edge finding panel asks for the image's analysis whenever a session
-    // begins; until the window has that panel, the window asks.
-    connect(model, &GmModel::sessionHasBegun, this, [model] {
-        if (model->imageSmeg())
-            model->imageSmeg()->analyse();
-    });
 }
 
 void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)

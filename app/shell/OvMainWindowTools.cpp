@@ -1,22 +1,23 @@
 #include "shell/OvMainWindow.h"
 
 #include "model/GmModel.h"
+#include "workspace/ArrowTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/ForcedEdgeTool.h"
 #include "workspace/GmAction.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
 #include "workspace/PanTool.h"
+#include "workspace/RegionBrushTool.h"
 #include "workspace/RegionPolyTool.h"
 #include "workspace/RegionRectTool.h"
 #include "workspace/TestRenderTool.h"
 #include "workspace/ToolOptions.h"
-#include "workspace/ToolPalette.h"
+#include "workspace/WorkspaceHooks.h"
 #include "workspace/ZoomTool.h"
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QToolBar>
 
 void OvMainWindow::createTools()
 {
@@ -33,6 +34,8 @@ void OvMainWindow::createTools()
     add(new TestRenderTool(group, imageMenu_, options));
     if (imageMenu_)
         imageMenu_->addSeparator();
+    auto* arrow = new ArrowTool(group, imageMenu_, options);
+    add(arrow);
     add(new CleanTool(group, imageMenu_, nullptr, options));
     add(new ForcedEdgeTool(group, imageMenu_, options));
 
@@ -52,16 +55,25 @@ void OvMainWindow::createTools()
 
     auto* rectPatch = new RegionRectTool(group, patchMenu_, options);
     auto* polyPatch = new RegionPolyTool(group, patchMenu_, options);
+    auto* brushPatch = new RegionBrushTool(group, patchMenu_, nullptr, options);
     add(rectPatch);
     add(polyPatch);
+    add(brushPatch);
+    // A new patch is handed to the Select Tool for moving and reshaping.
+    for (GmTool* patchTool : {static_cast<GmTool*>(rectPatch), static_cast<GmTool*>(polyPatch),
+                              static_cast<GmTool*>(brushPatch)})
+        connect(patchTool, &GmTool::userCreatedRegion, this, &OvMainWindow::regionCreatedSlot);
 
     auto* pan = new PanTool(group, viewMenu_, options);
     panTool_ = add(pan);
     auto* zoom = new ZoomTool(group, viewMenu_, options);
     add(zoom);
 
+    addPatchActions();
     createToolPalette();
 
+    connect(imageView_, &ImageView::activateArrowTargetAt, arrow, &ArrowTool::activateArrowTargetAtSlot);
+    connect(arrow, &ArrowTool::zoomToRectSignal, imageView_, &ImageView::moveImageViewportToSlot);
     connect(pan, &PanTool::tellPan, imageView_, &ImageView::panImageViewportSlot);
     connect(zoom, &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
     connect(zoom, &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
@@ -69,44 +81,15 @@ void OvMainWindow::createTools()
 
     // The brush size is shared by all brushes; one brush takes the keys.
     auto* bigger = new GmAction(tr("Increase Brush Size", "[ov3]"), this);
-    bigger->setShortcut(QKeySequence(tr("]", "[ov3]")));
+    setShortcutWithTip(bigger, QKeySequence(tr("]", "[ov3]")));
     connect(bigger, &QAction::triggered, deleteExact, &BrushingTool::increaseBrushSizeSlot);
     QWidget::addAction(bigger);
     auto* smaller = new GmAction(tr("Decrease Brush Size", "[ov3]"), this);
-    smaller->setShortcut(QKeySequence(tr("[", "[ov3]")));
+    setShortcutWithTip(smaller, QKeySequence(tr("[", "[ov3]")));
     connect(smaller, &QAction::triggered, deleteExact, &BrushingTool::decreaseBrushSizeSlot);
     QWidget::addAction(smaller);
 
     connect(GmModel::instance(), &GmModel::imageAnalysisHasBegun, this, &OvMainWindow::imageAnalysisHasBegunSlot);
-}
-
-void OvMainWindow::createToolPalette()
-{
-    toolPalette_ = new ToolPalette(this, windowMenu_, tr("F5", "[ov3]"));
-    auto actionOf = [this](int index) -> QAction* {
-        return index < tools_.size() ? tools_[index]->action() : nullptr;
-    };
-    // Indexes into tools_, as built above.
-    enum { Preview, Clean, ForcedEdge, KeepE, DeleteE, BlendE, EraseE, KeepL, DeleteL, BlendL, EraseL,
-           KeepG, DeleteG, BlendG, EraseG, RectPatch, PolyPatch, Hand, Zoom };
-
-    for (int index : {KeepE, DeleteE, KeepL, DeleteL, KeepG, DeleteG})
-        toolPalette_->addToolButton(actionOf(index));
-    toolPalette_->addToolGroupButton({actionOf(EraseE), actionOf(EraseL), actionOf(EraseG)});
-    toolPalette_->addToolGroupButton({actionOf(BlendE), actionOf(BlendL), actionOf(BlendG)});
-    toolPalette_->addToolGroupButton({actionOf(RectPatch), actionOf(PolyPatch)});
-    for (int index : {ForcedEdge, Preview, Clean})
-        toolPalette_->addToolButton(actionOf(index));
-    toolPalette_->addToolButtonWithWidget(actionOf(Hand), action(FitOnScreenAction));
-    toolPalette_->addToolButtonWithWidget(actionOf(Zoom), action(ActualPixelsAction));
-    toolPalette_->addSeparator();
-    toolPalette_->addToolButton(action(CreateCutoutAction), 2);
-
-    // The current tool's options page sits in its own bar above the canvas.
-    optionsBar_ = new QToolBar(tr("Options", "[ov3]"), this);
-    optionsBar_->setObjectName(QStringLiteral("Options"));
-    optionsBar_->addWidget(GmTool::sharedOptionsPanel());
-    addToolBar(Qt::TopToolBarArea, optionsBar_);
 }
 
 void OvMainWindow::deleteTools()
@@ -124,6 +107,30 @@ void OvMainWindow::imageAnalysisHasBegunSlot()
         return;
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
     selectToolOrFallback(deleteLocalTool_);
+}
+
+void OvMainWindow::regionCreatedSlot()
+{
+    if (GmTool* select = toolOfClass("ArrowTool"))
+        select->installSlot();
+}
+
+// The model's patch actions follow the patch tools in the Patch menu. Delete
+// Forced Edge lives on the window itself so its shortcut works.
+void OvMainWindow::addPatchActions()
+{
+    GmModel* model = GmModel::instance();
+    if (patchMenu_) {
+        patchMenu_->addSeparator();
+        for (GmModel::PatchAction which : {GmModel::DeletePatchAction, GmModel::EraseMaskAction, GmModel::ProtectAction,
+                                           GmModel::FillWithKeepAction, GmModel::FillWithDeleteAction,
+                                           GmModel::PreviewAction}) {
+            if (QAction* patchAction = model->patchAction(which))
+                patchMenu_->addAction(patchAction);
+        }
+    }
+    if (QAction* deleteEdge = model->patchAction(GmModel::DeleteForcedEdgeAction))
+        QWidget::addAction(deleteEdge);
 }
 
 void OvMainWindow::keyPressEvent(QKeyEvent* event)

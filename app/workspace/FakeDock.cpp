@@ -14,6 +14,15 @@ FakeDock::FakeDock(QSplitter* splitter) : QWidget(splitter), splitter_(splitter)
     hide();
 }
 
+FakeDock::~FakeDock()
+{
+    // Children go after this body, when the layout is already gone.
+    for (GmSubWindow* window : findChildren<GmSubWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window->dock() == this)
+            window->setDock(nullptr);
+    }
+}
+
 bool FakeDock::holds(GmSubWindow* window) const
 {
     return layout_->indexOf(window) >= 0;

@@ -18,6 +18,8 @@ class FakeDock : public QWidget {
 public:
     // A hidden child of the splitter (its second pane).
     explicit FakeDock(QSplitter* splitter);
+    // The docked windows are deleted with the dock; they forget it first.
+    ~FakeDock() override;
 
     // Inserts above the stretch: resizable windows take the free height.
     void addSubWindow(GmSubWindow* window);

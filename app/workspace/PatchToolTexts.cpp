@@ -55,6 +55,23 @@ QString polygonPatchHelp()
            regionsHelpPage();
 }
 
+QString patchBrushHelp()
+{
+    return tr((QByteArray("<p>Use Patches where difficult mask selection and complex blending requirements are "
+                          "needed. Patch Brush creates an unconstrained Patch by &lsquo;painting&rsquo; an area in "
+                          "the image.</p>") +
+               PatchUses +
+               "<p>Manipulation of Brushed Patches:</p><ul><li>To create, simply paint over the pixels you want to "
+               "be in the Patch.</li><li>Click with the <b>Select Tool</b> to activate (the Patch will be "
+               "highlighted).</li><li>To deactivate press <b>Esc</b>.</li><li>To delete, make it &lsquo;active&rsquo; "
+               "and then press <b>Delete</b>.</li><li>Double-click to make it full screen.</li></ul><p><b><i>Note:"
+               "</i></b> You cannot adjust the shape or move a Brushed Patch once it is created (unlike a Rectangular "
+               "or Polygonal Patch).</p><p><b><i>Consider:</i></b> Using Patches only after you have attempted the "
+               "first pass of your cut-out using brushes.</p>")
+                  .constData()) +
+           regionsHelpPage();
+}
+
 QString forcedEdgeHelp()
 {
     return tr("<p>Use the Forced Edge Tool to add edges to an image.</p><p>You may find this necessary in cases "

@@ -7,6 +7,7 @@
 
 QString rectanglePatchHelp();
 QString polygonPatchHelp();
+QString patchBrushHelp();
 QString forcedEdgeHelp();
 
 #endif

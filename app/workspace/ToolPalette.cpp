@@ -122,6 +122,11 @@ void ToolPalette::addSeparator()
     place(line, 1, columns_, Qt::AlignCenter);
 }
 
+void ToolPalette::addWidget(QWidget* widget, int rowSpan, int columnSpan, Qt::Alignment alignment)
+{
+    place(widget, rowSpan, columnSpan, alignment);
+}
+
 void ToolPalette::setHeaderLink(const QString& normalPixmapFile, const QString& activePixmapFile,
                                 const QString& toolTip, const QString& link)
 {

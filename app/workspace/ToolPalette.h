@@ -38,6 +38,9 @@ public:
     // Null when either action is missing.
     ToolPaletteButton* addToolButtonWithWidget(QAction* action, QAction* doubleClickAction);
     void addSeparator();
+    // Places a widget at the next cell; one that does not fit in the row
+    // starts the next (with a warning). The rows advance by its row span.
+    void addWidget(QWidget* widget, int rowSpan, int columnSpan, Qt::Alignment alignment = Qt::AlignCenter);
     void setHiddenByTab(bool hide);
 
     QByteArray saveState();

@@ -5,15 +5,23 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
+#include "model/PolyRegion.h"
+#include "model/RectRegion.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
+#include "workspace/ArrowTool.h"
 #include "workspace/BrushingTool.h"
+#include "workspace/ForcedEdgeTool.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
+#include "workspace/RegionBrushTool.h"
+#include "workspace/RegionPolyTool.h"
+#include "workspace/RegionRectTool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +117,36 @@ protected:
         for (int y = 8; y <= kHeight - 4; y += 4)
             mouse(canvas, QEvent::MouseMove, at(x, y));
         mouse(canvas, QEvent::MouseButtonRelease, at(x, kHeight - 4));
+    }
+    // Image points on the canvas.
+    void mouseAt(GmZoomWidget* canvas, QEvent::Type type, const QPointF& p)
+    {
+        mouse(canvas, type, canvas->imageRect().topLeft() + (p * canvas->zoom()).toPoint());
+    }
+    void drag(GmZoomWidget* canvas, const QPointF& from, const QPointF& to)
+    {
+        mouseAt(canvas, QEvent::MouseButtonPress, from);
+        mouseAt(canvas, QEvent::MouseMove, (from + to) / 2);
+        mouseAt(canvas, QEvent::MouseMove, to);
+        mouseAt(canvas, QEvent::MouseButtonRelease, to);
+    }
+    // Clicks at the corners; a double-click on the last one closes the shape.
+    void clickCorners(GmZoomWidget* canvas, const QList<QPointF>& corners)
+    {
+        for (const QPointF& p : corners) {
+            mouseAt(canvas, QEvent::MouseButtonPress, p);
+            mouseAt(canvas, QEvent::MouseButtonRelease, p);
+        }
+        mouseAt(canvas, QEvent::MouseButtonDblClick, corners.last());
+        mouseAt(canvas, QEvent::MouseButtonRelease, corners.last());
+    }
+    template <class Tool>
+    static Tool* toolOf(OvMainWindow* window)
+    {
+        for (GmTool* tool : window->tools())
+            if (auto* found = qobject_cast<Tool*>(tool))
+                return found;
+        return nullptr;
     }
     static int alphaAt(const OvSourceImage* image, int x, int y)
     {
@@ -216,6 +254,117 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     EXPECT_TRUE(model->toVariant() == saved);
     EXPECT_EQ(window->fileHandler()->projectFileName(), project);
     EXPECT_TRUE(questions_.isEmpty());
+}
+
+TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
+{
+    const QString photoPath = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo().save(photoPath, "PNG"));
+    OvMainWindow* window = makeWindow();
+    window->resize(900, 700);
+    QStringList started;
+    QObject listening;
+    QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, &listening,
+                     [&started](ZembraCommand* command) { started << command->description(); });
+    ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
+    waitUntilIdle();
+    GmModel* model = GmModel::instance();
+    EXPECT_EQ(started.count(QStringLiteral("Finding Edges in Image...")), 1) << started.join(", ").toStdString();
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    auto* arrow = toolOf<ArrowTool>(window);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(GmTool::selectTool(), arrow);
+
+    // Keep on the subject, drop on the background.
+    BrushingTool::setBrushSize(8);
+    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
+    stroke(canvas, 16);
+    ASSERT_TRUE(toolOf<DeleteExactTool>(window)->installSlot());
+    stroke(canvas, 80);
+    waitUntilIdle();
+
+    // Three patches, each handed to the Select Tool when made.
+    ASSERT_TRUE(toolOf<RegionBrushTool>(window)->installSlot());
+    drag(canvas, {56, 8}, {88, 8});
+    waitUntilIdle();
+    EXPECT_EQ(GmTool::currentTool(), arrow);
+    ASSERT_TRUE(toolOf<RegionRectTool>(window)->installSlot());
+    drag(canvas, {4, 40}, {20, 56});
+    waitUntilIdle();
+    ASSERT_TRUE(toolOf<RegionPolyTool>(window)->installSlot());
+    clickCorners(canvas, {{60, 40}, {90, 40}, {75, 58}});
+    waitUntilIdle();
+    ASSERT_EQ(model->regions().size(), 3);
+    EXPECT_TRUE(model->regions().at(0)->isBrushRegion() || model->regions().at(1)->isBrushRegion() ||
+                model->regions().at(2)->isBrushRegion());
+
+    // A forced edge through the subject; its pixels get status 16.
+    ASSERT_TRUE(toolOf<ForcedEdgeTool>(window)->installSlot());
+    clickCorners(canvas, {{32.5, 2.5}, {32.5, 61.5}});
+    waitUntilIdle();
+    ASSERT_EQ(model->forcedEdges().size(), 1);
+    const ZeImage* statuses = model->statusArray()->engineStatusImage();
+    ASSERT_NE(statuses, nullptr);
+    for (int y : {10, 32, 50})
+        EXPECT_TRUE(statuses->pixels[y * statuses->rowBytes + 32] & ZE_FORCED_EDGE) << "row " << y;
+    EXPECT_FALSE(statuses->pixels[32 * statuses->rowBytes + 40] & ZE_FORCED_EDGE);
+
+    // The Select Tool picks the rectangle patch and moves it.
+    ASSERT_TRUE(arrow->installSlot());
+    RectRegion* rect = nullptr;
+    for (ArrowTarget* target : model->regions())
+        if (auto* r = qobject_cast<RectRegion*>(target->asRegion()))
+            rect = r;
+    ASSERT_NE(rect, nullptr);
+    mouseAt(canvas, QEvent::MouseMove, {12, 48});
+    mouseAt(canvas, QEvent::MouseButtonPress, {12, 48});
+    mouseAt(canvas, QEvent::MouseButtonRelease, {12, 48});
+    EXPECT_EQ(model->activeRegion(), rect);
+    drag(canvas, {12, 48}, {16, 44});
+    EXPECT_EQ(rect->shape()->boundingRect(), QRectF(8, 36, 16, 16));
+    EXPECT_EQ(rect->editCount(), 1);
+    waitUntilIdle();
+    const QImage workspace = window->grab().toImage();
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    workspace.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/end_to_end_targets.png"));
+
+    window->action(OvMainWindow::CreateCutoutAction)->trigger();
+    waitUntilIdle();
+    const OvSourceImage* blend = model->blendImage();
+    for (int y : {20, 28}) {
+        EXPECT_EQ(alphaAt(blend, 16, y), 255) << "keep, row " << y;
+        EXPECT_EQ(alphaAt(blend, 80, y), 0) << "drop, row " << y;
+        EXPECT_GE(alphaAt(blend, 24, y), 240) << "subject left of the edge, row " << y;
+        EXPECT_GE(alphaAt(blend, 40, y), 240) << "subject right of the edge, row " << y;
+        // The forced edge cuts a feathered line into the subject.
+        int lowest = 255, partial = 0;
+        for (int x = 29; x <= 35; ++x) {
+            lowest = std::min(lowest, alphaAt(blend, x, y));
+            partial += alphaAt(blend, x, y) > 0 && alphaAt(blend, x, y) < 255 ? 1 : 0;
+        }
+        EXPECT_LT(lowest, 64) << "row " << y;
+        EXPECT_GE(partial, 2) << "row " << y;
+    }
+
+    // The saved file carries that alpha.
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            expected.push_back(uchar(alphaAt(blend, x, y)));
+    fileAnswers_.push_back(path(QStringLiteral("shaped")));
+    chosenFilter_ = QStringLiteral("Portable Network Graphics (*.png)");
+    ASSERT_TRUE(window->fileSaveAsSlot());
+    int w = 0, h = 0;
+    EXPECT_EQ(pngAlpha(path(QStringLiteral("shaped.png")), &w, &h), expected);
+    const QImage screen = window->grab().toImage();
+    screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/end_to_end_shaped_cutout.png"));
+    const QPoint onEdge = canvas->mapTo(window, canvas->imageRect().topLeft() +
+                                                    QPoint(int(32.5 * canvas->zoom()), int(20.5 * canvas->zoom())));
+    const QPoint onSubject = canvas->mapTo(window, canvas->imageRect().topLeft() +
+                                                       QPoint(int(24.5 * canvas->zoom()), int(20.5 * canvas->zoom())));
+    EXPECT_NE(screen.pixelColor(onEdge * screen.devicePixelRatio()),
+              screen.pixelColor(onSubject * screen.devicePixelRatio()))
+        << "the cut-out tab shows the background through the edge's line";
 }
 
 TEST_F(EndToEndTest, AFailedProjectLoadKeepsTheDocumentAndItsName)

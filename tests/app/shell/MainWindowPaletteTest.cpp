@@ -6,6 +6,7 @@
 #include "files/FileHandler.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "shell/AppIdentity.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
@@ -15,8 +16,14 @@
 #include "workspace/ToolPaletteButton.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -138,3 +145,109 @@ TEST_F(MainWindowPaletteTest, SpaceHoldsTheHandToolOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Widgets of the palette's grid in reading order, with their cells.
+struct Cell {
+    QWidget* widget;
+    int row, column, columnSpan;
+};
+
+std::vector<Cell> gridCells(QGridLayout* grid)
+{
+    std::vector<Cell> cells;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (QWidget* widget = grid->itemAt(i)->widget())
+            cells.push_back({widget, row, column, columnSpan});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    return cells;
+}
+
+bool hasOpaquePixels(const QIcon& icon, const QSize& size)
+{
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
+{
+    OvMainWindow* window = makeWindow();
+    ToolPalette* palette = window->toolPalette();
+    ASSERT_NE(palette, nullptr);
+
+    // The maker's link heads the palette.
+    auto* header = qobject_cast<ToolPaletteButton*>(palette->widget()->layout()->itemAt(0)->widget());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->toolTip(), QStringLiteral("Go To %1 Homepage").arg(makerShortName()));
+    EXPECT_EQ(palette->headerLink(), makerWebRoot());
+    EXPECT_TRUE(hasOpaquePixels(header->icon(), header->iconSize()));
+
+    // Single and group buttons name their first tool; tools not built are skipped.
+    const char* order[] = {"KeepExactTool", "DeleteExactTool", "KeepLocalTool", "DeleteLocalTool", "KeepGlobalTool",
+                           "DeleteGlobalTool", "EraseExactTool", "ComplexExactTool", "RegionRectTool",
+                           "ForcedEdgeTool", "ColourWorkspaceSelectTool", "TestRenderTool", "CleanTool", "ArrowTool",
+                           "PanTool", "ZoomTool"};
+    QStringList expected;
+    for (const char* name : order)
+        if (window->toolOfClass(name))
+            expected << QLatin1String(name);
+    expected << QStringLiteral("separator") << window->action(OvMainWindow::CreateCutoutAction)->text();
+
+    QStringList seen;
+    const std::vector<Cell> cells = gridCells(palette->grid());
+    for (const Cell& cell : cells) {
+        auto* button = qobject_cast<ToolPaletteButton*>(cell.widget);
+        if (!button) {
+            if (qobject_cast<QFrame*>(cell.widget))
+                seen << QStringLiteral("separator");
+            continue;
+        }
+        QAction* action = button->defaultAction();
+        const GmTool* tool = nullptr;
+        for (GmTool* candidate : window->tools())
+            if (candidate->action() == action || button->actions().contains(candidate->action()))
+                tool = tool ? tool : candidate;
+        seen << (tool ? QLatin1String(tool->metaObject()->className()) : action->text());
+        EXPECT_TRUE(hasOpaquePixels(action->icon(), QSize(24, 24))) << seen.last().toStdString();
+    }
+    EXPECT_EQ(seen, expected);
+
+    // Create Cut-out and the screen-mode row take whole rows.
+    const Cell& cutout = cells[cells.size() - 2];
+    EXPECT_EQ(cutout.column, 0);
+    EXPECT_EQ(cutout.columnSpan, 2);
+    const Cell& modes = cells.back();
+    EXPECT_EQ(modes.column, 0);
+    EXPECT_EQ(modes.columnSpan, 2);
+    const QList<ToolPaletteButton*> modeButtons = modes.widget->findChildren<ToolPaletteButton*>();
+    ASSERT_EQ(modeButtons.size(), 3);
+    QMenu* viewMenu = window->viewMenu();
+    QList<QAction*> modeActions;
+    for (QAction* entry : viewMenu->actions())
+        if (entry->menu() && entry->menu()->actions().size() == 3)
+            modeActions = entry->menu()->actions();
+    ASSERT_EQ(modeActions.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(hasOpaquePixels(modeButtons[i]->icon(), QSize(13, 12)));
+        EXPECT_EQ(modeButtons[i]->iconSize(), QSize(16, 16));
+        EXPECT_EQ(modeButtons[i]->toolTip(), modeActions[i]->toolTip() + QStringLiteral(" (F)"));
+    }
+    modeButtons[2]->click();
+    EXPECT_TRUE(modeActions[2]->isChecked());
+    modeActions[0]->trigger();
+    EXPECT_TRUE(modeButtons[0]->isChecked());
+    EXPECT_FALSE(modeButtons[2]->isChecked());
+}

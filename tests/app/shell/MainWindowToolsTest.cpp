@@ -3,10 +3,21 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "model/GmModel.h"
+#include "model/RectRegion.h"
 #include "model/ZembraThread.h"
+#include "workspace/ArrowTool.h"
+#include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
+#include "workspace/RegionBrushTool.h"
+#include "workspace/ToolPalette.h"
+#include "workspace/ToolPaletteButton.h"
+#include "workspace/WorkspaceHooks.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <memory>
@@ -26,6 +37,15 @@ protected:
         waitUntilIdle();
         return window;
     }
+    template <class Tool>
+    static Tool* toolOf(OvMainWindow* window)
+    {
+        for (GmTool* tool : window->tools())
+            if (auto* found = qobject_cast<Tool*>(tool))
+                return found;
+        return nullptr;
+    }
+    static int menuIndex(QMenu* menu, QAction* action) { return menu->actions().indexOf(action); }
 };
 
 TEST_F(MainWindowToolsTest, ClosingTheImageSelectsNoTool)
@@ -69,6 +89,58 @@ TEST_F(MainWindowToolsTest, ToolsFallBackOutsideTheirViewTabs)
     ASSERT_TRUE(keep->installSlot());
     window->ensureUsableTool();
     EXPECT_EQ(GmTool::currentTool(), keep.get());
+}
+
+TEST_F(MainWindowToolsTest, SelectToolAndPatchBrushAreInTheirMenusPaletteAndView)
+{
+    OvMainWindow* window = openWindowWithImage();
+    auto* arrow = toolOf<ArrowTool>(window);
+    auto* brush = toolOf<RegionBrushTool>(window);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(GmTool::selectTool(), arrow);
+    EXPECT_EQ(arrow->action()->shortcut(), QKeySequence(QStringLiteral("A")));
+    EXPECT_EQ(brush->action()->shortcut(), QKeySequence(QStringLiteral("U")));
+
+    // Image menu: Preview Cut-out, a separator, then the Select Tool; Patch
+    // menu: the Patch Brush after the Polygon Patch.
+    QMenu* image = window->imageMenu();
+    const int select = menuIndex(image, arrow->action());
+    ASSERT_GE(select, 2);
+    EXPECT_TRUE(image->actions().at(select - 1)->isSeparator());
+    EXPECT_EQ(image->actions().at(select - 2)->text(), QStringLiteral("Preview Cut-out"));
+    EXPECT_EQ(image->actions().at(select + 1)->text(), QStringLiteral("Clean Tool"));
+    const QList<QAction*> patch = window->patchMenu()->actions();
+    const int brushAt = patch.indexOf(brush->action());
+    ASSERT_GE(brushAt, 1);
+    EXPECT_EQ(patch.at(brushAt - 1)->text(), QStringLiteral("Polygon Patch"));
+
+    // The palette: a Select Tool button, and the Patch Brush in the patches' group.
+    bool selectButton = false, brushInGroup = false;
+    for (ToolPaletteButton* button : window->toolPalette()->findChildren<ToolPaletteButton*>()) {
+        selectButton |= button->defaultAction() == arrow->action();
+        brushInGroup |= button->actions().size() == 3 && button->actions().last() == brush->action() &&
+                        button->actions().first()->text() == QStringLiteral("Rectangle Patch");
+    }
+    EXPECT_TRUE(selectButton);
+    EXPECT_TRUE(brushInGroup);
+
+    // The canvas's context menu activates the patch under the pointer.
+    auto* target = new RectRegion(QPointF(4, 4));
+    target->rectangle().dragCornerTo(QPointF(12, 12));
+    GmModel::instance()->setActiveRegion(nullptr, 1);
+    WorkspaceHooks::execMenu = [](QMenu*, const QPoint&) {};
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    window->imageView()->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    const QPoint at = canvas->imageRect().topLeft() + (QPointF(8, 8) * canvas->zoom()).toPoint();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &request);
+    EXPECT_EQ(GmModel::instance()->activeRegion(), target);
+
+    // The Select Tool's zoom reaches the view.
+    const double before = canvas->zoom();
+    emit arrow->zoomToRectSignal(ImageRectF(4, 4, 4, 4));
+    EXPECT_GT(canvas->zoom(), before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -202,6 +203,18 @@ TEST_F(SubWindowTest, DockingShowsTheTitleAndTheDockWidensForAWidePanel)
     EXPECT_NE(wide.sizeGrip(), nullptr) << "a resizable floating panel has a grip";
     fixed.setFloating(true, false);
     EXPECT_EQ(fixed.frameLayout()->sizeConstraint(), QLayout::SetFixedSize);
+}
+
+TEST_F(SubWindowTest, ADockedPanelIsFreedWithItsDock)
+{
+    auto* splitter = new QSplitter;
+    auto* dock = new FakeDock(splitter);
+    QPointer<TestPanel> panel = new TestPanel(nullptr, &main_);
+    panel->setDock(dock);
+    panel->setFloating(false, false);
+    ASSERT_TRUE(dock->holds(panel));
+    delete splitter;
+    EXPECT_TRUE(panel.isNull());
 }
 
 TEST_F(SubWindowTest, EscapeIsPassedOnAndOtherKeysReachTheParent)

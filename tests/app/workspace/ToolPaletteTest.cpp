@@ -54,6 +54,22 @@ TEST(ToolPaletteTest, ButtonsFillTwoColumnsAndMisfitsStartANewRow)
     EXPECT_EQ(palette.addToolButtonWithWidget(&a, nullptr), nullptr);
 }
 
+TEST(ToolPaletteTest, ATwoByTwoWidgetTakesTwoRows)
+{
+    QMainWindow window;
+    ToolPalette palette(&window, nullptr, QString());
+    QAction a(QStringLiteral("a"), nullptr);
+    WarningCapture warnings;
+    palette.addToolButton(&a);
+    QWidget picker;
+    palette.addWidget(&picker, 2, 2);
+    EXPECT_EQ(warnings.lines(), QStringList(QStringLiteral("Tool Palette: Misaligned widget add")));
+    EXPECT_EQ(cellOf(palette.grid(), &picker), QPoint(0, 2));
+    QWidget* after = palette.addToolButton(&a);
+    EXPECT_EQ(cellOf(palette.grid(), after), QPoint(0, 4));
+    EXPECT_EQ(warnings.lines().size(), 1);
+}
+
 TEST(ToolPaletteTest, AGroupButtonShowsTheActionLastUsed)
 {
     ToolPalette palette(nullptr, nullptr, QString());

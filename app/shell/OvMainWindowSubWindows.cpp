@@ -1,0 +1,183 @@
+// OvMainWindow: the panels (sub-windows), the sub-window list and the
+// "Options" tool bar that holds the current tool's options page.
+//
+// A panel that cannot be built leaves its member null; everything below and
+// every later use checks for that.
+#include "shell/OvMainWindow.h"
+
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
+#include "options/ImageEdgeFinder.h"
+#include "workspace/FakeDock.h"
+#include "workspace/GmSubWindow.h"
+#include "workspace/GmTool.h"
+#include "workspace/ImageView.h"
+#include "workspace/NavigatorWindow.h"
+#include "workspace/ToolOptions.h"
+#include "workspace/ViewOptions.h"
+#include "workspace/ZoomTool.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolBar>
+
+void OvMainWindow::createSubWindows()
+{
+    // Each panel as a sub-window, for the dock and the list below; null
+    // while the panel does not exist.
+    GmSubWindow* tip = nullptr;
+    GmSubWindow* blending = nullptr;
+    GmSubWindow* colour = nullptr;
+    GmSubWindow* patch = nullptr;
+
+    // Tip window: tipWindow_ with tr("Ctrl+T", "[tip]"), object name
+    // "tipWindow_", then the welcome tip; tip := tipWindow_.
+
+    navigatorWindow_ = new NavigatorWindow(windowMenu_, tr("F6", "[ov3]"), this);
+    navigatorWindow_->setObjectName(QStringLiteral("navigatorWindow_"));
+    connectNavigator();
+
+    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7", "[ov3]"));
+    // Restoring its floating geometry keeps the panel as wide as it was.
+    edgeFinder_->setKeepsWidth(true);
+
+    // Edge Blending: blendingWindow_ with tr("F8", "[ov3]"), keeps its
+    // width; blending := blendingWindow_.
+
+    createOptionsBar();
+
+    // Colour workspace: colourWorkspace_ with "C", then
+    // floatPatchPanel(colourWorkspace_); colour := colourWorkspace_.
+    // Patch Properties: regionalProperties_ with "F9", then
+    // floatPatchPanel(regionalProperties_); patch := regionalProperties_.
+
+    GmModel* model = GmModel::instance();
+    // The bar lives in the status bar and may be missing.
+    connect(model, &GmModel::resolutionChanged, this, [](int oldFactor, int factor) {
+        if (ViewOptions* options = ViewOptions::instance())
+            options->syncResolutionSlot(oldFactor, factor);
+    });
+    connect(model, &GmModel::resolutionChanged, this, &OvMainWindow::setWindowTitleSlot);
+
+    // The docking panels go into the column beside the image view; the
+    // colour workspace and Patch Properties always float.
+    for (GmSubWindow* window : {static_cast<GmSubWindow*>(edgeFinder_), blending,
+                                static_cast<GmSubWindow*>(navigatorWindow_), tip}) {
+        if (window)
+            window->setDock(fakeDock_);
+    }
+
+    subWindows_.clear();
+    for (GmSubWindow* window : {colour, patch, static_cast<GmSubWindow*>(navigatorWindow_),
+                                static_cast<GmSubWindow*>(edgeFinder_), blending, tip}) {
+        if (window)
+            subWindows_.append(window);
+    }
+}
+
+void OvMainWindow::floatPatchPanel(GmSubWindow* panel)
+{
+    if (!panel)
+        return;
+    panel->setFloating(true, true);
+    connect(panel, &GmSubWindow::escapeKeyPressed, this, &OvMainWindow::escapeKeyPressedSlot);
+}
+
+void OvMainWindow::createOptionsBar()
+{
+    const QString title = tr("Options", "[ov3]");
+    optionsBar_ = addToolBar(title);
+    optionsBar_->setObjectName(QStringLiteral("ToolBar-") + title);
+    optionsBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    if (windowMenu_) {
+        windowMenu_->addSeparator();
+        windowMenu_->addAction(optionsBar_->toggleViewAction());
+    }
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("OptionsWidget"));
+    holder->setMinimumHeight(30);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setObjectName(QStringLiteral("OptionsLayout"));
+    layout->setAlignment(Qt::AlignHCenter);
+    optionsBar_->addWidget(holder);
+    toolOptions_ = GmTool::sharedOptionsPanel();
+    layout->addWidget(toolOptions_, 1);
+}
+
+void OvMainWindow::connectNavigator()
+{
+    NavigatorWindow* navigator = navigatorWindow_;
+    if (!navigator)
+        return;
+    connect(GmModel::instance(), &GmModel::tellImageChanged, navigator, &NavigatorWindow::updateImage);
+    connect(navigator, &NavigatorWindow::rectChanged, imageView_, &ImageView::moveImageViewportToSlot);
+    connect(navigator, &NavigatorWindow::rectCenterChanged, imageView_, &ImageView::centreViewportOnSlot);
+    connect(imageView_, &ImageView::sayViewportRectChanged, navigator, &NavigatorWindow::setRectSlot);
+    connect(navigator, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
+}
+
+// After the tools exist: the zoom actions follow the navigator, the patch
+// tools show their panels, and every panel follows the view tab.
+void OvMainWindow::connectSubWindows()
+{
+    if (NavigatorWindow* navigator = navigatorWindow_) {
+        for (auto pair : {std::make_pair(ZoomInAction, &NavigatorWindow::zoomInSlot),
+                          std::make_pair(ZoomOutAction, &NavigatorWindow::zoomOutSlot)}) {
+            if (QAction* zoom = actions_[pair.first]) {
+                // The navigator steps along its own scale instead of the view's.
+                disconnect(zoom, &QAction::triggered, imageView_, nullptr);
+                connect(zoom, &QAction::triggered, navigator, pair.second);
+            }
+        }
+        if (QAction* zoomIn = actions_[ZoomInAction])
+            connect(navigator, &NavigatorWindow::zoomInEnabled, zoomIn, &QAction::setEnabled);
+        if (QAction* zoomOut = actions_[ZoomOutAction])
+            connect(navigator, &NavigatorWindow::zoomOutEnabled, zoomOut, &QAction::setEnabled);
+        if (auto* zoomTool = qobject_cast<ZoomTool*>(toolOfClass("ZoomTool"))) {
+            connect(zoomTool, &ZoomTool::zoomInSignal, navigator, &NavigatorWindow::zoomInSlot);
+            connect(zoomTool, &ZoomTool::zoomOutSignal, navigator, &NavigatorWindow::zoomOutSlot);
+            connect(navigator, &NavigatorWindow::zoomInEnabled, zoomTool, &ZoomTool::zoomInEnabledSlot);
+            connect(navigator, &NavigatorWindow::zoomOutEnabled, zoomTool, &ZoomTool::zoomOutEnabledSlot);
+            connect(navigator, &NavigatorWindow::zoomSliderChange, zoomTool, &ZoomTool::setZoomSliderValue);
+            connect(zoomTool, &ZoomTool::zoomSliderChanged, navigator, &NavigatorWindow::syncBoxFromSliderSlot);
+        }
+    }
+
+    // A new patch shows Patch Properties and the colour workspace (the
+    // Select Tool takes it over in any case, see createTools).
+    if (GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"))) {
+        GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+        for (const char* className : {"RegionRectTool", "RegionPolyTool", "RegionBrushTool"}) {
+            GmTool* tool = toolOfClass(className);
+            if (!tool)
+                continue;
+            if (patch)
+                connect(tool, &GmTool::userCreatedRegion, patch, &GmSubWindow::userShow);
+            connect(tool, &GmTool::userCreatedRegion, colour, &GmSubWindow::userShow);
+        }
+    }
+
+    const ImageView::ViewTab tab = imageView_->currentViewTab();
+    for (GmSubWindow* window : subWindows_) {
+        connect(imageView_, &ImageView::viewTabChanged, window, &GmSubWindow::viewTabChangedSlot);
+        window->toggleAction()->setEnabled((window->viewTabs() & int(tab)) != 0);
+        window->updateVisibility();
+    }
+}
+
+GmSubWindow* OvMainWindow::subWindowNamed(const QString& name) const
+{
+    const QString objectName = QStringLiteral("DockWidget: ") + name;
+    for (GmSubWindow* window : subWindows_) {
+        if (window->objectName() == objectName)
+            return window;
+    }
+    return nullptr;
+}
+
+void OvMainWindow::escapeKeyPressedSlot(QKeyEvent* event)
+{
+    keyPressEvent(event);
+}
