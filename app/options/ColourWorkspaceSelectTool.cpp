@@ -37,6 +37,11 @@ ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(QActionGroup* actionGroup, 
 
 ColourWorkspaceSelectTool::~ColourWorkspaceSelectTool() = default;
 
+ColourWorkspace* ColourWorkspaceSelectTool::workspace() const
+{
+    return workspace_.data();
+}
+
 QWidget* ColourWorkspaceSelectTool::makeOptionsPage()
 {
     auto* page = new QWidget;

@@ -32,7 +32,7 @@ public:
     void deactivate(GmTool* next) override;
     bool clearsHighlightOnSelect() const override;
 
-    ColourWorkspace* workspace() const { return workspace_; }
+    ColourWorkspace* workspace() const;
     // The options page's resolution slider (linked to the workspace's).
     QSlider* resolutionSlider() const { return slider_; }
 

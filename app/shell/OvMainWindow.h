@@ -247,6 +247,7 @@ private:
     void addPatchActions();
     void createToolPalette();
     void addColourWorkspaceButton();
+    void connectColourWorkspace();
     void addScreenModeButtons();
     void deleteTools();
     void applyAfterCutout();
