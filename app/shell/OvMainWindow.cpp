@@ -84,7 +84,8 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
             &OvMainWindow::statusesPresentChangedSlot);
 
-    show();
+    connectLayoutHooks();
+    restoreUiState();
 
     if (OvApp* app = OvApp::instance()) {
         if (app->startMode() == StartNormal && !app->startFile().isEmpty())

@@ -13,6 +13,10 @@
 //   OvMainWindowPalette.cpp   the tool palette
 //   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
 //                             "Options" bar
+//   OvMainWindowScreenModes.cpp  the screen modes and the Tab key
+//   OvMainWindowLayout.cpp    the saved layout and the default panel places
+//   OvMainWindowImages.cpp    received images, the welcome tip and the
+//                             hooks the panels and the canvas call
 //
 // Which actions exist is fixed at construction by the start mode and the
 // distributor customisation; an action that does not exist is null and
@@ -22,10 +26,12 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QSignalMapper>
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class BackgroundPicker;
 class ColourWorkspace;
@@ -37,12 +43,14 @@ class GmTool;
 class ImageBlendingWindow;
 class ImageEdgeFinder;
 class ImageView;
+class NamedImage;
 class NavigatorWindow;
 class RegionalProperties;
 class TipWindow;
 class ToolOptions;
 class OvSourceImage;
 class QActionGroup;
+class QBrush;
 class QKeySequence;
 class QLabel;
 class QMenu;
@@ -145,6 +153,35 @@ public:
     // Select Tool or "No Tool"; returns whether the tool was available.
     bool selectToolOrFallback(GmTool* tool);
 
+    // Window layout and screen modes.
+    enum ScreenMode { ScreenNormal = 0, ScreenFullWithMenu = 1, ScreenFull = 2 };
+    enum TabState { TabAllShown = 0, TabAllHidden = 1, TabPanelsHidden = 2 };
+    // The version of the saved layout; another saved value means the default.
+    static constexpr int UiStateVersion = 2;
+    int screenMode() const { return screenMode_; }
+    int tabState() const { return tabState_; }
+    QRect savedNormalGeometry() const { return savedNormalGeometry_; }
+    bool savedMaximized() const { return savedMaximized_; }
+    // Enters a screen mode (0, 1 or 2); `restoring` while the saved layout
+    // is being applied.
+    void setScreenMode(int mode, bool restoring);
+    // Writes the layout to the settings (the close sequence, before the
+    // image is closed) and reads it back (once, at the end of construction;
+    // this is what first shows the window).
+    void saveUiState();
+    void restoreUiState();
+    // The screen area available to the window (without the task bar).
+    QRect availableScreenArea() const;
+    // Replaces the screen area the window sees (tests); empty: the real one.
+    static void setScreenAreaHook(std::function<QRect(const QWidget*)> hook);
+    // The rectangle cut and moved into the area, in the order the window
+    // uses when it returns to the normal screen mode.
+    static QRect keptWithinArea(QRect rect, const QRect& area);
+    // The brush painted behind transparent pixels.
+    QBrush backgroundBrush() const;
+    // The welcome text in the tip window.
+    void showWelcomeTip();
+
     // The workspace tools, in menu order (No Tool excluded), and the palette.
     const QVector<GmTool*>& tools() const { return tools_; }
     // The tool of that class (its meta-object's class name), or null.
@@ -213,6 +250,16 @@ public slots:
     void helpSlot();
     void tutorialsSlot();
     void homePageSlot();
+
+    void setScreenModeNormalSlot();
+    void setScreenModeFullWithMenuSlot();
+    void setScreenModeFullSlot();
+    void toggleScreenModeSlot();
+    void setDefaultSubWindowStateSlot();
+    // Tab (false) hides or shows everything, Shift+Tab (true) the panels.
+    void tabPressed(bool shift);
+    // Opens a dropped, pasted or fetched image after the unsaved-changes test.
+    void receivedImageSlot(NamedImage image);
 
 signals:
     void preferencesChanged();
@@ -300,6 +347,16 @@ private:
     QSignalMapper recentProjectsMapper_;
     bool maskPresent_ = false;
     bool helpLogged_ = false;
+
+    // Window layout, see OvMainWindowScreenModes.cpp and OvMainWindowLayout.cpp.
+    void arrangePanelsForScreenMode(bool full, bool restoring);
+    void setGeometryWithinScreen(QRect& rect);
+    void setDefaultLayout();
+    void connectLayoutHooks();
+    int screenMode_ = ScreenNormal;
+    int tabState_ = TabAllShown;
+    bool savedMaximized_ = false;
+    QRect savedNormalGeometry_;
     bool applyPending_ = false;
 };
 

@@ -88,6 +88,7 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
     statusBar()->showMessage(tr("Exiting %1 ...", "[all]").arg(productName()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    saveUiState();
     GmModel::instance()->closeImage();
     if (zembraThread_) {
         zembraThread_->setOpen(false);

@@ -67,6 +67,8 @@ void OvMainWindow::updateActionEnablednessSlot()
 
 void OvMainWindow::imageChangedSlot(const OvSourceImage* image)
 {
+    if (image)
+        showWelcomeTip();
     if (!image && noTool_ && GmTool::currentTool() != noTool_)
         noTool_->installSlot();
     updateActionEnabledness(image);

@@ -10,6 +10,7 @@
 #include "options/ColourDisplay.h"
 #include "options/ColourWorkspace.h"
 #include "options/ImageEdgeFinder.h"
+#include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmTool.h"
@@ -35,8 +36,10 @@ void OvMainWindow::createSubWindows()
     GmSubWindow* colour = nullptr;
     GmSubWindow* patch = nullptr;
 
-    // Tip window: tipWindow_ with tr("Ctrl+T", "[tip]"), object name
-    // "tipWindow_", then the welcome tip; tip := tipWindow_.
+    tipWindow_ = new TipWindow(this, windowMenu_, tr("Ctrl+T", "[tip]"));
+    tipWindow_->setObjectName(QStringLiteral("tipWindow_"));
+    showWelcomeTip();
+    tip = tipWindow_;
 
     navigatorWindow_ = new NavigatorWindow(windowMenu_, tr("F6", "[ov3]"), this);
     navigatorWindow_->setObjectName(QStringLiteral("navigatorWindow_"));

@@ -64,6 +64,9 @@ public:
     void setHiddenByTab(bool hidden) { hiddenByTab_ = hidden; }
     void setDefaultPosition(const QPoint& position) { defaultPosition_ = position; }
     void setDefaultSize(const QSize& size) { defaultSize_ = size; }
+    // Where the panel floats while it has no saved geometry of its own.
+    QPoint defaultPosition() const { return defaultPosition_; }
+    QSize defaultSize() const { return defaultSize_; }
     QByteArray savedGeometry() const { return savedGeometry_; }
     bool userClosed() const { return userClosed_; }
     TitleWidget* titleWidget() const { return titleWidget_; }

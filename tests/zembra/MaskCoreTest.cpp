@@ -38,8 +38,8 @@ struct CoreFixture {
     }
     void run() {
         const KeepDropDistance d = maskGrowStage(status, ostrel::utility::ProgressRange());
-        ASSERT_EQ(seg.generateMaskCore8(output, &image, &image, &status, &box, &fill, &k, &ratios, &d, 2, &blank,
-                                        ostrel::utility::ProgressRange()),
+        ASSERT_EQ(seg.maskCore<Depth8>(output, image, image, status, box, fill, k, ratios, d, 2, blank,
+                                       ostrel::utility::ProgressRange()),
                   0);
     }
 };
@@ -74,8 +74,8 @@ TEST(MaskCore, MembraneModeEstimatesFromTheNearestSides) {
     membrane.membrane1 = 0.5f;
     const KeepDropDistance d = maskGrowStage(f.status, ostrel::utility::ProgressRange());
     f.ratios = 0;
-    ASSERT_EQ(f.seg.generateMaskCore8(f.output, &f.image, &f.image, &f.status, &f.box, &f.fill, &f.k, &f.ratios, &d, 1,
-                                      &membrane, ostrel::utility::ProgressRange()),
+    ASSERT_EQ(f.seg.maskCore<Depth8>(f.output, f.image, f.image, f.status, f.box, f.fill, f.k, f.ratios, d, 1, membrane,
+                                     ostrel::utility::ProgressRange()),
               0);
     for (int r = 0; r < 4; ++r) {
         // Red source with red foreground and blue background: opaque red.

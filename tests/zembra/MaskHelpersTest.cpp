@@ -3,6 +3,7 @@
 #include "cutout/ChamferColour.h"
 #include "cutout/ColourEstimation.h"
 #include "cutout/ColourVector.h"
+#include "cutout/Depth.h"
 #include "cutout/EdgeProfile.h"
 #include "cutout/FillStages.h"
 #include "cutout/NeighbourList.h"
@@ -33,16 +34,16 @@ TEST(MaskHelpers, DistanceConstantsHaveTheirBits) {
 
 TEST(MaskHelpers, ClampedStoresTruncateBeforeClamping) {
     unsigned char b[3];
-    storeClampedRGB8(Float3{255.9f, -0.7f, 300.2f}, b);
+    storeClampedRGB<Depth8>(Float3{255.9f, -0.7f, 300.2f}, b);
     EXPECT_EQ(b[0], 255);
     EXPECT_EQ(b[1], 0);
     EXPECT_EQ(b[2], 255);
     unsigned short w[3];
-    storeClampedRGB15(Float3{32768.5f, 40000.0f, -1.0f}, w);
+    storeClampedRGB<Depth15>(Float3{32768.5f, 40000.0f, -1.0f}, w);
     EXPECT_EQ(w[0], 32768);
     EXPECT_EQ(w[1], 32768);
     EXPECT_EQ(w[2], 0);
-    storeClampedRGB16(Float3{65535.9f, 70000.0f, std::nanf("")}, w);  // NaN stores 0
+    storeClampedRGB<Depth16>(Float3{65535.9f, 70000.0f, std::nanf("")}, w);  // NaN stores 0
     EXPECT_EQ(w[0], 65535);
     EXPECT_EQ(w[1], 65535);
     EXPECT_EQ(w[2], 0);
@@ -67,12 +68,12 @@ TEST(MaskHelpers, VectorHelpers) {
 
 TEST(MaskHelpers, GreyPixelLeavesAlpha) {
     ostrel::utility::Colour<unsigned char> p(10, 20, 30, 40);
-    setGreyPixel8(p, 0, false);
+    setGreyPixel<unsigned char>(p, 0, false);
     EXPECT_TRUE(all(p == ostrel::utility::Colour<unsigned char>(10, 20, 30, 40)));
-    setGreyPixel8(p, 0, true);
+    setGreyPixel<unsigned char>(p, 0, true);
     EXPECT_TRUE(all(p == ostrel::utility::Colour<unsigned char>(0, 0, 0, 40)));
     ostrel::utility::Colour<unsigned short> w(1, 2, 3, 4);
-    setGreyPixel16(w, 500, true);
+    setGreyPixel<unsigned short>(w, 500, true);
     EXPECT_TRUE(all(w == ostrel::utility::Colour<unsigned short>(500, 500, 500, 4)));
 }
 
@@ -185,7 +186,7 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(2, 2);
     src = ostrel::utility::Colour<unsigned char>(10, 20, 30, 255);
     EdgeColourPyramid levels;
-    buildEdgeColourPyramid8(s, PixelBox(0, 0, 1, 1), 2, levels, src, ostrel::utility::ProgressRange());
+    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 2, levels, src, ostrel::utility::ProgressRange());
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0](0, 0)[3], 1.0f);
     const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(0.0f, 0.0f));
@@ -193,7 +194,7 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     EXPECT_FLOAT_EQ(a[1] / a[3], 20.0f);
     // No pixel with the bit: the list stays empty.
     EdgeColourPyramid none;
-    buildEdgeColourPyramid8(s, PixelBox(0, 0, 1, 1), 8, none, src, ostrel::utility::ProgressRange());
+    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 8, none, src, ostrel::utility::ProgressRange());
     EXPECT_TRUE(none.empty());
 }
 

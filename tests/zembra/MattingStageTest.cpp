@@ -31,7 +31,7 @@ struct Stage {
         patch.choices1 = patch.choices2 = 0.5f;
     }
     int run() {
-        return computeMatte15(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), 0, patch, ProgressRange());
+        return computeMatte<Depth15>(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), patch, ProgressRange());
     }
 };
 
@@ -96,8 +96,8 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
     MaskRegion patch;
     patch.choices = true;
     patch.choices1 = patch.choices2 = 0.5f;
-    ASSERT_EQ(computeMatte8(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), 0, patch,
-                            ProgressRange()),
+    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), patch,
+                                   ProgressRange()),
               0);
     for (int i : {1, 4, 7, 10}) {
         EXPECT_EQ(output(i, 4)[3], 0) << i;  // the dark specks of the band

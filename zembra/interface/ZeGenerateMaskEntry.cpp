@@ -87,11 +87,10 @@ void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, 
         rows(0, box.lower[0], box.upper[0]);
 }
 
-template <class Pixel, class Member>
+template <class D>
 int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBuffer& input, ZeInImage& image,
-                    const PixelBox* patch, const PixelBox& outBox, int k, const ZeForcedEdgeRecord* edges,
-                    uint32_t edgeCount, float fillWidth, float blendRatio, const ZeMaskRegion* regions,
-                    uint32_t regionCount, Member member) {
+                    const PixelBox* patch, const PixelBox& outBox, int k, const MaskRecords& records) {
+    typedef typename D::Pixel Pixel;
     const int pixelBytes = int(sizeof(Pixel));
     if (!bufferUsable(output, pixelBytes) || !bufferUsable(input, pixelBytes)) return ZE_REJECTED;
     if (input.width <= outBox.upper[1] || input.height <= outBox.upper[0]) return ZE_REJECTED;
@@ -110,8 +109,8 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
     }
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
     copyPixels(work, target, true);
-    const int result = (s.*member)(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), edges,
-                                   edgeCount, fillWidth, blendRatio, regions, regionCount);
+    const int result =
+        s.generateMask<D>(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), records);
     if (result == ZE_OK) copyPixels(target, work, false);
     return result;
 }
@@ -145,19 +144,15 @@ int generateMask(ZeInSession& s, const ZePatchRect* patch, const ZeImageBuffer& 
     if (outBox.isEmpty()) return ZE_REJECTED;
 
     const PixelBox* patchBox = patch ? &statusBox : nullptr;
+    const MaskRecords records{edges, edgeCount, fillWidth, blendRatio, regions, regionCount};
+    // The one place the caller's depth code becomes a depth type.
     switch (input.depth) {
-        case 1:
-            return generateAtDepth<ZeInSession::Rgba>(s, output, input, image, patchBox, outBox, k, edges, edgeCount,
-                                                      fillWidth, blendRatio, regions, regionCount,
-                                                      &ZeInSession::generateMask8);
-        case 2:
-            return generateAtDepth<ZeInSession::Rgba16>(s, output, input, image, patchBox, outBox, k, edges,
-                                                        edgeCount, fillWidth, blendRatio, regions, regionCount,
-                                                        &ZeInSession::generateMask16);
-        case 3:
-            return generateAtDepth<ZeInSession::Rgba16>(s, output, input, image, patchBox, outBox, k, edges,
-                                                        edgeCount, fillWidth, blendRatio, regions, regionCount,
-                                                        &ZeInSession::generateMask15);
+        case ZE_DEPTH_8:
+            return generateAtDepth<ostrel::matting::Depth8>(s, output, input, image, patchBox, outBox, k, records);
+        case ZE_DEPTH_16:
+            return generateAtDepth<ostrel::matting::Depth16>(s, output, input, image, patchBox, outBox, k, records);
+        case ZE_DEPTH_15:
+            return generateAtDepth<ostrel::matting::Depth15>(s, output, input, image, patchBox, outBox, k, records);
         default:
             return ZE_REJECTED;
     }

@@ -20,6 +20,16 @@ namespace zembra {
 
 class Variables;
 
+// The caller's records of one Generate Mask call, checked by the entry point.
+struct MaskRecords {
+    const ZeForcedEdgeRecord* edges;
+    uint32_t edgeCount;
+    float fillWidth;
+    float blendRatio;
+    const ZeMaskRegion* regions;
+    uint32_t regionCount;
+};
+
 class ZeInSession : public ZeSession, public ZeSigned {
 public:
     typedef ostrel::utility::Colour<unsigned char> Rgba;
@@ -63,24 +73,16 @@ public:
     // std::bad_alloc, leaving no outlines.
     void publishRegionOutlines(ostrel::utility::ProgressRange range);
 
-    // Generate Mask's session operations, one per output depth: 10 when
-    // the session still needs its analysis, else the body's result (0, or
-    // 1 when nothing was written); cancel and failures leave as exceptions
-    // after the changed region is published. `output` is written only
-    // inside its own index range.
-    typedef classification::Segmentation::Rgba16 Rgba16;
-    int generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, ZeInImage& statusImage,
-                      const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                      const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                      const ZeMaskRegion* regions, uint32_t regionCount);
-    int generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
-                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                       const ZeMaskRegion* regions, uint32_t regionCount);
-    int generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, ZeInImage& statusImage,
-                       const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                       const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth, float blendRatio,
-                       const ZeMaskRegion* regions, uint32_t regionCount);
+    // Generate Mask's session operation at the output depth D
+    // (cutout/Depth.h): 10 when the session still needs its analysis, else
+    // the body's result (0, or 1 when nothing was written); cancel and
+    // failures leave as exceptions after the changed region is published.
+    // `output` is written only inside its own index range.
+    template <class D>
+    int generateMask(classification::Segmentation::ImageAt<D>& output,
+                     const classification::Segmentation::ImageAt<D>& input, ZeInImage& statusImage,
+                     const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
+                     const MaskRecords& records);
 
     ZeEngine* engine;
     ZeInSession* parent;

@@ -1,5 +1,6 @@
-// Generate Mask's session operations: the caller's records become the
-// engine's patch and forced-edge lists, then the body of the depth runs.
+// Generate Mask's session operation: the caller's records become the
+// engine's patch and forced-edge lists, then the body runs at the depth the
+// entry chose.
 #include "ZeInSession.h"
 
 #include "ZeOperation.h"
@@ -11,6 +12,9 @@
 
 namespace zembra {
 
+using ostrel::matting::Depth15;
+using ostrel::matting::Depth16;
+using ostrel::matting::Depth8;
 using ostrel::matting::EdgeLine;
 using ostrel::matting::Float2;
 using ostrel::matting::MaskRegion;
@@ -80,60 +84,37 @@ classification::Segmentation::EdgeLines edgeLinesFrom(const ZeForcedEdgeRecord* 
     return list;
 }
 
-template <class Pixel, class Body>
-int runGenerateMask(ZeInSession& s, blitz::Array<Pixel, 2>& output, const blitz::Array<Pixel, 2>& input,
-                    ZeInImage& statusImage, const PixelBox* patch, const Float2& k, const ZeForcedEdgeRecord* edges,
-                    uint32_t edgeCount, float fillWidth, float blendRatio, const ZeMaskRegion* regions,
-                    uint32_t regionCount, Body body) {
-    if (s.analysable && !s.analysed) return ZE_NOT_ANALYSED;
+}  // namespace
+
+template <class D>
+int ZeInSession::generateMask(classification::Segmentation::ImageAt<D>& output,
+                              const classification::Segmentation::ImageAt<D>& input, ZeInImage& statusImage,
+                              const PixelBox* patch, const Float2& k, const MaskRecords& records) {
+    if (analysable && !analysed) return ZE_NOT_ANALYSED;
     int result = ZE_OK;
     // The body restores the statuses itself; a generic rollback would undo
     // the user's own last edit.
-    const int code = sessionOperation(s, ZeInProgress::appCallback(), "Generate mask", true, Recovery::PublishOnly,
-                                      [&](ProgressRange& range) {
+    const int code = sessionOperation(*this, ZeInProgress::appCallback(), "Generate mask", true,
+                                      Recovery::PublishOnly, [&](ProgressRange& range) {
                                           classification::Segmentation::MaskRegions patches =
-                                              maskRegionsFrom(regions, regionCount);
-                                          classification::StatusArray status = ZeInImage::reindex(s, statusImage);
-                                          result = body(*s.segmentation, output, input, status, patch, k,
-                                                        edgeLinesFrom(edges, edgeCount), fillWidth, blendRatio,
-                                                        patches, range.subRange(0.75f));
+                                              maskRegionsFrom(records.regions, records.regionCount);
+                                          classification::StatusArray status = ZeInImage::reindex(*this, statusImage);
+                                          result = segmentation->generateMask<D>(
+                                              output, input, status, patch, k,
+                                              edgeLinesFrom(records.edges, records.edgeCount), records.fillWidth,
+                                              records.blendRatio, patches, range.subRange(0.75f));
                                       });
     return code != ZE_OK ? code : result;
 }
 
-}  // namespace
-
-#define ZEMBRA_MASK_BODY(member)                                                                                  \
-    [](classification::Segmentation& seg, auto& out, const auto& in, classification::StatusArray& status,        \
-       const PixelBox* p, const Float2& factor, classification::Segmentation::EdgeLines lines, float fill,        \
-       float ratio, classification::Segmentation::MaskRegions& patches, ProgressRange range) {                    \
-        return seg.member(out, in, status, p, factor, std::move(lines), fill, ratio, patches, range);             \
-    }
-
-int ZeInSession::generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, ZeInImage& image,
-                               const PixelBox* patch, const Float2& k, const ZeForcedEdgeRecord* edges,
-                               uint32_t edgeCount, float fillWidth, float blendRatio, const ZeMaskRegion* regions,
-                               uint32_t regionCount) {
-    return runGenerateMask(*this, output, input, image, patch, k, edges, edgeCount, fillWidth, blendRatio, regions,
-                           regionCount, ZEMBRA_MASK_BODY(generateMask8));
-}
-
-int ZeInSession::generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
-                                ZeInImage& image, const PixelBox* patch, const Float2& k,
-                                const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth,
-                                float blendRatio, const ZeMaskRegion* regions, uint32_t regionCount) {
-    return runGenerateMask(*this, output, input, image, patch, k, edges, edgeCount, fillWidth, blendRatio, regions,
-                           regionCount, ZEMBRA_MASK_BODY(generateMask16));
-}
-
-int ZeInSession::generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
-                                ZeInImage& image, const PixelBox* patch, const Float2& k,
-                                const ZeForcedEdgeRecord* edges, uint32_t edgeCount, float fillWidth,
-                                float blendRatio, const ZeMaskRegion* regions, uint32_t regionCount) {
-    return runGenerateMask(*this, output, input, image, patch, k, edges, edgeCount, fillWidth, blendRatio, regions,
-                           regionCount, ZEMBRA_MASK_BODY(generateMask15));
-}
-
-#undef ZEMBRA_MASK_BODY
+template int ZeInSession::generateMask<Depth8>(classification::Segmentation::ImageAt<Depth8>&,
+                                               const classification::Segmentation::ImageAt<Depth8>&, ZeInImage&,
+                                               const PixelBox*, const Float2&, const MaskRecords&);
+template int ZeInSession::generateMask<Depth16>(classification::Segmentation::ImageAt<Depth16>&,
+                                                const classification::Segmentation::ImageAt<Depth16>&, ZeInImage&,
+                                                const PixelBox*, const Float2&, const MaskRecords&);
+template int ZeInSession::generateMask<Depth15>(classification::Segmentation::ImageAt<Depth15>&,
+                                                const classification::Segmentation::ImageAt<Depth15>&, ZeInImage&,
+                                                const PixelBox*, const Float2&, const MaskRecords&);
 
 }  // namespace zembra

@@ -123,8 +123,15 @@ struct ZeImage {
     unsigned char* pixels;
 };
 
-// An RGBA buffer handed to Generate Mask. `depth` is read from the input
-// descriptor only: 1 = 8 bits, 2 = 16 bits, 3 = 15 bits per channel.
+// ZeImageBuffer::depth: bits per channel of a Generate Mask buffer.
+enum ZeDepth {
+    ZE_DEPTH_8 = 1,
+    ZE_DEPTH_16 = 2,
+    ZE_DEPTH_15 = 3   // 16-bit words holding 0..32768
+};
+
+// An RGBA buffer handed to Generate Mask. `depth` (a ZeDepth) is read from
+// the input descriptor only.
 struct ZeImageBuffer {
     int32_t width;
     int32_t height;

@@ -18,19 +18,6 @@ namespace {
 
 class MainWindowClosingTest : public ShellFixture {
 protected:
-    // An open image whose document has an undo step and counts one change.
-    void openChangedImage(OvMainWindow* window)
-    {
-        QImage pixels(16, 16, QImage::Format_ARGB32);
-        pixels.fill(Qt::red);
-        QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
-        ASSERT_TRUE(GmModel::instance()->setImages(GmSession::ResetSettings, GmModel::OpenedImage,
-                                                   new OvSourceImage(pixels, QStringLiteral("red.png")), nullptr));
-        ASSERT_TRUE(emptied.wait(10000));
-        window->zembraThread()->submit(new BlockingCommand(nullptr, QStringLiteral("Brushing..."), true));
-        ASSERT_TRUE(emptied.wait(10000));
-        GmModel::instance()->setUndoRedoCounts(1, 0);
-    }
     static QString logText(const AppLogger& logger)
     {
         QFile file(logger.filePath());

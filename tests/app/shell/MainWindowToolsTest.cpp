@@ -7,6 +7,7 @@
 #include "model/RectRegion.h"
 #include "model/ZembraThread.h"
 #include "workspace/ArrowTool.h"
+#include "workspace/BrushingTool.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
@@ -141,6 +142,61 @@ TEST_F(MainWindowToolsTest, SelectToolAndPatchBrushAreInTheirMenusPaletteAndView
     const double before = canvas->zoom();
     emit arrow->zoomToRectSignal(ImageRectF(4, 4, 4, 4));
     EXPECT_GT(canvas->zoom(), before);
+}
+
+TEST_F(MainWindowToolsTest, PatchMenuBrushKeysAndNewPatchesGoToTheSelectTool)
+{
+    OvMainWindow* window = openWindowWithImage();
+    GmModel* model = GmModel::instance();
+
+    // The Patch menu: the patch tools, a separator, then the model's patch actions.
+    QStringList texts;
+    for (QAction* entry : window->patchMenu()->actions())
+        texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Rectangle Patch"), QStringLiteral("Polygon Patch"),
+                                  QStringLiteral("Patch Brush"), QStringLiteral("-"), QStringLiteral("Delete Patch"),
+                                  QStringLiteral("Erase Mask in Patch"), QStringLiteral("Protect Patch"),
+                                  QStringLiteral("Auto-Fill Patch with &Keep"),
+                                  QStringLiteral("Auto-Fill Patch with &Delete"),
+                                  QStringLiteral("Preview Cut-out in Patch")}));
+    // Delete Forced Edge is on the window only, so its shortcut works without a menu.
+    QAction* deleteEdge = model->patchAction(GmModel::DeleteForcedEdgeAction);
+    EXPECT_TRUE(window->actions().contains(deleteEdge));
+    EXPECT_FALSE(window->patchMenu()->actions().contains(deleteEdge));
+
+    // "]" and "[" change the size shared by all brushes; their tips name the key.
+    struct Key {
+        const char* text;
+        const char* tip;
+        int change;
+    };
+    BrushingTool::setBrushSize(10);
+    for (const Key& key : {Key{"Increase Brush Size", "Increase Brush Size (])", +1},
+                           Key{"Decrease Brush Size", "Decrease Brush Size ([)", -1}}) {
+        SCOPED_TRACE(key.text);
+        QAction* found = nullptr;
+        for (QAction* candidate : window->actions())
+            if (candidate->text() == QLatin1String(key.text))
+                found = candidate;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->toolTip(), QLatin1String(key.tip));
+        const int before = BrushingTool::brushSize();
+        found->trigger();
+        EXPECT_EQ(BrushingTool::brushSize() > before ? 1 : BrushingTool::brushSize() < before ? -1 : 0, key.change);
+    }
+
+    // Each patch tool's new patch hands over to the Select Tool.
+    auto* arrow = toolOf<ArrowTool>(window);
+    auto* keep = toolOf<KeepExactTool>(window);
+    ASSERT_TRUE(arrow && keep);
+    for (const char* patchTool : {"RegionRectTool", "RegionPolyTool", "RegionBrushTool"}) {
+        SCOPED_TRACE(patchTool);
+        GmTool* tool = window->toolOfClass(patchTool);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(keep->installSlot());
+        emit tool->userCreatedRegion(nullptr);
+        EXPECT_EQ(GmTool::currentTool(), arrow);
+    }
 }
 
 }  // namespace

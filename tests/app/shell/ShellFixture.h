@@ -4,7 +4,10 @@
 #ifndef ORVANE_SHELLFIXTURE_H
 #define ORVANE_SHELLFIXTURE_H
 
+#include "BlockingCommand.h"
+
 #include "model/GmModel.h"
+#include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
@@ -113,6 +116,20 @@ protected:
             waitUntilIdle();
         }
         delete window_.data();
+    }
+
+    // An open image whose document has an undo step and counts one change.
+    void openChangedImage(OvMainWindow* window)
+    {
+        QImage pixels(16, 16, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
+        ASSERT_TRUE(GmModel::instance()->setImages(GmSession::ResetSettings, GmModel::OpenedImage,
+                                                   new OvSourceImage(pixels, QStringLiteral("red.png")), nullptr));
+        ASSERT_TRUE(emptied.wait(10000));
+        window->zembraThread()->submit(new BlockingCommand(nullptr, QStringLiteral("Brushing..."), true));
+        ASSERT_TRUE(emptied.wait(10000));
+        GmModel::instance()->setUndoRedoCounts(1, 0);
     }
 
     OvMainWindow* makeWindow()

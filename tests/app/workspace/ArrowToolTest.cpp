@@ -143,6 +143,10 @@ TEST_F(ArrowToolTest, TheActiveTargetKeepsItsHandlesOutlineAndInside)
         if (row.target)
             EXPECT_EQ(hit.target, row.target) << row.at.x() << "," << row.at.y();
     }
+    // Nothing active: of two insides, the patch drawn on top (last) wins.
+    model_->setActiveRegion(nullptr, 1);
+    EXPECT_EQ(tool_->hitTest(ImagePointF(22, 22)).target, model_->regions().last());
+    EXPECT_EQ(model_->regions().last(), lower);
     // The context menu's activation: no drag, the cursor left alone.
     tool_->activateArrowTargetAtSlot(ImagePointF(34, 34));
     EXPECT_EQ(model_->activeRegion(), upper);

@@ -18,9 +18,8 @@
 //   SelectionHoles.cpp    despeckling
 //   AutoFill.cpp          auto fill
 //   AutoComplex.cpp       auto complex
-// and, for the cut-out, in src/cutout/: MaskBody.cpp (generateMask*),
-// MaskCore.cpp (generateMaskCore*, maskCoreWithAnalysedImage*), Matte.cpp
-// (matteWithAnalysedImage*), EdgeProfilePasses.cpp (profileEdges*) and
+// and, for the cut-out, in src/cutout/: MaskBody.cpp (generateMask),
+// MaskCore.cpp (maskCore), EdgeProfilePasses.cpp (profileEdges) and
 // MembraneColours.cpp (maskStage).
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
@@ -31,6 +30,7 @@
 #include "classification/RowBandDispenser.h"
 
 #include "cutout/ColourEstimation.h"
+#include "cutout/Depth.h"
 #include "cutout/FillStages.h"
 #include "cutout/MaskRegion.h"
 #include "UndoStack.h"
@@ -263,88 +263,36 @@ public:
     int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;
 
 
-    // Cut-out generation, at 8, 16 and 15 bits per channel. The body edits
-    // `status` only through the auto fill (kept on the session's own stack,
-    // undone otherwise) and its working bits 64 and 128, cleared on every
-    // return path. Returns 0, or 1 when nothing was written.
-    typedef ostrel::utility::Colour<unsigned short> Rgba16;
+    // Cut-out generation at the output depth D (cutout/Depth.h). The body
+    // edits `status` only through the auto fill (kept on the session's own
+    // stack, undone otherwise) and its working bits ZE_MASK_PENDING and
+    // ZE_MASK_DONE, cleared on every return path. Returns 0, or 1 when
+    // nothing was written.
+    template <class D>
+    using ImageAt = blitz::Array<typename D::Pixel, 2>;
     typedef std::vector<ostrel::matting::MaskRegion> MaskRegions;
     typedef std::vector<ostrel::matting::EdgeLine> EdgeLines;
     typedef ostrel::matting::Float2 Factor;
-    int generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, StatusArray& status,
-                      const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
-                      float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
-    int generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, StatusArray& status,
-                       const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
-                       float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
-    int generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input, StatusArray& status,
-                       const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
-                       float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
+    template <class D>
+    int generateMask(ImageAt<D>& output, const ImageAt<D>& input, StatusArray& status,
+                     const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                     float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
 
-    // The per-pixel pass: mode 2 over the work box with pyramid colours,
-    // mode 1 over one membrane patch. Writes only output pixels whose
-    // nearest analysed pixel has 128 without 64. Returns 0.
-    int generateMaskCore8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
-                          const blitz::Array<Rgba, 2>* analysisSource, const StatusArray* status,
-                          const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                          const Factor* k, const StatusArray* blendRatios,
-                          const ostrel::matting::KeepDropDistance* distances, int mode,
-                          const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    int generateMaskCore16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                           const blitz::Array<Rgba16, 2>* analysisSource, const StatusArray* status,
-                           const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                           const Factor* k, const StatusArray* blendRatios,
-                           const ostrel::matting::KeepDropDistance* distances, int mode,
-                           const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    int generateMaskCore15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                           const blitz::Array<Rgba16, 2>* analysisSource, const StatusArray* status,
-                           const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                           const Factor* k, const StatusArray* blendRatios,
-                           const ostrel::matting::KeepDropDistance* distances, int mode,
-                           const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    // The core with the 8-bit analysed image as the analysis-size source,
-    // brought to the output depth first.
-    int maskCoreWithAnalysedImage8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
-                                   const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
-                                   const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                                   const Factor* k, const StatusArray* blendRatios,
-                                   const ostrel::matting::KeepDropDistance* distances, int mode,
-                                   const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    int maskCoreWithAnalysedImage16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                    const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
-                                    const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                                    const Factor* k, const StatusArray* blendRatios,
-                                    const ostrel::matting::KeepDropDistance* distances, int mode,
-                                    const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    int maskCoreWithAnalysedImage15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                    const blitz::Array<Rgba, 2>* analysed, const StatusArray* status,
-                                    const ostrel::utility::PixelBox* box, const ostrel::matting::AutoFillResult* fill,
-                                    const Factor* k, const StatusArray* blendRatios,
-                                    const ostrel::matting::KeepDropDistance* distances, int mode,
-                                    const ostrel::matting::MaskRegion* patch, ostrel::utility::ProgressRange range);
-    // The matting of one choices patch; `analysed` is not used.
-    int matteWithAnalysedImage8(const blitz::Array<Rgba, 2>& input, StatusArray& status, blitz::Array<Rgba, 2> output,
-                                const ostrel::utility::PixelBox& box, const Factor& k,
-                                const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
-                                const blitz::Array<Rgba, 2>& analysed);
-    int matteWithAnalysedImage16(const blitz::Array<Rgba16, 2>& input, StatusArray& status,
-                                 blitz::Array<Rgba16, 2> output, const ostrel::utility::PixelBox& box, const Factor& k,
-                                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
-                                 const blitz::Array<Rgba, 2>& analysed);
-    int matteWithAnalysedImage15(const blitz::Array<Rgba16, 2>& input, StatusArray& status,
-                                 blitz::Array<Rgba16, 2> output, const ostrel::utility::PixelBox& box, const Factor& k,
-                                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range,
-                                 const blitz::Array<Rgba, 2>& analysed);
+    // The per-pixel pass over `box`: mode 2 with the edge colour pyramids of
+    // `analysisSource` (the analysed grid at depth D), mode 1 over one
+    // membrane patch. Writes only output pixels whose nearest analysed pixel
+    // is pending and not done. Returns 0.
+    template <class D>
+    int maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
+                 const StatusArray& status, const ostrel::utility::PixelBox& box,
+                 const ostrel::matting::AutoFillResult& fill, const Factor& k, const StatusArray& blendRatios,
+                 const ostrel::matting::KeepDropDistance& distances, int mode,
+                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range);
     // Forced edges in output coordinates. Returns 1 when no edge found its
     // Keep side, else 0.
-    int profileEdges8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source, const StatusArray* status,
-                      const Factor* k, EdgeLines edges, ostrel::utility::ProgressRange range);
-    int profileEdges16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                       const StatusArray* status, const Factor* k, EdgeLines edges,
-                       ostrel::utility::ProgressRange range);
-    int profileEdges15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                       const StatusArray* status, const Factor* k, EdgeLines edges,
-                       ostrel::utility::ProgressRange range);
+    template <class D>
+    int profileEdges(ImageAt<D> output, const ImageAt<D>& source, const StatusArray& status, const Factor& k,
+                     const EdgeLines& edges);
     // Membrane colours of one side (bit 2 or 4) over the status view's
     // domain, from the analysed image.
     ostrel::matting::ColourImage maskStage(const StatusArray& status, unsigned char bit,

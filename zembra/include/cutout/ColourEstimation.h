@@ -27,14 +27,11 @@ const int32_t FarDistance = 1073741823;
 
 // Sums the colours of the pixels of `box` that have `bit` and a 4-neighbour
 // inside `box` without it. Leaves `levels` unchanged when there is none.
-void buildEdgeColourPyramid8(const blitz::Array<unsigned char, 2>& status, utility::PixelBox box, unsigned char bit,
-                             EdgeColourPyramid& levels,
-                             const blitz::Array<utility::Colour<unsigned char>, 2>& source,
-                             utility::ProgressRange range);
-void buildEdgeColourPyramid16(const blitz::Array<unsigned char, 2>& status, utility::PixelBox box,
-                              unsigned char bit, EdgeColourPyramid& levels,
-                              const blitz::Array<utility::Colour<unsigned short>, 2>& source,
-                              utility::ProgressRange range);
+// C: the component type of the source, unsigned char or unsigned short.
+template <class C>
+void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, utility::PixelBox box, unsigned char bit,
+                            EdgeColourPyramid& levels, const blitz::Array<utility::Colour<C>, 2>& source,
+                            utility::ProgressRange range);
 
 // Distance-weighted sums around p (analysed row, column); all zero for an
 // empty pyramid.

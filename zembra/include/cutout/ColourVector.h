@@ -26,11 +26,6 @@ inline utility::Point scaleIntVec2(const utility::Point& v, const Float2& s) {
 
 inline bool vec2EqualsScalar(const Float2& v, int k) { return v[0] == float(k) && v[1] == float(k); }
 
-inline Float3 toFloat3(const unsigned char* rgb) { return Float3{float(rgb[0]), float(rgb[1]), float(rgb[2])}; }
-inline Float3 toFloat3From16(const unsigned short* rgb) {
-    return Float3{float(rgb[0]), float(rgb[1]), float(rgb[2])};
-}
-
 inline utility::Vec<float, 4> scaledFloat4(const utility::Colour<unsigned char>& q, float f) {
     return utility::Vec<float, 4>(float(q[0]) * f, float(q[1]) * f, float(q[2]) * f, float(q[3]) * f);
 }
@@ -56,21 +51,14 @@ inline Float3 subtractScaled3(const Float3& c, const Float3& d, float alpha) {
     return Float3{c.x - alpha * d.x, c.y - alpha * d.y, c.z - alpha * d.z};
 }
 
-// Truncate toward zero first, then clamp: 255.9 stores 255, -0.7 stores 0.
-inline void storeClampedRGB8(const Float3& v, unsigned char* dst) {
-    dst[0] = utility::truncateClamp<unsigned char>(v.x, 0, 255);
-    dst[1] = utility::truncateClamp<unsigned char>(v.y, 0, 255);
-    dst[2] = utility::truncateClamp<unsigned char>(v.z, 0, 255);
-}
-inline void storeClampedRGB16(const Float3& v, unsigned short* dst) {
-    dst[0] = utility::truncateClamp<unsigned short>(v.x, 0, 65535);
-    dst[1] = utility::truncateClamp<unsigned short>(v.y, 0, 65535);
-    dst[2] = utility::truncateClamp<unsigned short>(v.z, 0, 65535);
-}
-inline void storeClampedRGB15(const Float3& v, unsigned short* dst) {
-    dst[0] = utility::truncateClamp<unsigned short>(v.x, 0, 32768);
-    dst[1] = utility::truncateClamp<unsigned short>(v.y, 0, 32768);
-    dst[2] = utility::truncateClamp<unsigned short>(v.z, 0, 32768);
+// Truncate toward zero first, then clamp to the depth D: 255.9 stores 255,
+// -0.7 stores 0.
+template <class D>
+inline void storeClampedRGB(const Float3& v, typename D::Channel* dst) {
+    typedef typename D::Channel Channel;
+    dst[0] = utility::truncateClamp<Channel>(v.x, Channel(0), Channel(D::Max));
+    dst[1] = utility::truncateClamp<Channel>(v.y, Channel(0), Channel(D::Max));
+    dst[2] = utility::truncateClamp<Channel>(v.z, Channel(0), Channel(D::Max));
 }
 
 }  // namespace matting

@@ -5,6 +5,7 @@
 #define ZEMBRA_CUTOUT_MATTE_H
 
 #include "cutout/ColourVector.h"
+#include "cutout/Depth.h"
 #include "cutout/MaskRegion.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -12,30 +13,22 @@
 
 #include <blitz/array.h>
 
-#include <cstdint>
-
 namespace ostrel {
 namespace matting {
 
-// Produces the pixels of `box` (status coordinates) marked 128 and not 64 in
-// `status` into `output`; `input` and `output` are at output resolution, k
-// scales status to output coordinates. Command thread; the per-pixel
-// estimate runs on the worker threads. Returns 0 when done, 1 when its
-// per-pixel estimate failed (caught inside; nothing written). A region
-// without keep or without drop pixels is not matted: its pixels lose bit
-// 128, so the body leaves them to the plain pass, and 0 is returned. Cancel
-// and out of memory leave as exceptions.
-int computeMatte8(const blitz::Array<utility::Colour<unsigned char>, 2>& input, blitz::Array<unsigned char, 2>& status,
-                  blitz::Array<utility::Colour<unsigned char>, 2> output, const utility::PixelBox& box,
-                  const Float2& k, uint64_t unused, const MaskRegion& patch, utility::ProgressRange range);
-int computeMatte16(const blitz::Array<utility::Colour<unsigned short>, 2>& input,
-                   blitz::Array<unsigned char, 2>& status, blitz::Array<utility::Colour<unsigned short>, 2> output,
-                   const utility::PixelBox& box, const Float2& k, uint64_t unused, const MaskRegion& patch,
-                   utility::ProgressRange range);
-int computeMatte15(const blitz::Array<utility::Colour<unsigned short>, 2>& input,
-                   blitz::Array<unsigned char, 2>& status, blitz::Array<utility::Colour<unsigned short>, 2> output,
-                   const utility::PixelBox& box, const Float2& k, uint64_t unused, const MaskRegion& patch,
-                   utility::ProgressRange range);
+// Produces the pixels of `box` (status coordinates) pending and not done
+// in `status` into `output` at the depth D (cutout/Depth.h); `input` and
+// `output` are at output resolution, k scales status to output
+// coordinates. Command thread; the per-pixel estimate runs on the worker
+// threads. Returns 0 when done, 1 when its per-pixel estimate failed
+// (caught inside; nothing written). A region without keep or without drop
+// pixels is not matted: its pixels lose the pending mark, so the body
+// leaves them to the plain pass, and 0 is returned. Cancel and out of
+// memory leave as exceptions.
+template <class D>
+int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
+                 blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
+                 const MaskRegion& patch, utility::ProgressRange range);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -8,11 +8,8 @@ namespace ostrel {
 namespace matting {
 
 // Writes v into the three colour channels when `write`; alpha is never touched.
-inline void setGreyPixel8(utility::Colour<unsigned char>& p, unsigned char v, bool write) {
-    if (!write) return;
-    p[0] = p[1] = p[2] = v;
-}
-inline void setGreyPixel16(utility::Colour<unsigned short>& p, unsigned short v, bool write) {
+template <class C>
+inline void setGreyPixel(utility::Colour<C>& p, C v, bool write) {
     if (!write) return;
     p[0] = p[1] = p[2] = v;
 }

@@ -24,10 +24,12 @@ EdgeColourLevel makeLevel(const PixelBox& b) {
     return level;
 }
 
+}  // namespace
+
 template <class T>
-void buildPyramid(const blitz::Array<unsigned char, 2>& status, const PixelBox& box, unsigned char bit,
-                  EdgeColourPyramid& levels, const blitz::Array<utility::Colour<T>, 2>& source,
-                  utility::ProgressRange range) {
+void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
+                            EdgeColourPyramid& levels, const blitz::Array<utility::Colour<T>, 2>& source,
+                            utility::ProgressRange range) {
     if (box.isEmpty()) return;
     PixelBox levelBox = halved(box);
     EdgeColourLevel level = makeLevel(levelBox);
@@ -87,20 +89,14 @@ void buildPyramid(const blitz::Array<unsigned char, 2>& status, const PixelBox& 
     range.report(1.0f);
 }
 
-}  // namespace
-
-void buildEdgeColourPyramid8(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
-                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<unsigned char>, 2>& source,
-                             utility::ProgressRange range) {
-    buildPyramid(status, box, bit, levels, source, range);
-}
-
-void buildEdgeColourPyramid16(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
-                              EdgeColourPyramid& levels,
-                              const blitz::Array<utility::Colour<unsigned short>, 2>& source,
-                              utility::ProgressRange range) {
-    buildPyramid(status, box, bit, levels, source, range);
-}
+template void buildEdgeColourPyramid<unsigned char>(const blitz::Array<unsigned char, 2>&, PixelBox, unsigned char,
+                                                    EdgeColourPyramid&,
+                                                    const blitz::Array<utility::Colour<unsigned char>, 2>&,
+                                                    utility::ProgressRange);
+template void buildEdgeColourPyramid<unsigned short>(const blitz::Array<unsigned char, 2>&, PixelBox, unsigned char,
+                                                     EdgeColourPyramid&,
+                                                     const blitz::Array<utility::Colour<unsigned short>, 2>&,
+                                                     utility::ProgressRange);
 
 Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {
     Sums a(0.0f, 0.0f, 0.0f, 0.0f);

@@ -17,28 +17,6 @@ typedef Segmentation::Factor Factor;
 
 namespace {
 
-struct Edge8 {
-    typedef unsigned char Channel;
-    static constexpr float Full = 255.0f;
-    static constexpr int FullInt = 255;
-    static constexpr float ApplyFactor = 255.999f;
-    static constexpr float CapFactor = 255.9999f;
-};
-struct Edge16 {
-    typedef unsigned short Channel;
-    static constexpr float Full = 65535.0f;
-    static constexpr int FullInt = 65535;
-    static constexpr float ApplyFactor = 65536.0f;
-    static constexpr float CapFactor = 65536.0f;
-};
-struct Edge15 {
-    typedef unsigned short Channel;
-    static constexpr float Full = 32768.0f;
-    static constexpr int FullInt = 32768;
-    static constexpr float ApplyFactor = 32769.0f;
-    static constexpr float CapFactor = 32769.0f;
-};
-
 // Which normal of the longest segment faces Keep: +1 left, -1 right, 0 unknown.
 int keepSide(const EdgeLine& e, const Factor& k, const StatusArray& status) {
     const int n = e.points.extent(0);
@@ -106,8 +84,7 @@ void profileSegment(int side, float width, float reach, const Float2& p0, const 
 
 template <class D>
 void applyEdgeCap(int s, const Float2& inner, float w, float reach, const Float2& end,
-                  blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& output,
-                  const blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& source, float threshold) {
+                  Segmentation::ImageAt<D>& output, const Segmentation::ImageAt<D>& source, float threshold) {
     typedef typename D::Channel Channel;
     const float er = end[0] - inner[0], ec = end[1] - inner[1];
     const float length = std::sqrt(er * er + ec * ec);
@@ -127,7 +104,7 @@ void applyEdgeCap(int s, const Float2& inner, float w, float reach, const Float2
             const ostrel::utility::Colour<Channel>& src = source(r, c);
             if (float(src[3]) < threshold) continue;
             const float g = std::min(std::max((dist * inverseWidth + 1.0f) * 0.5f, 0.0f), 1.0f);
-            const int ramp = std::min(truncateTo<int>((3.0f - 2.0f * g) * (g * D::CapFactor * g)), D::FullInt);
+            const int ramp = std::min(truncateTo<int>((3.0f - 2.0f * g) * (g * D::EdgeCapRamp * g)), D::Max);
             const float faded[4] = {float(src[0]), float(src[1]), float(src[2]), float(ramp)};
             ostrel::utility::Colour<Channel>& out = output(r, c);
             for (int ch = 0; ch < 4; ++ch)
@@ -135,10 +112,11 @@ void applyEdgeCap(int s, const Float2& inner, float w, float reach, const Float2
         }
 }
 
+}  // namespace
+
 template <class D>
-int profileEdges(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2> output,
-                 const blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& source, const StatusArray& status,
-                 const Factor& k, const Segmentation::EdgeLines& edges) {
+int Segmentation::profileEdges(ImageAt<D> output, const ImageAt<D>& source, const StatusArray& status, const Factor& k,
+                               const EdgeLines& edges) {
     typedef typename D::Channel Channel;
     if (output.size() == 0) return 1;
     ProfileArray profile = makeProfileArray(PixelBox::domainOf(output));
@@ -161,12 +139,12 @@ int profileEdges(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typenam
         const bool closed = p(n - 1)[0] == p(0)[0] && p(n - 1)[1] == p(0)[1];
         if (closed && n > 2) profileJoint(sides[i], w, reach, p(n - 2), p(n - 1), p(1), profile, written);
     }
-    const float threshold = seg.analysis.alphaThreshold * D::Full;
+    const float threshold = analysis.alphaThreshold * float(D::Max);
     for (const Point& q : written) {
         const ostrel::utility::Colour<Channel>& src = source(q);
         if (float(src[3]) < threshold) continue;
         const float a = std::min(std::max(float(profile(q)) * (1.0f / 16384.0f) + 0.5f, 0.0f), 1.0f);
-        const int alpha = std::min(truncateTo<int>((3.0f - 2.0f * a) * (a * D::ApplyFactor * a)), D::FullInt);
+        const int alpha = std::min(truncateTo<int>((3.0f - 2.0f * a) * (a * D::EdgeRamp * a)), D::Max);
         output(q) = ostrel::utility::Colour<Channel>(src[0], src[1], src[2], Channel(alpha));
     }
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -183,24 +161,11 @@ int profileEdges(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typenam
     return anySide ? 0 : 1;
 }
 
-}  // namespace
-
-int Segmentation::profileEdges8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
-                                const StatusArray* status, const Factor* k, EdgeLines edges,
-                                ostrel::utility::ProgressRange) {
-    return profileEdges<Edge8>(*this, output, *source, *status, *k, edges);
-}
-
-int Segmentation::profileEdges16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                 const StatusArray* status, const Factor* k, EdgeLines edges,
-                                 ostrel::utility::ProgressRange) {
-    return profileEdges<Edge16>(*this, output, *source, *status, *k, edges);
-}
-
-int Segmentation::profileEdges15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                 const StatusArray* status, const Factor* k, EdgeLines edges,
-                                 ostrel::utility::ProgressRange) {
-    return profileEdges<Edge15>(*this, output, *source, *status, *k, edges);
-}
+template int Segmentation::profileEdges<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const StatusArray&,
+                                                const Factor&, const EdgeLines&);
+template int Segmentation::profileEdges<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const StatusArray&,
+                                                 const Factor&, const EdgeLines&);
+template int Segmentation::profileEdges<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const StatusArray&,
+                                                 const Factor&, const EdgeLines&);
 
 }  // namespace classification

@@ -1,6 +1,6 @@
 #include "classification/Segmentation.h"
 #include "cutout/FillStages.h"
-#include "cutout/MaskBodyDepths.h"
+#include "cutout/Matte.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <type_traits>
 
 namespace classification {
 
@@ -18,9 +19,6 @@ using ostrel::utility::Point;
 using ostrel::utility::ProgressRange;
 using ostrel::utility::truncateTo;
 using ostrel::utility::viewOf;
-using maskbody::Body8;
-using maskbody::Body16;
-using maskbody::Body15;
 typedef Segmentation::Factor Factor;
 
 namespace {
@@ -95,6 +93,24 @@ void clearMarks(StatusArray& status, const PixelBox& box, bool parallel = true) 
 void undoFills(Segmentation& seg, UndoStack& stack, int& groups) {
     for (; groups > 0 && stack.undoCount() > 0; --groups) stack.undo(seg);
     groups = 0;
+}
+
+// The analysed image at the depth D, for the passes' analysis-size source.
+template <class D>
+Segmentation::ImageAt<D> analysedAtDepth(const blitz::Array<Segmentation::Rgba, 2>& image) {
+    if constexpr (std::is_same<typename D::Channel, unsigned char>::value) {
+        return image;
+    } else {
+        typedef typename D::Channel Channel;
+        Segmentation::ImageAt<D> out(image.lbound(), image.extent());
+        for (int r = image.lbound(0); r <= image.ubound(0); ++r)
+            for (int c = image.lbound(1); c <= image.ubound(1); ++c) {
+                const ostrel::utility::Vec<float, 4> v = scaledFloat4(image(r, c), D::FromByte);
+                out(r, c) = typename D::Pixel(truncateTo<Channel>(v[0]), truncateTo<Channel>(v[1]),
+                                              truncateTo<Channel>(v[2]), truncateTo<Channel>(v[3]));
+            }
+        return out;
+    }
 }
 
 template <class D>
@@ -177,7 +193,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
                 p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
             }
         }
-        D::profile(seg_, wo_, &io_, &status_, &k_, edges, range.subRange(1.0f));
+        seg_.profileEdges<D>(wo_, io_, status_, k_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
         if (marks_) clearMarks(status_, work_, false);
@@ -248,11 +264,13 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
 
     const bool sameExtent = input_.extent(0) == seg_.inputImage.extent(0) &&
                             input_.extent(1) == seg_.inputImage.extent(1);
+    // The analysis-size source: the input itself at the analysed size, else
+    // the analysed image brought to the output depth once.
+    blitz::Array<Pixel, 2> analysisSource;
     auto core = [&](const PixelBox& box, int mode, const MaskRegion& patch, ProgressRange sub) {
-        if (sameExtent)
-            return D::core(seg_, wo_, &io_, &input_, &status_, &box, &fill, &k_, &ratios, &distances, mode, &patch, sub);
-        return D::coreAnalysed(seg_, wo_, &io_, &seg_.inputImage, &status_, &box, &fill, &k_, &ratios, &distances,
-                               mode, &patch, sub);
+        if (analysisSource.size() == 0)
+            analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.inputImage));
+        return seg_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, distances, mode, patch, sub);
     };
     int acc = 0;
     marks_ = true;
@@ -276,7 +294,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
             if (box.isEmpty()) continue;
             markPending(status_, box, patch);
             if (kind == 0)
-                acc |= D::matte(seg_, io_, status_, wo_, box, k_, patch, range.subRange(0.5f * float(i + 1) / n));
+                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, range.subRange(0.5f * float(i + 1) / n));
             else
                 acc |= core(box, 1, patch, range.subRange(0.75f));
             settle(status_, box);
@@ -287,22 +305,21 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
 
 }  // namespace
 
-int Segmentation::generateMask8(blitz::Array<Rgba, 2>& output, const blitz::Array<Rgba, 2>& input, StatusArray& status,
-                                const PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
-                                float blendRatio, MaskRegions& patches, ProgressRange range) {
-    return MaskBody<Body8>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
+template <class D>
+int Segmentation::generateMask(ImageAt<D>& output, const ImageAt<D>& input, StatusArray& status, const PixelBox* patch,
+                               const Factor& k, EdgeLines edges, float fillWidth, float blendRatio,
+                               MaskRegions& patches, ProgressRange range) {
+    return MaskBody<D>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
 }
 
-int Segmentation::generateMask16(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
-                                 StatusArray& status, const PixelBox* patch, const Factor& k, EdgeLines edges,
-                                 float fillWidth, float blendRatio, MaskRegions& patches, ProgressRange range) {
-    return MaskBody<Body16>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
-}
-
-int Segmentation::generateMask15(blitz::Array<Rgba16, 2>& output, const blitz::Array<Rgba16, 2>& input,
-                                 StatusArray& status, const PixelBox* patch, const Factor& k, EdgeLines edges,
-                                 float fillWidth, float blendRatio, MaskRegions& patches, ProgressRange range) {
-    return MaskBody<Body15>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
-}
+template int Segmentation::generateMask<Depth8>(ImageAt<Depth8>&, const ImageAt<Depth8>&, StatusArray&,
+                                                const PixelBox*, const Factor&, EdgeLines, float, float, MaskRegions&,
+                                                ProgressRange);
+template int Segmentation::generateMask<Depth16>(ImageAt<Depth16>&, const ImageAt<Depth16>&, StatusArray&,
+                                                 const PixelBox*, const Factor&, EdgeLines, float, float,
+                                                 MaskRegions&, ProgressRange);
+template int Segmentation::generateMask<Depth15>(ImageAt<Depth15>&, const ImageAt<Depth15>&, StatusArray&,
+                                                 const PixelBox*, const Factor&, EdgeLines, float, float,
+                                                 MaskRegions&, ProgressRange);
 
 }  // namespace classification

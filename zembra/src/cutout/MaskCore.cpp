@@ -26,48 +26,13 @@ typedef Segmentation::Factor Factor;
 
 using namespace maskcore;
 
-namespace {
-
-struct Depth8 {
-    typedef unsigned char Channel;
-    static constexpr float Full = 255.0f;
-    static constexpr float AlphaFactor = 255.99f;
-    static constexpr float MembraneFactor = 1.0f;
-    static void store(const Float3& v, Channel* p) { storeClampedRGB8(v, p); }
-    static void pyramid(const StatusArray& s, const PixelBox& e, unsigned char bit, EdgeColourPyramid& levels,
-                        const blitz::Array<ostrel::utility::Colour<Channel>, 2>& source, ProgressRange range) {
-        buildEdgeColourPyramid8(s, e, bit, levels, source, range);
-    }
-};
-
-struct Depth16 {
-    typedef unsigned short Channel;
-    static constexpr float Full = 65535.0f;
-    static constexpr float AlphaFactor = 65535.98828125f;
-    static constexpr float MembraneFactor = 257.0f;
-    static void store(const Float3& v, Channel* p) { storeClampedRGB16(v, p); }
-    static void pyramid(const StatusArray& s, const PixelBox& e, unsigned char bit, EdgeColourPyramid& levels,
-                        const blitz::Array<ostrel::utility::Colour<Channel>, 2>& source, ProgressRange range) {
-        buildEdgeColourPyramid16(s, e, bit, levels, source, range);
-    }
-};
-
-struct Depth15 : Depth16 {
-    static constexpr float Full = 32768.0f;
-    static constexpr float AlphaFactor = 32768.98828125f;
-    static constexpr float MembraneFactor = 128.50196838378906f;
-    static void store(const Float3& v, Channel* p) { storeClampedRGB15(v, p); }
-};
-
 template <class D>
-int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2> output,
-             const blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& source,
-             const blitz::Array<ostrel::utility::Colour<typename D::Channel>, 2>& analysisSource,
-             const StatusArray& status, const PixelBox& p, const AutoFillResult& fill, const Float2& k,
-             const StatusArray& ratios, const KeepDropDistance& distances, int mode, const MaskRegion& patch,
-             ProgressRange range) {
+int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
+                           const StatusArray& status, const PixelBox& p, const AutoFillResult& fill, const Factor& k,
+                           const StatusArray& ratios, const KeepDropDistance& distances, int mode,
+                           const MaskRegion& patch, ProgressRange range) {
     typedef typename D::Channel Channel;
-    typedef ostrel::utility::Colour<Channel> Pixel;
+    typedef typename D::Pixel Pixel;
     typedef ostrel::utility::Vec<float, 4> Sums;
     const Point upper(truncateTo<int>(float(p.upper[0] + 1) * k[0] - 1.0f),
                       truncateTo<int>(float(p.upper[1] + 1) * k[1] - 1.0f));
@@ -90,17 +55,18 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
             dispenser, std::min(2, ostrel::utility::workerThreadCount()), ostrel::utility::FirstItem::DrawnByWorker,
             [&] {
                 return [&](int item) {
-                    (item == 0 ? keepColours : dropColours).reference(seg.maskStage(inE, item == 0 ? 2 : 4, patch));
+                    const unsigned char side = item == 0 ? ZE_KEEP : ZE_DROP;
+                    (item == 0 ? keepColours : dropColours).reference(maskStage(inE, side, patch));
                 };
             });
     } else {
-        D::pyramid(status, e, 2, keepLevels, analysisSource, range.subRange(0.3f));
-        D::pyramid(status, e, 4, dropLevels, analysisSource, range.subRange(0.4f));
+        buildEdgeColourPyramid(status, e, ZE_KEEP, keepLevels, analysisSource, range.subRange(0.3f));
+        buildEdgeColourPyramid(status, e, ZE_DROP, dropLevels, analysisSource, range.subRange(0.4f));
     }
     ProgressRange loop = range.subRange(1.0f);
 
-    const float threshold = seg.analysis.alphaThreshold * D::Full;
-    const Channel full = truncateTo<Channel>(D::Full);
+    const float threshold = analysis.alphaThreshold * float(D::Max);
+    const Channel full = Channel(D::Max);
     std::vector<ColumnTaps> columns(size_t(o.cols()));
     for (int j = o.lower[1]; j <= o.upper[1]; ++j) {
         ColumnTaps& col = columns[size_t(j - o.lower[1])];
@@ -145,8 +111,10 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
                 const unsigned char hiLo = sHi[col.lo * sc], loLo = sLo[col.lo * sc], loHi = sLo[col.hi * sc],
                                     hiHi = sHi[col.hi * sc];
                 auto bit = [](unsigned char s, unsigned char b) { return (s & b) ? 1.0f : 0.0f; };
-                const float keep = interpolate(row, col.t, bit(hiLo, 2), bit(loLo, 2), bit(loHi, 2), bit(hiHi, 2));
-                const float drop = interpolate(row, col.t, bit(hiLo, 4), bit(loLo, 4), bit(loHi, 4), bit(hiHi, 4));
+                const float keep = interpolate(row, col.t, bit(hiLo, ZE_KEEP), bit(loLo, ZE_KEEP), bit(loHi, ZE_KEEP),
+                                               bit(hiHi, ZE_KEEP));
+                const float drop = interpolate(row, col.t, bit(hiLo, ZE_DROP), bit(loLo, ZE_DROP), bit(loHi, ZE_DROP),
+                                               bit(hiHi, ZE_DROP));
                 Pixel& out = outRow[j * outStep];
                 if (double(keep) > 0.99) {
                     out = Pixel(src[0], src[1], src[2], full);
@@ -165,7 +133,7 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
                         const ptrdiff_t cs = img.colStride;
                         return interpolate(row, col.t, float(hi[col.lo * cs][ch]), float(lo[col.lo * cs][ch]),
                                            float(lo[col.hi * cs][ch]), float(hi[col.hi * cs][ch])) *
-                               D::MembraneFactor;
+                               D::FromByte;
                     };
                     fg = Float3{channel(keepRows, 0), channel(keepRows, 1), channel(keepRows, 2)};
                     bg = Float3{channel(dropRows, 0), channel(dropRows, 1), channel(dropRows, 2)};
@@ -234,71 +202,25 @@ int maskCore(Segmentation& seg, blitz::Array<ostrel::utility::Colour<typename D:
                     alpha = alpha + ac * w;
                 }
                 Channel rgb[3];
-                D::store(subtractScaled3(c, d, alpha), rgb);
-                out = Pixel(rgb[0], rgb[1], rgb[2], truncateTo<Channel>((1.0f - alpha) * D::AlphaFactor));
+                storeClampedRGB<D>(subtractScaled3(c, d, alpha), rgb);
+                out = Pixel(rgb[0], rgb[1], rgb[2], truncateTo<Channel>((1.0f - alpha) * D::AlphaScale));
             }
         }
     });
     return 0;
 }
 
-// The 8-bit analysed image brought to a 16-bit depth.
-blitz::Array<Segmentation::Rgba16, 2> scaledImage(const blitz::Array<Segmentation::Rgba, 2>& image, float factor) {
-    blitz::Array<Segmentation::Rgba16, 2> out(image.lbound(), image.extent());
-    for (int r = image.lbound(0); r <= image.ubound(0); ++r)
-        for (int c = image.lbound(1); c <= image.ubound(1); ++c) {
-            const ostrel::utility::Vec<float, 4> v = scaledFloat4(image(r, c), factor);
-            out(r, c) = Segmentation::Rgba16(truncateTo<unsigned short>(v[0]), truncateTo<unsigned short>(v[1]),
-                                             truncateTo<unsigned short>(v[2]), truncateTo<unsigned short>(v[3]));
-        }
-    return out;
-}
-
-}  // namespace
-
-#define ZEMBRA_CORE_ARGS                                                                                      \
-    const StatusArray *status, const PixelBox *box, const AutoFillResult *fill, const Factor *k,             \
-        const StatusArray *blendRatios, const KeepDropDistance *distances, int mode, const MaskRegion *patch, \
-        ProgressRange range
-
-int Segmentation::generateMaskCore8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
-                                    const blitz::Array<Rgba, 2>* analysisSource, ZEMBRA_CORE_ARGS) {
-    return maskCore<Depth8>(*this, output, *source, *analysisSource, *status, *box, *fill, *k, *blendRatios,
-                            *distances, mode, *patch, range);
-}
-
-int Segmentation::generateMaskCore16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                     const blitz::Array<Rgba16, 2>* analysisSource, ZEMBRA_CORE_ARGS) {
-    return maskCore<Depth16>(*this, output, *source, *analysisSource, *status, *box, *fill, *k, *blendRatios,
-                             *distances, mode, *patch, range);
-}
-
-int Segmentation::generateMaskCore15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                     const blitz::Array<Rgba16, 2>* analysisSource, ZEMBRA_CORE_ARGS) {
-    return maskCore<Depth15>(*this, output, *source, *analysisSource, *status, *box, *fill, *k, *blendRatios,
-                             *distances, mode, *patch, range);
-}
-
-int Segmentation::maskCoreWithAnalysedImage8(blitz::Array<Rgba, 2> output, const blitz::Array<Rgba, 2>* source,
-                                             const blitz::Array<Rgba, 2>* analysed, ZEMBRA_CORE_ARGS) {
-    return generateMaskCore8(output, source, analysed, status, box, fill, k, blendRatios, distances, mode, patch,
-                             range);
-}
-
-int Segmentation::maskCoreWithAnalysedImage16(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                              const blitz::Array<Rgba, 2>* analysed, ZEMBRA_CORE_ARGS) {
-    const blitz::Array<Rgba16, 2> scaled = scaledImage(*analysed, 257.0f);
-    return generateMaskCore16(output, source, &scaled, status, box, fill, k, blendRatios, distances, mode, patch,
-                              range);
-}
-
-int Segmentation::maskCoreWithAnalysedImage15(blitz::Array<Rgba16, 2> output, const blitz::Array<Rgba16, 2>* source,
-                                              const blitz::Array<Rgba, 2>* analysed, ZEMBRA_CORE_ARGS) {
-    const blitz::Array<Rgba16, 2> scaled = scaledImage(*analysed, 128.50196838378906f);
-    return generateMaskCore15(output, source, &scaled, status, box, fill, k, blendRatios, distances, mode, patch,
-                              range);
-}
-
-#undef ZEMBRA_CORE_ARGS
+template int Segmentation::maskCore<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const ImageAt<Depth8>&,
+                                            const StatusArray&, const PixelBox&, const AutoFillResult&, const Factor&,
+                                            const StatusArray&, const KeepDropDistance&, int, const MaskRegion&,
+                                            ProgressRange);
+template int Segmentation::maskCore<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const ImageAt<Depth16>&,
+                                             const StatusArray&, const PixelBox&, const AutoFillResult&,
+                                             const Factor&, const StatusArray&, const KeepDropDistance&, int,
+                                             const MaskRegion&, ProgressRange);
+template int Segmentation::maskCore<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const ImageAt<Depth15>&,
+                                             const StatusArray&, const PixelBox&, const AutoFillResult&,
+                                             const Factor&, const StatusArray&, const KeepDropDistance&, int,
+                                             const MaskRegion&, ProgressRange);
 
 }  // namespace classification

@@ -1,6 +1,5 @@
 #include "MatteStage.h"
 
-#include "MatteDepths.h"
 #include "cutout/PairFit.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
@@ -193,8 +192,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const ForegroundBackground e =
                             estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f);
                         for (int k = 0; k < 3; ++k) {
-                            fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::kMax));
-                            be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::kMax));
+                            fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
+                            be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
                     }
             } catch (...) {
@@ -211,7 +210,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 // with nine cells the rank position is exactly 5, so the fifth smallest
 // value, taken here directly at the pixels that read it.
 template <class Depth>
-utility::Vec<typename Depth::T, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
+utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
     const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
     const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
     utility::Vec<T, 3> out;
@@ -292,7 +291,7 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
 // edge. The smoothed pair of a pixel is the median of fe_ and of edge.
 template <class Depth>
 void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
-    const T top = T(Depth::kMax);
+    const T top = T(Depth::Max);
     utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
@@ -334,7 +333,7 @@ void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
                 }
                 for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
                 const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
-                w[3] = truncateClamp<T>((1.0f - t) * Depth::kAlphaScale, T(0), top);
+                w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
             }
     });
 }
@@ -356,7 +355,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
                 for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                     const utility::Colour<T>& p = a_(r, c);
                     utility::Vec<T, 3> v;
-                    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::kMax));
+                    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::Max));
                     fe_(r, c) = v;
                     be_(r, c) = v;
                 }
@@ -409,9 +408,9 @@ int MatteStage<Depth>::run(ProgressRange range) {
     return 0;
 }
 
-template class MatteStage<MatteDepth8>;
-template class MatteStage<MatteDepth16>;
-template class MatteStage<MatteDepth15>;
+template class MatteStage<Depth8>;
+template class MatteStage<Depth16>;
+template class MatteStage<Depth15>;
 
 }  // namespace matting
 }  // namespace ostrel

@@ -4,7 +4,9 @@
 #ifndef ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 #define ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 
+#include "cutout/ColourCluster.h"
 #include "cutout/ColourVector.h"
+#include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
 #include "cutout/MaskRegion.h"
 #include "utility/Colour.h"
@@ -19,13 +21,12 @@
 namespace ostrel {
 namespace matting {
 
-// Depth: typedefs T (component) and Types (cbbTypes), static members
-// kMax (colour clamp and opaque alpha) and kAlphaScale.
+// Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
 class MatteStage {
 public:
-    typedef typename Depth::T T;
-    typedef typename Depth::Types Types;
+    typedef typename Depth::Channel T;
+    typedef cbbTypes<T> Types;
     typedef blitz::Array<utility::Colour<T>, 2> Image;
     typedef blitz::Array<utility::Vec<T, 3>, 2> Estimate;
 

@@ -1,0 +1,438 @@
+// The main window's layout: the first start on screens of several sizes, the
+// three screen modes, the Tab key, the layout kept across a restart, the
+// default places of floating panels, and images received by drop.
+#include "ShellFixture.h"
+
+#include "files/FileHandler.h"
+#include "files/NamedImage.h"
+#include "model/OvSourceImage.h"
+#include "options/GmColor.h"
+#include "shell/OvApp.h"
+#include "shell/TipWindow.h"
+#include "workspace/FakeDock.h"
+#include "workspace/GmSubWindow.h"
+#include "workspace/GmTool.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
+#include "workspace/NavigatorWindow.h"
+#include "workspace/ToolPalette.h"
+#include "workspace/WorkspaceHooks.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+namespace {
+
+std::string str(const QRect& rect)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+std::string str(const QString& text)
+{
+    return text.toStdString();
+}
+
+class MainWindowLayoutTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        setScreen(QRect(0, 0, 1000, 800));
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        OvMainWindow::setScreenAreaHook({});
+    }
+
+    void setScreen(const QRect& area)
+    {
+        OvMainWindow::setScreenAreaHook([area](const QWidget*) { return area; });
+    }
+
+    // The close sequence, which saves the layout, then the window is gone.
+    void closeWindow()
+    {
+        ASSERT_FALSE(window_.isNull());
+        QSignalSpy destroyed(window_.data(), &QObject::destroyed);
+        window_->close();
+        if (!window_.isNull())
+            ASSERT_TRUE(destroyed.wait(10000));
+    }
+
+    static void forgetLayout()
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("PersistVersion"));
+        settings.remove(QStringLiteral("UI"));
+    }
+
+    static QList<GmSubWindow*> columnPanels(OvMainWindow* window)
+    {
+        QList<GmSubWindow*> panels;
+        for (const char* name : {"navigatorWindow_", "DockWidget: Edge Finding", "DockWidget: Edge Blending",
+                                 "tipWindow_"}) {
+            for (GmSubWindow* panel : window->subWindows())
+                if (panel->objectName() == QLatin1String(name))
+                    panels.append(panel);
+        }
+        return panels;
+    }
+
+    static bool docked(OvMainWindow* window, GmSubWindow* panel)
+    {
+        return !panel->isWindow() && window->fakeDock()->holds(panel);
+    }
+
+    static void pressTab(OvMainWindow* window, bool shift)
+    {
+        QKeyEvent press(QEvent::KeyPress, shift ? Qt::Key_Backtab : Qt::Key_Tab,
+                        shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(window->imageView(), &press);
+    }
+
+    static QString tipText()
+    {
+        return TipWindow::instance() ? TipWindow::instance()->browser()->toPlainText() : QString();
+    }
+};
+
+TEST(KeptWithinArea, CutThenMovedInside)
+{
+    struct Row {
+        QRect rect;
+        QRect area;
+        QRect expected;
+    };
+    const Row rows[] = {
+        {QRect(10, 10, 100, 100), QRect(0, 0, 800, 600), QRect(10, 10, 100, 100)},
+        {QRect(100, 100, 1200, 900), QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)},
+        {QRect(10, 500, 200, 200), QRect(0, 0, 800, 600), QRect(10, 400, 200, 200)},
+        {QRect(-50, -20, 200, 100), QRect(0, 0, 800, 600), QRect(0, 0, 200, 100)},
+        {QRect(700, 10, 200, 100), QRect(0, 0, 800, 600), QRect(600, 10, 200, 100)},
+        // A task bar on top; a second screen to the right.
+        {QRect(0, 0, 300, 300), QRect(0, 30, 1366, 738), QRect(0, 30, 300, 300)},
+        {QRect(100, 100, 2000, 200), QRect(1920, 0, 1280, 1024), QRect(1920, 100, 1280, 200)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(OvMainWindow::keptWithinArea(row.rect, row.area), row.expected) << str(row.rect) << str(row.area);
+}
+
+TEST_F(MainWindowLayoutTest, FirstStartIsInsetByATenthAndMaximized)
+{
+    struct Row {
+        QRect area;
+        QRect normal;
+    };
+    const Row rows[] = {
+        {QRect(0, 0, 1000, 800), QRect(100, 80, 800, 640)},
+        {QRect(0, 30, 1366, 738), QRect(137, 104, 1092, 590)},
+        {QRect(1920, 0, 1280, 1024), QRect(2048, 102, 1024, 820)},
+    };
+    for (const Row& row : rows) {
+        forgetLayout();
+        setScreen(row.area);
+        OvMainWindow* window = makeWindow();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << str(row.area);
+        EXPECT_EQ(window->normalGeometry(), row.normal) << str(row.area);
+        EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+        // The column's panels are docked and shown; the patch panels are not shown.
+        const QList<GmSubWindow*> column = columnPanels(window);
+        EXPECT_GE(column.size(), 3);
+        for (GmSubWindow* panel : column) {
+            EXPECT_TRUE(docked(window, panel)) << str(panel->objectName());
+            EXPECT_TRUE(panel->isVisibleTo(window)) << str(panel->objectName());
+        }
+        for (GmSubWindow* panel : window->subWindows())
+            if (!column.contains(panel))
+                EXPECT_FALSE(panel->isVisible()) << str(panel->objectName());
+        EXPECT_FALSE(window->toolPalette()->isFloating());
+        EXPECT_TRUE(tipText().startsWith(QStringLiteral("Welcome to"))) << str(tipText());
+        discardWindow();
+    }
+}
+
+TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
+{
+    OvMainWindow* window = makeWindow();
+    QList<QAction*> modeActions;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->actionGroup() && action->text() == QStringLiteral("Full Screen Mode"))
+            modeActions = action->actionGroup()->actions();
+    ASSERT_EQ(modeActions.size(), 3);
+    GmSubWindow* navigator = window->navigatorWindow();
+    ASSERT_NE(navigator, nullptr);
+    const QRect normal = window->normalGeometry();
+
+    struct Row {
+        int mode;
+        bool menuBar;
+        bool frameless;
+        bool fullScreen;
+        bool floating;
+    };
+    const Row rows[] = {
+        {OvMainWindow::ScreenFullWithMenu, true, true, false, true},
+        {OvMainWindow::ScreenFull, false, false, true, true},
+        {OvMainWindow::ScreenNormal, true, false, false, false},
+    };
+    for (const Row& row : rows) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F);
+        EXPECT_EQ(window->screenMode(), row.mode);
+        EXPECT_TRUE(modeActions[row.mode]->isChecked()) << row.mode;
+        EXPECT_EQ(window->menuBar()->isVisible(), row.menuBar) << row.mode;
+        EXPECT_EQ(bool(window->windowFlags() & Qt::FramelessWindowHint), row.frameless) << row.mode;
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowFullScreen), row.fullScreen) << row.mode;
+        EXPECT_EQ(window->toolPalette()->isFloating(), row.floating) << row.mode;
+        EXPECT_EQ(navigator->isWindow(), row.floating) << row.mode;
+        EXPECT_TRUE(navigator->isVisible()) << row.mode;
+        if (row.mode == OvMainWindow::ScreenFullWithMenu)
+            EXPECT_EQ(window->geometry(), QRect(0, 0, 1000, 800));
+        if (row.mode == OvMainWindow::ScreenFull)
+            EXPECT_TRUE(tipText().startsWith(QStringLiteral("Screen Mode (F)"))) << str(tipText());
+    }
+    // Back in the normal mode: the normal geometry and the maximized state return.
+    EXPECT_EQ(window->normalGeometry(), normal);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The menu entries choose a mode directly.
+    modeActions[OvMainWindow::ScreenFull]->trigger();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
+}
+
+TEST_F(MainWindowLayoutTest, TabAndShiftTabHidePanels)
+{
+    OvMainWindow* window = makeWindow();
+    GmSubWindow* navigator = window->navigatorWindow();
+    ASSERT_NE(navigator, nullptr);
+    QToolBar* options = window->optionsBar();
+    ToolPalette* palette = window->toolPalette();
+    struct Row {
+        bool shift;
+        int state;
+        bool barShown;
+        bool paletteShown;
+        bool panelsShown;
+    };
+    const Row rows[] = {
+        {false, OvMainWindow::TabAllHidden, false, false, false},
+        {false, OvMainWindow::TabAllShown, true, true, true},
+        {true, OvMainWindow::TabPanelsHidden, true, true, false},
+        {false, OvMainWindow::TabAllHidden, false, false, false},
+        {true, OvMainWindow::TabPanelsHidden, true, true, false},
+        {true, OvMainWindow::TabAllShown, true, true, true},
+    };
+    int step = 0;
+    for (const Row& row : rows) {
+        pressTab(window, row.shift);
+        EXPECT_EQ(window->tabState(), row.state) << "step " << step;
+        EXPECT_EQ(options->isVisibleTo(window), row.barShown) << "step " << step;
+        EXPECT_EQ(palette->isVisibleTo(window), row.paletteShown) << "step " << step;
+        EXPECT_EQ(navigator->isVisibleTo(window), row.panelsShown) << "step " << step;
+        ++step;
+    }
+}
+
+TEST_F(MainWindowLayoutTest, LayoutSurvivesARestart)
+{
+    QRect normal;
+    {
+        OvApp app(StartNormal);
+        OvMainWindow* window = makeWindow();
+        normal = window->normalGeometry();
+        // The user closes the navigator, goes to full screen and hides
+        // everything with Tab before quitting.
+        window->navigatorWindow()->toggleAction()->trigger();
+        ASSERT_FALSE(window->navigatorWindow()->isVisible());
+        window->setScreenModeFullSlot();
+        pressTab(window, false);
+        closeWindow();
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("PersistVersion")).toInt(), 2);
+    EXPECT_EQ(settings.value(QStringLiteral("UI/ScreenMode")).toInt(), 2);
+    EXPECT_EQ(settings.value(QStringLiteral("UI/NormalGeometry")).toRect(), normal);
+    EXPECT_TRUE(settings.value(QStringLiteral("UI/Maximized")).toBool());
+    for (const char* key : {"UI/Geometry", "UI/ChildState", "UI/SubWindows/navigatorWindow_",
+                            "UI/SubWindows/tipWindow_", "UI/SubWindows/DockWidget: Tools"})
+        EXPECT_FALSE(settings.value(QLatin1String(key)).toByteArray().isEmpty()) << key;
+
+    OvApp app(StartNormal);
+    OvMainWindow* window = makeWindow();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(window->savedNormalGeometry(), normal);
+    // Hidden by Tab at closing, shown again; closed by the user, still closed.
+    EXPECT_EQ(window->tabState(), OvMainWindow::TabAllShown);
+    EXPECT_TRUE(window->optionsBar()->isVisibleTo(window));
+    EXPECT_TRUE(window->toolPalette()->isVisibleTo(window));
+    EXPECT_TRUE(window->tipWindow()->isVisible());
+    EXPECT_FALSE(window->navigatorWindow()->isVisible());
+    // Back to the normal mode, within a screen now smaller than the saved geometry.
+    setScreen(QRect(0, 0, 640, 480));
+    window->setScreenModeNormalSlot();
+    EXPECT_EQ(window->normalGeometry(), OvMainWindow::keptWithinArea(normal, QRect(0, 0, 640, 480)));
+    EXPECT_TRUE(docked(window, window->tipWindow()));
+}
+
+TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
+{
+    QSettings().setValue(QStringLiteral("PersistVersion"), 1);
+    QSettings().setValue(QStringLiteral("UI/ScreenMode"), 2);
+    OvMainWindow* window = makeWindow();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 800, 640));
+}
+
+TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
+{
+    struct Row {
+        QRect area;
+        bool oneColumn;
+    };
+    const Row rows[] = {{QRect(0, 0, 1600, 2400), true}, {QRect(0, 0, 1600, 500), false}};
+    for (const Row& row : rows) {
+        forgetLayout();
+        setScreen(row.area);
+        OvMainWindow* window = makeWindow();
+        window->setDefaultSubWindowStateSlot();
+        const QList<GmSubWindow*> column = columnPanels(window);
+        ASSERT_GE(column.size(), 3);
+        int width = 0;
+        for (GmSubWindow* panel : column)
+            width = qMax(width, panel->sizeHint().width());
+        const int top = column.first()->defaultPosition().y();
+        EXPECT_GT(top, row.area.top());
+        EXPECT_EQ(column.first()->defaultPosition().x(), row.area.right() - 26 - width);
+        for (int i = 0; i < column.size(); ++i) {
+            const QRect place(column[i]->defaultPosition(), column[i]->defaultSize());
+            EXPECT_EQ(place.width(), width);
+            EXPECT_TRUE(row.area.contains(place.topLeft())) << str(place);
+            if (i == 0)
+                continue;
+            const QRect above(column[i - 1]->defaultPosition(), column[i - 1]->defaultSize());
+            // Below the one above, or in a new column to the left, from the top.
+            if (place.x() == above.x()) {
+                EXPECT_GT(place.y(), above.bottom()) << i;
+            } else {
+                EXPECT_FALSE(row.oneColumn);
+                EXPECT_LT(place.right(), above.x()) << i;
+                EXPECT_EQ(place.y(), top) << i;
+            }
+            EXPECT_LE(place.bottom(), row.area.bottom()) << i;
+        }
+        // Floating without a place of their own, the panels go there.
+        window->setScreenModeFullWithMenuSlot();
+        for (GmSubWindow* panel : column)
+            EXPECT_EQ(panel->pos(), panel->defaultPosition()) << str(panel->objectName());
+        discardWindow();
+    }
+}
+
+TEST_F(MainWindowLayoutTest, ColourMessagesGoToTheStatusBar)
+{
+    OvMainWindow* window = makeWindow();
+    GmColor colour(QColor(Qt::green), QStringLiteral("Keep"), QStringLiteral("Keep"), false);
+    QString during;
+    GmColor::setChooserHook([&](const QColor&) {
+        during = window->statusBar()->currentMessage();
+        return QColor();
+    });
+    colour.action()->trigger();
+    GmColor::setChooserHook({});
+    EXPECT_EQ(during, QStringLiteral("Select Keep color"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+}
+
+class ReceivedImageTest : public MainWindowLayoutTest {
+protected:
+    static QImage twoColours()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(qRgb(20, 160, 60));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 20; x < 40; ++x)
+                image.setPixel(x, y, qRgb(200, 40, 120));
+        return image;
+    }
+
+    static void drop(QWidget* target, QMimeData* data)
+    {
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        WorkspaceHooks::dropImage(&event);
+        EXPECT_TRUE(event.isAccepted());
+        Q_UNUSED(target);
+    }
+};
+
+TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
+{
+    OvMainWindow* window = makeWindow();
+    // The welcome tip greets the new image.
+    QString greeting;
+    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, window, [&greeting] {
+        if (greeting.isEmpty())
+            greeting = tipText();
+    });
+    QMimeData data;
+    data.setImageData(twoColours());
+    drop(window->imageView(), &data);
+    waitUntilIdle();
+    const OvSourceImage* image = GmModel::instance()->sourceImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->fullImage().size(), QSize(40, 30));
+    EXPECT_TRUE(greeting.startsWith(QStringLiteral("Welcome to Orvane 3"))) << str(greeting);
+
+    window->imageView()->fitImageOnScreenSlot();
+    const QImage shot = window->grab().toImage();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    shot.save(folder + QStringLiteral("/main-window-dropped-image.png"));
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    const QRect shown = canvas->imageRect();
+    ASSERT_FALSE(shown.isEmpty());
+    auto at = [&](double fx) {
+        return shot.pixel(canvas->mapTo(window, QPoint(shown.left() + int(fx * shown.width()), shown.center().y())));
+    };
+    EXPECT_EQ(at(0.25), qRgb(20, 160, 60));
+    EXPECT_EQ(at(0.75), qRgb(200, 40, 120));
+}
+
+TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)
+{
+    OvMainWindow* window = makeWindow();
+    openChangedImage(window);
+    const OvSourceImage* before = GmModel::instance()->sourceImage();
+    GmTool* tool = GmTool::currentTool();
+    ASSERT_NE(tool, GmTool::noTool());
+
+    answer_ = false;
+    window->receivedImageSlot(NamedImage(twoColours(), QUrl(QStringLiteral("http://127.0.0.1:9/b.png"))));
+    EXPECT_EQ(questions_, QStringList{QStringLiteral("Unsaved changes")});
+    EXPECT_EQ(GmModel::instance()->sourceImage(), before);
+    EXPECT_EQ(GmTool::currentTool(), tool);
+
+    answer_ = true;
+    window->receivedImageSlot(NamedImage(twoColours(), QUrl(QStringLiteral("http://127.0.0.1:9/b.png"))));
+    waitUntilIdle();
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(40, 30));
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), QStringLiteral("b.png"));
+}
+
+}  // namespace
