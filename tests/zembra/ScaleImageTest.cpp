@@ -1,4 +1,4 @@
-#include "ZeScale.h"
+#include "utility/ScaleImage.h"
 #include "zembra.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // A session on one 8-bit RGBA image, or a patch sub-session of it. Owns the
 // analysis object, the variables, the published outline array and the
-// working images of its patch. Used on the caller's thread only.
+// working images of its patch. Used on the caller's thread only. Defined in
+// ZeInSession.cpp.
 #ifndef ZEMBRA_ZEINSESSION_H
 #define ZEMBRA_ZEINSESSION_H
 
@@ -19,16 +20,6 @@
 namespace zembra {
 
 class Variables;
-
-// The caller's records of one Generate Mask call, checked by the entry point.
-struct MaskRecords {
-    const ZeForcedEdgeRecord* edges;
-    uint32_t edgeCount;
-    float fillWidth;
-    float blendRatio;
-    const ZeMaskRegion* regions;
-    uint32_t regionCount;
-};
 
 class ZeInSession : public ZeSession, public ZeSigned {
 public:
@@ -72,17 +63,6 @@ public:
     // publishes them; count 0 (array non-null) when there are none. May throw
     // std::bad_alloc, leaving no outlines.
     void publishRegionOutlines(ostrel::utility::ProgressRange range);
-
-    // Generate Mask's session operation at the output depth D
-    // (cutout/Depth.h): 10 when the session still needs its analysis, else
-    // the body's result (0, or 1 when nothing was written); cancel and
-    // failures leave as exceptions after the changed region is published.
-    // `output` is written only inside its own index range.
-    template <class D>
-    int generateMask(classification::Segmentation::ImageAt<D>& output,
-                     const classification::Segmentation::ImageAt<D>& input, ZeInImage& statusImage,
-                     const ostrel::utility::PixelBox* patch, const ostrel::matting::Float2& k,
-                     const MaskRecords& records);
 
     ZeEngine* engine;
     ZeInSession* parent;

@@ -1,8 +1,8 @@
 // Down-scaling of 8-bit RGBA images by 1, 2, 4 or 8: per-channel medians of
 // a disc of samples inside each block. No engine, session or shared state:
 // callable from any thread.
-#ifndef ZEMBRA_ZESCALE_H
-#define ZEMBRA_ZESCALE_H
+#ifndef ZEMBRA_UTILITY_SCALEIMAGE_H
+#define ZEMBRA_UTILITY_SCALEIMAGE_H
 
 #include <cstddef>
 #include <stdexcept>

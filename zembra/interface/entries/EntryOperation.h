@@ -1,8 +1,8 @@
 // The calling pattern shared by the entry points: handle checks, the
 // new-handler guard, and the session-operation core that maps cancel,
 // out-of-memory and other failures to status codes.
-#ifndef ZEMBRA_ZEOPERATION_H
-#define ZEMBRA_ZEOPERATION_H
+#ifndef ZEMBRA_ENTRIES_ENTRYOPERATION_H
+#define ZEMBRA_ENTRIES_ENTRYOPERATION_H
 
 #include "zembra.h"
 #include "ZeEngine.h"
@@ -24,6 +24,20 @@ public:
 private:
     std::new_handler saved_;
 };
+
+// Engine checks: 7 not a live engine, 5 faulted.
+inline ZeEngine* checkedEngine(ZeEngine* engine, int& code) {
+    if (!engineIsLive(engine) || engine->signature != ZeSigned::Alive) {
+        code = ZE_BAD_ENGINE;
+        return nullptr;
+    }
+    if (engine->faulted) {
+        code = ZE_FAULTED;
+        return nullptr;
+    }
+    code = ZE_OK;
+    return engine;
+}
 
 // Session checks: 6 not a live session, 7 its engine is not live, 5 faulted.
 inline ZeInSession* checkedSession(ZeSession* handle, int& code) {
@@ -48,6 +62,12 @@ inline ZeInImage* checkedImage(ZeImage* handle, int& code) {
     ZeInImage* i = liveImage(handle);
     code = (i && i->signature == ZeSigned::Alive) ? ZE_OK : ZE_BAD_IMAGE;
     return code == ZE_OK ? i : nullptr;
+}
+
+// A caller's selection that fits an int rectangle, with mask rows at least
+// as wide as the rectangle.
+inline bool selectionUsable(const ZeSelection& sel) {
+    return rectangleFits(sel) && !(sel.mask && sel.width > 0 && sel.height > 0 && sel.maskRowBytes < sel.width);
 }
 
 // Whether the analysis arrays an edit reads come from a completed analysis:

@@ -3,7 +3,7 @@
 // step; a cancel or out-of-memory rolls the session's newest undo group back.
 #include "zembra.h"
 
-#include "ZeOperation.h"
+#include "EntryOperation.h"
 #include "utility/StatusBits.h"
 
 #include <algorithm>

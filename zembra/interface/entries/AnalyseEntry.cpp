@@ -3,35 +3,9 @@
 #include "zembra.h"
 
 #include "Variables.h"
-#include "ZeOperation.h"
+#include "EntryOperation.h"
 
 using namespace zembra;
-
-void ZeInSession::runAnalysisStages(bool force, ostrel::utility::ProgressRange range) {
-    Variables& v = *variableSet;
-    const bool full = force || v.maxBits().changed() || v.tPercent().changed() || v.texture().changed();
-    const bool partial = v.imageTol().changed() || v.featureTol().changed() || v.focus().changed() ||
-                         v.colourBits().changed() || v.interpolation().changed() || v.resolution().changed() ||
-                         v.overlap().changed();
-    if (full || partial) {
-        applyVariables();
-        classification::Segmentation& seg = *segmentation;
-        if (full) {
-            seg.analysis.features.free();
-            seg.analysis.featureStage = 0;
-        }
-        const blitz::Array<unsigned char, 2>* mask =
-            selectionArea && selectionArea->mask ? &selectionArea->maskArray : nullptr;
-        seg.analyse(mask, range.subRange(0.8f));
-    }
-    range.report(1.0f);
-}
-
-void ZeInSession::shareAnalysisWithSubSessions() {
-    if (!analysed) return;
-    for (ZeInSession* sub : subSessions)
-        if (!sub->analysable) sub->segmentation->shareParentAnalysis();
-}
 
 extern "C" int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback callback) {
     NewHandlerGuard guard;

@@ -1,7 +1,6 @@
 #include "zembra.h"
 
-#include "ZeOperation.h"
-#include "ZeScale.h"
+#include "utility/ScaleImage.h"
 
 extern "C" int ZeScaleImage(int dstWidth, int dstHeight, int dstRowBytes, int dstFormat, void* dstPixels,
                             int srcWidth, int srcHeight, int srcRowBytes, int srcFormat, const void* srcPixels) {

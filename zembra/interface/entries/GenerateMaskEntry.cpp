@@ -1,9 +1,10 @@
 // ZeGenerateMask: checks the buffers and records, chooses the output factor
-// and the depth, and runs the session operation on a working copy of the
-// output box, so the caller's buffer changes only on success.
+// and the depth, turns the caller's records into the engine's patch and
+// forced-edge lists, and runs the session operation on a working copy of
+// the output box, so the caller's buffer changes only on success.
 #include "zembra.h"
 
-#include "ZeOperation.h"
+#include "EntryOperation.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
@@ -15,7 +16,12 @@
 #include <new>
 
 using namespace zembra;
+using ostrel::matting::EdgeLine;
+using ostrel::matting::Float2;
+using ostrel::matting::MaskRegion;
 using ostrel::utility::PixelBox;
+using ostrel::utility::Point;
+using ostrel::utility::ProgressRange;
 
 namespace {
 
@@ -87,6 +93,100 @@ void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, 
         rows(0, box.lower[0], box.upper[0]);
 }
 
+// The caller's records of one call, checked by the entry point.
+struct MaskRecords {
+    const ZeForcedEdgeRecord* edges;
+    uint32_t edgeCount;
+    float fillWidth;
+    float blendRatio;
+    const ZeMaskRegion* regions;
+    uint32_t regionCount;
+};
+
+// Records are checked by the entry point: rectangles do not overflow and
+// masks have rows at least as wide as the rectangle.
+classification::Segmentation::MaskRegions maskRegionsFrom(const ZeMaskRegion* records, uint32_t count) {
+    classification::Segmentation::MaskRegions list;
+    list.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const ZeMaskRegion& r = records[i];
+        const ZeSelection& s = r.selection;
+        MaskRegion m;
+        if (s.width > 0 && s.height > 0) {
+            m.box = PixelBox(s.y, s.x, int(int64_t(s.y) + s.height - 1), int(int64_t(s.x) + s.width - 1));
+            if (s.mask)
+                m.mask.reference(ostrel::utility::wrapRows(const_cast<unsigned char*>(s.mask), s.height, s.width,
+                                                           s.maskRowBytes, Point(s.y, s.x)));
+        } else {
+            m.box = PixelBox::empty();
+        }
+        m.active = r.active != 0;
+        m.keepColourSet = r.keepColourSet;
+        m.dropColourSet = r.dropColourSet;
+        std::copy(r.keepColour, r.keepColour + 3, m.keepColour);
+        std::copy(r.dropColour, r.dropColour + 3, m.dropColour);
+        m.blendRatio = r.blendRatio > 0.0f ? std::min(r.blendRatio, 1.0f) : 0.0f;
+        m.membrane = r.blendKind == ZE_BLEND_MEMBRANE;
+        m.membrane1 = r.value1;
+        m.choices = r.blendKind == ZE_BLEND_CHOICES;
+        m.choices1 = r.value1;
+        m.choices2 = r.value2;
+        m.uniformBackground = r.value2 > 0.5f;
+        list.push_back(m);
+    }
+    return list;
+}
+
+// Points as (row, column); repeated points dropped; edges with fewer than
+// two points, or with a non-finite point or width, left out.
+classification::Segmentation::EdgeLines edgeLinesFrom(const ZeForcedEdgeRecord* records, uint32_t count) {
+    classification::Segmentation::EdgeLines list;
+    std::vector<Float2> points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ZeForcedEdgeRecord& r = records[i];
+        if (!std::isfinite(r.width)) continue;
+        points.clear();
+        bool finite = true;
+        for (uint32_t j = 0; j < r.count && finite; ++j) {
+            const Float2 p(r.points[2 * size_t(j) + 1], r.points[2 * size_t(j)]);
+            finite = std::isfinite(p[0]) && std::isfinite(p[1]);
+            if (!points.empty() && points.back()[0] == p[0] && points.back()[1] == p[1]) continue;
+            points.push_back(p);
+        }
+        if (!finite || points.size() < 2) continue;
+        EdgeLine e;
+        e.width = r.width;
+        e.points.resize(int(points.size()));
+        for (size_t j = 0; j < points.size(); ++j) e.points(int(j)) = points[j];
+        list.push_back(e);
+    }
+    return list;
+}
+
+// The session operation at the depth D: 10 when the session still needs its
+// analysis, else the body's result (0, or 1 when nothing was written).
+// `output` is written only inside its own index range.
+template <class D>
+int runGenerateMask(ZeInSession& s, classification::Segmentation::ImageAt<D>& output,
+                    const classification::Segmentation::ImageAt<D>& input, ZeInImage& statusImage,
+                    const PixelBox* patch, const Float2& k, const MaskRecords& records) {
+    if (s.analysable && !s.analysed) return ZE_NOT_ANALYSED;
+    int result = ZE_OK;
+    // The body restores the statuses itself; a generic rollback would undo
+    // the user's own last edit.
+    const int code = sessionOperation(s, ZeInProgress::appCallback(), "Generate mask", true, Recovery::PublishOnly,
+                                      [&](ProgressRange& range) {
+                                          classification::Segmentation::MaskRegions patches =
+                                              maskRegionsFrom(records.regions, records.regionCount);
+                                          classification::StatusArray status = ZeInImage::reindex(s, statusImage);
+                                          result = s.segmentation->generateMask<D>(
+                                              output, input, status, patch, k,
+                                              edgeLinesFrom(records.edges, records.edgeCount), records.fillWidth,
+                                              records.blendRatio, patches, range.subRange(0.75f));
+                                      });
+    return code != ZE_OK ? code : result;
+}
+
 template <class D>
 int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBuffer& input, ZeInImage& image,
                     const PixelBox* patch, const PixelBox& outBox, int k, const MaskRecords& records) {
@@ -109,8 +209,7 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
     }
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
     copyPixels(work, target, true);
-    const int result =
-        s.generateMask<D>(work, inView, image, patch, ostrel::matting::Float2(float(k), float(k)), records);
+    const int result = runGenerateMask<D>(s, work, inView, image, patch, Float2(float(k), float(k)), records);
     if (result == ZE_OK) copyPixels(target, work, false);
     return result;
 }
