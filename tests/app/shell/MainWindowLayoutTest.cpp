@@ -212,6 +212,14 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
     // Back in the normal mode: the normal geometry and the maximized state return.
     EXPECT_EQ(window->normalGeometry(), normal);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The palette goes back to where the user left it in full screen.
+    window->setScreenModeFullWithMenuSlot();
+    window->toolPalette()->move(300, 200);
+    window->setScreenModeNormalSlot();
+    EXPECT_FALSE(window->toolPalette()->isFloating());
+    window->setScreenModeFullWithMenuSlot();
+    EXPECT_EQ(window->toolPalette()->pos(), QPoint(300, 200));
+    window->setScreenModeNormalSlot();
     // The menu entries choose a mode directly.
     modeActions[OvMainWindow::ScreenFull]->trigger();
     EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
