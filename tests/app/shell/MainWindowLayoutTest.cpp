@@ -18,6 +18,7 @@
 #include "workspace/ImageView.h"
 #include "workspace/NavigatorWindow.h"
 #include "workspace/ToolPalette.h"
+#include "workspace/ToolPaletteButton.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QActionGroup>
@@ -374,6 +375,23 @@ TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
             EXPECT_EQ(panel->pos(), panel->defaultPosition()) << str(panel->objectName());
         discardWindow();
     }
+}
+
+TEST_F(MainWindowLayoutTest, RestingOnAPaletteButtonShowsItsToolInTheTipWindow)
+{
+    OvMainWindow* window = makeWindow();
+    GmTool* tool = window->toolOfClass("ZoomTool");
+    ASSERT_NE(tool, nullptr);
+    ToolPaletteButton* zoom = nullptr;
+    for (ToolPaletteButton* button : window->toolPalette()->findChildren<ToolPaletteButton*>())
+        if (button->defaultAction() == tool->action())
+            zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    const QPoint at(3, 3);
+    QHelpEvent rest(QEvent::ToolTip, at, zoom->mapToGlobal(at));
+    QApplication::sendEvent(zoom, &rest);
+    const QString expected = tool->displayName() + QStringLiteral(" (Z)\n");
+    EXPECT_TRUE(tipText().startsWith(expected)) << str(tipText());
 }
 
 TEST_F(MainWindowLayoutTest, ColourMessagesGoToTheStatusBar)
