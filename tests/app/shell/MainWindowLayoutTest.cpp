@@ -4,10 +4,12 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/HostLink.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
 #include "options/GmColor.h"
 #include "shell/OvApp.h"
+#include "shell/OvApplication.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -385,7 +387,8 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
     OvMainWindow* window = makeWindow();
     // The welcome tip greets the new image.
     QString greeting;
-    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, window, [&greeting] {
+    QObject listener;
+    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, &listener, [&greeting] {
         if (greeting.isEmpty())
             greeting = tipText();
     });
@@ -433,6 +436,30 @@ TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)
     ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
     EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(40, 30));
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), QStringLiteral("b.png"));
+}
+
+TEST_F(ReceivedImageTest, DesktopFileOpenRequests)
+{
+    const QString photo = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(twoColours().save(photo, "PNG"));
+    // Before the window exists the request is left to the toolkit.
+    EXPECT_FALSE(OvApplication::openFileRequest(photo));
+
+    OvMainWindow* window = makeWindow();
+    EXPECT_TRUE(OvApplication::openFileRequest(photo));
+    waitUntilIdle();
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), photo);
+
+    // A control file, whatever the case of its extension; one that cannot be
+    // read is reported and the program goes on.
+    const QString control = path(QStringLiteral("missing.QOVX"));
+    EXPECT_TRUE(OvApplication::openFileRequest(control));
+    ASSERT_NE(currentHostLink(), nullptr);
+    EXPECT_EQ(currentHostLink()->path(), control);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    setCurrentHostLink(nullptr);
 }
 
 }  // namespace
