@@ -301,6 +301,28 @@ TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
     EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 800, 640));
 }
 
+TEST_F(MainWindowLayoutTest, MalformedSavedValuesReadAsDefaults)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("PersistVersion"), 2);
+    settings.setValue(QStringLiteral("UI/ScreenMode"), QStringLiteral("full"));
+    settings.setValue(QStringLiteral("UI/Geometry"), QByteArray("not a geometry"));
+    settings.setValue(QStringLiteral("UI/ChildState"), QByteArray("not a state"));
+    settings.setValue(QStringLiteral("UI/NormalGeometry"), QStringLiteral("nowhere"));
+    settings.setValue(QStringLiteral("UI/SubWindows/navigatorWindow_"), QByteArray("\x01garbage"));
+    settings.setValue(QStringLiteral("UI/SubWindows/DockWidget: Tools"), QByteArray("\x02"));
+    settings.sync();
+    OvMainWindow* window = makeWindow();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    EXPECT_TRUE(window->isVisible());
+    // No usable normal geometry: the window keeps a real size instead of none.
+    EXPECT_FALSE(window->geometry().isEmpty());
+    EXPECT_FALSE(window->savedNormalGeometry().isEmpty());
+    EXPECT_TRUE(window->navigatorWindow()->isVisibleTo(window));
+    EXPECT_TRUE(docked(window, window->navigatorWindow()));
+    EXPECT_TRUE(window->toolPalette()->isVisibleTo(window));
+}
+
 TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
 {
     struct Row {
