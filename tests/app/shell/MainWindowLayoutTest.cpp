@@ -18,6 +18,7 @@
 #include "workspace/ImageView.h"
 #include "workspace/NavigatorWindow.h"
 #include "workspace/ToolPalette.h"
+#include "workspace/ToolPaletteButton.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QActionGroup>
@@ -222,6 +223,14 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
     // Back in the normal mode: the normal geometry and the maximized state return.
     EXPECT_EQ(window->normalGeometry(), normal);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The palette goes back to where the user left it in full screen.
+    window->setScreenModeFullWithMenuSlot();
+    window->toolPalette()->move(300, 200);
+    window->setScreenModeNormalSlot();
+    EXPECT_FALSE(window->toolPalette()->isFloating());
+    window->setScreenModeFullWithMenuSlot();
+    EXPECT_EQ(window->toolPalette()->pos(), QPoint(300, 200));
+    window->setScreenModeNormalSlot();
     // The menu entries choose a mode directly.
     modeActions[OvMainWindow::ScreenFull]->trigger();
     EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
@@ -376,6 +385,23 @@ TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
             EXPECT_EQ(panel->pos(), panel->defaultPosition()) << str(panel->objectName());
         discardWindow();
     }
+}
+
+TEST_F(MainWindowLayoutTest, RestingOnAPaletteButtonShowsItsToolInTheTipWindow)
+{
+    OvMainWindow* window = makeWindow();
+    GmTool* tool = window->toolOfClass("ZoomTool");
+    ASSERT_NE(tool, nullptr);
+    ToolPaletteButton* zoom = nullptr;
+    for (ToolPaletteButton* button : window->toolPalette()->findChildren<ToolPaletteButton*>())
+        if (button->defaultAction() == tool->action())
+            zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    const QPoint at(3, 3);
+    QHelpEvent rest(QEvent::ToolTip, at, zoom->mapToGlobal(at));
+    QApplication::sendEvent(zoom, &rest);
+    const QString expected = tool->displayName() + QStringLiteral(" (Z)\n");
+    EXPECT_TRUE(tipText().startsWith(expected)) << str(tipText());
 }
 
 TEST_F(MainWindowLayoutTest, ColourMessagesGoToTheStatusBar)
