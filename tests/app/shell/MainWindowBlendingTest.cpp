@@ -71,7 +71,8 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
     RegionalProperties* patchPanel = window->regionalProperties();
     ASSERT_NE(blending, nullptr);
     ASSERT_NE(patchPanel, nullptr);
-    EXPECT_EQ(window->subWindows().indexOf(patchPanel), 0) << "first, as the colour workspace is not built";
+    EXPECT_EQ(window->subWindows().indexOf(patchPanel), window->colourWorkspace() ? 1 : 0)
+        << "after the colour workspace, before the docking panels";
     EXPECT_EQ(WorkspaceHooks::patchPanelToggle(), patchPanel->toggleAction());
     ASSERT_TRUE(window->fileHandler()->loadImage(halfTransparentPhoto()));
     waitUntilIdle();
