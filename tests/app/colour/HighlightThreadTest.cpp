@@ -48,14 +48,15 @@ std::vector<bool> flagsAt(std::initializer_list<int> values)
     return set;
 }
 
-// Runs a thread to its end; the finished() signal must come.
+// Runs a thread to its end; finished() must have come. The thread emits it
+// before a wait returns, so a run that ends early is not missed.
 void runToEnd(HighlightThread& thread, QImage& overlay, const QImage& source, const QImage& statuses,
               const QImage* mask, const QRect& region, ZeStatus filter)
 {
     QSignalSpy finished(&thread, &QThread::finished);
     thread.launch(&overlay, &source, &statuses, mask, region, filter);
-    ASSERT_TRUE(finished.wait(10000));
-    thread.wait();
+    ASSERT_TRUE(thread.wait(10000));
+    EXPECT_EQ(finished.count(), 1);
 }
 
 int bitsSet(const QImage& overlay, const QRect& area)
