@@ -6,6 +6,7 @@
 #include "files/ImageReceiver.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
+#include "options/BackgroundPicker.h"
 #include "options/GmColor.h"
 #include "shell/AppIdentity.h"
 #include "shell/TipWindow.h"
@@ -33,7 +34,7 @@ void OvMainWindow::receivedImageSlot(NamedImage image)
 
 QBrush OvMainWindow::backgroundBrush() const
 {
-    return QBrush(Qt::white);
+    return backgroundPicker_ ? backgroundPicker_->brush(0) : QBrush(Qt::white);
 }
 
 void OvMainWindow::showWelcomeTip()
