@@ -195,6 +195,19 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     EXPECT_EQ(palette->headerLink(), makerWebRoot());
     EXPECT_TRUE(hasOpaquePixels(header->icon(), header->iconSize()));
 
+    // The tools themselves, in the order they are built (No Tool first, apart).
+    QStringList built;
+    for (GmTool* tool : window->tools())
+        built << QLatin1String(tool->metaObject()->className());
+    QStringList wanted = {"TestRenderTool", "ArrowTool", "CleanTool", "ForcedEdgeTool", "KeepExactTool",
+                          "DeleteExactTool", "ComplexExactTool", "EraseExactTool", "KeepLocalTool", "DeleteLocalTool",
+                          "ComplexLocalTool", "EraseLocalTool", "KeepGlobalTool", "DeleteGlobalTool",
+                          "ComplexGlobalTool", "EraseGlobalTool", "RegionRectTool", "RegionPolyTool",
+                          "RegionBrushTool", "PanTool", "ZoomTool", "ColourWorkspaceSelectTool"};
+    if (!window->toolOfClass("ColourWorkspaceSelectTool"))
+        wanted.removeLast();
+    EXPECT_EQ(built, wanted);
+
     // Single and group buttons name their first tool; tools not built are skipped.
     const char* order[] = {"KeepExactTool", "DeleteExactTool", "KeepLocalTool", "DeleteLocalTool", "KeepGlobalTool",
                            "DeleteGlobalTool", "EraseExactTool", "ComplexExactTool", "RegionRectTool",
