@@ -9,6 +9,7 @@
 #include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
+#include "options/BackgroundPicker.h"
 #include "options/GmColor.h"
 #include "options/ImageEdgeFinder.h"
 #include "options/RegionalProperties.h"
@@ -52,7 +53,7 @@ void OvMainWindow::updateShowEdgesSlot()
 
 QBrush OvMainWindow::backgroundBrush() const
 {
-    return QBrush(Qt::white);
+    return backgroundPicker_ ? backgroundPicker_->brush(0) : QBrush(Qt::white);
 }
 
 void OvMainWindow::showWelcomeTip()

@@ -58,12 +58,22 @@ protected:
     {
         ShellFixture::SetUp();
         setScreen(QRect(0, 0, 1000, 800));
+        // The panels in the program's own sub-window font (one point smaller,
+        // as the application object sets it), so the docked column of four
+        // panels fits a 768-pixel screen as it does in the program.
+        normalFont_ = QApplication::font("GmSubWindow");
+        QFont smaller = QApplication::font();
+        smaller.setPointSize(smaller.pointSize() - 1);
+        QApplication::setFont(smaller, "GmSubWindow");
     }
     void TearDown() override
     {
         ShellFixture::TearDown();
         OvMainWindow::setScreenAreaHook({});
+        QApplication::setFont(normalFont_, "GmSubWindow");
     }
+
+    QFont normalFont_;
 
     void setScreen(const QRect& area)
     {

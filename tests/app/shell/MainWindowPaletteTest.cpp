@@ -7,6 +7,7 @@
 #include "options/ColourWorkspace.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "options/BackgroundPicker.h"
 #include "shell/AppIdentity.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmZoomWidget.h"
@@ -217,7 +218,8 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     for (const char* name : order)
         if (window->toolOfClass(name))
             expected << QLatin1String(name);
-    expected << QStringLiteral("separator") << window->action(OvMainWindow::CreateCutoutAction)->text();
+    expected << QStringLiteral("separator") << QStringLiteral("background picker") << QStringLiteral("separator")
+             << window->action(OvMainWindow::CreateCutoutAction)->text();
     // The colour workspace's button follows, with its own separator line.
     if (window->colourWorkspace())
         expected << window->colourWorkspace()->toggleAction()->text() << QStringLiteral("separator");
@@ -229,6 +231,10 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
         if (!button) {
             if (qobject_cast<QFrame*>(cell.widget))
                 seen << QStringLiteral("separator");
+            if (qobject_cast<BackgroundPicker*>(cell.widget)) {
+                seen << QStringLiteral("background picker");
+                EXPECT_EQ(cell.columnSpan, 2);
+            }
             continue;
         }
         QAction* action = button->defaultAction();
