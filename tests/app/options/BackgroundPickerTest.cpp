@@ -1,6 +1,7 @@
 // The background picker: its squares for a few widget shapes, the clicks
 // that choose a colour or swap the swatches, the colours kept between runs
 // and a screenshot checked at known pixels.
+#include "Screenshots.h"
 #include "SettingsSandbox.h"
 
 #include "options/BackgroundPicker.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,9 +146,7 @@ TEST_F(BackgroundPickerTest, ScreenshotShowsTheColourBeforeTheCheckerboard)
     picker.resize(50, 50);
     picker.show();
     const QImage shot = picker.grab().toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    shot.save(folder + QStringLiteral("/background_picker.png"));
+    shot.save(screenshotPath(QStringLiteral("background_picker.png")));
     ASSERT_EQ(shot.size(), QSize(50, 50));
     const struct {
         QPoint at;

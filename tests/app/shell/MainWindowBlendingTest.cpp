@@ -3,6 +3,7 @@
 // for the active patch, and the picker in the palette choosing what the
 // Cut-out view shows behind transparent pixels. Screenshots are checked at
 // known pixels.
+#include "Screenshots.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
@@ -42,13 +43,6 @@ protected:
         const QString file = path(QStringLiteral("half.png"));
         EXPECT_TRUE(image.save(file, "PNG"));
         return file;
-    }
-
-    static QString screenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        return dir + QLatin1Char('/') + name;
     }
 
     // Pixels of the image that differ from the window's shot placed at `at`.
@@ -98,7 +92,7 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
     EXPECT_EQ(patchPanel->pages()->currentIndex(), 1);
 
     const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(shot.save(screenshot(QStringLiteral("main-window-blending.png"))));
+    EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("main-window-blending.png"))));
     // Drawn in the window: at most 1 % of its pixels differ (edges blended
     // with what lies behind them).
     QWidget* panel = blending->panel();
@@ -108,7 +102,7 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
     QWidget* finder = window->edgeFinder();
     EXPECT_GT(differsAt(shot, own, finder->mapTo(window, QPoint(0, 0))), tolerance) << "elsewhere it does not match";
     const QImage unprotected = patchPanel->grab().toImage();
-    EXPECT_TRUE(unprotected.save(screenshot(QStringLiteral("main-window-patch-properties.png"))));
+    EXPECT_TRUE(unprotected.save(screenshotPath(QStringLiteral("main-window-patch-properties.png"))));
 
     // Protecting the patch from the window's Patch menu redraws the panel's box.
     GmModel::instance()->patchAction(GmModel::ProtectAction)->trigger();
@@ -166,7 +160,7 @@ TEST_F(MainWindowBlendingTest, ThePickerChoosesTheCutoutBackground)
     EXPECT_EQ(window->backgroundBrush().style(), Qt::TexturePattern);
     QApplication::processEvents();
     const QImage shot = canvas->grab().toImage();
-    EXPECT_TRUE(shot.save(screenshot(QStringLiteral("main-window-checker-background.png"))));
+    EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("main-window-checker-background.png"))));
     EXPECT_EQ(QColor(shot.pixel(opaque)), QColor(Qt::red));
     int light = 0, grey = 0;
     for (int x = 34; x < 62; ++x) {
