@@ -17,9 +17,6 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-# Known broken under this build only, explained on the hand-over issue: the
-# Debug build gives alpha 230 where the drop stroke should give 0, and a run
-# ended by an exception leaves the engine's analysis unfreed.
-(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^HandOverProgramTest\.')
+(cd build-asan && ctest --output-on-failure -j "$jobs")
 
 bash scripts/test-tsan.sh

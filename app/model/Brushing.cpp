@@ -236,6 +236,15 @@ QVariant Brushing::toVariant() const
     return map;
 }
 
+void Brushing::setBitmap(const QImage& bits, const QRectF& bounds)
+{
+    QImage::operator=(bits.convertToFormat(QImage::Format_MonoLSB));
+    setColorTable({0u, colour_.rgba()});
+    bounds_ = bounds;
+    if (!bounds_.isEmpty())
+        emitDirty(bounds_);
+}
+
 Brushing::Brushing(const QVariant& map)
 {
     const QVariantMap m = map.toMap();

@@ -27,6 +27,9 @@ public:
     // Previews a straight segment to p without painting it.
     void moveCursor(const QPointF& imagePoint);
     void clear();
+    // Replaces the painted pixels (index 1 painted, the working image's
+    // size) and their bounds in working coordinates, as a stroke made at once.
+    void setBitmap(const QImage& bits, const QRectF& bounds);
 
     // A round dot of the painter's pen at p.
     static void drawDot(QPainter* painter, const QPointF& p);

@@ -6,6 +6,7 @@
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
+#include "model/ZembraThread.h"
 #include "options/BlendingStuff.h"
 
 #include <QAction>
@@ -59,11 +60,27 @@ GmModel::~GmModel()
     qDeleteAll(pendingDeletions_);
     delete previewRect_;
     delete zoomRect_;
+    delete statusArray_;
+    statusArray_ = nullptr;
+    finishEngineLeftBehind();
     delete imageSmeg_;
     delete imageBlendage_;
-    delete statusArray_;
     delete sourceImage_;
     delete blendImage_;
+}
+
+// A window that goes without its close sequence (an exception, a discarded
+// window) never queues the engine's finish: free its sessions and images
+// here, once no command can be running.
+void GmModel::finishEngineLeftBehind()
+{
+    if (!engine_)
+        return;
+    ZembraThread* thread = ZembraThread::instance();
+    if (thread && thread->isRunning())
+        return;
+    ZeFinish(engine_);
+    engine_ = nullptr;
 }
 
 void GmModel::createPatchActions()

@@ -226,6 +226,7 @@ private slots:
     void openSession();
 
 private:
+    void finishEngineLeftBehind();
     GmModel();
     ~GmModel() override;
     void createPatchActions();

@@ -1,6 +1,10 @@
 #include "model/GmStatusArray.h"
 
 #include "model/GmModel.h"
+#include "model/GmRegion.h"
+#include "model/OvSourceImage.h"
+#include "model/Set1DThread.h"
+#include "model/Set2DThread.h"
 #include "model/ZeCmdSetStatus.h"
 #include "options/AppPreferences.h"
 #include "options/GmColor.h"
@@ -36,13 +40,21 @@ constexpr ZeStatus AllBasic = ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND;
 
 }  // namespace
 
-GmStatusArray::GmStatusArray(QObject* parent) : QObject(parent)
+GmStatusArray::GmStatusArray(QObject* parent)
+    : QObject(parent), set1D_(new Set1DThread), set2D_(new Set2DThread)
 {
     qRegisterMetaType<ZeStatus>("ZeStatus");
+    connect(set1D_, &QThread::finished, this, &GmStatusArray::threadFinished);
+    connect(set2D_, &QThread::finished, this, &GmStatusArray::threadFinished);
     connectPreferences();
 }
 
-GmStatusArray::~GmStatusArray() = default;
+GmStatusArray::~GmStatusArray()
+{
+    stopHighlightThreads();
+    delete set1D_;
+    delete set2D_;
+}
 
 void GmStatusArray::setOpacitySlider(QAbstractSlider* slider)
 {
@@ -95,6 +107,7 @@ void GmStatusArray::setStatusImage(ZeImage* statusImage)
         present_ = 0;
         emit statusesPresentChanged(0);
     }
+    stopHighlightThreads();
     engineImage_ = statusImage;
     if (!statusImage) {
         statusImage_ = QImage();
@@ -207,8 +220,88 @@ void GmStatusArray::highlightColourChanged(const QColor& colour)
 
 void GmStatusArray::unHighlight()
 {
-    if (!overlay_.isNull())
-        overlay_.fill(0);
+    if (overlay_.isNull())
+        return;
+    stopHighlightThreads();
+    overlay_.fill(0);
+}
+
+void GmStatusArray::stopHighlightThreads()
+{
+    set1D_->stop();
+    set2D_->stop();
+    running_ = nullptr;
+    work_ = QImage();
+}
+
+void GmStatusArray::settleHighlight()
+{
+    if (!running_)
+        return;
+    running_->wait();
+    publishHighlight();
+}
+
+void GmStatusArray::highlightChanged(const std::vector<bool>& set, Ot::colour::channel channel, ZeStatus filter)
+{
+    if (!GmModel::instance()->sourceImage() || overlay_.isNull())
+        return;
+    stopHighlightThreads();
+    set1D_->setSelection(set, channel);
+    launchHighlight(set1D_, filter);
+}
+
+void GmStatusArray::highlightChanged(const QImage& set, Ot::colour::channel horizontal,
+                                     Ot::colour::channel vertical, ZeStatus filter)
+{
+    if (!GmModel::instance()->sourceImage() || overlay_.isNull())
+        return;
+    stopHighlightThreads();
+    set2D_->setSelection(set, horizontal, vertical);
+    launchHighlight(set2D_, filter);
+}
+
+void GmStatusArray::launchHighlight(HighlightThread* thread, ZeStatus filter)
+{
+    GmModel* model = GmModel::instance();
+    const QImage source = model->sourceImage()->workspaceImage();
+    QRect region = source.rect();
+    QImage mask;
+    if (GmRegion* patch = model->activeRegion()) {
+        if (const QImage* patchMask = patch->maskImage()) {
+            mask = *patchMask;
+            region = QRect(patchMask->offset(), patchMask->size());
+        }
+    }
+    // A deep copy: pixels outside the region keep their values, and the
+    // thread is the only one to touch this image until it has finished.
+    work_ = overlay_.copy();
+    running_ = thread;
+    thread->launch(&work_, &source, &display_, mask.isNull() ? nullptr : &mask, region, filter);
+}
+
+void GmStatusArray::publishHighlight()
+{
+    HighlightThread* thread = running_;
+    running_ = nullptr;
+    if (!thread || !thread->completed() || work_.isNull()) {
+        work_ = QImage();
+        return;
+    }
+    overlay_ = std::move(work_);
+    work_ = QImage();
+    overlay_.setColor(1, displayColour(highlight_, 0.85));
+}
+
+void GmStatusArray::threadFinished()
+{
+    // A stale signal of an aborted run finds its thread running again.
+    if (running_ && running_->isFinished()) {
+        running_->wait();
+        publishHighlight();
+    }
+    if (GmModel::exists())
+        GmModel::instance()->dirtyActiveRegion();
 }
 
 QImage GmStatusArray::trimapImage() const

@@ -1,11 +1,19 @@
 // The engine's per-pixel status image as the canvas shows it: an 8-bit
 // indexed image over the engine's own buffer (never copied, never detached),
 // a colour table from the display colours and the mask opacity, a display
-// copy for painting, the statuses present, and the trimap for "Save Trimap".
+// copy for painting, the statuses present, the trimap for "Save Trimap", and
+// the colour workspace's highlight overlay.
 //
 // Main thread only. The engine writes the buffer while a command runs; the
 // display copy is refreshed in the commands' hasFinished steps, after the
 // engine is done, so painting never reads the buffer while it changes.
+//
+// The highlight overlay is computed by one of two highlight threads into a
+// private copy, which replaces the overlay when the run has finished; the
+// canvas therefore never paints an image a thread is writing. The threads
+// read the display copy of the statuses, not the engine's buffer. Every
+// request, clearing, replacement and the destructor stop (abort and join)
+// a running thread first.
 #ifndef ORVANE_GMSTATUSARRAY_H
 #define ORVANE_GMSTATUSARRAY_H
 
@@ -15,9 +23,15 @@
 #include <QPointer>
 #include <QVector>
 
+#include <vector>
+
+#include "colourSpace.h"
 #include "zembra.h"
 
+class HighlightThread;
 class QAbstractSlider;
+class Set1DThread;
+class Set2DThread;
 
 class GmStatusArray : public QObject {
     Q_OBJECT
@@ -61,10 +75,25 @@ public:
     static void setOpacitySlider(QAbstractSlider* slider);
     static QAbstractSlider* opacitySlider();
 
+    // Aborts and joins both highlight threads; an unfinished overlay is dropped.
+    void stopHighlightThreads();
+    // Joins a running highlight without aborting it and shows its result:
+    // afterwards overlay() holds the highlight of the last request.
+    void settleHighlight();
+    // Whether a highlight run was started and not yet shown.
+    bool isHighlightPending() const { return running_ != nullptr; }
+
 public slots:
     void opacityChanged(int opacity);
     void highlightColourChanged(const QColor& colour);
     void unHighlight();
+    // A selection by one channel's values, or by pairs of two channels'
+    // values, among pixels whose status passes the filter: the overlay is
+    // recomputed over the active patch's mask, or the whole working image.
+    // Ignored without a source image or an overlay.
+    void highlightChanged(const std::vector<bool>& set, Ot::colour::channel channel, ZeStatus filter);
+    void highlightChanged(const QImage& set, Ot::colour::channel horizontal, Ot::colour::channel vertical,
+                          ZeStatus filter);
 
 signals:
     void statusChanged();
@@ -72,12 +101,15 @@ signals:
 
 private slots:
     void setColours();
+    void threadFinished();
 
 private:
     void wrapEngineBuffer();
     void applyPendingStatusImage();
     void connectPreferences();
     void connectOpacitySlider();
+    void launchHighlight(HighlightThread* thread, ZeStatus filter);
+    void publishHighlight();
 
     ZeImage* engineImage_ = nullptr;
     QImage pending_;
@@ -88,6 +120,11 @@ private:
     QColor highlight_;
     bool opacityConnected_ = false;
     bool preferencesConnected_ = false;
+    Set1DThread* set1D_;
+    Set2DThread* set2D_;
+    // The run's private overlay and its thread, until it is shown.
+    QImage work_;
+    HighlightThread* running_ = nullptr;
 };
 
 // Connects by signature strings (SIGNAL()/SLOT()) and tells whether the

@@ -19,6 +19,11 @@ QString edgeFindingTitle(bool untranslated)
     return label("Edge Finding", untranslated);
 }
 
+QString edgeBlendingTitle(bool untranslated)
+{
+    return label("Edge Blending", untranslated);
+}
+
 QString maskOpacityLabel(bool untranslated)
 {
     return label("Mask Opacity", untranslated);

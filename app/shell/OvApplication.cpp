@@ -21,12 +21,20 @@ bool OvApplication::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen && OvMainWindow::instance()) {
         lastFileOpenPath_ = static_cast<QFileOpenEvent*>(event)->file();
-        if (lastFileOpenPath_.endsWith(QStringLiteral(".qovx"), Qt::CaseInsensitive)) {
-            openControlFile(lastFileOpenPath_);
-        } else if (FileHandler* handler = OvMainWindow::instance()->fileHandler()) {
-            handler->loadFile(lastFileOpenPath_);
-        }
-        return true;
+        return openFileRequest(lastFileOpenPath_);
     }
     return QApplication::event(event);
+}
+
+bool OvApplication::openFileRequest(const QString& path)
+{
+    OvMainWindow* window = OvMainWindow::instance();
+    if (!window)
+        return false;
+    if (path.endsWith(QStringLiteral(".qovx"), Qt::CaseInsensitive)) {
+        openControlFile(path);
+    } else if (FileHandler* handler = window->fileHandler()) {
+        handler->loadFile(path);
+    }
+    return true;
 }

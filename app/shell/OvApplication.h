@@ -26,6 +26,11 @@ public:
     // A file-open request goes to the main window's file handler once the
     // window exists; everything else to QApplication.
     bool event(QEvent* event) override;
+    // What a file-open request does: a ".qovx" control file becomes the
+    // current one and is read (a failure is shown, never thrown), any other
+    // file goes to the file handler. False, and nothing done, while there is
+    // no main window.
+    static bool openFileRequest(const QString& path);
 
 private:
     QString lastFileOpenPath_;

@@ -294,6 +294,7 @@ private:
     void addPatchActions();
     void createToolPalette();
     void addColourWorkspaceButton();
+    void connectColourWorkspace();
     void addScreenModeButtons();
     void deleteTools();
     void applyAfterCutout();

@@ -163,7 +163,11 @@ void OvMainWindow::arrangePanelsForScreenMode(bool full, bool restoring)
                 placement.floatingPos = palette->pos();
             palette->setAllowedAreas(Qt::LeftDockWidgetArea);
             palette->setFeatures(kPaletteFeatures);
+            // Docking makes the palette record its docked position as its
+            // floating one; the full-screen place just kept must survive it.
+            const QPoint fullScreenPos = placement.floatingPos;
             palette->setFloating(placement.floating);
+            placement.floatingPos = fullScreenPos;
         }
     }
     if (fakeDock_) {

@@ -7,6 +7,8 @@
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "options/ColourDisplay.h"
+#include "options/ColourWorkspace.h"
 #include "options/ImageEdgeFinder.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
@@ -16,6 +18,7 @@
 #include "workspace/NavigatorWindow.h"
 #include "workspace/ToolOptions.h"
 #include "workspace/ViewOptions.h"
+#include "workspace/WorkspaceHooks.h"
 #include "workspace/ZoomTool.h"
 
 #include <QAction>
@@ -51,8 +54,11 @@ void OvMainWindow::createSubWindows()
 
     createOptionsBar();
 
-    // Colour workspace: colourWorkspace_ with "C", then
-    // floatPatchPanel(colourWorkspace_); colour := colourWorkspace_.
+    colourWorkspace_ = new ColourWorkspace(QStringLiteral("Color Workspace"), tr("Color Workspace", "[ov3]"),
+                                           windowMenu_, tr("C", "[ov3]"), this);
+    floatPatchPanel(colourWorkspace_);
+    colour = colourWorkspace_;
+    connectColourWorkspace();
     // Patch Properties: regionalProperties_ with "F9", then
     // floatPatchPanel(regionalProperties_); patch := regionalProperties_.
 
@@ -78,6 +84,23 @@ void OvMainWindow::createSubWindows()
         if (window)
             subWindows_.append(window);
     }
+}
+
+// The canvas asks the colour workspace whether to paint the highlight and
+// has tools clear it; the mask opacity changes the display's highlight pen.
+void OvMainWindow::connectColourWorkspace()
+{
+    QPointer<ColourWorkspace> workspace = colourWorkspace_;
+    WorkspaceHooks::clearColourHighlight = [workspace] {
+        if (workspace)
+            workspace->display()->unHighlight();
+    };
+    WorkspaceHooks::colourHighlightShown = [workspace] { return workspace && workspace->showsHighlight(); };
+    WorkspaceHooks::colourWorkspaceToggle = [workspace] {
+        return workspace ? workspace->toggleAction() : static_cast<QAction*>(nullptr);
+    };
+    if (ViewOptions* options = ViewOptions::instance())
+        connect(options, &ViewOptions::opacityChanged, colourWorkspace_, &ColourWorkspace::opacityChanged);
 }
 
 void OvMainWindow::floatPatchPanel(GmSubWindow* panel)

@@ -1,6 +1,7 @@
 #include "shell/OvMainWindow.h"
 
 #include "model/GmModel.h"
+#include "options/ColourWorkspaceSelectTool.h"
 #include "workspace/ArrowTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/ForcedEdgeTool.h"
@@ -68,6 +69,8 @@ void OvMainWindow::createTools()
     panTool_ = add(pan);
     auto* zoom = new ZoomTool(group, viewMenu_, options);
     add(zoom);
+    // Last in the Image menu, bound to the colour workspace.
+    add(new ColourWorkspaceSelectTool(group, imageMenu_, nullptr, options, colourWorkspace_));
 
     addPatchActions();
     createToolPalette();

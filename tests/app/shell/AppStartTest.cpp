@@ -3,6 +3,9 @@
 #include "ShellFixture.h"
 
 #include "shell/OvApp.h"
+#include "shell/OvAppStyle.h"
+
+#include <QApplication>
 
 #include <memory>
 
@@ -54,6 +57,20 @@ TEST_F(AppStartTest, LogsIdentifiersVersionAndRoutesWarnings)
     app.reset();
     auto again = startApp();
     EXPECT_EQ(OvApp::machineId(), mid);
+}
+
+TEST_F(AppStartTest, StyleWrapsTheNativeOneAndPanelsUseASmallerFont)
+{
+    QStyle* native = QApplication::style();
+    auto app = startApp();
+    auto* style = qobject_cast<OvAppStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle(), native);
+    for (const char* className : {"GmSubWindow", "QToolBar"})
+        EXPECT_EQ(QApplication::font(className).pointSize(), QApplication::font().pointSize() - 1) << className;
+    // The native style outlives the program object and is the toolkit's again.
+    app.reset();
+    EXPECT_EQ(QApplication::style(), native);
 }
 
 TEST_F(AppStartTest, NewInstallationDropsTheSavedLayoutOnce)

@@ -30,7 +30,10 @@ unsigned char twoColourByte(size_t i, int width)
     static const unsigned char left[4] = {20, 40, 200, 255};
     static const unsigned char right[4] = {230, 220, 30, 255};
     const size_t x = (i / 4) % size_t(width);
-    return (x < size_t(width) / 2 ? left : right)[i % 4];
+    // Indexing the conditional directly is miscompiled by g++ 12 under
+    // -fsanitize=undefined (every byte becomes the first one).
+    const unsigned char* colour = x < size_t(width) / 2 ? left : right;
+    return colour[i % 4];
 }
 
 class HandOverProgramTest : public ShellFixture {

@@ -4,10 +4,12 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/HostLink.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
 #include "options/GmColor.h"
 #include "shell/OvApp.h"
+#include "shell/OvApplication.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -16,6 +18,7 @@
 #include "workspace/ImageView.h"
 #include "workspace/NavigatorWindow.h"
 #include "workspace/ToolPalette.h"
+#include "workspace/ToolPaletteButton.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QActionGroup>
@@ -210,6 +213,14 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
     // Back in the normal mode: the normal geometry and the maximized state return.
     EXPECT_EQ(window->normalGeometry(), normal);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    // The palette goes back to where the user left it in full screen.
+    window->setScreenModeFullWithMenuSlot();
+    window->toolPalette()->move(300, 200);
+    window->setScreenModeNormalSlot();
+    EXPECT_FALSE(window->toolPalette()->isFloating());
+    window->setScreenModeFullWithMenuSlot();
+    EXPECT_EQ(window->toolPalette()->pos(), QPoint(300, 200));
+    window->setScreenModeNormalSlot();
     // The menu entries choose a mode directly.
     modeActions[OvMainWindow::ScreenFull]->trigger();
     EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
@@ -299,6 +310,28 @@ TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
     EXPECT_EQ(window->normalGeometry(), QRect(100, 80, 800, 640));
 }
 
+TEST_F(MainWindowLayoutTest, MalformedSavedValuesReadAsDefaults)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("PersistVersion"), 2);
+    settings.setValue(QStringLiteral("UI/ScreenMode"), QStringLiteral("full"));
+    settings.setValue(QStringLiteral("UI/Geometry"), QByteArray("not a geometry"));
+    settings.setValue(QStringLiteral("UI/ChildState"), QByteArray("not a state"));
+    settings.setValue(QStringLiteral("UI/NormalGeometry"), QStringLiteral("nowhere"));
+    settings.setValue(QStringLiteral("UI/SubWindows/navigatorWindow_"), QByteArray("\x01garbage"));
+    settings.setValue(QStringLiteral("UI/SubWindows/DockWidget: Tools"), QByteArray("\x02"));
+    settings.sync();
+    OvMainWindow* window = makeWindow();
+    EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    EXPECT_TRUE(window->isVisible());
+    // No usable normal geometry: the window keeps a real size instead of none.
+    EXPECT_FALSE(window->geometry().isEmpty());
+    EXPECT_FALSE(window->savedNormalGeometry().isEmpty());
+    EXPECT_TRUE(window->navigatorWindow()->isVisibleTo(window));
+    EXPECT_TRUE(docked(window, window->navigatorWindow()));
+    EXPECT_TRUE(window->toolPalette()->isVisibleTo(window));
+}
+
 TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
 {
     struct Row {
@@ -344,6 +377,23 @@ TEST_F(MainWindowLayoutTest, DefaultFloatingPlacesFormColumnsAtTheRight)
     }
 }
 
+TEST_F(MainWindowLayoutTest, RestingOnAPaletteButtonShowsItsToolInTheTipWindow)
+{
+    OvMainWindow* window = makeWindow();
+    GmTool* tool = window->toolOfClass("ZoomTool");
+    ASSERT_NE(tool, nullptr);
+    ToolPaletteButton* zoom = nullptr;
+    for (ToolPaletteButton* button : window->toolPalette()->findChildren<ToolPaletteButton*>())
+        if (button->defaultAction() == tool->action())
+            zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    const QPoint at(3, 3);
+    QHelpEvent rest(QEvent::ToolTip, at, zoom->mapToGlobal(at));
+    QApplication::sendEvent(zoom, &rest);
+    const QString expected = tool->displayName() + QStringLiteral(" (Z)\n");
+    EXPECT_TRUE(tipText().startsWith(expected)) << str(tipText());
+}
+
 TEST_F(MainWindowLayoutTest, ColourMessagesGoToTheStatusBar)
 {
     OvMainWindow* window = makeWindow();
@@ -385,7 +435,8 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
     OvMainWindow* window = makeWindow();
     // The welcome tip greets the new image.
     QString greeting;
-    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, window, [&greeting] {
+    QObject listener;
+    QObject::connect(GmModel::instance(), &GmModel::tellImageChanged, &listener, [&greeting] {
         if (greeting.isEmpty())
             greeting = tipText();
     });
@@ -433,6 +484,30 @@ TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)
     ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
     EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(40, 30));
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), QStringLiteral("b.png"));
+}
+
+TEST_F(ReceivedImageTest, DesktopFileOpenRequests)
+{
+    const QString photo = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(twoColours().save(photo, "PNG"));
+    // Before the window exists the request is left to the toolkit.
+    EXPECT_FALSE(OvApplication::openFileRequest(photo));
+
+    OvMainWindow* window = makeWindow();
+    EXPECT_TRUE(OvApplication::openFileRequest(photo));
+    waitUntilIdle();
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), photo);
+
+    // A control file, whatever the case of its extension; one that cannot be
+    // read is reported and the program goes on.
+    const QString control = path(QStringLiteral("missing.QOVX"));
+    EXPECT_TRUE(OvApplication::openFileRequest(control));
+    ASSERT_NE(currentHostLink(), nullptr);
+    EXPECT_EQ(currentHostLink()->path(), control);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    setCurrentHostLink(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "options/ColourWorkspace.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "shell/AppIdentity.h"
@@ -204,6 +205,9 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
         if (window->toolOfClass(name))
             expected << QLatin1String(name);
     expected << QStringLiteral("separator") << window->action(OvMainWindow::CreateCutoutAction)->text();
+    // The colour workspace's button follows, with its own separator line.
+    if (window->colourWorkspace())
+        expected << window->colourWorkspace()->toggleAction()->text() << QStringLiteral("separator");
 
     QStringList seen;
     const std::vector<Cell> cells = gridCells(palette->grid());
@@ -225,9 +229,15 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     EXPECT_EQ(seen, expected);
 
     // Create Cut-out and the screen-mode row take whole rows.
-    const Cell& cutout = cells[cells.size() - 2];
+    const size_t colourRows = window->colourWorkspace() ? 2 : 0;
+    const Cell& cutout = cells[cells.size() - 2 - colourRows];
     EXPECT_EQ(cutout.column, 0);
     EXPECT_EQ(cutout.columnSpan, 2);
+    if (colourRows) {
+        const Cell& colour = cells[cells.size() - 1 - colourRows];
+        EXPECT_EQ(colour.column, 0);
+        EXPECT_EQ(colour.columnSpan, 2);
+    }
     const Cell& modes = cells.back();
     EXPECT_EQ(modes.column, 0);
     EXPECT_EQ(modes.columnSpan, 2);

@@ -176,6 +176,15 @@ TEST_F(TipWindowTest, LinksOpenInTheDesktopBrowserBelowTheHelpRoot)
     EXPECT_TRUE(OvApp::helpRoot().startsWith(QStringLiteral("file:///")));
     EXPECT_TRUE(OvApp::helpRoot().endsWith(QStringLiteral("/Help/en")));
     EXPECT_EQ(shown(), QStringLiteral("Tip"));
+
+    // Following a link from the keyboard takes the same way.
+    TipWindow::showTipHtml(QStringLiteral("<p>Nav</p><p><a href=\"4-Orvane_Tools/Zoom.htm\">Learn More</a></p>"));
+    QTextBrowser* browser = tip_->browser();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    ASSERT_EQ(catcher_.urls.size(), 3);
+    EXPECT_EQ(catcher_.urls.last(), QUrl(OvApp::helpRoot() + QStringLiteral("/4-Orvane_Tools/Zoom.htm")));
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("Nav")));
 }
 
 TEST_F(TipWindowTest, RestingOnAMenuEntryShowsItsTip)

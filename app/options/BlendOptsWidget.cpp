@@ -1,0 +1,54 @@
+#include "options/BlendOptsWidget.h"
+
+#include "model/GmModel.h"
+#include "model/GmRegion.h"
+#include "options/AppPreferences.h"
+#include "options/BlendingStuff.h"
+
+#include <QPainter>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+BlendOptsWidget::BlendOptsWidget(bool persistent) : QWidget(nullptr), persistent_(persistent) {}
+
+void BlendOptsWidget::ensureBuilt()
+{
+    if (layout())
+        return;
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    buildControls(box);
+    if (writesSettings())
+        writeOptions(currentRecord());
+    else
+        readOptions(currentRecord());
+}
+
+BlendingOptions* BlendOptsWidget::currentRecord()
+{
+    GmModel* model = GmModel::instance();
+    if (GmRegion* patch = model->activeRegion())
+        return &patch->blending().options;
+    return imageRecord();
+}
+
+BlendingOptions* BlendOptsWidget::imageRecord()
+{
+    BlendingStuff* holder = GmModel::instance()->imageBlendage();
+    return holder ? &holder->options : nullptr;
+}
+
+bool BlendOptsWidget::writesSettings() const
+{
+    AppPreferences* preferences = AppPreferences::instance();
+    return persistent_ && preferences && preferences->persistOptions();
+}
+
+void BlendOptsWidget::paintEvent(QPaintEvent*)
+{
+    // Lets style sheets paint the background.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

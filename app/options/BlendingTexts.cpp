@@ -1,0 +1,69 @@
+#include "options/BlendingTexts.h"
+
+#include "options/OptionLabels.h"
+#include "shell/AppIdentity.h"
+#include "workspace/HelpLinks.h"
+
+#include <QCoreApplication>
+
+namespace {
+const char* const Context = "CommonBlendOptsWidget";
+const QString RenderingPage = QStringLiteral("4-Orvane_Tools/Rendering_Options.htm");
+const QString PatchesPage = QStringLiteral("4-Orvane_Tools/Working_with_Regions.htm");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate(Context, text);
+}
+
+QString header(const QString& control)
+{
+    return tr("<p><b>%1&mdash;%2</b></p>").arg(edgeBlendingTitle(), control);
+}
+}
+
+QString blendMaskWidthHelp(const QString& widthLabel)
+{
+    return tr("<p><b>%1&mdash;%2</b></p>%3").arg(edgeBlendingTitle(), widthLabel, QString()) +
+           tr("<p>Determines the thickness of the blend mask automatically created whenever a masking operation "
+              "results in a border between a Keep and a Delete mask.</p>") +
+           tr("<p><b>None</b> creates no blend mask, <b>Thin</b> a narrow one, <b>Medium</b> a wider one and "
+              "<b>Thick</b> the widest. Use <b>Thin</b> for noisy edges, where a wide band would pick up the "
+              "noise, and <b>Thick</b> for clean, soft edges.</p>") +
+           learnMoreParagraph(RenderingPage);
+}
+
+QString intelligentBlendingHelp(const QString& ratioLabel)
+{
+    return header(ratioLabel) +
+           tr("<p>%1 blends the edge of the cut-out in two ways. <b>Feather</b> makes an even transition across "
+              "the edge whatever its character; <b>Smart</b> blending looks at the variation of color and "
+              "texture across the edge. Prefer Feather for blurred or evenly soft edges and Smart for edges "
+              "with fine detail such as fur or foliage.</p>")
+               .arg(productName()) +
+           tr("<p>You can <b><i>localize your blending</i></b> using <b>Patches</b> and the settings in the Edge "
+              "Blending tab of <b>Patch Properties</b>.</p>") +
+           learnMoreParagraph(RenderingPage);
+}
+
+QString complexEdgeHelp(const QString& title, const QString& smoothnessLabel)
+{
+    return QCoreApplication::translate("RegionBlendOptsWidget",
+                                       "<p><b>%1</b></p><p>A %2 method for edges with many contrasting colors, "
+                                       "where the standard blending leaves a fringe.</p><p>Raising <b>%3</b> "
+                                       "gives a smoother edge at the cost of edge detail.</p>")
+               .arg(title, edgeBlendingTitle(), smoothnessLabel) +
+           learnMoreParagraph(PatchesPage);
+}
+
+QString complexHairHelp(const QString& title, const QString& keepLabel, const QString& deleteLabel)
+{
+    return QCoreApplication::translate("RegionBlendOptsWidget",
+                                       "<p><b>%1</b></p><p>Helps with hair, fur and other fine detail against a "
+                                       "busy background. It is much slower than the other methods, so use it "
+                                       "in a Patch where it is needed.</p><p>Larger palettes (<b>%2</b> and "
+                                       "<b>%3</b>) describe the colors more accurately but take longer; keep "
+                                       "<b>%3</b> low.</p>")
+               .arg(title, keepLabel, deleteLabel) +
+           learnMoreParagraph(PatchesPage);
+}

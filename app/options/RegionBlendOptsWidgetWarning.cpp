@@ -1,0 +1,64 @@
+// RegionBlendOptsWidget: the warning shown when Complex Hair Blending is
+// switched on.
+#include "options/RegionBlendOptsWidget.h"
+
+#include "workspace/WorkspaceHooks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+RegionBlendOptsWidget::WarningHook& warningHook()
+{
+    static RegionBlendOptsWidget::WarningHook hook;
+    return hook;
+}
+}
+
+QString RegionBlendOptsWidget::speedWarningKey()
+{
+    // The translated name with its blanks: the key differs per language.
+    return QStringLiteral("BlendingOptions/") + tr("Complex Hair Blending") + QStringLiteral("SpeedWarning");
+}
+
+void RegionBlendOptsWidget::setWarningHook(WarningHook hook)
+{
+    warningHook() = std::move(hook);
+}
+
+void RegionBlendOptsWidget::showSpeedWarning()
+{
+    QSettings settings;
+    const QString key = speedWarningKey();
+    if (!settings.value(key, true).toBool())
+        return;
+    QMessageBox box(WorkspaceHooks::mainWindow.data());
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(hairTitle_);
+    box.setText(tr("<p>%1 is much slower than the other types of blending.</p><p>We suggest working with the other "
+                   "types first and only use %1 locally where the quality of the mask is poor.</p>")
+                    .arg(hairTitle_));
+    auto* dontTell = new QCheckBox(tr("Don't tell me again."));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        // A row of its own below the text, 10 pixels down.
+        auto* holder = new QWidget;
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holderLayout->addSpacing(10);
+        holderLayout->addWidget(dontTell);
+        grid->addWidget(holder, 1, 1, Qt::AlignLeft);
+    } else {
+        box.layout()->addWidget(dontTell);
+    }
+    box.setStandardButtons(QMessageBox::NoButton);
+    box.addButton(QMessageBox::Ok);
+    if (warningHook())
+        warningHook()(box);
+    else
+        box.exec();
+    settings.setValue(key, !dontTell->isChecked());
+}
