@@ -142,9 +142,11 @@ TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
         bool secondImage;
         int dropped;
     };
-    const Row rows[] = {{"one image, the window's own panel", false, false, 0},
-                        {"a second panel's submission cancels the first", true, false, 1},
-                        {"a second image cancels the first one's analysis", false, true, 1}};
+    // The window's Edge Finding panel and the one inside Patch Properties
+    // both answer the session's start: the second submission cancels the first.
+    const Row rows[] = {{"one image, the window's own two panels", false, false, 1},
+                        {"a third panel's submission cancels the second", true, false, 2},
+                        {"a second image cancels the first one's analysis", false, true, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         OvMainWindow* window = makeWindow();
