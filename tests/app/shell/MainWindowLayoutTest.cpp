@@ -1,6 +1,7 @@
 // The main window's layout: the first start on screens of several sizes, the
 // three screen modes, the Tab key, the layout kept across a restart, the
 // default places of floating panels, and images received by drop.
+#include "Screenshots.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
@@ -314,6 +315,27 @@ TEST_F(MainWindowLayoutTest, LayoutSurvivesARestart)
     EXPECT_TRUE(docked(window, window->tipWindow()));
 }
 
+TEST_F(MainWindowLayoutTest, PatchPanelPlacedOnceThenWhereTheUserLeftIt)
+{
+    GmSubWindow* patch = nullptr;
+    {
+        OvMainWindow* window = makeWindow();
+        patch = window->subWindowNamed(QStringLiteral("Patch Properties"));
+        ASSERT_NE(patch, nullptr);
+        ASSERT_TRUE(patch->isWindow());
+        window->setDefaultSubWindowStateSlot();
+        // Beside the palette, below the options bar.
+        EXPECT_EQ(patch->pos(), patch->defaultPosition());
+        EXPECT_GT(patch->pos().x(), window->toolPalette()->sizeHint().width());
+        patch->move(500, 400);
+        closeWindow();
+    }
+    OvMainWindow* window = makeWindow();
+    patch = window->subWindowNamed(QStringLiteral("Patch Properties"));
+    window->setDefaultSubWindowStateSlot();
+    EXPECT_EQ(patch->pos(), QPoint(500, 400));
+}
+
 TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
 {
     QSettings().setValue(QStringLiteral("PersistVersion"), 1);
@@ -464,9 +486,7 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
 
     window->imageView()->fitImageOnScreenSlot();
     const QImage shot = window->grab().toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    shot.save(folder + QStringLiteral("/main-window-dropped-image.png"));
+    shot.save(screenshotPath(QStringLiteral("main-window-dropped-image.png")));
     GmZoomWidget* canvas = window->imageView()->canvas();
     const QRect shown = canvas->imageRect();
     ASSERT_FALSE(shown.isEmpty());

@@ -55,7 +55,7 @@ TEST_F(MainWindowPanelsTest, SubWindowsComeInListOrderWithTheirShortcuts)
         bool docks;
         bool keepsWidth;
     };
-    // The list's order; panels that are not built are left out.
+    // The list's order.
     const Row rows[] = {{"DockWidget: Color Workspace", "C", false, false},
                         {"DockWidget: Patch Properties", "F9", false, false},
                         {"navigatorWindow_", "F6", true, false},
@@ -66,8 +66,7 @@ TEST_F(MainWindowPanelsTest, SubWindowsComeInListOrderWithTheirShortcuts)
     ASSERT_NE(window->navigatorWindow(), nullptr);
     ASSERT_NE(window->edgeFinder(), nullptr);
     const QList<GmSubWindow*> list = window->subWindows();
-    EXPECT_TRUE(list.contains(window->navigatorWindow()));
-    EXPECT_TRUE(list.contains(window->edgeFinder()));
+    EXPECT_EQ(list.size(), 6) << "every panel is built";
     int next = 0;
     for (GmSubWindow* panel : list) {
         while (next < 6 && panel->objectName() != QLatin1String(rows[next].objectName))
