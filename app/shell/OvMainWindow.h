@@ -50,6 +50,7 @@ class TipWindow;
 class ToolOptions;
 class OvSourceImage;
 class QActionGroup;
+class ViewOptions;
 class QBrush;
 class QKeySequence;
 class QLabel;
@@ -213,6 +214,10 @@ public slots:
     void zeUndoStackChangedSlot(uint32_t undos, uint32_t redos);
     void updateUndoRedoEnabledness();
     void setWindowTitleSlot();
+    // The Workspace Resolution submenu and the view options' combo box
+    // follow each other.
+    void syncResolutionMenuSlot(int index);
+    void syncResolutionComboSlot(QAction* action);
     void addTabAction(QAction* action);
     bool fileSaveSlot();
     bool fileSaveAsSlot();
@@ -284,6 +289,7 @@ private:
     void createHelpActions();
     void createStatusBar();
     void createMenus();
+    void createResolutionMenu();
     void createFileMenu();
     void fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths);
     QAction* addAction(ActionId id, const QString& text, const char* icon = nullptr);
@@ -346,6 +352,8 @@ private:
     QAction* viewTabSeparator_ = nullptr;
     QVector<QAction*> actions_;
     QActionGroup* screenModeGroup_ = nullptr;
+    QActionGroup* resolutionGroup_ = nullptr;
+    ViewOptions* viewOptions_ = nullptr;
     QSignalMapper recentFilesMapper_;
     QSignalMapper recentProjectsMapper_;
     bool maskPresent_ = false;

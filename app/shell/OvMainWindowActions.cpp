@@ -9,6 +9,7 @@
 #include "shell/OvApp.h"
 #include "workspace/ImageView.h"
 #include "workspace/HelpLinks.h"
+#include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
@@ -305,7 +306,19 @@ void OvMainWindow::createStatusBar()
                                   "[ov3]"));
     layout->addWidget(progressBar_);
     statusBar()->addPermanentWidget(progressContainer_, 0);
+    viewOptions_ = new ViewOptions(this);
+    // The bar spans the window anyway; what matters is that it may shrink
+    // below its hint, cutting the view options at their right end, rather
+    // than widen the whole window's minimum to the width of its texts.
+    viewOptions_->setMinimumWidth(1);
+    statusBar()->addPermanentWidget(viewOptions_);
+    connect(viewOptions_, &ViewOptions::modified, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+    if (QAction* edges = actions_[ShowObjectEdgesAction]) {
+        connect(edges, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
+        connect(viewOptions_, &ViewOptions::showVectorEdges, edges, &QAction::setChecked);
+    }
+    viewOptions_->setShowVectorEdgesEnabled(false);
     QSizePolicy policy = statusBar()->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::MinimumExpanding);
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
     statusBar()->setSizePolicy(policy);
 }

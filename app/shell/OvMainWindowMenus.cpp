@@ -50,6 +50,7 @@ void OvMainWindow::createMenus()
     imageMenu_->addSeparator();
     addExisting(imageMenu_, {actions_[CreateCutoutAction]});
     imageMenu_->addSeparator();
+    createResolutionMenu();
 
     brushMenu_ = menuBar()->addMenu(tr("&Brush", "[ov3]"));
     patchMenu_ = menuBar()->addMenu(tr("&Patch", "[ov3]"));

@@ -12,6 +12,7 @@
 #include "workspace/GmTool.h"
 #include "workspace/ImageView.h"
 #include "workspace/GmZoomWidget.h"
+#include "workspace/ViewOptions.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -57,6 +58,8 @@ void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)
                         ZoomOutAction, FitOnScreenAction, ActualPixelsAction, AutoFillKeepAction,
                         AutoFillDeleteAction, ShowObjectEdgesAction})
         enable(actions_[id], hasImage);
+    if (viewOptions_)
+        viewOptions_->setShowVectorEdgesEnabled(hasImage);
     enable(actions_[RevertProjectAction], fileHandler_ && !fileHandler_->projectFileName().isEmpty());
 }
 

@@ -523,13 +523,11 @@ TEST_F(ReceivedImageTest, ShowObjectEdgesFollowsTheNumberOfEdges)
 {
     const QString photo = path(QStringLiteral("edges.png"));
     ASSERT_TRUE(twoColours().save(photo, "PNG"));
-    // The view bar stands alone here, as the status bar does not hold it yet.
-    ViewOptions view;
     OvMainWindow* window = makeWindow();
     ASSERT_TRUE(window->fileHandler()->loadImage(photo));
     waitUntilIdle();
-    ASSERT_EQ(ViewOptions::instance(), &view);
-    QCheckBox* box = view.showEdgesBox();
+    ASSERT_NE(ViewOptions::instance(), nullptr);
+    QCheckBox* box = ViewOptions::instance()->showEdgesBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isEnabled());
     // All edges kept: nothing to tell apart, so the box is switched off;
