@@ -260,6 +260,9 @@ public slots:
     void tabPressed(bool shift);
     // Opens a dropped, pasted or fetched image after the unsaved-changes test.
     void receivedImageSlot(NamedImage image);
+    // "Show Object Edges" is possible while the edge finding in force (the
+    // active patch's own, else the image's) keeps fewer than all edges.
+    void updateShowEdgesSlot();
 
 signals:
     void preferencesChanged();

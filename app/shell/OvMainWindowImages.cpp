@@ -5,11 +5,18 @@
 #include "files/FileHandler.h"
 #include "files/ImageReceiver.h"
 #include "files/NamedImage.h"
+#include "model/GmModel.h"
+#include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
+#include "model/SegmentationStuff.h"
+#include "options/BackgroundPicker.h"
 #include "options/GmColor.h"
+#include "options/ImageEdgeFinder.h"
+#include "options/RegionalProperties.h"
 #include "shell/AppIdentity.h"
 #include "shell/TipWindow.h"
 #include "workspace/GmTool.h"
+#include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
@@ -31,9 +38,22 @@ void OvMainWindow::receivedImageSlot(NamedImage image)
         none->installSlot();
 }
 
+void OvMainWindow::updateShowEdgesSlot()
+{
+    ViewOptions* options = ViewOptions::instance();
+    if (!options)
+        return;
+    GmRegion* patch = GmModel::instance()->activeRegion();
+    const bool ownEdges = patch && patch->smeg() && patch->smeg()->isChecked();
+    if (ownEdges && regionalProperties_)
+        options->setShowVectorEdgesEnabled(regionalProperties_->canShowEdges());
+    else if (!ownEdges && edgeFinder_)
+        options->setShowVectorEdgesEnabled(edgeFinder_->canShowEdges());
+}
+
 QBrush OvMainWindow::backgroundBrush() const
 {
-    return QBrush(Qt::white);
+    return backgroundPicker_ ? backgroundPicker_->brush(0) : QBrush(Qt::white);
 }
 
 void OvMainWindow::showWelcomeTip()
@@ -47,8 +67,8 @@ void OvMainWindow::showWelcomeTip()
             .arg(productName(), productTagline()));
 }
 
-// The screen-mode commands, the canvas's drops and tips, and the colour
-// preferences' status messages. The hooks outlive the window harmlessly:
+// The screen-mode commands, the show-edges rule, the canvas's drops and
+// tips, and the colour preferences' status messages. The hooks outlive the window harmlessly:
 // each checks that the window still exists.
 void OvMainWindow::connectLayoutHooks()
 {
@@ -62,6 +82,8 @@ void OvMainWindow::connectLayoutHooks()
     }
     if (QAction* toggle = action(ToggleScreenModeAction))
         connect(toggle, &QAction::triggered, this, &OvMainWindow::toggleScreenModeSlot);
+    connect(GmModel::instance(), &GmModel::smegChanged, this, &OvMainWindow::updateShowEdgesSlot);
+    connect(GmModel::instance(), &GmModel::activeRegionChanged, this, &OvMainWindow::updateShowEdgesSlot);
 
     QPointer<OvMainWindow> window(this);
     WorkspaceHooks::dropImage = [window](QDropEvent* event) {

@@ -5,6 +5,8 @@
 // button out without moving the others.
 #include "shell/OvMainWindow.h"
 
+#include "model/GmModel.h"
+#include "options/BackgroundPicker.h"
 #include "shell/AppIdentity.h"
 #include "shell/TipWindow.h"
 #include "workspace/GmSubWindow.h"
@@ -54,11 +56,12 @@ void OvMainWindow::createToolPalette()
     toolPalette_->addToolButtonWithWidget(actionOf("ZoomTool"), action(ActualPixelsAction));
     toolPalette_->addSeparator();
 
-    // The background picker: backgroundPicker_ spans two rows and two
-    // columns (toolPalette_->addWidget(picker, 2, 2)) and its
-    // activeBrushChanged() repaints the canvas; null until it is built here.
-    if (backgroundPicker_)
-        toolPalette_->addSeparator();
+    // The background picker; a new background repaints the canvas.
+    backgroundPicker_ = new BackgroundPicker;
+    toolPalette_->addWidget(backgroundPicker_, 2, 2, Qt::AlignCenter);
+    connect(backgroundPicker_, &BackgroundPicker::activeBrushChanged, GmModel::instance(),
+            QOverload<>::of(&GmModel::signalDirtyImageSlot));
+    toolPalette_->addSeparator();
 
     toolPalette_->addToolButton(action(CreateCutoutAction), 2);
     addColourWorkspaceButton();

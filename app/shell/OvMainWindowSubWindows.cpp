@@ -9,7 +9,9 @@
 #include "model/OvSourceImage.h"
 #include "options/ColourDisplay.h"
 #include "options/ColourWorkspace.h"
+#include "options/ImageBlendingWindow.h"
 #include "options/ImageEdgeFinder.h"
+#include "options/RegionalProperties.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 
 void OvMainWindow::createSubWindows()
@@ -49,8 +52,9 @@ void OvMainWindow::createSubWindows()
     // Restoring its floating geometry keeps the panel as wide as it was.
     edgeFinder_->setKeepsWidth(true);
 
-    // Edge Blending: blendingWindow_ with tr("F8", "[ov3]"), keeps its
-    // width; blending := blendingWindow_.
+    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8", "[ov3]"));
+    blendingWindow_->setKeepsWidth(true);
+    blending = blendingWindow_;
 
     createOptionsBar();
 
@@ -59,8 +63,12 @@ void OvMainWindow::createSubWindows()
     floatPatchPanel(colourWorkspace_);
     colour = colourWorkspace_;
     connectColourWorkspace();
-    // Patch Properties: regionalProperties_ with "F9", then
-    // floatPatchPanel(regionalProperties_); patch := regionalProperties_.
+    regionalProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
+    floatPatchPanel(regionalProperties_);
+    patch = regionalProperties_;
+    // The canvas's patch menu offers the panel's show/hide action.
+    QPointer<GmSubWindow> patchPanel(regionalProperties_);
+    WorkspaceHooks::patchPanelToggle = [patchPanel] { return patchPanel ? patchPanel->toggleAction() : nullptr; };
 
     GmModel* model = GmModel::instance();
     // The bar lives in the status bar and may be missing.
@@ -173,15 +181,13 @@ void OvMainWindow::connectSubWindows()
 
     // A new patch shows Patch Properties and the colour workspace (the
     // Select Tool takes it over in any case, see createTools).
-    if (GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"))) {
-        GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+    for (const char* name : {"Patch Properties", "Color Workspace"}) {
+        GmSubWindow* panel = subWindowNamed(QLatin1String(name));
+        if (!panel)
+            continue;
         for (const char* className : {"RegionRectTool", "RegionPolyTool", "RegionBrushTool"}) {
-            GmTool* tool = toolOfClass(className);
-            if (!tool)
-                continue;
-            if (patch)
-                connect(tool, &GmTool::userCreatedRegion, patch, &GmSubWindow::userShow);
-            connect(tool, &GmTool::userCreatedRegion, colour, &GmSubWindow::userShow);
+            if (GmTool* tool = toolOfClass(className))
+                connect(tool, &GmTool::userCreatedRegion, panel, &GmSubWindow::userShow);
         }
     }
 

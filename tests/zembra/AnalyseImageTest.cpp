@@ -143,23 +143,21 @@ TEST(AnalyseImage, ReanalysingAfterImageTolKeepsTheFeatures) {
 }
 
 // Labels must not depend on the number of worker threads.
-std::vector<int32_t> labelsWith(const char* threads, const Rgba8& img, bool classes) {
-    setenv("ZEMBRA_THREADS", threads, 1);
-    Engine engine;
+std::vector<int32_t> labelsWith(int threads, const Rgba8& img, bool classes) {
+    Engine engine(threads);
     ZeSession* s = beginSession(engine.e, img);
     EXPECT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     zembra::ZeInSession* in = static_cast<zembra::ZeInSession*>(s);
     const blitz::Array<int32_t, 2>& labels = classes ? in->segmentation->classes.classLabels : in->segmentation->analysis.regionLabelsInBox;
     std::vector<int32_t> out(labels.begin(), labels.end());
-    unsetenv("ZEMBRA_THREADS");
     return out;
 }
 
 TEST(AnalyseImage, SameLabelsForOneAndManyThreads) {
     Rgba8 img = picture(300, 200);
     for (bool classes : {false, true}) {
-        const std::vector<int32_t> one = labelsWith("1", img, classes);
-        const std::vector<int32_t> many = labelsWith("8", img, classes);
+        const std::vector<int32_t> one = labelsWith(1, img, classes);
+        const std::vector<int32_t> many = labelsWith(8, img, classes);
         ASSERT_FALSE(one.empty());
         EXPECT_TRUE(one == many) << (classes ? "class labels" : "region labels");
     }

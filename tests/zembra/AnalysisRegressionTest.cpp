@@ -120,8 +120,7 @@ std::vector<uint64_t> checksums(ZeSession* s) {
 
 // The full run, then the imageTol and the featureTol re-runs.
 std::vector<std::vector<uint64_t>> analyseAll(int threads) {
-    setenv("ZEMBRA_THREADS", std::to_string(threads).c_str(), 1);
-    Engine engine;
+    Engine engine(threads);
     Rgba8 img = picture();
     ZeSession* s = beginSession(engine.e, img);
     std::vector<std::vector<uint64_t>> runs;
@@ -139,7 +138,6 @@ std::vector<std::vector<uint64_t>> analyseAll(int threads) {
     EXPECT_EQ(ZeSetVariable(s, "featureTol", v.position < 0.5f ? v.position + 0.2f : v.position - 0.2f), ZE_OK);
     EXPECT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     runs.push_back(checksums(s));
-    unsetenv("ZEMBRA_THREADS");
     return runs;
 }
 
@@ -185,8 +183,7 @@ int cancelInRefinement(int percent, void*) {
 TEST(AnalysisRegression, CancelDuringRefinementThenFullRunMatchesThePin) {
     std::vector<std::vector<uint64_t>> perThreads;
     for (int threads : {1, 8}) {
-        setenv("ZEMBRA_THREADS", std::to_string(threads).c_str(), 1);
-        Engine engine;
+        Engine engine(threads);
         Rgba8 img = picture();
         ZeSession* s = beginSession(engine.e, img);
         percentSeen = 0;
@@ -200,7 +197,6 @@ TEST(AnalysisRegression, CancelDuringRefinementThenFullRunMatchesThePin) {
         const std::vector<uint64_t>& sums = perThreads.back();
         for (size_t i : {0, 1, 3, 5})
             EXPECT_EQ(sums[i], kPinned[0][i]) << kNames[i] << " at " << threads << " threads";
-        unsetenv("ZEMBRA_THREADS");
     }
     EXPECT_EQ(perThreads[0], perThreads[1]);
 }

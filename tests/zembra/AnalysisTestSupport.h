@@ -15,28 +15,6 @@ namespace analysistest {
 
 typedef classification::Segmentation::Rgba Rgba;
 
-// Sets the pools' thread count for the scope of the object.
-class ThreadCount {
-public:
-    explicit ThreadCount(int n) {
-        if (const char* old = std::getenv("ZEMBRA_THREADS")) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv("ZEMBRA_THREADS", std::to_string(n).c_str(), 1);
-    }
-    ~ThreadCount() {
-        if (had_)
-            setenv("ZEMBRA_THREADS", old_.c_str(), 1);
-        else
-            unsetenv("ZEMBRA_THREADS");
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
-
 // Random colour bytes, alpha 255; the same for the same seed.
 inline blitz::Array<Rgba, 2> randomImage(int rows, int cols, unsigned seed) {
     blitz::Array<Rgba, 2> im(rows, cols);

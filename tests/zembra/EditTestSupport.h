@@ -109,7 +109,7 @@ struct Grid {
     explicit Grid(const std::vector<std::string>& rows)
         : pixels(int(rows.size()), int(rows[0].size())), status(int(rows.size()), int(rows[0].size())) {
         pixels = Segmentation::Rgba(10, 20, 30, 255);
-        seg.reset(new Segmentation(pixels, nullptr, true));
+        seg.reset(new Segmentation(pixels, nullptr, true, 4));
         drawInto(status, rows);
     }
     std::vector<std::string> text() const { return textOf(status); }

@@ -2,6 +2,7 @@
 #ifndef TESTS_ZEMBRA_ENGINETESTSUPPORT_H
 #define TESTS_ZEMBRA_ENGINETESTSUPPORT_H
 
+#include "ZeEngine.h"
 #include "zembra.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@ namespace enginetest {
 // An engine finished at the end of the test. A faulted engine cannot be
 // finished; it is parked where the leak checker still sees it.
 struct Engine {
-    ZeEngine* e = ZeInit();
+    ZeEngine* e;
+    // ZeInit's engine, or one whose pools run `threads` threads.
+    Engine() : e(ZeInit()) {}
+    explicit Engine(int threads) : e(zembra::startEngine(threads)) {}
     ~Engine() {
         if (e && ZeFinish(e) == ZE_FAULTED) parked().push_back(e);
     }

@@ -11,7 +11,6 @@
 #include <vector>
 
 using analysistest::Rgba;
-using analysistest::ThreadCount;
 using classification::Segmentation;
 
 namespace {
@@ -101,7 +100,7 @@ TEST(FeatureExtraction, PlanesMatchPerPixelOpeningAndClosing) {
                  {4, 5, 0.3f},     {6, 8, 0.1f},     {2, 0, 1.0f / 6}, {5, 8, 0.5f}};
     const blitz::Array<Rgba, 2> im = analysistest::randomImage(70, 23, 7);
     for (const auto& k : cases) {
-        Segmentation seg(im, nullptr, true);
+        Segmentation seg(im, nullptr, true, 4);
         runFeatures(seg, k.s, k.bits, k.t);
         ASSERT_EQ(seg.analysis.features.extent(0), 70);
         for (int i = 0; i < 3; ++i) {
@@ -125,7 +124,7 @@ TEST(FeatureExtraction, UniformImageGivesShiftedBytes) {
         int expected[3];  // planes 0..2: colour bytes 2, 1, 0
     } cases[] = {{0, 3, {7, 101, 200}}, {2, 8, {7, 101, 200}}, {2, 5, {0, 12, 25}}, {3, 0, {0, 0, 0}}};
     for (const auto& k : cases) {
-        Segmentation seg(im, nullptr, true);
+        Segmentation seg(im, nullptr, true, 4);
         runFeatures(seg, k.s, k.bits, 1.0f / 6);
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 12; ++c)
@@ -142,7 +141,7 @@ TEST(FeatureExtraction, PercentileOutsideItsRangeIsClamped) {
         float given, used;
     } cases[] = {{-0.3f, 0.0f}, {0.9f, 0.5f}, {std::nanf(""), 0.0f}};
     for (const auto& k : cases) {
-        Segmentation seg(im, nullptr, true), ref(im, nullptr, true);
+        Segmentation seg(im, nullptr, true, 4), ref(im, nullptr, true, 4);
         runFeatures(seg, 2, 7, k.given);
         runFeatures(ref, 2, 7, k.used);
         int wrong = 0;
@@ -155,7 +154,7 @@ TEST(FeatureExtraction, PercentileOutsideItsRangeIsClamped) {
 
 TEST(FeatureExtraction, StageAdoptsFeaturesAndSkipsWhenCurrent) {
     const blitz::Array<Rgba, 2> im = analysistest::twoColourImage(16, 16);
-    Segmentation seg(im, nullptr, true);
+    Segmentation seg(im, nullptr, true, 4);
     seg.analysis.storedParams[3].colourBits = 5;
     seg.classes.globalClassification.results[2] = 4;
     seg.computeFeatures(ostrel::utility::ProgressRange());
@@ -177,7 +176,7 @@ TEST(FeatureExtraction, WorkingCopyLeftByAnInterruptedRunIsUsed) {
     blitz::Array<Rgba, 2> im(6, 5), kept(6, 5);
     im = Rgba(10, 10, 10, 255);
     kept = Rgba(90, 60, 30, 255);
-    Segmentation seg(im, nullptr, true);
+    Segmentation seg(im, nullptr, true, 4);
     seg.analysis.workingImage.reference(kept);
     seg.analysis.workingImageReady = 1;
     runFeatures(seg, 0, 8, 1.0f / 6);
@@ -190,7 +189,7 @@ TEST(FeatureExtraction, PatchKeepsImageCoordinates) {
     const blitz::Array<Rgba, 2> im = analysistest::randomImage(40, 30, 11);
     blitz::Array<Rgba, 2> patch = im.copy();
     patch.reindexSelf(blitz::TinyVector<int, 2>(30, 20));
-    Segmentation whole(im, nullptr, true), part(patch, nullptr, true);
+    Segmentation whole(im, nullptr, true, 4), part(patch, nullptr, true, 4);
     runFeatures(whole, 3, 7, 1.0f / 6);
     runFeatures(part, 3, 7, 1.0f / 6);
     EXPECT_TRUE(ostrel::utility::PixelBox::equals(part.analysis.analysisBox, ostrel::utility::PixelBox(30, 20, 69, 49)));
@@ -215,8 +214,7 @@ TEST(FeatureExtraction, SameBytesOnOneAndEightThreads) {
         std::vector<unsigned char> bytes[2];
         const int threads[2] = {1, 8};
         for (int k = 0; k < 2; ++k) {
-            ThreadCount tc(threads[k]);
-            Segmentation seg(im, nullptr, true);
+            Segmentation seg(im, nullptr, true, threads[k]);
             runFeatures(seg, s, 7, 1.0f / 6);
             bytes[k] = featureBytes(seg);
         }

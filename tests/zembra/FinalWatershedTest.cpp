@@ -89,8 +89,8 @@ TEST(PixelStatistics, SkipsWhenTheEdgeWidthIsStored) {
 
 TEST(PixelStatistics, ProgressRisesAndACancelRaisesAfterTheJoin) {
     for (int threads : {1, 8}) {
-        ThreadCount count(threads);
         auto s = makeSegmentation(300, 20, [](int r, int) { return grey(r); }, 2, 1);
+        s->threads = threads;
         setModes(*s, 8, [](int, int, int) { return std::vector<ModeRecord>{mode(0, 5, 256, 0)}; });
         s->bindGradientLevels();
         Recorder rec;
@@ -175,13 +175,13 @@ TEST(FinalWatershed, SkipsOnlyWhenImageTolAndEdgeWidthAreStored) {
 // The refinement from the histograms on, with hand-made modes on a random
 // scene; the labels and levels must not depend on the thread count.
 std::vector<int32_t> refineScene(int threads, int row0 = 0, int col0 = 0) {
-    ThreadCount count(threads);
     Lcg rng(5);
     auto s = makeSegmentation(131, 77, [&](int r, int c) {
         Feature f;
         for (int k = 0; k < 6; ++k) f[k] = (unsigned char)((((r / 17) ^ (c / 11)) + k) % 4 * 60 + rng.next(25));
         return f;
     }, 3, 1, row0, col0);
+    s->threads = threads;
     s->runHistogramUpdater(ostrel::utility::ProgressRange());
     // Modes by hand over the computed histograms: a split at every fourth bin.
     for (int k = 0; k < 6; ++k) s->analysis.modeRecords[k].assign(1, mode(0, 1, 256, 0));

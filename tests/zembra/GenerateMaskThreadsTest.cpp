@@ -66,8 +66,7 @@ struct Result {
 };
 
 Result run(const Case& c, int threads) {
-    analysistest::ThreadCount count(threads);
-    enginetest::Engine engine;
+    enginetest::Engine engine(threads);
     const enginetest::Rgba8 img = picture();
     ZeSession* session = enginetest::beginSession(engine.e, img);
     ZeImage* status = enginetest::newStatusImage(engine.e, W, H);

@@ -13,7 +13,6 @@
 #include <random>
 #include <vector>
 
-using analysistest::ThreadCount;
 using classification::FeatureView;
 using classification::GlobalClassification;
 using ostrel::utility::ColourKey;
@@ -199,7 +198,7 @@ TEST(GlobalClassification, BinGraphHoldsEveryKeyNeighbour) {
     g.takeFeatures(randomFeatures(60, 50, 13));
     g.buildHistograms(ProgressRange());
     classification::BinGraph graphs[7];
-    classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser);
+    classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser, 4);
     for (int L : {0, 3, 6}) {
         classification::HistogramTable& t = g.tables[L];
         for (auto it = t.begin(); it != t.end(); ++it) {
@@ -274,7 +273,7 @@ TEST(GlobalClassification, BinFloodLabelsAsTheLookupFlood) {
         g.buildHistograms(ProgressRange());
         ASSERT_EQ(g.tables[0].size(), 160u);
         classification::BinGraph graphs[7];
-        classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser);
+        classification::buildBinGraphs(g.tables, graphs, 7, g.dispenser, 4);
         classification::HistogramTable literal = g.tables[0];
         ostrel::watershed::LabelCounter c1, c2;
         classification::BinFlood lists(g.tables[0], graphs[0], c1);
@@ -296,8 +295,8 @@ TEST(GlobalClassification, SameClassesOnOneAndEightThreads) {
     std::vector<int32_t> labels[2];
     const int threads[2] = {1, 8};
     for (int k = 0; k < 2; ++k) {
-        ThreadCount tc(threads[k]);
         GlobalClassification g;
+        g.threads = threads[k];
         g.takeFeatures(f);
         g.classify(ProgressRange());
         for (int L = 0; L < 7; ++L) {

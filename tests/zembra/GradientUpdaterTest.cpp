@@ -132,8 +132,8 @@ TEST(GradientUpdater, NotForcedOnlyRebindsTheLevels) {
 }
 
 TEST(GradientUpdater, ProgressWithOneThread) {
-    ThreadCount one(1);
     auto s = twoColours(200, 10);
+    s->threads = 1;
     Recorder rec;
     s->runGradientUpdaters(true, rangeOf(rec));
     const std::vector<float> expected = {0.1f,
@@ -160,8 +160,8 @@ TEST(GradientUpdater, CancelOrFailureJoinsEveryThreadThenRaises) {
         {Recorder::Fail, 2, 8},   {Recorder::Fail, 4, 1},
     };
     for (const auto& c : cases) {
-        ThreadCount threads(c.threads);
         auto s = twoColours(1100, 40);
+        s->threads = c.threads;
         Recorder rec;
         rec.stop = c.stop;
         rec.stopAt = c.at;
@@ -209,8 +209,8 @@ TEST(GradientUpdater, SameLevelsWithOneAndEightThreads) {
     std::vector<unsigned char> levels[2];
     float scale[2];
     for (int t = 0; t < 2; ++t) {
-        ThreadCount threads(t == 0 ? 1 : 8);
         auto s = randomScene(11);
+        s->threads = t == 0 ? 1 : 8;
         s->runGradientUpdaters(true, ostrel::utility::ProgressRange());
         const unsigned char* p = &s->analysis.gradientLevels(-2, -2)[0];
         levels[t].assign(p, p + 3 * s->analysis.gradientLevels.size());

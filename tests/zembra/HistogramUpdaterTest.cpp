@@ -161,8 +161,8 @@ TEST(HistogramUpdater, SkipsChannelsWhoseSettingsMatch) {
 }
 
 TEST(HistogramUpdater, ProgressOfHandOuts) {
-    ThreadCount one(1);
     auto s = makeSegmentation(8, 8, [](int, int) { return grey(1); });
+    s->threads = 1;
     for (auto& p : s->analysis.storedParams) p = s->analysis.analysisSettings;
     Recorder rec;
     ostrel::utility::ProgressRange range(&rec, 0.0f, 1.0f, 0.0f);
@@ -187,13 +187,13 @@ TEST(HistogramUpdater, SameHistogramsWithOneAndEightThreads) {
     for (int mode = 0; mode <= 3; ++mode) {
         std::vector<int32_t> results[2];
         for (int t = 0; t < 2; ++t) {
-            ThreadCount threads(t == 0 ? 1 : 8);
             Lcg rng(7);
             auto s = makeSegmentation(37, 53, [&](int r, int c) {
                 Feature f;
                 for (int k = 0; k < 6; ++k) f[k] = (unsigned char)(((r / 9 + c / 13 + k) % 3) * 80 + rng.next(30));
                 return f;
             }, 3, 1);
+            s->threads = t == 0 ? 1 : 8;
             s->analysis.analysisSettings.interpolation = mode;
             s->analysis.analysisSettings.colourBits = 5;
             EXPECT_TRUE(update(*s));
@@ -226,10 +226,10 @@ TEST(HistogramUpdater, SameHistogramsInStripsWithOneAndEightThreads) {
     // 140 cell rows: four strips per channel.
     std::vector<int32_t> results[2];
     for (int t = 0; t < 2; ++t) {
-        ThreadCount threads(t == 0 ? 1 : 8);
         Lcg rng(9);
         auto s = makeSegmentation(141, 30, [&](int r, int c) { return grey((r / 5 + c / 7) % 5 * 50 + rng.next(20)); },
                                   1, 1);
+        s->threads = t == 0 ? 1 : 8;
         Recorder rec;
         EXPECT_TRUE(s->runHistogramUpdater(rangeOf(rec)));
         EXPECT_EQ(rec.values.size(), 24u + size_t(t == 0 ? 1 : 8));
@@ -240,8 +240,8 @@ TEST(HistogramUpdater, SameHistogramsInStripsWithOneAndEightThreads) {
 
 TEST(HistogramUpdater, CancelAtAHandOutJoinsAndRaises) {
     for (size_t stopAt : {1u, 3u, 6u}) {
-        ThreadCount threads(stopAt == 3 ? 1 : 8);
         auto s = makeSegmentation(40, 40, [](int r, int c) { return grey((r * c) % 256); });
+        s->threads = stopAt == 3 ? 1 : 8;
         Recorder rec;
         rec.stop = Recorder::Cancel;
         rec.stopAt = stopAt;
@@ -253,8 +253,8 @@ TEST(HistogramUpdater, CancelAtAHandOutJoinsAndRaises) {
 }
 
 TEST(HistogramUpdater, FailureInAReportBecomesTheWorkerFailure) {
-    ThreadCount threads(1);
     auto s = makeSegmentation(16, 16, [](int r, int c) { return grey(r + c); });
+    s->threads = 1;
     Recorder rec;
     rec.stop = Recorder::Fail;
     rec.stopAt = 3;  // drawn by the worker

@@ -14,7 +14,7 @@ namespace {
 // Columns 0-1 Keep, 2-5 unassigned, 6-7 Drop, every pixel pending.
 struct CoreFixture {
     blitz::Array<Rgba, 2> image{4, 8};
-    Segmentation seg{image, nullptr, true};
+    Segmentation seg{image, nullptr, true, 4};
     blitz::Array<unsigned char, 2> status{4, 8};
     blitz::Array<unsigned char, 2> ratios{4, 8};
     blitz::Array<Rgba, 2> output{4, 8};
@@ -37,7 +37,7 @@ struct CoreFixture {
         fill.keepPresent = fill.dropPresent = true;
     }
     void run() {
-        const KeepDropDistance d = maskGrowStage(status, ostrel::utility::ProgressRange());
+        const KeepDropDistance d = maskGrowStage(status, 2, ostrel::utility::ProgressRange());
         ASSERT_EQ(seg.maskCore<Depth8>(output, image, image, status, box, fill, k, ratios, d, 2, blank,
                                        ostrel::utility::ProgressRange()),
                   0);
@@ -72,7 +72,7 @@ TEST(MaskCore, MembraneModeEstimatesFromTheNearestSides) {
     MaskRegion membrane;
     membrane.membrane = true;
     membrane.membrane1 = 0.5f;
-    const KeepDropDistance d = maskGrowStage(f.status, ostrel::utility::ProgressRange());
+    const KeepDropDistance d = maskGrowStage(f.status, 2, ostrel::utility::ProgressRange());
     f.ratios = 0;
     ASSERT_EQ(f.seg.maskCore<Depth8>(f.output, f.image, f.image, f.status, f.box, f.fill, f.k, f.ratios, d, 1, membrane,
                                      ostrel::utility::ProgressRange()),

@@ -102,7 +102,7 @@ blitz::Array<unsigned char, 2> statuses(const char* rows[], int n) {
 
 TEST(MaskGrowStage, WorkedDistances) {
     const char* rows[] = {".....", ".....", "..K..", ".....", "....D"};
-    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), ostrel::utility::ProgressRange());
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), 2, ostrel::utility::ProgressRange());
     EXPECT_EQ(d(2, 2)[0], 0.0f);
     EXPECT_EQ(d(1, 2)[0], 0.9619349f);
     EXPECT_EQ(d(1, 1)[0], 1.3604507f);
@@ -116,7 +116,7 @@ TEST(MaskGrowStage, WorkedDistances) {
 
 TEST(MaskGrowStage, EnclosedPixelStaysUnreached) {
     const char* rows[] = {"K....", ".....", "..DDD", "..D.D", "..DDD"};
-    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), ostrel::utility::ProgressRange());
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 5), 2, ostrel::utility::ProgressRange());
     EXPECT_EQ(d(3, 3)[0], Unreached);
     EXPECT_EQ(d(3, 3)[1], 0.9619349f);
     EXPECT_LT(d(1, 1)[0], Unreached);
@@ -124,7 +124,7 @@ TEST(MaskGrowStage, EnclosedPixelStaysUnreached) {
 
 TEST(MaskGrowStage, DistancesIncreaseAlongAPath) {
     const char* rows[] = {"K.........", "..........", ".........D"};
-    const KeepDropDistance d = maskGrowStage(statuses(rows, 3), ostrel::utility::ProgressRange());
+    const KeepDropDistance d = maskGrowStage(statuses(rows, 3), 2, ostrel::utility::ProgressRange());
     for (int c = 1; c < 9; ++c) EXPECT_LT(d(0, c)[0], d(0, c + 1)[0]) << c;
     EXPECT_EQ(d(0, 3)[0], 0.9619349f + 0.9619349f + 0.9619349f);
 }
@@ -174,7 +174,7 @@ TEST(ColourEstimation, RelaxationMovesTowardsNeighboursAndSkipsIsolatedPixels) {
     ColourImage colour(blitz::Range(-2, 2), blitz::Range(-2, 6));
     colour = ostrel::utility::Vec<unsigned char, 3>(50, 50, 50);
     colour(0, 0) = colour(0, 2) = ostrel::utility::Vec<unsigned char, 3>(100, 100, 100);
-    relaxUnknownColours(labels, PixelBox(0, 0, 0, 4), colour, 1);
+    relaxUnknownColours(labels, PixelBox(0, 0, 0, 4), colour, 1, 4);
     // 0.5 - 0.5 × 50 + 1.5 × 100 = 125.5
     EXPECT_EQ(colour(0, 1)[0], 125);
     EXPECT_EQ(colour(0, 4)[0], 50);
@@ -186,7 +186,7 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(2, 2);
     src = ostrel::utility::Colour<unsigned char>(10, 20, 30, 255);
     EdgeColourPyramid levels;
-    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 2, levels, src, ostrel::utility::ProgressRange());
+    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 2, levels, src, 4, ostrel::utility::ProgressRange());
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0](0, 0)[3], 1.0f);
     const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(0.0f, 0.0f));
@@ -194,7 +194,7 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     EXPECT_FLOAT_EQ(a[1] / a[3], 20.0f);
     // No pixel with the bit: the list stays empty.
     EdgeColourPyramid none;
-    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 8, none, src, ostrel::utility::ProgressRange());
+    buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 8, none, src, 4, ostrel::utility::ProgressRange());
     EXPECT_TRUE(none.empty());
 }
 

@@ -103,11 +103,10 @@ TEST(MattingEndToEnd, HairPatchTakesTheBackgroundOutAtEveryDepth) {
     }
 }
 
-// The estimate runs on the worker threads; the cut-out must not depend on
-// how many there are. A noisy picture over several row bands, at factor 2.
+// The analysis and the estimate run on the engine's worker threads; the
+// cut-out must not depend on how many there are. A noisy picture over several row bands, at factor 2.
 TEST(MattingEndToEnd, SameCutoutForAnyThreadCount) {
     const int w = 90, h = 150;
-    enginetest::Engine engine;
     enginetest::Rgba8 image(w, h);
     unsigned seed = 12345;
     auto noise = [&seed]() {
@@ -122,11 +121,6 @@ TEST(MattingEndToEnd, SameCutoutForAnyThreadCount) {
             p[1] = uint8_t(std::min(std::max(60 + (y % 7) * 9 + noise(), 0), 255));
             p[2] = uint8_t(std::min(std::max(40 + t * 170 / 255 + noise(), 0), 255));
         }
-    ZeSession* session = enginetest::beginSession(engine.e, image);
-    ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) enginetest::at(status, x, y) = x < 30 ? Keep : x >= 60 ? Drop : Blend;
-    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
     // The analysed image doubled, as a 16-bit input.
     Buffer<uint16_t> in(2 * w, 2 * h, 0);
     for (int y = 0; y < 2 * h; ++y)
@@ -141,7 +135,12 @@ TEST(MattingEndToEnd, SameCutoutForAnyThreadCount) {
     hair.value2 = 0.3f;
     std::vector<std::vector<uint16_t>> results;
     for (int threads : {1, 3, 8}) {
-        refinementtest::ThreadCount count(threads);
+        enginetest::Engine engine(threads);
+        ZeSession* session = enginetest::beginSession(engine.e, image);
+        ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) enginetest::at(status, x, y) = x < 30 ? Keep : x >= 60 ? Drop : Blend;
+        ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
         Buffer<uint16_t> out(2 * w, 2 * h, 9);
         ASSERT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(2), status, nullptr, 0, 2.0f, 0.0f,
                                  &hair, 1),

@@ -42,7 +42,7 @@ TEST(MattingPyramid, LevelsAndProgress) {
         Fixture f(r.rows, r.cols);
         f.status = 128 | 2;
         Recorder ui;
-        const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange(&ui, 0, 1, 0));
+        const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(&ui, 0, 1, 0));
         EXPECT_EQ(p.size(), r.reported.size()) << r.rows << "x" << r.cols;
         EXPECT_EQ(p.back().domain.area(), 1);
         EXPECT_EQ(ui.seen, r.reported);
@@ -59,7 +59,7 @@ TEST(MattingPyramid, SelectorSamplesOnlyMarkedPixelsOfItsStatus) {
     f.status(0, 0) = 128 | 2;
     f.status(0, 1) = 2;        // keep outside the region: never sampled
     f.status(1, 1) = 128 | 4;  // drop
-    const PaletteLevel<T8> level = buildBaseLevel<T8>(f.image, f.keep());
+    const PaletteLevel<T8> level = buildBaseLevel<T8>(f.image, f.keep(), 4);
     ASSERT_EQ(level.at(0, 0).clusterCount(), 1);
     ASSERT_EQ(level.at(0, 0).clusterSize(0), 1u);
     EXPECT_EQ(level.at(0, 0).member(0, 0)[0], 10);
@@ -78,7 +78,7 @@ TEST(MattingPyramid, FindPaletteClimbsToTheNearestNonEmptyAncestor) {
     Fixture f(8, 8);
     f.status(6, 7) = 128 | 2;
     f.image(6, 7) = Colour<unsigned char>(200, 0, 0, 255);
-    const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange());
+    const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
     ASSERT_EQ(p.size(), 3u);
     struct Row {
         int r, c, start, level;
@@ -91,7 +91,7 @@ TEST(MattingPyramid, FindPaletteClimbsToTheNearestNonEmptyAncestor) {
         EXPECT_EQ(found.palette.member(0, 0)[0], 200);
     }
     Fixture none(8, 8);
-    const PalettePyramid<T8> empty = buildPalettePyramid<T8>(none.image, none.keep(), 10.0, ProgressRange());
+    const PalettePyramid<T8> empty = buildPalettePyramid<T8>(none.image, none.keep(), 10.0, 4, ProgressRange());
     EXPECT_FALSE(findPalette<T8>(empty, 3, 3, 0).found);
 }
 
@@ -128,8 +128,8 @@ TEST(MattingPyramid, EstimateFailsOnEmptyPalettesAndFallsBackWithoutAPair) {
     Fixture f(4, 4);
     f.image = Colour<unsigned char>(50, 60, 70, 255);
     f.status = 128 | 2;
-    const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, ProgressRange());
-    const PalettePyramid<T8> none = buildPalettePyramid<T8>(f.image, SampleSelector{&f.status, 1, 1, 4}, 10.0,
+    const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
+    const PalettePyramid<T8> none = buildPalettePyramid<T8>(f.image, SampleSelector{&f.status, 1, 1, 4}, 10.0, 4,
                                                             ProgressRange());
     const float X[3] = {1, 2, 3};
     struct Row {

@@ -37,7 +37,7 @@ struct HairyPicture {
     enginetest::Rgba8 image{W, H};
     ZeSession* session;
     ZeImage* status;
-    HairyPicture() {
+    explicit HairyPicture(int threads) : engine(threads) {
         unsigned seed = 2024;
         auto rnd = [&seed](int n) {
             seed = seed * 1103515245u + 12345u;
@@ -79,11 +79,10 @@ struct HairyPicture {
 };
 
 TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
-    HairyPicture f;
-    ASSERT_EQ(ZeAnalyseImage(f.session, nullptr), ZE_OK);
-    const ZeMaskRegion hair = f.hair();
     for (int threads : {1, 8}) {
-        refinementtest::ThreadCount count(threads);
+        HairyPicture f(threads);
+        ASSERT_EQ(ZeAnalyseImage(f.session, nullptr), ZE_OK);
+        const ZeMaskRegion hair = f.hair();
         // 8 bits at factor 1.
         Buffer<uint8_t> in8(W, H, 255), out8(W, H, 7);
         for (size_t i = 0; i < in8.pixels.size(); ++i)

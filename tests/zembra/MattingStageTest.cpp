@@ -31,7 +31,7 @@ struct Stage {
         patch.choices1 = patch.choices2 = 0.5f;
     }
     int run() {
-        return computeMatte<Depth15>(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), patch, ProgressRange());
+        return computeMatte<Depth15>(input, status, output, PixelBox(0, 0, 7, 7), Float2(1, 1), patch, 4, ProgressRange());
     }
 };
 
@@ -96,7 +96,7 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
     MaskRegion patch;
     patch.choices = true;
     patch.choices1 = patch.choices2 = 0.5f;
-    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), patch,
+    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), patch, 4,
                                    ProgressRange()),
               0);
     for (int i : {1, 4, 7, 10}) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 using analysistest::Rgba;
-using analysistest::ThreadCount;
 using classification::Segmentation;
 using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
@@ -74,7 +73,7 @@ TEST(LabelRefinement, CasesOfSinglePixels) {
          3},
     };
     for (const auto& k : cases) {
-        Segmentation s(plainImage(int(k.in.size()), int(k.in[0].size())), nullptr, true);
+        Segmentation s(plainImage(int(k.in.size()), int(k.in[0].size())), nullptr, true, 4);
         s.analysis.analysisSettings.imageTol = 2.0f;
         setRegions(s, k.in, 10);
         s.refineLabels();
@@ -86,7 +85,7 @@ TEST(LabelRefinement, CasesOfSinglePixels) {
 }
 
 TEST(LabelRefinement, NothingAtImageTolOne) {
-    Segmentation s(plainImage(3, 3), nullptr, true);
+    Segmentation s(plainImage(3, 3), nullptr, true, 4);
     s.analysis.analysisSettings.imageTol = 1.0f;
     const Grid g{{7, 7, 7}, {7, 5, 7}, {7, 7, 7}};
     setRegions(s, g, 8);
@@ -120,7 +119,7 @@ TEST(Partition, RegionClassesFollowTheMajority) {
                 }
             std::vector<int32_t> out, expected;
             for (int32_t c : k.out) expected.push_back(c * spread);
-            classification::processRegionList(out, int(k.out.size()), R, K, ProgressRange());
+            classification::processRegionList(out, int(k.out.size()), R, K, 4, ProgressRange());
             EXPECT_EQ(out, expected) << k.what << " spread " << spread;
         }
     }
@@ -128,7 +127,7 @@ TEST(Partition, RegionClassesFollowTheMajority) {
 
 // A 16 x 16 two-colour session with its features and classification.
 struct TwoColourSession {
-    Segmentation s{analysistest::twoColourImage(16, 16), nullptr, true};
+    Segmentation s{analysistest::twoColourImage(16, 16), nullptr, true, 4};
     TwoColourSession() {
         s.analysis.textureSmoothing = 1;
         s.classes.maxColourBits = 7;
@@ -176,13 +175,13 @@ TEST(Partition, SubSessionCountsClassesOfTheTarget) {
     // The parent was re-partitioned into three classes after the patch
     // copied its count of two; a class-based edit on the patch must see
     // class 2.
-    Segmentation parent(plainImage(4, 8), nullptr, true);
+    Segmentation parent(plainImage(4, 8), nullptr, true, 4);
     parent.analysis.analysisSettings.imageTol = 1.0f;
     parent.classes.classLabels.resize(4, 8);
     parent.classes.classLabels = 0;
     parent.classes.classCount = 2;
     blitz::Array<Rgba, 2> view = plainImage(4, 8);
-    Segmentation patch(view, &parent, false);
+    Segmentation patch(view, &parent, false, 4);
     patch.shareParentAnalysis();
     ASSERT_EQ(patch.classes.classCount, 2);
     for (int r = 0; r < 4; ++r) parent.classes.classLabels(r, 6) = 2;
@@ -203,8 +202,7 @@ TEST(Partition, SubSessionCountsClassesOfTheTarget) {
 
 // Features, classification, label refinement and partition of one image.
 std::vector<int32_t> analyse(const blitz::Array<Rgba, 2>& im, int threads) {
-    ThreadCount tc(threads);
-    Segmentation s(im, nullptr, true);
+    Segmentation s(im, nullptr, true, threads);
     s.analysis.textureSmoothing = 2;
     s.classes.maxColourBits = 7;
     s.analysis.analysisSettings.imageTol = 2.0f;

@@ -23,12 +23,6 @@ using classification::ModeRecord;
 using classification::Segmentation;
 typedef ostrel::utility::Vec<unsigned char, 6> Feature;
 
-// Sets ZEMBRA_THREADS for the lifetime of the object.
-struct ThreadCount {
-    explicit ThreadCount(int n) { setenv("ZEMBRA_THREADS", std::to_string(n).c_str(), 1); }
-    ~ThreadCount() { unsetenv("ZEMBRA_THREADS"); }
-};
-
 // Deterministic pseudo-random numbers.
 struct Lcg {
     uint32_t s;
@@ -47,7 +41,7 @@ inline std::unique_ptr<Segmentation> makeSegmentation(int rows, int cols,
                                                       int spacing = 2, int overlap = 1, int row0 = 0, int col0 = 0) {
     blitz::Array<Segmentation::Rgba, 2> image(blitz::Range(row0, row0 + rows - 1), blitz::Range(col0, col0 + cols - 1));
     image = Segmentation::Rgba(0, 0, 0, 255);
-    std::unique_ptr<Segmentation> s(new Segmentation(image, nullptr, true));
+    std::unique_ptr<Segmentation> s(new Segmentation(image, nullptr, true, 4));
     blitz::Array<Feature, 2> features(blitz::Range(row0, row0 + rows - 1), blitz::Range(col0, col0 + cols - 1));
     for (int r = row0; r < row0 + rows; ++r)
         for (int c = col0; c < col0 + cols; ++c) features(r, c) = f(r, c);

@@ -300,7 +300,7 @@ struct Analysed {
     Segmentation seg;
     Analysed(const std::vector<std::string>& rows, int r0 = 0, int c0 = 0)
         : pixels(blitz::Range(r0, r0 + int(rows.size()) - 1), blitz::Range(c0, c0 + int(rows[0].size()) - 1)),
-          seg(pixels, nullptr, true) {
+          seg(pixels, nullptr, true, 4) {
         seg.analysis.analysisBox = PixelBox::domainOf(pixels);
         seg.analysis.regionLabels.reference(labelsFrom(rows, r0, c0));
         seg.analysis.regionLabels(seg.analysis.analysisBox.domain()) += 10;  // the -1 margin must come from the build

@@ -69,7 +69,7 @@ blitz::Array<Segmentation::Rgba, 2> image(int rows, int cols, int r0 = 0, int c0
 }
 
 TEST(Segmentation, FreshState) {
-    Segmentation s(image(3, 4), nullptr, true);
+    Segmentation s(image(3, 4), nullptr, true, 4);
     EXPECT_EQ(s.edit.editFrame.extent(0), 5);
     EXPECT_EQ(s.edit.editFrame.extent(1), 6);
     EXPECT_EQ(s.edit.editBuffer.extent(0), 3);
@@ -85,7 +85,7 @@ TEST(Segmentation, FreshState) {
     EXPECT_EQ(s.edit.undoStack.undoCount(), 0u);
     EXPECT_EQ(s.edit.undoStack.redoCount(), 0u);
     // A patch's frame is in image coordinates.
-    Segmentation patch(image(5, 10, 30, 20), &s, false);
+    Segmentation patch(image(5, 10, 30, 20), &s, false, 4);
     EXPECT_EQ(patch.edit.editFrame.lbound(0), 29);
     EXPECT_EQ(patch.edit.editFrame.ubound(0), 35);
     EXPECT_EQ(patch.edit.editFrame.lbound(1), 19);
@@ -94,7 +94,7 @@ TEST(Segmentation, FreshState) {
 
 TEST(Segmentation, SharedAnalysisIsAView) {
     for (float imageTol : {1.0f, 2.0f}) {
-        Segmentation parent(image(8, 8), nullptr, true);
+        Segmentation parent(image(8, 8), nullptr, true, 4);
         parent.analysis.analysisSettings.imageTol = imageTol;
         parent.analysis.regionLabels.resize(8, 8);
         for (int r = 0; r < 8; ++r)
@@ -102,7 +102,7 @@ TEST(Segmentation, SharedAnalysisIsAView) {
         parent.analysis.regionLabelsInBox.reference(parent.analysis.regionLabels);
         parent.classes.classLabels.reference(parent.analysis.regionLabels);
         parent.classes.classCount = 64;
-        Segmentation patch(image(3, 2, 4, 5), &parent, false);
+        Segmentation patch(image(3, 2, 4, 5), &parent, false, 4);
         patch.shareParentAnalysis();
         EXPECT_EQ(patch.classes.classCount, 64);
         EXPECT_EQ(patch.classes.classLabels(4, 5), 4 * 8 + 5);
@@ -120,7 +120,7 @@ TEST(Segmentation, SharedAnalysisIsAView) {
 // Labels: two regions side by side (0 left of column 3, 1 from it), and a
 // second patch of label 0 at the far right that touches neither.
 struct LabelledSession {
-    Segmentation s{image(4, 8), nullptr, true};
+    Segmentation s{image(4, 8), nullptr, true, 4};
     blitz::Array<unsigned char, 2> status{4, 8};
     LabelledSession() {
         s.analysis.analysisSettings.imageTol = 1.0f;  // follow class labels

@@ -69,7 +69,7 @@ TEST(Despeckle, WideHoleStays) {
 TEST(Despeckle, ShiftedCoordinates) {
     Grid g({"KKK", "K.K", "KKK"});
     g.pixels.reindexSelf(ostrel::utility::Point(40, -7));
-    g.seg.reset(new Segmentation(g.pixels, nullptr, true));
+    g.seg.reset(new Segmentation(g.pixels, nullptr, true, 4));
     g.status.reindexSelf(ostrel::utility::Point(40, -7));
     g.selectAll(2, 2);
     g.seg->despeckleSelection(g.status, 1, ProgressRange());

@@ -122,7 +122,7 @@ void fillCells(Segmentation& s) {
 }
 
 TEST(WatershedFirst, ChannelPassFillsRecordsAndIndices) {
-    Segmentation s(image(4, 4), nullptr, true);
+    Segmentation s(image(4, 4), nullptr, true, 4);
     fillCells(s);
     Recorder ui;
     ostrel::utility::ProgressRange range(&ui);
@@ -162,7 +162,7 @@ TEST(WatershedFirst, ChannelPassFillsRecordsAndIndices) {
 }
 
 TEST(WatershedFirst, SkipsChannelsWithAnUnchangedTolerance) {
-    Segmentation s(image(4, 4), nullptr, true);
+    Segmentation s(image(4, 4), nullptr, true, 4);
     fillCells(s);
     for (auto& p : s.analysis.storedParams) p.featureTol = 1.05f;
     s.analysis.modeRecords[2].assign(9, ModeRecord());

@@ -1,3 +1,4 @@
+#include "utility/Threads.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 
@@ -5,6 +6,7 @@
 
 #include <boost/thread/thread.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -25,6 +27,20 @@ struct Recorder {
         items.push_back(item);
     }
 };
+
+// The engine's thread setting: a whole number 1..1024, anything else the
+// processors' count.
+TEST(WorkerPool, ThreadCountFromTheSetting) {
+    const int processors = std::max(int(boost::thread::hardware_concurrency()), 1);
+    const struct {
+        const char* setting;
+        int expected;
+    } rows[] = {{"1", 1}, {"8", 8}, {"1024", 1024}, {nullptr, processors}, {"", processors},
+                {"0", processors}, {"-3", processors}, {"1025", processors}, {"4x", processors},
+                {"two", processors}};
+    for (const auto& r : rows)
+        EXPECT_EQ(threadCountFrom(r.setting), r.expected) << (r.setting ? r.setting : "(none)");
+}
 
 TEST(WorkerPool, OneThreadTakesItemsDownwards) {
     for (FirstItem first : {FirstItem::DrawnByWorker, FirstItem::DrawnByStarter}) {

@@ -3,6 +3,7 @@
 #include "ZeInImage.h"
 #include "ZeInSession.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace zembra {
@@ -54,6 +55,19 @@ ZeInImage* liveImage(const ZeImage* h) {
         if (it != e->images.end()) return it->second;
     }
     return nullptr;
+}
+
+ZeEngine* startEngine(int threads) {
+    ZeEngine* engine = nullptr;
+    try {
+        engine = new ZeEngine();
+        engine->threads = std::max(threads, 1);
+        addLiveEngine(engine);
+        return engine;
+    } catch (...) {
+        delete engine;
+        return nullptr;
+    }
 }
 
 }  // namespace zembra

@@ -19,6 +19,8 @@ struct ZeEngine : zembra::ZeSigned {
     std::map<const ZeSession*, zembra::ZeInSession*> sessions;
     std::map<const ZeImage*, zembra::ZeInImage*> images;
     bool faulted = false;
+    // The worker threads of every pool of this engine, fixed when it starts.
+    int threads = 1;
 
     void registerSession(zembra::ZeInSession* s);
     void unregisterSession(zembra::ZeInSession* s);
@@ -27,6 +29,10 @@ struct ZeEngine : zembra::ZeSigned {
 };
 
 namespace zembra {
+
+// A new live engine whose pools run `threads` threads (at least 1), or
+// null when it cannot be made. ZeInit's work, with the count it read.
+ZeEngine* startEngine(int threads);
 
 // Registry look-ups; each returns null when the handle is not live.
 bool engineIsLive(const ZeEngine* engine);

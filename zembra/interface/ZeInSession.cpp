@@ -18,7 +18,7 @@ ZeInSession::ZeInSession(ZeEngine* e, int w, int h, int rowBytes, const void* pi
     image.reference(ostrel::utility::wrapRows(static_cast<Rgba*>(const_cast<void*>(pixels)), h, w, rowBytes / 4));
     buildProgress.reset(new ZeInProgress(ZeInProgress::appCallback(), "Begin Session", true));
     buildRange = ostrel::utility::ProgressRange(buildProgress.get());
-    segmentation.reset(new classification::Segmentation(image, nullptr, true));
+    segmentation.reset(new classification::Segmentation(image, nullptr, true, engine->threads));
     variableSet.reset(new Variables());
     publishVariables();
     x = 0;
@@ -37,7 +37,7 @@ ZeInSession::ZeInSession(ZeInSession* p, const ZeSelection& s, bool a)
     image.reference(ostrel::utility::viewOf(p->image, box));
     buildProgress.reset(new ZeInProgress(ZeInProgress::appCallback(), "Begin sub-session", true));
     buildRange = ostrel::utility::ProgressRange(buildProgress.get());
-    segmentation.reset(new classification::Segmentation(image, p->segmentation.get(), a));
+    segmentation.reset(new classification::Segmentation(image, p->segmentation.get(), a, engine->threads));
     variableSet.reset(new Variables());
     selectionArea.reset(new SelectionArea(s));
     if (a) {

@@ -169,6 +169,8 @@ struct ZePatchRect {
 // Process-wide; returns the previous function.
 ZeProgressCallback ZeSetAppCallback(ZeProgressCallback callback);
 
+// Reads ZEMBRA_THREADS (a whole number 1..1024; unset means one thread per
+// processor) once: every pool of the new engine runs that many threads.
 ZeEngine* ZeInit();
 int ZeFinish(ZeEngine* engine);
 

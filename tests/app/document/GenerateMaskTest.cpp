@@ -192,15 +192,7 @@ TEST_F(GenerateMaskTest, ACurrentPreviewIsMarkedDuringTheCallOnly)
 
 TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
 {
-    // A soft edge: a ramp from blue to yellow across the middle third.
-    QImage image(96, 64, QImage::Format_RGBA8888);
-    for (int x = 0; x < 96; ++x) {
-        const double t = std::min(std::max((x - 32) / 32.0, 0.0), 1.0);
-        const QColor c(int(20 + t * 210), int(40 + t * 180), int(200 - t * 170));
-        for (int y = 0; y < 64; ++y)
-            image.setPixelColor(x, y, c);
-    }
-    ASSERT_TRUE(openAnalysed(new OvSourceImage(image, "ramp")));
+    ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), "ramp")));
     stroke(ZE_KEEP, 6, 64);
     stroke(ZE_DROP, 90, 64);
     auto* hair = new RectRegion(QPointF(20, 0));

@@ -14,6 +14,7 @@
 
 #include <QSemaphore>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -26,6 +27,19 @@ protected:
             return false;
         model_->imageSmeg()->analyse();
         return waitIdle() && model_->imageSmeg()->hasAnalysedSession();
+    }
+
+    // A 96 x 64 soft edge: a ramp from blue to yellow across the middle third.
+    static QImage softEdgeImage()
+    {
+        QImage image(96, 64, QImage::Format_RGBA8888);
+        for (int x = 0; x < 96; ++x) {
+            const double t = std::min(std::max((x - 32) / 32.0, 0.0), 1.0);
+            const QColor c(int(20 + t * 210), int(40 + t * 180), int(200 - t * 170));
+            for (int y = 0; y < 64; ++y)
+                image.setPixelColor(x, y, c);
+        }
+        return image;
     }
 
     // A stroke of the given brush size (working pixels) through the points.

@@ -2,6 +2,7 @@
 // patch, analyses a patch on its own, protects it, and previews a Complex
 // Hair patch whose matted band lands in the blend image; screenshots of the
 // blending panels are checked pixel by pixel.
+#include "Screenshots.h"
 #include "SettingsSandbox.h"
 #include "../document/PaintedDocumentFixture.h"
 
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QSlider>
@@ -49,13 +49,6 @@ protected:
         patch->startSubSession(nullptr);
         EXPECT_TRUE(waitIdle());
         return patch;
-    }
-
-    static QString screenshotPath(const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + name;
     }
 
     // Pixels of the two grabs that differ inside the rectangle.
@@ -157,21 +150,13 @@ TEST_F(PatchPropertiesTest, FollowsTheActivePatchAnalysesItAloneAndProtectsIt)
 
 TEST_F(PatchPropertiesTest, ComplexHairPreviewMatsABandAndThePanelsDrawIt)
 {
-    // A soft edge: a ramp from blue to yellow across the middle.
-    QImage image(96, 64, QImage::Format_RGBA8888);
-    for (int x = 0; x < 96; ++x) {
-        const double t = std::min(std::max((x - 32) / 32.0, 0.0), 1.0);
-        const QColor c(int(20 + t * 210), int(40 + t * 180), int(200 - t * 170));
-        for (int y = 0; y < 64; ++y)
-            image.setPixelColor(x, y, c);
-    }
     QWidget main;
     main.resize(900, 700);
     main.show();
     TestRenderTool previewTool(nullptr, nullptr, nullptr);
     ImageBlendingWindow blending(&main, &main, QStringLiteral("F8"));
     RegionalProperties properties(&main, &main, QStringLiteral("F9"));
-    ASSERT_TRUE(openAnalysed(new OvSourceImage(image, QStringLiteral("ramp"))));
+    ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), QStringLiteral("ramp"))));
     stroke(ZE_KEEP, {QPointF(22, 2), QPointF(22, 62)}, 8);
     stroke(ZE_DROP, {QPointF(74, 2), QPointF(74, 62)}, 8);
     GmRegion* hair = addPatch(QRectF(16, 0, 64, 64));

@@ -1,13 +1,14 @@
 // The application style over the native one: picture slider handles, tighter
 // margins that do not leak into the native style's own derived values, and
 // the hints that change how widgets behave.
+#include "Screenshots.h"
+
 #include "shell/OvAppStyle.h"
 #include "shell/ShowMenuActionWhatsThis.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QSlider>
@@ -34,13 +35,6 @@ protected:
         option.maximum = 10;
         option.sliderPosition = 0;
         return option;
-    }
-
-    static void saveShot(QWidget* widget, const QString& name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        widget->grab().save(folder + QLatin1Char('/') + name);
     }
 };
 
@@ -147,7 +141,7 @@ TEST_F(AppStyleTest, SliderShowsThePictureAndJumpsToAClick)
     for (int value : {0, 94}) {
         slider.setValue(value);
         const QImage shot = slider.grab().toImage();
-        saveShot(&slider, QStringLiteral("app-style-slider-%1.png").arg(value));
+        slider.grab().save(screenshotPath(QStringLiteral("app-style-slider-%1.png").arg(value)));
         // Every pixel of the handle is the picture's.
         int differing = 0;
         for (int y = 0; y < 11; ++y)

@@ -1,7 +1,8 @@
 // The main window's keys with an analysed image: Space holds the Hand tool,
 // Escape and Ctrl+. cancel the current tool, Backspace deletes the active
 // patch, and every key that is not an auto-repeat then reaches the current
-// tool. Escape in a panel floating outside the window does the same.
+// tool. Escape in the colour workspace, which floats outside the window,
+// does the same.
 #include "ShellFixture.h"
 
 #include "RecordingTool.h"
@@ -9,7 +10,7 @@
 #include "files/FileHandler.h"
 #include "model/RectRegion.h"
 #include "model/Rectangle.h"
-#include "workspace/GmSubWindow.h"
+#include "options/ColourWorkspace.h"
 #include "workspace/PanTool.h"
 
 #include <QApplication>
@@ -27,15 +28,6 @@ public:
     void keyEvent(QKeyEvent*) override { ++keys; }
     int cancels = 0;
     int keys = 0;
-};
-
-class FloatingPanel : public GmSubWindow {
-public:
-    explicit FloatingPanel(QWidget* mainWindow)
-        : GmSubWindow(QStringLiteral("Floating"), QStringLiteral("Floating"), nullptr, QString(), mainWindow)
-    {
-    }
-    bool isPatchPanel() const override { return true; }
 };
 
 struct Stroke {
@@ -99,7 +91,7 @@ TEST_F(MainWindowKeysTest, KeysSwitchCancelAndDelete)
          {{Press, Qt::Key_Backspace, none, false, 'R'}}, 0, 1},
         {"Backspace deletes the active patch", 'R', true, false, {{Press, Qt::Key_Backspace, none, false, 'R'}}, 0,
          1},
-        {"Escape in a floating panel cancels", 'R', false, true, {{Press, Qt::Key_Escape, none, false, 'R'}}, 1, 1},
+        {"Escape in the colour workspace cancels", 'R', false, true, {{Press, Qt::Key_Escape, none, false, 'R'}}, 1, 1},
     };
 
     OvMainWindow* window = makeWindow();
@@ -111,8 +103,9 @@ TEST_F(MainWindowKeysTest, KeysSwitchCancelAndDelete)
     waitUntilIdle();
     auto* hand = qobject_cast<PanTool*>(window->toolOfClass("PanTool"));
     ASSERT_NE(hand, nullptr);
-    FloatingPanel panel(window);
-    QObject::connect(&panel, &GmSubWindow::escapeKeyPressed, window, &OvMainWindow::escapeKeyPressedSlot);
+    // The colour workspace floats outside the window.
+    QWidget* panel = window->colourWorkspace();
+    ASSERT_NE(panel, nullptr);
     GmModel* model = GmModel::instance();
 
     for (const Row& row : rows) {
@@ -130,7 +123,7 @@ TEST_F(MainWindowKeysTest, KeysSwitchCancelAndDelete)
         }
         for (const Stroke& stroke : row.strokes) {
             QKeyEvent event(stroke.type, stroke.key, stroke.modifiers, QString(), stroke.repeat);
-            QApplication::sendEvent(row.fromPanel ? static_cast<QWidget*>(&panel) : window, &event);
+            QApplication::sendEvent(row.fromPanel ? panel : window, &event);
             EXPECT_EQ(GmTool::currentTool(), stroke.toolAfter == 'H' ? static_cast<GmTool*>(hand) : &recorder);
         }
         EXPECT_EQ(recorder.cancels, row.cancels);

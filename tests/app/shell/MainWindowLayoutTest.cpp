@@ -1,13 +1,16 @@
 // The main window's layout: the first start on screens of several sizes, the
 // three screen modes, the Tab key, the layout kept across a restart, the
 // default places of floating panels, and images received by drop.
+#include "Screenshots.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
 #include "files/HostLink.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
+#include "options/EdgeDetectionOptions.h"
 #include "options/GmColor.h"
+#include "options/ImageEdgeFinder.h"
 #include "shell/OvApp.h"
 #include "shell/OvApplication.h"
 #include "shell/TipWindow.h"
@@ -19,6 +22,7 @@
 #include "workspace/NavigatorWindow.h"
 #include "workspace/ToolPalette.h"
 #include "workspace/ToolPaletteButton.h"
+#include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QActionGroup>
@@ -55,12 +59,22 @@ protected:
     {
         ShellFixture::SetUp();
         setScreen(QRect(0, 0, 1000, 800));
+        // The panels in the program's own sub-window font (one point smaller,
+        // as the application object sets it), so the docked column of four
+        // panels fits a 768-pixel screen as it does in the program.
+        normalFont_ = QApplication::font("GmSubWindow");
+        QFont smaller = QApplication::font();
+        smaller.setPointSize(smaller.pointSize() - 1);
+        QApplication::setFont(smaller, "GmSubWindow");
     }
     void TearDown() override
     {
         ShellFixture::TearDown();
         OvMainWindow::setScreenAreaHook({});
+        QApplication::setFont(normalFont_, "GmSubWindow");
     }
+
+    QFont normalFont_;
 
     void setScreen(const QRect& area)
     {
@@ -301,6 +315,27 @@ TEST_F(MainWindowLayoutTest, LayoutSurvivesARestart)
     EXPECT_TRUE(docked(window, window->tipWindow()));
 }
 
+TEST_F(MainWindowLayoutTest, PatchPanelPlacedOnceThenWhereTheUserLeftIt)
+{
+    GmSubWindow* patch = nullptr;
+    {
+        OvMainWindow* window = makeWindow();
+        patch = window->subWindowNamed(QStringLiteral("Patch Properties"));
+        ASSERT_NE(patch, nullptr);
+        ASSERT_TRUE(patch->isWindow());
+        window->setDefaultSubWindowStateSlot();
+        // Beside the palette, below the options bar.
+        EXPECT_EQ(patch->pos(), patch->defaultPosition());
+        EXPECT_GT(patch->pos().x(), window->toolPalette()->sizeHint().width());
+        patch->move(500, 400);
+        closeWindow();
+    }
+    OvMainWindow* window = makeWindow();
+    patch = window->subWindowNamed(QStringLiteral("Patch Properties"));
+    window->setDefaultSubWindowStateSlot();
+    EXPECT_EQ(patch->pos(), QPoint(500, 400));
+}
+
 TEST_F(MainWindowLayoutTest, AnotherLayoutVersionMeansTheDefault)
 {
     QSettings().setValue(QStringLiteral("PersistVersion"), 1);
@@ -451,9 +486,7 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
 
     window->imageView()->fitImageOnScreenSlot();
     const QImage shot = window->grab().toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    shot.save(folder + QStringLiteral("/main-window-dropped-image.png"));
+    shot.save(screenshotPath(QStringLiteral("main-window-dropped-image.png")));
     GmZoomWidget* canvas = window->imageView()->canvas();
     const QRect shown = canvas->imageRect();
     ASSERT_FALSE(shown.isEmpty());
@@ -484,6 +517,31 @@ TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)
     ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
     EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(40, 30));
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), QStringLiteral("b.png"));
+}
+
+TEST_F(ReceivedImageTest, ShowObjectEdgesFollowsTheNumberOfEdges)
+{
+    const QString photo = path(QStringLiteral("edges.png"));
+    ASSERT_TRUE(twoColours().save(photo, "PNG"));
+    // The view bar stands alone here, as the status bar does not hold it yet.
+    ViewOptions view;
+    OvMainWindow* window = makeWindow();
+    ASSERT_TRUE(window->fileHandler()->loadImage(photo));
+    waitUntilIdle();
+    ASSERT_EQ(ViewOptions::instance(), &view);
+    QCheckBox* box = view.showEdgesBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    // All edges kept: nothing to tell apart, so the box is switched off;
+    // fewer again, and it is back.
+    EdgeDetectionOptions* panel = window->edgeFinder()->panel();
+    for (int edges : {100, 50}) {
+        panel->sensitivitySlider()->setValue(edges);
+        ASSERT_TRUE(panel->applyButton()->isEnabled());
+        panel->applyButton()->click();
+        waitUntilIdle();
+        EXPECT_EQ(box->isEnabled(), edges < 100) << edges;
+    }
 }
 
 TEST_F(ReceivedImageTest, DesktopFileOpenRequests)

@@ -7,6 +7,7 @@
 #include "options/ColourWorkspace.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "options/BackgroundPicker.h"
 #include "shell/AppIdentity.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmZoomWidget.h"
@@ -195,6 +196,17 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     EXPECT_EQ(palette->headerLink(), makerWebRoot());
     EXPECT_TRUE(hasOpaquePixels(header->icon(), header->iconSize()));
 
+    // The tools themselves, in the order they are built (No Tool first, apart).
+    QStringList built;
+    for (GmTool* tool : window->tools())
+        built << QLatin1String(tool->metaObject()->className());
+    QStringList wanted = {"TestRenderTool", "ArrowTool", "CleanTool", "ForcedEdgeTool", "KeepExactTool",
+                          "DeleteExactTool", "ComplexExactTool", "EraseExactTool", "KeepLocalTool", "DeleteLocalTool",
+                          "ComplexLocalTool", "EraseLocalTool", "KeepGlobalTool", "DeleteGlobalTool",
+                          "ComplexGlobalTool", "EraseGlobalTool", "RegionRectTool", "RegionPolyTool",
+                          "RegionBrushTool", "PanTool", "ZoomTool", "ColourWorkspaceSelectTool"};
+    EXPECT_EQ(built, wanted);
+
     // Single and group buttons name their first tool; tools not built are skipped.
     const char* order[] = {"KeepExactTool", "DeleteExactTool", "KeepLocalTool", "DeleteLocalTool", "KeepGlobalTool",
                            "DeleteGlobalTool", "EraseExactTool", "ComplexExactTool", "RegionRectTool",
@@ -204,10 +216,12 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     for (const char* name : order)
         if (window->toolOfClass(name))
             expected << QLatin1String(name);
-    expected << QStringLiteral("separator") << window->action(OvMainWindow::CreateCutoutAction)->text();
+    expected << QStringLiteral("separator") << QStringLiteral("background picker") << QStringLiteral("separator")
+             << window->action(OvMainWindow::CreateCutoutAction)->text();
     // The colour workspace's button follows, with its own separator line.
-    if (window->colourWorkspace())
-        expected << window->colourWorkspace()->toggleAction()->text() << QStringLiteral("separator");
+    ColourWorkspace* colourPanel = window->colourWorkspace();
+    ASSERT_NE(colourPanel, nullptr);
+    expected << colourPanel->toggleAction()->text() << QStringLiteral("separator");
 
     QStringList seen;
     const std::vector<Cell> cells = gridCells(palette->grid());
@@ -216,6 +230,10 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
         if (!button) {
             if (qobject_cast<QFrame*>(cell.widget))
                 seen << QStringLiteral("separator");
+            if (qobject_cast<BackgroundPicker*>(cell.widget)) {
+                seen << QStringLiteral("background picker");
+                EXPECT_EQ(cell.columnSpan, 2);
+            }
             continue;
         }
         QAction* action = button->defaultAction();
@@ -229,15 +247,27 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     EXPECT_EQ(seen, expected);
 
     // Create Cut-out and the screen-mode row take whole rows.
-    const size_t colourRows = window->colourWorkspace() ? 2 : 0;
-    const Cell& cutout = cells[cells.size() - 2 - colourRows];
+    const Cell& cutout = cells[cells.size() - 4];
     EXPECT_EQ(cutout.column, 0);
     EXPECT_EQ(cutout.columnSpan, 2);
-    if (colourRows) {
-        const Cell& colour = cells[cells.size() - 1 - colourRows];
-        EXPECT_EQ(colour.column, 0);
-        EXPECT_EQ(colour.columnSpan, 2);
-    }
+    const Cell& colour = cells[cells.size() - 3];
+    EXPECT_EQ(colour.column, 0);
+    EXPECT_EQ(colour.columnSpan, 2);
+
+    // The colour button mirrors the panel's own show/hide action both ways;
+    // its what's-this names the shortcut.
+    QAction* colourButton = static_cast<ToolPaletteButton*>(colour.widget)->defaultAction();
+    QAction* colourToggle = colourPanel->toggleAction();
+    EXPECT_TRUE(hasOpaquePixels(colourButton->icon(), QSize(24, 24)));
+    EXPECT_TRUE(colourButton->isCheckable());
+    EXPECT_TRUE(colourButton->whatsThis().contains(QStringLiteral(" (C)</p>")));
+    const bool shown = colourToggle->isChecked();
+    colourButton->trigger();
+    EXPECT_NE(colourToggle->isChecked(), shown);
+    EXPECT_EQ(colourButton->isChecked(), colourToggle->isChecked());
+    colourToggle->trigger();
+    EXPECT_EQ(colourToggle->isChecked(), shown);
+    EXPECT_EQ(colourButton->isChecked(), shown);
     const Cell& modes = cells.back();
     EXPECT_EQ(modes.column, 0);
     EXPECT_EQ(modes.columnSpan, 2);

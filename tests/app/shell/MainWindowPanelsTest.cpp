@@ -55,7 +55,7 @@ TEST_F(MainWindowPanelsTest, SubWindowsComeInListOrderWithTheirShortcuts)
         bool docks;
         bool keepsWidth;
     };
-    // The list's order; panels that are not built are left out.
+    // The list's order.
     const Row rows[] = {{"DockWidget: Color Workspace", "C", false, false},
                         {"DockWidget: Patch Properties", "F9", false, false},
                         {"navigatorWindow_", "F6", true, false},
@@ -66,8 +66,7 @@ TEST_F(MainWindowPanelsTest, SubWindowsComeInListOrderWithTheirShortcuts)
     ASSERT_NE(window->navigatorWindow(), nullptr);
     ASSERT_NE(window->edgeFinder(), nullptr);
     const QList<GmSubWindow*> list = window->subWindows();
-    EXPECT_TRUE(list.contains(window->navigatorWindow()));
-    EXPECT_TRUE(list.contains(window->edgeFinder()));
+    EXPECT_EQ(list.size(), 6) << "every panel is built";
     int next = 0;
     for (GmSubWindow* panel : list) {
         while (next < 6 && panel->objectName() != QLatin1String(rows[next].objectName))
@@ -142,9 +141,11 @@ TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
         bool secondImage;
         int dropped;
     };
-    const Row rows[] = {{"one image, the window's own panel", false, false, 0},
-                        {"a second panel's submission cancels the first", true, false, 1},
-                        {"a second image cancels the first one's analysis", false, true, 1}};
+    // The window's Edge Finding panel and the one inside Patch Properties
+    // both answer the session's start: the second submission cancels the first.
+    const Row rows[] = {{"one image, the window's own two panels", false, false, 1},
+                        {"a third panel's submission cancels the second", true, false, 2},
+                        {"a second image cancels the first one's analysis", false, true, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         OvMainWindow* window = makeWindow();

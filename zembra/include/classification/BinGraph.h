@@ -45,7 +45,8 @@ BinGraph buildBinGraph(const HistogramTable& table);
 // graphs[a] := buildBinGraph(tables[a]), a = 0..count - 1, one level per
 // work item on the pool's threads; the graphs do not depend on the thread
 // count. Raises like every pool.
-void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser);
+void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser,
+                    int threads);
 
 }  // namespace classification
 

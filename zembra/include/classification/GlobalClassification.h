@@ -40,9 +40,9 @@ public:
     // The flood part of classify(), after buildHistograms: labels every
     // bin of every level and sets the results. Reports nothing; it reads
     // only the tables, so it may run beside stages that do not use them.
-    // `threads` < 1 means workerThreadCount(); the labels are the same for
-    // any count.
-    void floodLevels(int threads = 0);
+    // Runs on `threads` worker threads; the labels are the same for any
+    // count.
+    void floodLevels(int threads);
 
     // Writes the class of every pixel's value at `level` (0..6) into
     // `classes` where it overlaps the features (-1 for values never
@@ -53,6 +53,8 @@ public:
     void clearHashTables();
     bool classified() const;
 
+    // The worker threads of every pool of the classification.
+    int threads = 1;
     ostrel::utility::WorkDispenser dispenser;
     FeatureView features;
     HistogramTable tables[kLevels];

@@ -20,14 +20,15 @@ typedef blitz::Array<ostrel::utility::Vec<unsigned char, 6>, 2> FeatureView;
 
 // table := the count of every feature value (level 0). Reports at the
 // "histogram" checkpoint between its passes. Calling thread, which runs
-// the pools; raises like every pool.
+// the pools of `threads`; raises like every pool.
 void buildHistogram(HistogramTable& table, const FeatureView& features, ostrel::utility::ProgressRange range,
-                    ostrel::utility::WorkDispenser& dispenser);
+                    ostrel::utility::WorkDispenser& dispenser, int threads);
 
 // destination := the bins of `source` with every key byte shifted right by
 // one bit, counts added.
 void subsampleHistogram(const HistogramTable& source, HistogramTable& destination,
-                        ostrel::utility::ProgressRange range, ostrel::utility::WorkDispenser& dispenser);
+                        ostrel::utility::ProgressRange range, ostrel::utility::WorkDispenser& dispenser,
+                        int threads);
 
 }  // namespace classification
 

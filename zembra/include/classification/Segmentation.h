@@ -83,10 +83,10 @@ bool statusEditAllowed(unsigned char s, unsigned char other, unsigned char allow
 // out(r) := the class most pixels of region r have (R(p) = r, class K(p)),
 // for r in 0..n-1; ties go to the class whose count reached the maximum
 // first in storage order; regions without pixels get 0. Regions outside
-// 0..n-1 are ignored. Calling thread, which runs a worker pool for the
-// regions; reports every 256 rows while it groups the pixels by region.
+// 0..n-1 are ignored. Calling thread, which runs a pool of `threads` for
+// the regions; reports every 256 rows while it groups the pixels by region.
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
-                       const blitz::Array<int32_t, 2>& K, ostrel::utility::ProgressRange range);
+                       const blitz::Array<int32_t, 2>& K, int threads, ostrel::utility::ProgressRange range);
 
 typedef std::array<Histogram1D, 6> CellHistograms;
 
@@ -158,7 +158,9 @@ public:
     typedef ostrel::utility::Colour<unsigned char> Rgba;
     typedef classification::CellHistograms CellHistograms;
 
-    Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parent, bool analysable);
+    // `threads`: the worker threads of every pool this object starts (its
+    // engine's count); the member may be changed between stages.
+    Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parent, bool analysable, int threads);
     ~Segmentation();
     Segmentation(const Segmentation&) = delete;
     Segmentation& operator=(const Segmentation&) = delete;
@@ -303,6 +305,7 @@ public:
     blitz::Array<Rgba, 2> inputImage;
     Segmentation* parent;
     unsigned char ownAnalysis;
+    int threads;
     AnalysisArrays analysis;
     ClassificationState classes;
     EditState edit;

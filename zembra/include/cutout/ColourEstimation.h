@@ -28,10 +28,11 @@ const int32_t FarDistance = 1073741823;
 // Sums the colours of the pixels of `box` that have `bit` and a 4-neighbour
 // inside `box` without it. Leaves `levels` unchanged when there is none.
 // C: the component type of the source, unsigned char or unsigned short.
+// The rows are summed on a pool of `threads`.
 template <class C>
 void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, utility::PixelBox box, unsigned char bit,
                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<C>, 2>& source,
-                            utility::ProgressRange range);
+                            int threads, utility::ProgressRange range);
 
 // Distance-weighted sums around p (analysed row, column); all zero for an
 // empty pyramid.
@@ -42,9 +43,9 @@ void propagateNearestColour(const utility::PixelBox& box, utility::ProgressRange
 
 // n over-relaxation sweeps of the pixels labelled 0 towards the mean of
 // their 4-neighbours not labelled 2; a pixel with no such neighbour keeps
-// its colour.
+// its colour. The sweeps overlap on up to n of `threads`.
 void relaxUnknownColours(const blitz::Array<unsigned char, 2>& labels, const utility::PixelBox& box,
-                         ColourImage& colour, int n);
+                         ColourImage& colour, int n, int threads);
 
 }  // namespace matting
 }  // namespace ostrel

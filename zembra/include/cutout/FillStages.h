@@ -44,8 +44,9 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const utility::P
                              utility::ProgressRange range);
 
 // Chamfer distances (side step SideStep, diagonal DiagonalStep) from the
-// Keep and from the Drop pixels of `status`, over its domain. Reports nothing.
-KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, utility::ProgressRange range);
+// Keep and from the Drop pixels of `status`, over its domain, the two on
+// up to two of `threads`. Reports nothing.
+KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 
 }  // namespace matting
 }  // namespace ostrel

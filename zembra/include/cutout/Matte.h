@@ -19,8 +19,8 @@ namespace matting {
 // Produces the pixels of `box` (status coordinates) pending and not done
 // in `status` into `output` at the depth D (cutout/Depth.h); `input` and
 // `output` are at output resolution, k scales status to output
-// coordinates. Command thread; the per-pixel estimate runs on the worker
-// threads. Returns 0 when done, 1 when its per-pixel estimate failed
+// coordinates. Command thread; the per-pixel estimate runs on a pool of
+// `threads`. Returns 0 when done, 1 when its per-pixel estimate failed
 // (caught inside; nothing written). A region without keep or without drop
 // pixels is not matted: its pixels lose the pending mark, so the body
 // leaves them to the plain pass, and 0 is returned. Cancel and out of
@@ -28,7 +28,7 @@ namespace matting {
 template <class D>
 int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
-                 const MaskRegion& patch, utility::ProgressRange range);
+                 const MaskRegion& patch, int threads, utility::ProgressRange range);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -118,19 +118,19 @@ using PyramidImage = blitz::Array<utility::Colour<typename Types::Component>, 2>
 
 // Level 0: each cell one cluster of its sampled pixels, in scan order.
 template <class Types>
-PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector);
+PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads);
 
 // The next level: each cell one cluster of the members of its four cells
 // below (in scan order, each cell's clusters in palette order), clustered
-// with threshold t. Both builders work on the worker threads.
+// with threshold t. Both builders work on a pool of `threads`.
 template <class Types>
-PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t);
+PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads);
 
 // The whole pyramid over the image's domain. Reports 0.5, 0.75, 0.875, ...
 // of `range`.
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
-                                          utility::ProgressRange range);
+                                          int threads, utility::ProgressRange range);
 
 }  // namespace matting
 }  // namespace ostrel

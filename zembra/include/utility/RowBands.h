@@ -14,13 +14,13 @@ namespace ostrel {
 namespace utility {
 
 // body(band, first row, last row) for the bands of `bandRows` rows of `box`
-// (band 0 first in the box); the body must write only its own rows, so the
-// result does not depend on the threads. Each hand-out reports the share of
+// (band 0 first in the box) on `threads` worker threads; the body must
+// write only its own rows, so the result does not depend on the threads. Each hand-out reports the share of
 // bands handed out within the part of `range` between its points a and b; a
 // cancel there, or a failure, joins every thread and then raises
 // (runWorkerPool). Calling thread.
 template <class Body>
-void forRowBands(const PixelBox& box, const ProgressRange& range, float a, float b, const Body& body,
+void forRowBands(const PixelBox& box, int threads, const ProgressRange& range, float a, float b, const Body& body,
                  int bandRows = 64) {
     if (box.isEmpty()) return;
     const int bands = (box.rows() + bandRows - 1) / bandRows;
@@ -29,7 +29,7 @@ void forRowBands(const PixelBox& box, const ProgressRange& range, float a, float
     dispenser.start(bands - 1, [part = ProgressRange(range.ui, from, to, 0.0f), bands](int item) mutable {
         if (item >= 0 && part.ui) part.report(float(bands - 1 - item) / float(bands));
     });
-    runWorkerPool(dispenser, 0, FirstItem::DrawnByWorker, [&] {
+    runWorkerPool(dispenser, threads, FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int band = bands - 1 - item;
             const int r0 = box.lower[0] + bandRows * band;

@@ -1,13 +1,14 @@
-// Number of worker threads for the engine's pools.
+// How many worker threads the engine's pools start. The engine reads its
+// setting once, when it starts, and hands the count down to every pool.
 #ifndef ZEMBRA_UTILITY_THREADS_H
 #define ZEMBRA_UTILITY_THREADS_H
 
 namespace ostrel {
 namespace utility {
 
-// boost::thread::hardware_concurrency(), at least 1; the environment
-// variable ZEMBRA_THREADS (a positive number) overrides it.
-int workerThreadCount();
+// The count a setting text asks for (a whole number 1..1024), else
+// boost::thread::hardware_concurrency(), at least 1. `setting` may be null.
+int threadCountFrom(const char* setting);
 
 }  // namespace utility
 }  // namespace ostrel

@@ -1,12 +1,11 @@
 // One pattern for every parallel analysis stage: the calling thread starts
-// one thread per processor, the threads draw items from one dispenser until
+// the engine's count of threads, the threads draw items from one dispenser until
 // it runs dry, and the calling thread joins them all before it raises a
 // worker's cancel or failure.
 #ifndef ZEMBRA_UTILITY_WORKERPOOL_H
 #define ZEMBRA_UTILITY_WORKERPOOL_H
 
 #include "utility/Progress.h"
-#include "utility/Threads.h"
 
 #include <boost/thread/thread.hpp>
 
@@ -64,7 +63,8 @@ struct PoolThread {
 // it starts, returning that thread's worker; the worker (with any scratch it
 // owns) is called as worker(item) for every item the thread draws. Items must
 // write disjoint data, so the result does not depend on the thread count.
-// threadCount < 1 means workerThreadCount().
+// `threadCount` is the engine's count (or fewer for a stage with few
+// items); below 1 it runs one thread.
 //
 // Raises ZeExCancel when the cancel flag is set after the join (a worker or
 // a first-item draw of the starter raised it), else
@@ -73,7 +73,7 @@ struct PoolThread {
 template <class Dispenser, class MakeWorker>
 void runWorkerPool(Dispenser& dispenser, int threadCount, FirstItem first, const MakeWorker& make) {
     typedef detail::PoolThread<Dispenser, MakeWorker> Body;
-    if (threadCount < 1) threadCount = workerThreadCount();
+    if (threadCount < 1) threadCount = 1;
     boost::thread_group group;
     try {
         for (int t = 0; t < threadCount; ++t) {

@@ -113,8 +113,8 @@ private:
 // item; item a floods tables[a] with counters[a] and stores the counter's
 // next value in results[a]. Tables of different items must be distinct.
 // The caller's thread starts the workers and joins them; raises ZeExCancel
-// or the worker failure of WorkerPool.h after the join. threadCount < 1
-// means one thread per processor.
+// or the worker failure of WorkerPool.h after the join. The pool runs
+// `threadCount` threads.
 template <class Table>
 void floodHistogramLevels(utility::WorkDispenser& dispenser, Table* tables, LabelCounter* counters,
                           int32_t* results, int firstItem, int threadCount) {

@@ -7,8 +7,10 @@
 #include "ZeEngine.h"
 #include "ZeInImage.h"
 #include "ZeInSession.h"
+#include "utility/Threads.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,17 +21,10 @@ extern "C" {
 
 ZeProgressCallback ZeSetAppCallback(ZeProgressCallback cb) { return ZeInProgress::setAppCallback(cb); }
 
+// The one place the engine reads its thread setting.
 ZeEngine* ZeInit() {
     NewHandlerGuard guard;
-    ZeEngine* engine = nullptr;
-    try {
-        engine = new ZeEngine();
-        addLiveEngine(engine);
-        return engine;
-    } catch (...) {
-        delete engine;
-        return nullptr;
-    }
+    return startEngine(ostrel::utility::threadCountFrom(std::getenv("ZEMBRA_THREADS")));
 }
 
 int ZeFinish(ZeEngine* e) {

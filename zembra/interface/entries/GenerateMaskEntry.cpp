@@ -72,10 +72,10 @@ bool bufferUsable(const ZeImageBuffer& b, int pixelBytes) {
 }
 
 // Copies `from` into `to`, two arrays over the same box. The rows are copied
-// in bands on the worker pool when `parallel`; serially otherwise, so the
-// copy itself cannot fail.
+// in bands on a pool of `threads` when there is more than one; serially
+// otherwise, so the copy itself cannot fail.
 template <class Pixel>
-void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, bool parallel) {
+void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, int threads) {
     if (to.stride(1) != 1 || from.stride(1) != 1) {
         to = from;
         return;
@@ -87,8 +87,8 @@ void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, 
             std::copy(source, source + box.cols(), &to(r, box.lower[1]));
         }
     };
-    if (parallel)
-        ostrel::utility::forRowBands(box, ostrel::utility::ProgressRange(), 0.0f, 1.0f, rows);
+    if (threads > 1)
+        ostrel::utility::forRowBands(box, threads, ostrel::utility::ProgressRange(), 0.0f, 1.0f, rows);
     else
         rows(0, box.lower[0], box.upper[0]);
 }
@@ -208,9 +208,9 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
         return ZE_OUT_OF_MEMORY;
     }
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
-    copyPixels(work, target, true);
+    copyPixels(work, target, s.engine->threads);
     const int result = runGenerateMask<D>(s, work, inView, image, patch, Float2(float(k), float(k)), records);
-    if (result == ZE_OK) copyPixels(target, work, false);
+    if (result == ZE_OK) copyPixels(target, work, 1);
     return result;
 }
 

@@ -98,11 +98,12 @@ BinGraph buildBinGraph(const HistogramTable& table) {
     return g;
 }
 
-void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser) {
+void buildBinGraphs(HistogramTable* tables, BinGraph* graphs, int count, ostrel::utility::WorkDispenser& dispenser,
+                    int threads) {
     if (count < 1) return;
     // Each item writes its own graph only.
     dispenser.start(count - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker,
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker,
                                    [&] { return [&](int a) { graphs[a] = buildBinGraph(tables[a]); }; });
 }
 

@@ -49,17 +49,17 @@ bool GlobalClassification::classified() const {
 void GlobalClassification::classify(ProgressRange range) {
     if (classified()) return;
     buildHistograms(range.subRange(0.2f));
-    floodLevels();
+    floodLevels(threads);
 }
 
-void GlobalClassification::floodLevels(int threads) {
+void GlobalClassification::floodLevels(int floodThreads) {
     // Each level is linked and flooded by one worker with its own counter,
     // so the labels do not depend on how many threads run. Level 0, by far
     // the largest, is handed out first; a level's graph lives only while
     // that level floods, which keeps the transient memory near that of the
     // largest level alone.
     dispenser.start(kLevels - 1);
-    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(dispenser, floodThreads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int a = kLevels - 1 - item;
             {
@@ -77,11 +77,11 @@ void GlobalClassification::floodLevels(int threads) {
 }
 
 void GlobalClassification::buildHistograms(ProgressRange range) {
-    buildHistogram(tables[0], features, range.subRange(0.5f), dispenser);
+    buildHistogram(tables[0], features, range.subRange(0.5f), dispenser, threads);
     float to = 0.5f;
     for (int L = 0; L + 1 < kLevels; ++L) {
         to += (1.0f - to) * 0.5f;
-        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser);
+        subsampleHistogram(tables[L], tables[L + 1], range.subRange(to), dispenser, threads);
     }
     // Nothing looks a key up until a partition, which restores the slots of
     // its own level only.
@@ -119,7 +119,7 @@ int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes,
         }
     };
     dispenser.start(bands - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker,
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker,
                                    [&] { return lookUpBand; });
 
     // Uncounted values leave empty bins, created in storage order.

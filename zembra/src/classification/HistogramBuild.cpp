@@ -43,14 +43,14 @@ unsigned shardOf(uint64_t key) { return unsigned(key >> 40); }
 const std::size_t kPoolFrom = 32768;
 
 template <class F>
-void runItems(WorkDispenser& dispenser, int count, bool pooled, const F& f) {
+void runItems(WorkDispenser& dispenser, int count, bool pooled, int threads, const F& f) {
     if (count < 1) return;
     if (!pooled) {
         for (int c = count - 1; c >= 0; --c) f(c);
         return;
     }
     dispenser.start(count - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] { return f; });
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] { return f; });
 }
 
 // Counts the items a source gives, chunk by chunk, into distinct bins:
@@ -58,12 +58,12 @@ void runItems(WorkDispenser& dispenser, int count, bool pooled, const F& f) {
 // Source: typedef ItemType (Item, or KeyItem when every count is 1);
 // chunks(); items(); forEach(chunk, f) calls f(packed key, count).
 template <class Source>
-std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDispenser& dispenser,
+std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDispenser& dispenser, int threads,
                                                   ProgressRange& range, const char* checkpoint, int line) {
     const int chunks = source.chunks();
     const bool pooled = source.items() >= kPoolFrom;
     std::vector<std::size_t> at(std::size_t(chunks) * kShards, 0);
-    runItems(dispenser, chunks, pooled, [&](int c) {
+    runItems(dispenser, chunks, pooled, threads, [&](int c) {
         std::size_t* n = &at[std::size_t(c) * kShards];
         source.forEach(c, [n](uint64_t key, uint32_t) { ++n[shardOf(key)]; });
     });
@@ -82,7 +82,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     shardStart[kShards] = total;
     typedef typename Source::ItemType ItemType;
     std::vector<ItemType> items(total);
-    runItems(dispenser, chunks, pooled, [&](int c) {
+    runItems(dispenser, chunks, pooled, threads, [&](int c) {
         std::size_t* next = &at[std::size_t(c) * kShards];
         source.forEach(c, [next, &items](uint64_t key, uint32_t count) {
             items[next[shardOf(key)]++] = makeItem(static_cast<ItemType*>(nullptr), key, count);
@@ -91,7 +91,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     range.report(0.5f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
 
     std::vector<std::vector<HistogramTable::value_type>> shards(kShards);
-    runItems(dispenser, kShards, pooled, [&](int s) {
+    runItems(dispenser, kShards, pooled, threads, [&](int s) {
         ItemType* a = items.data() + shardStart[std::size_t(s)];
         ItemType* b = items.data() + shardStart[std::size_t(s) + 1];
         std::sort(a, b, [](const ItemType& x, const ItemType& y) { return x.key < y.key; });
@@ -153,16 +153,17 @@ struct CoarserBins {
 
 }  // namespace
 
-void buildHistogram(HistogramTable& table, const FeatureView& features, ProgressRange range, WorkDispenser& dispenser) {
+void buildHistogram(HistogramTable& table, const FeatureView& features, ProgressRange range, WorkDispenser& dispenser,
+                    int threads) {
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 208, "histogram"));
     const PixelSource source{features, features.size() ? PixelBox::domainOf(features) : PixelBox::empty()};
-    table.assign(countBins(source, dispenser, range, "histogram", 208));
+    table.assign(countBins(source, dispenser, threads, range, "histogram", 208));
 }
 
 void subsampleHistogram(const HistogramTable& source, HistogramTable& destination, ProgressRange range,
-                        WorkDispenser& dispenser) {
+                        WorkDispenser& dispenser, int threads) {
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 232, "histogram subsample internal"));
-    destination.assign(countBins(CoarserBins{source}, dispenser, range, "histogram subsample internal", 232));
+    destination.assign(countBins(CoarserBins{source}, dispenser, threads, range, "histogram subsample internal", 232));
     range.report(1.0f, ostrel::utility::checkpointLabel(kHeader, 234, "histogram subsample"));
 }
 

@@ -29,7 +29,7 @@ EdgeColourLevel makeLevel(const PixelBox& b) {
 template <class T>
 void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<T>, 2>& source,
-                            utility::ProgressRange range) {
+                            int threads, utility::ProgressRange range) {
     if (box.isEmpty()) return;
     PixelBox levelBox = halved(box);
     EdgeColourLevel level = makeLevel(levelBox);
@@ -39,7 +39,7 @@ void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, PixelB
     // joined in band order are that scan's order.
     std::vector<std::vector<Point>> bandCells(size_t(utility::rowBandCount(levelBox)));
     const ptrdiff_t rowStep = status.stride(0), colStep = status.stride(1);
-    utility::forRowBands(levelBox, utility::ProgressRange(), 0.0f, 1.0f, [&](int band, int first, int last) {
+    utility::forRowBands(levelBox, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int band, int first, int last) {
         std::vector<Point>& cells = bandCells[size_t(band)];
         const int r0 = std::max(2 * first, box.lower[0]), r1 = std::min(2 * last + 1, box.upper[0]);
         for (int r = r0; r <= r1; ++r) {
@@ -91,11 +91,11 @@ void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, PixelB
 
 template void buildEdgeColourPyramid<unsigned char>(const blitz::Array<unsigned char, 2>&, PixelBox, unsigned char,
                                                     EdgeColourPyramid&,
-                                                    const blitz::Array<utility::Colour<unsigned char>, 2>&,
+                                                    const blitz::Array<utility::Colour<unsigned char>, 2>&, int,
                                                     utility::ProgressRange);
 template void buildEdgeColourPyramid<unsigned short>(const blitz::Array<unsigned char, 2>&, PixelBox, unsigned char,
                                                      EdgeColourPyramid&,
-                                                     const blitz::Array<utility::Colour<unsigned short>, 2>&,
+                                                     const blitz::Array<utility::Colour<unsigned short>, 2>&, int,
                                                      utility::ProgressRange);
 
 Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {

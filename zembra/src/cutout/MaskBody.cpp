@@ -43,11 +43,11 @@ unsigned char ratioByte(float ratio) {
     return (unsigned char)(truncateTo<int>(clamped * 255.0f) & 255);
 }
 
-// f(pixel, row, column) for every pixel of `box`; rows in bands on the
-// worker pool when there is more than one band and `parallel`. f may touch
-// its own pixel only.
+// f(pixel, row, column) for every pixel of `box`; rows in bands on a pool
+// of `threads` when there is more than one band and more than one thread.
+// f may touch its own pixel only.
 template <class F>
-void forEachPixel(StatusArray& a, const PixelBox& box, const F& f, bool parallel = true) {
+void forEachPixel(StatusArray& a, const PixelBox& box, int threads, const F& f) {
     if (box.isEmpty()) return;
     const ptrdiff_t step = a.stride(1);
     auto rows = [&](int, int r0, int r1) {
@@ -56,22 +56,22 @@ void forEachPixel(StatusArray& a, const PixelBox& box, const F& f, bool parallel
             for (int c = box.lower[1]; c <= box.upper[1]; ++c, p += step) f(*p, r, c);
         }
     };
-    if (!parallel || ostrel::utility::rowBandCount(box) == 1)
+    if (threads < 2 || ostrel::utility::rowBandCount(box) == 1)
         rows(0, box.lower[0], box.upper[0]);
     else
-        ostrel::utility::forRowBands(box, ProgressRange(), 0.0f, 1.0f, rows);
+        ostrel::utility::forRowBands(box, threads, ProgressRange(), 0.0f, 1.0f, rows);
 }
 
 // Marks the pixels of `box` that `patch` covers as pending, the others not.
-void markPending(StatusArray& status, const PixelBox& box, const MaskRegion& patch) {
+void markPending(StatusArray& status, const PixelBox& box, int threads, const MaskRegion& patch) {
     const InsideMask inside(patch);
-    forEachPixel(status, box, [&](unsigned char& s, int r, int c) {
+    forEachPixel(status, box, threads, [&](unsigned char& s, int r, int c) {
         s = inside(r, c) ? (unsigned char)(s | ZE_MASK_PENDING) : (unsigned char)(s & ~ZE_MASK_PENDING);
     });
 }
 
-void settle(StatusArray& status, const PixelBox& box) {
-    forEachPixel(status, box, [](unsigned char& s, int, int) {
+void settle(StatusArray& status, const PixelBox& box, int threads) {
+    forEachPixel(status, box, threads, [](unsigned char& s, int, int) {
         if (s & ZE_MASK_PENDING) s = (unsigned char)((s | ZE_MASK_DONE) & ~ZE_MASK_PENDING);
     });
 }
@@ -84,9 +84,9 @@ bool anyUnsettled(const StatusArray& status, const PixelBox& box) {
     return false;
 }
 
-// Serial on the failure path, where no thread may be started.
-void clearMarks(StatusArray& status, const PixelBox& box, bool parallel = true) {
-    forEachPixel(status, box, [](unsigned char& s, int, int) { s &= ostrel::utility::kCallerBits; }, parallel);
+// Serial (one thread) on the failure path, where no thread may be started.
+void clearMarks(StatusArray& status, const PixelBox& box, int threads) {
+    forEachPixel(status, box, threads, [](unsigned char& s, int, int) { s &= ostrel::utility::kCallerBits; });
 }
 
 // Undoes the fills of this call: the newest `groups` groups of `stack`.
@@ -184,7 +184,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
         }
         if (acc != 0) wo_ = io_;
         finishFills();
-        clearMarks(status_, work_);
+        clearMarks(status_, work_, seg_.threads);
         marks_ = false;
         for (EdgeLine& e : edges) {
             e.width *= k_[0];
@@ -196,7 +196,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
         seg_.profileEdges<D>(wo_, io_, status_, k_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
-        if (marks_) clearMarks(status_, work_, false);
+        if (marks_) clearMarks(status_, work_, 1);
         const bool undone = groups_ > 0;
         undoFills(seg_, *stack_, groups_);
         if (undone && !privateStack_) stack_->clearRedo();
@@ -232,7 +232,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
             if (patch.hasMask()) {
                 marks_ = true;
                 const InsideMask inside(patch);
-                forEachPixel(status_, box, [&](unsigned char& s, int r, int c) {
+                forEachPixel(status_, box, seg_.threads, [&](unsigned char& s, int r, int c) {
                     s = inside(r, c) ? (unsigned char)(s & ~ZE_MASK_DONE) : (unsigned char)(s | ZE_MASK_DONE);
                 });
             }
@@ -256,11 +256,11 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         if (box.isEmpty()) continue;
         const unsigned char value = ratioByte(patch.blendRatio);
         const InsideMask inside(patch);
-        forEachPixel(ratios, box, [&](unsigned char& ratio, int r, int c) {
+        forEachPixel(ratios, box, seg_.threads, [&](unsigned char& ratio, int r, int c) {
             if (inside(r, c)) ratio = value;
         });
     }
-    const KeepDropDistance distances = maskGrowStage(viewOf(status_, work_), range.subRange(0.2f));
+    const KeepDropDistance distances = maskGrowStage(viewOf(status_, work_), seg_.threads, range.subRange(0.2f));
 
     const bool sameExtent = input_.extent(0) == seg_.inputImage.extent(0) &&
                             input_.extent(1) == seg_.inputImage.extent(1);
@@ -281,9 +281,9 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         if (kind == 2) {
             if (handedBack && !anyUnsettled(status_, work_)) continue;
             const MaskRegion blank;
-            forEachPixel(status_, work_, [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+            forEachPixel(status_, work_, seg_.threads, [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
             acc |= core(work_, 2, blank, range.subRange(0.9f));
-            settle(status_, work_);
+            settle(status_, work_, seg_.threads);
             continue;
         }
         const float n = float(list.size());
@@ -292,12 +292,13 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
             if (kind == 0 ? !patch.choices : !patch.membrane) continue;
             const PixelBox box = intersectBoxes(patch.box, work_);
             if (box.isEmpty()) continue;
-            markPending(status_, box, patch);
+            markPending(status_, box, seg_.threads, patch);
             if (kind == 0)
-                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, range.subRange(0.5f * float(i + 1) / n));
+                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.threads,
+                                       range.subRange(0.5f * float(i + 1) / n));
             else
                 acc |= core(box, 1, patch, range.subRange(0.75f));
-            settle(status_, box);
+            settle(status_, box, seg_.threads);
         }
     }
     return acc;

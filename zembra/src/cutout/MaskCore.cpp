@@ -52,7 +52,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
         ostrel::utility::WorkDispenser dispenser;
         dispenser.start(1);
         ostrel::utility::runWorkerPool(
-            dispenser, std::min(2, ostrel::utility::workerThreadCount()), ostrel::utility::FirstItem::DrawnByWorker,
+            dispenser, std::min(2, threads), ostrel::utility::FirstItem::DrawnByWorker,
             [&] {
                 return [&](int item) {
                     const unsigned char side = item == 0 ? ZE_KEEP : ZE_DROP;
@@ -60,8 +60,8 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
                 };
             });
     } else {
-        buildEdgeColourPyramid(status, e, ZE_KEEP, keepLevels, analysisSource, range.subRange(0.3f));
-        buildEdgeColourPyramid(status, e, ZE_DROP, dropLevels, analysisSource, range.subRange(0.4f));
+        buildEdgeColourPyramid(status, e, ZE_KEEP, keepLevels, analysisSource, threads, range.subRange(0.3f));
+        buildEdgeColourPyramid(status, e, ZE_DROP, dropLevels, analysisSource, threads, range.subRange(0.4f));
     }
     ProgressRange loop = range.subRange(1.0f);
 
@@ -86,7 +86,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
     const ptrdiff_t srcStep = source.stride(1), outStep = output.stride(1);
 
     // Output rows are independent: each band writes its own rows only.
-    forRowBands(o, loop, 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
+    forRowBands(o, threads, loop, 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
         // The edge sums of the analysed pixels of the current analysed row,
         // shared by the output pixels that map to them.
         std::vector<Sums> keepSums(size_t(p.cols())), dropSums(size_t(p.cols()));

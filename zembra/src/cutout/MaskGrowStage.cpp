@@ -167,7 +167,7 @@ private:
 
 }  // namespace
 
-KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, utility::ProgressRange) {
+KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
     KeepDropDistance d(status.lbound(), status.extent());
     if (status.size() == 0) return d;
     const unsigned char* s = &status(status.lbound(0), status.lbound(1));
@@ -178,7 +178,7 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, uti
     dispenser.start(1);
     const bool narrow = (int64_t(status.extent(0)) + 2) * (int64_t(status.extent(1)) + 2) <=
                         int64_t(std::numeric_limits<int32_t>::max());
-    runWorkerPool(dispenser, std::min(2, utility::workerThreadCount()), utility::FirstItem::DrawnByWorker, [&] {
+    runWorkerPool(dispenser, std::min(2, threads), utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const unsigned char bit = item == 0 ? 2 : 4;
             if (narrow)

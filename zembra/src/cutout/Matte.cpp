@@ -8,19 +8,19 @@ namespace matting {
 template <class D>
 int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
-                 const MaskRegion& patch, utility::ProgressRange range) {
-    return MatteStage<D>(input, status, output, box, k, patch).run(range);
+                 const MaskRegion& patch, int threads, utility::ProgressRange range) {
+    return MatteStage<D>(input, status, output, box, k, patch, threads).run(range);
 }
 
 template int computeMatte<Depth8>(const blitz::Array<Depth8::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                   blitz::Array<Depth8::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                  const MaskRegion&, utility::ProgressRange);
+                                  const MaskRegion&, int, utility::ProgressRange);
 template int computeMatte<Depth16>(const blitz::Array<Depth16::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                    blitz::Array<Depth16::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                   const MaskRegion&, utility::ProgressRange);
+                                   const MaskRegion&, int, utility::ProgressRange);
 template int computeMatte<Depth15>(const blitz::Array<Depth15::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                    blitz::Array<Depth15::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                   const MaskRegion&, utility::ProgressRange);
+                                   const MaskRegion&, int, utility::ProgressRange);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -124,7 +124,7 @@ template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), near = arrayOver<unsigned char>(b_),
                                    out = arrayOver<unsigned char>(b_);
-    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 float K, D;
@@ -132,7 +132,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                 mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
             }
     });
-    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 bool m = false;
@@ -179,7 +179,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
     });
-    utility::runWorkerPool(dispenser, 0, utility::FirstItem::DrawnByWorker, [&] {
+    utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int r0 = b_.lower[0] + perItem * (items - 1 - item);
             const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
@@ -246,7 +246,7 @@ void MatteStage<Depth>::keepEdge(Estimate& be) const {
     const Estimate own = be_;
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     std::vector<std::vector<Point>> chained(std::size_t(utility::rowBandCount(b_)));
-    utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -292,7 +292,7 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
 template <class Depth>
 void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
     const T top = T(Depth::Max);
-    utility::forRowBands(b_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
+    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 if (!pending(lowerStatus(r, c))) continue;
@@ -350,7 +350,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     if (any) {
         fe_.reference(arrayOver<utility::Vec<T, 3>>(b_));
         be_.reference(arrayOver<utility::Vec<T, 3>>(b_));
-        utility::forRowBands(b_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
             for (int r = r0; r <= r1; ++r)
                 for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                     const utility::Colour<T>& p = a_(r, c);
@@ -378,9 +378,9 @@ int MatteStage<Depth>::run(ProgressRange range) {
         const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
         auto fg =
-            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, keep, tF, range.subRange(0.1f)));
+            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f)));
         auto bg =
-            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, drop, tB, range.subRange(0.2f)));
+            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f)));
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();

@@ -30,9 +30,10 @@ public:
     typedef blitz::Array<utility::Colour<T>, 2> Image;
     typedef blitz::Array<utility::Vec<T, 3>, 2> Estimate;
 
+    // Its pools run `threads` threads.
     MatteStage(const Image& input, blitz::Array<unsigned char, 2>& status, Image output,
-               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch)
-        : a_(input), s_(status), w_(output), r_(region), k_(scale), patch_(patch) {}
+               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, int threads)
+        : a_(input), s_(status), w_(output), r_(region), k_(scale), patch_(patch), threads_(threads) {}
 
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
@@ -74,6 +75,7 @@ private:
     utility::PixelBox r_;
     Float2 k_;
     const MaskRegion& patch_;
+    int threads_;
     utility::PixelBox b_;
     std::vector<Bracket> rows_, cols_;
     Estimate fe_, be_;  // the pixels' own estimates

@@ -117,10 +117,10 @@ void relaxRows(const blitz::Array<unsigned char, 2>& labels, const PixelBox& box
 // finished the next chunk, so every pixel sees exactly what it would see
 // with one sweep after the other.
 void relaxUnknownColours(const blitz::Array<unsigned char, 2>& labels, const PixelBox& box, ColourImage& colour,
-                         int n) {
+                         int n, int threads) {
     if (box.isEmpty() || n <= 0) return;
-    const int threads = std::min(n, utility::workerThreadCount());
-    if (threads <= 1) {
+    const int poolThreads = std::min(n, threads);
+    if (poolThreads <= 1) {
         for (int sweep = 0; sweep < n; ++sweep) relaxRows(labels, box, box.lower[0], box.upper[0], colour);
         return;
     }
@@ -133,7 +133,7 @@ void relaxUnknownColours(const blitz::Array<unsigned char, 2>& labels, const Pix
     dispenser.start(n - 1);
     // Sweeps are drawn in order by running workers, so the sweep a worker
     // waits for is always in hand.
-    utility::runWorkerPool(dispenser, threads, utility::FirstItem::DrawnByWorker, [&] {
+    utility::runWorkerPool(dispenser, poolThreads, utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int sweep = n - 1 - item;
             for (int k = 0; k < chunks; ++k) {
@@ -188,7 +188,7 @@ ostrel::matting::ColourImage Segmentation::maskStage(const StatusArray& status, 
     // More than a hundred sweeps add nothing visible and only cost time.
     const float m = std::min(patch.membrane1, 1.0f);
     const int sweeps = 1 + ostrel::utility::truncateTo<int>(99.0f * m);
-    relaxUnknownColours(labels, e, images.colour, sweeps);
+    relaxUnknownColours(labels, e, images.colour, sweeps, threads);
     return ostrel::utility::viewOf(images.colour, e);
 }
 

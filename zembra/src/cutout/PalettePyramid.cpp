@@ -43,10 +43,10 @@ struct RowChunk {
 };
 
 // cell(ci, palette) fills the palette of every cell of row ci (empty for a
-// cell without samples), rows of cells spread over the worker threads; the
+// cell without samples), rows of cells spread over `threads` threads; the
 // rows are then laid end to end in row order.
 template <class Types, class Cell>
-PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
+PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& cell) {
     PaletteLevel<Types> level;
     level.domain = domain;
     if (domain.isEmpty()) {
@@ -57,7 +57,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
     // upper levels have few rows, so large bands would leave threads idle.
     const int bandRows = 2;
     std::vector<RowChunk<Types>> rows(std::size_t(domain.rows()));
-    utility::forRowBands(domain, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         ColourPalette<Types> palette;
         for (int ci = r0; ci <= r1; ++ci) {
             RowChunk<Types>& row = rows[std::size_t(ci - domain.lower[0])];
@@ -79,7 +79,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
     level.clusters.resize(clusterAt.back());
     level.members.resize(memberAt.back());
     level.affinities.resize(memberAt.back());
-    utility::forRowBands(domain, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int ci = r0; ci <= r1; ++ci) {
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             RowChunk<Types>& row = rows[r];
@@ -106,9 +106,9 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, const Cell& cell) {
 // A cell gathers its pixels (or the members of the cells below) in the same
 // row-major order as a scan of the whole level would.
 template <class Types>
-PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector) {
+PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
     const PixelBox domain = PixelBox::domainOf(image);
-    return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain),
+    return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), threads,
                              [&](int ci, int cj, ColourPalette<Types>& palette) {
         for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
             for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
@@ -126,9 +126,9 @@ PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const Sampl
 }
 
 template <class Types>
-PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t) {
+PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads) {
     const PixelBox d = level.domain;
-    return buildLevel<Types>(halvedBox(d), [&](int pi, int pj, ColourPalette<Types>& palette) {
+    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
         for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
             for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
                 const std::size_t k = std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
@@ -148,16 +148,16 @@ PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t
 
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
-                                          ProgressRange range) {
+                                          int threads, ProgressRange range) {
     PalettePyramid<Types> pyramid;
     // Room for every level an int domain can have: growing would copy the
     // levels (their moves are not noexcept).
     pyramid.reserve(33);
-    pyramid.push_back(buildBaseLevel<Types>(image, selector));
+    pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
     float position = 0.5f, step = 0.25f;
     range.report(position);
     while (pyramid.back().domain.area() > 1) {
-        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t);
+        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t, threads);
         pyramid.push_back(std::move(next));
         position += step;
         step *= 0.5f;
@@ -166,14 +166,14 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
     return pyramid;
 }
 
-#define ZEMBRA_PALETTE_PYRAMID(T)                                                                              \
-    template PaletteLevel<T> buildBaseLevel<T>(const PyramidImage<T>&, const SampleSelector&);                 \
-    template PaletteLevel<T> buildCoarserLevel<T>(const PaletteLevel<T>&, double);                             \
-    template PalettePyramid<T> buildPalettePyramid<T>(const PyramidImage<T>&, const SampleSelector&, double, \
-                                                      ProgressRange);
-ZEMBRA_PALETTE_PYRAMID(cbbTypes8)
-ZEMBRA_PALETTE_PYRAMID(cbbTypes16)
-#undef ZEMBRA_PALETTE_PYRAMID
+template PaletteLevel<cbbTypes8> buildBaseLevel<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&, int);
+template PaletteLevel<cbbTypes8> buildCoarserLevel<cbbTypes8>(const PaletteLevel<cbbTypes8>&, double, int);
+template PalettePyramid<cbbTypes8> buildPalettePyramid<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&,
+                                                            double, int, ProgressRange);
+template PaletteLevel<cbbTypes16> buildBaseLevel<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&, int);
+template PaletteLevel<cbbTypes16> buildCoarserLevel<cbbTypes16>(const PaletteLevel<cbbTypes16>&, double, int);
+template PalettePyramid<cbbTypes16> buildPalettePyramid<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&,
+                                                            double, int, ProgressRange);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -7,13 +7,13 @@
 namespace ostrel {
 namespace utility {
 
-int workerThreadCount() {
-    if (const char* env = std::getenv("ZEMBRA_THREADS")) {
+int threadCountFrom(const char* setting) {
+    if (setting) {
         char* end = nullptr;
-        long n = std::strtol(env, &end, 10);
-        if (end != env && *end == '\0' && n >= 1 && n <= 1024) return int(n);
+        const long n = std::strtol(setting, &end, 10);
+        if (end != setting && *end == '\0' && n >= 1 && n <= 1024) return int(n);
     }
-    unsigned n = boost::thread::hardware_concurrency();
+    const unsigned n = boost::thread::hardware_concurrency();
     return n >= 1 ? int(n) : 1;
 }
 

@@ -5,7 +5,6 @@
 
 #include "utility/BackgroundTask.h"
 #include "utility/FreedPages.h"
-#include "utility/Threads.h"
 
 #include <exception>
 #include <optional>
@@ -24,9 +23,10 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
     std::optional<ostrel::utility::BackgroundTask> flood;
     if (!classes.globalClassification.classified()) {
+        classes.globalClassification.threads = threads;
         classes.globalClassification.buildHistograms(classifyRange.subRange(0.2f));
         // With one worker thread the engine runs on one thread: in order.
-        if (ostrel::utility::workerThreadCount() > 1)
+        if (threads > 1)
             flood.emplace([this] { classes.globalClassification.floodLevels(1); });
         else
             classes.globalClassification.floodLevels(1);

@@ -96,7 +96,7 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
     // the lists joined in band order are the scan's order.
     const ptrdiff_t rowStep = A.stride(0), colStep = A.stride(1);
     std::vector<std::vector<Point>> bandBoundary(size_t(ostrel::utility::rowBandCount(S)));
-    ostrel::utility::forRowBands(S, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    ostrel::utility::forRowBands(S, threads, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
         std::vector<Point>& cells = bandBoundary[size_t(band)];
         for (int r = r0; r <= r1; ++r) {
             const unsigned char* a = &A(r, S.lower[1]);
@@ -137,7 +137,7 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
     }
 
     const ptrdiff_t editStep = edit.editBuffer.stride(1);
-    ostrel::utility::forRowBands(S, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    ostrel::utility::forRowBands(S, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const unsigned char* a = &A(r, S.lower[1]);
             unsigned char* e = &edit.editBuffer(r, S.lower[1]);

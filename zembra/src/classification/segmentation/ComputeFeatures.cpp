@@ -17,11 +17,11 @@ namespace {
 const int kFeatureBandRows = 32;
 
 // One pass of the feature pool over every item, items handed out
-// downwards; the starter draws each thread's first item.
+// downwards on `threads`; the starter draws each thread's first item.
 template <class Pass>
-void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, const RancourStage& stage, Pass pass) {
+void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, int threads, const RancourStage& stage, Pass pass) {
     dispenser.start(stage.itemCount() - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByStarter, [&stage, pass] {
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByStarter, [&stage, pass] {
         // Each thread owns its worker and the worker's scratch.
         return [worker = Rancour(stage), pass](int item) mutable { (worker.*pass)(item); };
     });
@@ -54,8 +54,8 @@ void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
         RancourStage stage(f, analysis.workingImage, analysis.textureSmoothing, classes.maxColourBits, classes.tPercent,
                            std::max(kFeatureBandRows, analysis.textureSmoothing + 1));
         if (stage.itemCount() > 0) {
-            runFeaturePass(analysis.featureDispenser, stage, &Rancour::phase1);
-            if (stage.smoothing > 0) runFeaturePass(analysis.featureDispenser, stage, &Rancour::phase2);
+            runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase1);
+            if (stage.smoothing > 0) runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase2);
         }
     }
     analysis.workingImage.free();

@@ -92,7 +92,7 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     // Bands write disjoint rows of Q, so Q does not depend on the threads.
     // A cancel raised while the first bands are drawn here still joins every
     // thread already started before it leaves.
-    ostrel::utility::runWorkerPool(analysis.rowBands, 0, ostrel::utility::FirstItem::DrawnByStarter, [&] {
+    ostrel::utility::runWorkerPool(analysis.rowBands, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
         GradientUpdater worker(*this, q);
         return [worker](const RowBand& band) mutable { worker(band); };
     });
@@ -115,7 +115,7 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     };
     const int bands = ostrel::utility::rowBandCount(qBox);
     std::vector<float> bandLo(size_t(bands), FLT_MAX), bandHi(size_t(bands), -FLT_MAX);
-    forRowBands(qBox, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    forRowBands(qBox, threads, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
         size_t i, end;
         rowsOf(r0, r1, i, end);
         float lo = FLT_MAX, hi = -FLT_MAX;
@@ -133,7 +133,7 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     analysis.levelScale = !anyFinite || hi == lo ? 1.0f : 255.99f / (hi - lo);
 
     std::vector<unsigned char> upper(size_t(qBox.area())), lower(size_t(qBox.area()));
-    forRowBands(qBox, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    forRowBands(qBox, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         size_t i, end;
         rowsOf(r0, r1, i, end);
         for (; i < end; ++i) {
@@ -149,11 +149,11 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
         analysis.gradientLevels = Level(0, 0, 0);
         return true;
     }
-    forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    forRowBands(b0, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         widen<true>(upper, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
     });
     range.report(0.9f);
-    forRowBands(b0, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    forRowBands(b0, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         widen<false>(lower, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
     });
     for (int k = 0; k < 2; ++k) {

@@ -51,8 +51,8 @@ bool Segmentation::runHistogramUpdater(ProgressRange range) {
         const float f = std::min(float(items - item) * perItem, 1.0f);
         if (poolRange.ui) poolRange.report(f);
     });
-    const int threads = std::min(items, ostrel::utility::workerThreadCount());
-    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
+    const int poolThreads = std::min(items, threads);
+    ostrel::utility::runWorkerPool(analysis.histogramPool, poolThreads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
         return [this, builder = CellHistogramBuilder(*this), &outdated, strips, stripRows,
                 cells](int item) mutable {
             const int k = item / strips, t = item % strips;

@@ -70,7 +70,7 @@ struct Majority {
 }  // namespace
 
 void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int32_t, 2>& R,
-                       const blitz::Array<int32_t, 2>& K, ProgressRange range) {
+                       const blitz::Array<int32_t, 2>& K, int threads, ProgressRange range) {
     out.assign(std::size_t(std::max(n, 0)), 0);
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(R), PixelBox::domainOf(K));
     if (d.isEmpty() || n <= 0) return;
@@ -108,7 +108,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
     const bool counted = int64_t(highest) - int64_t(lowest) < kMaxCountedSpan;
     ostrel::utility::WorkDispenser dispenser;
     dispenser.start((n + kRegionsPerItem - 1) / kRegionsPerItem - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         Majority majority;
         majority.lowest = lowest;
         if (counted) majority.counts.assign(std::size_t(int64_t(highest) - lowest + 1), 0);
@@ -132,11 +132,13 @@ void Segmentation::partition(ProgressRange range) {
         classes.classLabelBacking = -1;
         classes.classLabels.reference(ostrel::utility::viewOf(classes.classLabelBacking, image));
     }
+    classes.globalClassification.threads = threads;
     classes.classCount = classes.globalClassification.partition(std::max(classes.partitionLevel, 0), classes.classLabels, range.subRange(0.3f));
     if (analysis.analysisSettings.imageTol <= 1.0f || analysis.regionLabelsInBox.size() == 0) return;
 
     std::vector<int32_t> regionClass;
-    processRegionList(regionClass, analysis.regionCount, analysis.regionLabelsInBox, classes.classLabels, range.subRange(0.7f));
+    processRegionList(regionClass, analysis.regionCount, analysis.regionLabelsInBox, classes.classLabels, threads,
+                      range.subRange(0.7f));
 
     ProgressRange relabel = range.subRange(1.0f);
     const PixelBox d = ostrel::utility::intersectBoxes(image, PixelBox::domainOf(analysis.regionLabelsInBox));
@@ -144,7 +146,7 @@ void Segmentation::partition(ProgressRange range) {
     const std::ptrdiff_t rStep = analysis.regionLabelsInBox.stride(1), kStep = classes.classLabels.stride(1);
     const int32_t n = int32_t(regionClass.size());
     // Every band writes only its own rows.
-    ostrel::utility::forRowBands(d, relabel, 0.0f, 1.0f, [&](int, int y0, int y1) {
+    ostrel::utility::forRowBands(d, threads, relabel, 0.0f, 1.0f, [&](int, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
             const int32_t* r = &analysis.regionLabelsInBox(y, d.lower[1]);
             int32_t* k = &classes.classLabels(y, d.lower[1]);

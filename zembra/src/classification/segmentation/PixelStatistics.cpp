@@ -84,7 +84,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const PixelBox cells = grid.cells();
     blitz::Array<int32_t, 2> G(blitz::Range(cells.lower[0], cells.upper[0]),
                                blitz::Range(cells.lower[1], cells.upper[1]));
-    forRowBands(cells, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
+    forRowBands(cells, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
         for (int i = i0; i <= i1; ++i)
             for (int j = cells.lower[1]; j <= cells.upper[1]; ++j)
                 G(i, j) = cellEdgeWidth(analysis.cellHistograms(i, j), lower, upper);
@@ -99,7 +99,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     const int32_t divisor = std::max(truncateTo<int32_t>(n), 1);
     const std::ptrdiff_t gs = G.stride(0), es = E.stride(1);
     const int32_t* g = G.dataZero();
-    forRowBands(box, range, 0.1f, 0.5f, [&](int, int r0, int r1) {
+    forRowBands(box, threads, range, 0.1f, 0.5f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const CellMix row = grid.mix(r, 0);
             const float wr = row.weight;
@@ -122,7 +122,7 @@ bool Segmentation::pixelStatistics(bool forced, ProgressRange range) {
     blitz::Array<unsigned char, 2> scale = analysis.gradientLevels.extractComponent((unsigned char)0, 2, 3);
     analysis.edgeScale.reference(ostrel::utility::viewOf(scale, box));
     const std::ptrdiff_t os = analysis.edgeScale.stride(1);
-    forRowBands(box, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    forRowBands(box, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
         for (int r = r0; r <= r1; ++r) {
             const int32_t* e = &E(r, box.lower[1]);
             unsigned char* o = &analysis.edgeScale(r, box.lower[1]);

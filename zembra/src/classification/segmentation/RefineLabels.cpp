@@ -41,13 +41,13 @@ struct VoteTable {
 // J(p) := L(p) where p has a 4-neighbour of the same label, else 0 (a
 // label 0 gives 0 either way). Bands of rows on all threads, each writing
 // its own rows of J. Returns the highest label seen in the box.
-int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& J, const PixelBox& B) {
+int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& J, const PixelBox& B, int threads) {
     const std::ptrdiff_t s0 = L.stride(0), s1 = L.stride(1), j1 = J.stride(1);
     const int bands = (B.rows() + kBandRows - 1) / kBandRows;
     std::vector<int32_t> highest(std::size_t(bands), 0);
     ostrel::utility::WorkDispenser dispenser;
     dispenser.start(bands - 1);
-    ostrel::utility::runWorkerPool(dispenser, 0, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int b) {
             const int r0 = B.lower[0] + b * kBandRows, r1 = std::min(B.upper[0], r0 + kBandRows - 1);
             int32_t top = 0;
@@ -170,7 +170,7 @@ void Segmentation::refineLabels() {
     // The ring of J stays 0: unlabelled for the single pixels beside it.
     blitz::Array<int32_t, 2> J(L.lbound(), L.extent());
     ostrel::utility::fillOutsideBox(J, B, 0);
-    const int32_t highest = markJoined(L, J, B);
+    const int32_t highest = markJoined(L, J, B, threads);
     VoteTable votes(std::size_t(std::max<int32_t>(analysis.regionCount, highest + 1)));
     resolveSingles(J, B, votes);
     ostrel::utility::fillOutsideBox(L, B, -1);

@@ -2,6 +2,8 @@
 
 #include "utility/Views.h"
 
+#include <algorithm>
+
 namespace classification {
 
 using ostrel::utility::PixelBox;
@@ -16,8 +18,9 @@ void AnalysisParams::reset() {
     bgSampling = 1;
 }
 
-Segmentation::Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parentSegmentation, bool analysable)
-    : inputImage(image), parent(parentSegmentation), ownAnalysis(analysable ? 1 : 0) {
+Segmentation::Segmentation(const blitz::Array<Rgba, 2>& image, Segmentation* parentSegmentation, bool analysable,
+                           int threadCount)
+    : inputImage(image), parent(parentSegmentation), ownAnalysis(analysable ? 1 : 0), threads(std::max(threadCount, 1)) {
     for (auto& p : analysis.storedParams) p.reset();
     analysis.unitHistogram.setRange(0, 0, 1, 0);
     analysis.unitHistogram.bins = 1;

@@ -71,7 +71,7 @@ bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
     const float from = (1.0f - range.position) * range.start + range.position * range.end;
     ProgressRange whole(range.ui, from, range.end, 0.0f);
     const auto channelEnd = [](int k) { return float(k * 0.16666666666666666 + 0.16499999999999998); };
-    const int threads = std::min(6, ostrel::utility::workerThreadCount());
+    const int poolThreads = std::min(6, threads);
     bool outdated[6];
     for (int k = 0; k < 6; ++k) outdated[k] = forced || !(analysis.storedParams[k].featureTol == analysis.analysisSettings.featureTol);
 
@@ -81,7 +81,7 @@ bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
     // of whichever workers ran.
     std::size_t totals[6] = {0, 0, 0, 0, 0, 0};
     analysis.histogramPool.start(5);
-    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(analysis.histogramPool, poolThreads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             if (outdated[5 - item]) totals[5 - item] = countModeRecords(5 - item);
         };
@@ -95,7 +95,7 @@ bool Segmentation::runWatershedFirst(bool forced, ProgressRange range) {
         if (item >= 0 && item < 5 && whole.ui) whole.report(channelEnd(4 - item));
     });
     bool changed[6] = {false, false, false, false, false, false};
-    ostrel::utility::runWorkerPool(analysis.histogramPool, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
+    ostrel::utility::runWorkerPool(analysis.histogramPool, poolThreads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int k = 5 - item;
             changed[k] = watershedFirst(forced, k, ProgressRange());
