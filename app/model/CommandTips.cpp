@@ -1,6 +1,6 @@
 #include "model/CommandTips.h"
 
-#include "shell/AppLogger.h"
+#include "model/ModelLog.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ CommandTips::TextHook& plainHook()
 
 void logTip(const QString& text)
 {
-    appLog() << "Tip: " << text;
-    appLogEndl();
+    modelLog(QStringLiteral("Tip: ") + text);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "model/OvSourceImage.h"
 
 #include "model/GmModel.h"
-#include "shell/AppLogger.h"
+#include "model/ModelLog.h"
 
 #include <cmath>
 #include <cstring>
@@ -143,9 +143,10 @@ void OvSourceImage::init()
         wrapView8();
     }
     displayPixmap_ = QPixmap::fromImage(fullImage_);
-    appLog() << "OvSourceImage::init " << fileName_ << ", (width, height) = (" << fullImage_.width() << ", "
-             << fullImage_.height() << ")";
-    appLogEndl();
+    modelLog(QStringLiteral("OvSourceImage::init %1, (width, height) = (%2, %3)")
+                 .arg(fileName_)
+                 .arg(fullImage_.width())
+                 .arg(fullImage_.height()));
 }
 
 void OvSourceImage::refreshPixmap()

@@ -1,7 +1,7 @@
 #include "model/PixelState.h"
 
 #include "model/Shape.h"
-#include "shell/AppLogger.h"
+#include "model/ModelLog.h"
 
 #include <QBrush>
 #include <QPen>
@@ -35,8 +35,7 @@ void PixelState::setMask(Shape& shape, const QPen& pen, const QBrush& brush)
 void PixelState::saveStatuses(const QImage& statuses)
 {
     if (!mask_) {
-        appLog() << "Caught (and avoided) crash in PixelState::savemask (bug 1196)";
-        appLogEndl();
+        modelLog(QStringLiteral("Caught (and avoided) crash in PixelState::savemask (bug 1196)"));
         return;
     }
     saved_ = true;

@@ -2,6 +2,7 @@
 
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
+#include "model/ModelLog.h"
 #include "options/AppPreferences.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
@@ -125,6 +126,10 @@ void OvApp::init(int& argc, char** argv)
     logIdentity();
     preferences_ = new AppPreferences();
     logger_.installMessageHandler();
+    setModelLogSink([](const QString& line) {
+        appLog() << line;
+        appLogEndl();
+    });
     appLog() << "Version: " << productVersion() << " (" << sourceRevision() << "); Linux";
     appLogEndl();
     registerStreamTypes();

@@ -1,6 +1,7 @@
 // The mask core on hand-made statuses, distances and blend ratios.
 #include "classification/Segmentation.h"
-#include "cutout/FillStages.h"
+#include "cutout/AutoFillStage.h"
+#include "cutout/MaskGrowStage.h"
 
 #include <gtest/gtest.h>
 

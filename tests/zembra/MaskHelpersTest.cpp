@@ -1,11 +1,13 @@
 // The small helpers and stages of the cut-out: colour-vector arithmetic,
 // neighbour lists, the keep/drop distances and the colour propagation.
 #include "cutout/ChamferColour.h"
-#include "cutout/ColourEstimation.h"
+#include "cutout/EdgeColourPyramid.h"
+#include "cutout/MembraneColours.h"
 #include "cutout/ColourVector.h"
 #include "cutout/Depth.h"
 #include "cutout/EdgeProfile.h"
-#include "cutout/FillStages.h"
+#include "cutout/AutoFillStage.h"
+#include "cutout/MaskGrowStage.h"
 #include "cutout/NeighbourList.h"
 #include "cutout/PixelOps.h"
 

@@ -140,14 +140,6 @@ protected:
         mouseAt(canvas, QEvent::MouseButtonDblClick, corners.last());
         mouseAt(canvas, QEvent::MouseButtonRelease, corners.last());
     }
-    template <class Tool>
-    static Tool* toolOf(OvMainWindow* window)
-    {
-        for (GmTool* tool : window->tools())
-            if (auto* found = qobject_cast<Tool*>(tool))
-                return found;
-        return nullptr;
-    }
     static int alphaAt(const OvSourceImage* image, int x, int y)
     {
         const PixelView& view = image->view8();

@@ -49,14 +49,6 @@ protected:
         return window;
     }
 
-    template <class Tool>
-    static Tool* toolOf(OvMainWindow* window)
-    {
-        for (GmTool* tool : window->tools())
-            if (auto* found = qobject_cast<Tool*>(tool))
-                return found;
-        return nullptr;
-    }
 
     static ToolPaletteButton* buttonFor(OvMainWindow* window, QAction* action)
     {

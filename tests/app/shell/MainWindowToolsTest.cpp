@@ -38,14 +38,6 @@ protected:
         waitUntilIdle();
         return window;
     }
-    template <class Tool>
-    static Tool* toolOf(OvMainWindow* window)
-    {
-        for (GmTool* tool : window->tools())
-            if (auto* found = qobject_cast<Tool*>(tool))
-                return found;
-        return nullptr;
-    }
     static int menuIndex(QMenu* menu, QAction* action) { return menu->actions().indexOf(action); }
 };
 

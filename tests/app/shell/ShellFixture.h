@@ -13,6 +13,7 @@
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
+#include "workspace/GmTool.h"
 
 #include "QtPrinters.h"
 
@@ -83,6 +84,13 @@ protected:
         ShellPrompts::setOpenFileHook({});
         ShellPrompts::setSaveFileHook({});
         qputenv("TMPDIR", savedTmp_);
+    }
+
+    // The window's tool of that class, or null.
+    template <class Tool>
+    static Tool* toolOf(OvMainWindow* window)
+    {
+        return qobject_cast<Tool*>(window->toolOfClass(Tool::staticMetaObject.className()));
     }
 
     QString path(const QString& name) const { return QDir(temp_.path()).filePath(name); }

@@ -4,7 +4,7 @@
 #ifndef ZEMBRA_CUTOUT_EDGECOLOURLOOKUP_H
 #define ZEMBRA_CUTOUT_EDGECOLOURLOOKUP_H
 
-#include "cutout/ColourEstimation.h"
+#include "cutout/EdgeColourPyramid.h"
 #include "utility/PixelBox.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "cutout/FillStages.h"
+#include "cutout/AutoFillStage.h"
 
 #include "classification/Segmentation.h"
 #include "utility/Views.h"

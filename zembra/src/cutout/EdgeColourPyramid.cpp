@@ -1,4 +1,4 @@
-#include "cutout/ColourEstimation.h"
+#include "cutout/EdgeColourPyramid.h"
 
 #include "utility/Convert.h"
 #include "utility/RowBands.h"

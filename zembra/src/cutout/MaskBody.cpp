@@ -1,5 +1,6 @@
 #include "classification/Segmentation.h"
-#include "cutout/FillStages.h"
+#include "cutout/AutoFillStage.h"
+#include "cutout/MaskGrowStage.h"
 #include "cutout/Matte.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"

@@ -1,5 +1,6 @@
 #include "classification/Segmentation.h"
-#include "cutout/ColourEstimation.h"
+#include "cutout/EdgeColourPyramid.h"
+#include "cutout/MembraneColours.h"
 #include "cutout/ColourVector.h"
 #include "cutout/EdgeColourLookup.h"
 #include "MaskCoreTaps.h"

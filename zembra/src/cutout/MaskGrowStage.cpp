@@ -1,5 +1,6 @@
-#include "cutout/FillStages.h"
+#include "cutout/MaskGrowStage.h"
 
+#include "utility/PixelBox.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 #include "utility/StatusBits.h"

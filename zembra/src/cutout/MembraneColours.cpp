@@ -1,4 +1,4 @@
-#include "cutout/ColourEstimation.h"
+#include "cutout/MembraneColours.h"
 
 #include "classification/Segmentation.h"
 #include "utility/Convert.h"

@@ -1,11 +1,10 @@
-// The two stages before the per-pixel passes of Generate Mask: the
-// automatic fill, which makes the work box hold both Keep and Drop when it
-// can, and the keep/drop distances walked through the undecided pixels.
-#ifndef ZEMBRA_CUTOUT_FILLSTAGES_H
-#define ZEMBRA_CUTOUT_FILLSTAGES_H
+// The first stage of Generate Mask: the automatic fill, which makes the
+// work box hold both Keep and Drop when it can. Defined in
+// src/cutout/AutoFillStage.cpp.
+#ifndef ZEMBRA_CUTOUT_AUTOFILLSTAGE_H
+#define ZEMBRA_CUTOUT_AUTOFILLSTAGE_H
 
 #include "UndoStack.h"
-#include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
 
@@ -24,13 +23,6 @@ struct AutoFillResult {
     bool dropPresent = false;
 };
 
-// Per pixel (keep distance, drop distance); Keep and Drop pixels hold (0, 0).
-typedef blitz::Array<utility::Vec<float, 2>, 2> KeepDropDistance;
-
-const float SideStep = 0.9619349f;
-const float DiagonalStep = 1.3604507f;
-const float Unreached = 1.7014117e38f;
-
 // Whether some pixel of `a` has status AND bit.
 bool anyStatusInBox(const blitz::Array<unsigned char, 2>& a, unsigned char bit);
 
@@ -42,11 +34,6 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const utility::P
                              blitz::Array<unsigned char, 2>& status, const utility::PixelBox& grown,
                              float fillWidth, classification::UndoStack& stack, int& groupsOpened,
                              utility::ProgressRange range);
-
-// Chamfer distances (side step SideStep, diagonal DiagonalStep) from the
-// Keep and from the Drop pixels of `status`, over its domain, the two on
-// up to two of `threads`. Reports nothing.
-KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 
 }  // namespace matting
 }  // namespace ostrel

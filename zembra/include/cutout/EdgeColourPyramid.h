@@ -1,10 +1,10 @@
-// Foreground and background colour estimates for the blend pixels: the
-// edge colour pyramid (plain passes) and the nearest-colour propagation
-// with relaxation sweeps (membrane passes).
-#ifndef ZEMBRA_CUTOUT_COLOURESTIMATION_H
-#define ZEMBRA_CUTOUT_COLOURESTIMATION_H
+// The edge colour pyramid of the plain passes: the colours of the boundary
+// pixels of one side summed over cells that double in size level by level,
+// and the distance-weighted look-up of a pixel's estimate. Defined in
+// src/cutout/EdgeColourPyramid.cpp.
+#ifndef ZEMBRA_CUTOUT_EDGECOLOURPYRAMID_H
+#define ZEMBRA_CUTOUT_EDGECOLOURPYRAMID_H
 
-#include "cutout/ChamferColour.h"
 #include "cutout/ColourVector.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -21,10 +21,6 @@ namespace matting {
 typedef blitz::Array<utility::Vec<float, 4>, 2> EdgeColourLevel;
 typedef std::vector<EdgeColourLevel> EdgeColourPyramid;
 
-typedef blitz::Array<utility::Vec<unsigned char, 3>, 2> ColourImage;
-
-const int32_t FarDistance = 1073741823;
-
 // Sums the colours of the pixels of `box` that have `bit` and a 4-neighbour
 // inside `box` without it. Leaves `levels` unchanged when there is none.
 // C: the component type of the source, unsigned char or unsigned short.
@@ -37,15 +33,6 @@ void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, utilit
 // Distance-weighted sums around p (analysed row, column); all zero for an
 // empty pyramid.
 utility::Vec<float, 4> lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p);
-
-// Two 5x5 chamfer sweeps over `box`; both images must cover box grown by 2.
-void propagateNearestColour(const utility::PixelBox& box, utility::ProgressRange range, ChamferColour& images);
-
-// n over-relaxation sweeps of the pixels labelled 0 towards the mean of
-// their 4-neighbours not labelled 2; a pixel with no such neighbour keeps
-// its colour. The sweeps overlap on up to n of `threads`.
-void relaxUnknownColours(const blitz::Array<unsigned char, 2>& labels, const utility::PixelBox& box,
-                         ColourImage& colour, int n, int threads);
 
 }  // namespace matting
 }  // namespace ostrel

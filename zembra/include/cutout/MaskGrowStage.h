@@ -1,0 +1,30 @@
+// The stage of Generate Mask after the fill: the keep and drop distances
+// walked through the undecided pixels. Defined in
+// src/cutout/MaskGrowStage.cpp.
+#ifndef ZEMBRA_CUTOUT_MASKGROWSTAGE_H
+#define ZEMBRA_CUTOUT_MASKGROWSTAGE_H
+
+#include "utility/Colour.h"
+#include "utility/Progress.h"
+
+#include <blitz/array.h>
+
+namespace ostrel {
+namespace matting {
+
+// Per pixel (keep distance, drop distance); Keep and Drop pixels hold (0, 0).
+typedef blitz::Array<utility::Vec<float, 2>, 2> KeepDropDistance;
+
+const float SideStep = 0.9619349f;
+const float DiagonalStep = 1.3604507f;
+const float Unreached = 1.7014117e38f;
+
+// Chamfer distances (side step SideStep, diagonal DiagonalStep) from the
+// Keep and from the Drop pixels of `status`, over its domain, the two on
+// up to two of `threads`. Reports nothing.
+KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif
