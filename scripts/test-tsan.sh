@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The engine's tests under ThreadSanitizer: every worker pool, background
-# task and cancel flag runs under the race detector. test.sh runs it last;
-# it also runs on its own (the build in build-tsan/ is kept).
+# task and cancel flag runs under the race detector. Then the colour
+# workspace's cases (highlight threads, status array, bucket through the
+# engine and its command thread) with the application built the same way.
+# test.sh runs it last; it also runs on its own (build-tsan/ and
+# build-tsan-app/ are kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,3 +15,10 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_THREAD_SANIT
   -DORVANE_BENCH=OFF
 cmake --build build-tsan -j "$jobs"
 (cd build-tsan && ctest --output-on-failure -j "$jobs")
+
+# The toolkit's own library is not instrumented: one suppression, explained
+# in the file, covers its thread hand-over at the end of a QThread.
+cmake -S . -B build-tsan-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF
+cmake --build build-tsan-app -j "$jobs" --target app_colour_tests
+TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$PWD/scripts/tsan-suppressions.txt" QT_QPA_PLATFORM=offscreen \
+  build-tsan-app/tests/app/app_colour_tests

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, and run every test through ctest; then every test again
 # (engine and application) under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Last, the engine's tests under ThreadSanitizer (scripts/test-tsan.sh).
+# Last, the engine's and the colour workspace's tests under ThreadSanitizer
+# (scripts/test-tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

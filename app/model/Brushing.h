@@ -11,7 +11,7 @@
 #include <QVariant>
 
 #include "model/Shape.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 class Brushing : public QImage, public Shape {
 public:

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "model/OvSourceImage.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 namespace {
 

@@ -238,7 +238,7 @@ void GmStatusArray::settleHighlight()
 {
     if (!running_)
         return;
-    running_->wait();
+    running_->join();
     publishHighlight();
 }
 
@@ -297,7 +297,7 @@ void GmStatusArray::threadFinished()
 {
     // A stale signal of an aborted run finds its thread running again.
     if (running_ && running_->isFinished()) {
-        running_->wait();
+        running_->join();
         publishHighlight();
     }
     if (GmModel::exists())

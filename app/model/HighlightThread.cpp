@@ -26,11 +26,20 @@ void HighlightThread::launch(QImage* overlay, const QImage* source, const QImage
     if (region_.isEmpty() && !region.isNull())
         region_ = QRect();
     abort_.store(false, std::memory_order_relaxed);
+    handOver_.store(1, std::memory_order_release);
     start(QThread::LowPriority);
+}
+
+bool HighlightThread::join(unsigned long milliseconds)
+{
+    const bool ended = wait(milliseconds);
+    if (ended)
+        handOver_.load(std::memory_order_acquire);
+    return ended;
 }
 
 void HighlightThread::stop()
 {
     abort();
-    wait();
+    join();
 }

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <climits>
 
 #include "model/MaskPixelIterator.h"
 #include "zembra.h"
@@ -42,7 +43,10 @@ public:
     void launch(QImage* overlay, const QImage* source, const QImage* statuses, const QImage* mask,
                 const QRect& region, ZeStatus filter);
     void abort() { abort_.store(true, std::memory_order_relaxed); }
-    // Main thread: abort and wait without time limit.
+    // Main thread: waits for the run to end; afterwards everything the run
+    // wrote is visible. False on time-out.
+    bool join(unsigned long milliseconds = ULONG_MAX);
+    // Main thread: abort and join.
     void stop();
     // Main thread, once finished: whether the last run visited its whole
     // region (false after an abort, true for a selection that processes
@@ -67,6 +71,11 @@ private:
     QRect region_;
     QPoint maskOrigin_;
     std::atomic<bool> abort_{false};
+    // Released by launch() before the start and by the run at its end,
+    // acquired on the other side: the hand-over in both directions is
+    // ordered by our own atomics (the toolkit's start and wait are too, but
+    // the thread checker cannot see into the toolkit's library).
+    std::atomic<int> handOver_{0};
     bool completed_ = false;
 };
 
@@ -98,6 +107,7 @@ void HighlightThread::visit(Selected selected)
 template <typename Body>
 void HighlightThread::guarded(Body body)
 {
+    handOver_.load(std::memory_order_acquire);
     completed_ = false;
     try {
         if (!region_.isNull()) {
@@ -107,6 +117,7 @@ void HighlightThread::guarded(Body body)
     } catch (const AbortException&) {
     }
     mask_ = QImage();
+    handOver_.store(2, std::memory_order_release);
 }
 
 #endif

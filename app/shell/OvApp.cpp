@@ -3,6 +3,7 @@
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
+#include "model/StreamTypes.h"
 #include "options/AppPreferences.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
@@ -12,7 +13,6 @@
 #include "shell/OvMainWindow.h"
 #include "shell/AppResources.h"
 #include "shell/StartUpChecks.h"
-#include "shell/StreamTypes.h"
 #include "shell/Translations.h"
 
 #include <QDesktopServices>

@@ -1,24 +1,18 @@
-// A colour workspace over a document with the real engine: the command
-// thread, the model, a stand-in main window, the workspace floating, its
-// Color Sampler and a second tool. Torn down after each test.
+// A colour workspace over a document with the real engine (the command
+// thread and the model of DocumentFixture), a stand-in main window, the
+// workspace floating, its Color Sampler and a second tool. Torn down after
+// each test.
 #ifndef ORVANE_COLOURFIXTURE_H
 #define ORVANE_COLOURFIXTURE_H
 
-#include "model/DocumentHooks.h"
-#include "model/GmModel.h"
+#include "../document/DocumentFixture.h"
+
 #include "model/GmStatusArray.h"
-#include "model/OvSourceImage.h"
-#include "model/ZembraThread.h"
 #include "options/ColourDisplay.h"
 #include "options/ColourWorkspace.h"
 #include "options/ColourWorkspaceSelectTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
-
-#include <gtest/gtest.h>
-
-#include <QSignalSpy>
-#include <QTest>
 
 #include <memory>
 
@@ -36,14 +30,12 @@ public:
     void deactivate(GmTool*) override {}
 };
 
-class ColourFixture : public ::testing::Test {
+class ColourFixture : public DocumentFixture {
 protected:
     void SetUp() override
     {
+        DocumentFixture::SetUp();
         WorkspaceHooks::reset();
-        DocumentHooks::reset();
-        thread_.reset(new ZembraThread);
-        model_ = GmModel::instance();
         main_ = std::make_unique<QWidget>();
         main_->resize(800, 600);
         workspace_ = new ColourWorkspace(QStringLiteral("Color Workspace"), QStringLiteral("Color Workspace"),
@@ -59,11 +51,7 @@ protected:
         delete sampler_;
         delete pan_;
         main_.reset();
-        model_->closeImage();
-        waitIdle();
-        GmModel::destroyInstance();
-        thread_.reset();
-        DocumentHooks::reset();
+        DocumentFixture::TearDown();
         WorkspaceHooks::reset();
     }
 
@@ -81,24 +69,9 @@ protected:
         return new OvSourceImage(image, QStringLiteral("colours"));
     }
 
-    bool open(OvSourceImage* image)
-    {
-        QSignalSpy begun(model_, &GmModel::sessionHasBegun);
-        if (!model_->setImages(GmSession::ResetSettings, GmModel::OpenedImage, image, nullptr))
-            return false;
-        return begun.wait(20000) && waitIdle();
-    }
-
-    bool waitIdle()
-    {
-        return QTest::qWaitFor([this] { return !thread_->isBusy() && thread_->isQueueEmpty(); }, 30000);
-    }
-
     ColourDisplay* display() const { return workspace_->display(); }
     const ColourWorkspaceForm& form() const { return workspace_->form(); }
 
-    std::unique_ptr<ZembraThread> thread_;
-    GmModel* model_ = nullptr;
     std::unique_ptr<QWidget> main_;
     ColourWorkspace* workspace_ = nullptr;
     ColourWorkspaceSelectTool* sampler_ = nullptr;

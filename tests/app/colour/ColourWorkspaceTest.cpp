@@ -5,12 +5,14 @@
 #include "DisplayEvents.h"
 
 #include "options/AxisWidget.h"
+#include "options/CWSMouseEventFilter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Ot::colour;
 
@@ -194,4 +196,39 @@ TEST_F(ColourWorkspaceTest, ScreenshotOfThePanelWithASelection)
     EXPECT_GT(selected.red(), 200);
     EXPECT_GT(selected.green(), 200);
     EXPECT_LT(selected.blue(), 150);
+}
+
+// A press in the band left of the display starts a drag there: moving into
+// the display selects from value 0 up to the pointer. Events go through the
+// window, as the platform delivers them, so the application knows the
+// button is held.
+TEST_F(ColourWorkspaceTest, DragFromTheLeftBandSelectsFromZero)
+{
+    main_->show();
+    workspace_->userShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace_));
+    QWindow* window = workspace_->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint displayAt = display()->mapTo(workspace_, QPoint(0, 0));
+    const int w = display()->width(), h = display()->height();
+    ASSERT_GT(w, 40);
+    const QPoint inBand = displayAt + QPoint(-5, h / 2);
+    const QPoint inside = displayAt + QPoint(w / 2, h / 2);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inBand);
+    auto* filter = workspace_->findChild<CWSMouseEventFilter*>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->isEdgeDragging());
+    QTest::mouseMove(window, inside);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inside);
+    int lo = 0, hi = 0;
+    ColourDisplay::valueRange(0, w / 2, w, display()->counts().shift, &lo, &hi);
+    EXPECT_EQ(rangesOf(display()->highlight1D()), (std::vector<std::pair<int, int>>{{0, hi}}));
+    EXPECT_FALSE(filter->isEdgeDragging());
+    // Below the plot is a band only in colour-map mode: in histogram mode a
+    // press there is the axis label's own.
+    const QPoint below = displayAt + QPoint(w / 2, h + 5);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_FALSE(filter->isEdgeDragging());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_EQ(rangesOf(display()->highlight1D()), (std::vector<std::pair<int, int>>{{0, hi}}));
 }

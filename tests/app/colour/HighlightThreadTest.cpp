@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <atomic>
 
 #include <vector>
 
@@ -53,10 +53,14 @@ std::vector<bool> flagsAt(std::initializer_list<int> values)
 void runToEnd(HighlightThread& thread, QImage& overlay, const QImage& source, const QImage& statuses,
               const QImage* mask, const QRect& region, ZeStatus filter)
 {
-    QSignalSpy finished(&thread, &QThread::finished);
+    // Counted on the thread that emits it.
+    std::atomic<int> finished{0};
+    const QMetaObject::Connection counting =
+        QObject::connect(&thread, &QThread::finished, [&finished] { finished.fetch_add(1); });
     thread.launch(&overlay, &source, &statuses, mask, region, filter);
-    ASSERT_TRUE(thread.wait(10000));
-    EXPECT_EQ(finished.count(), 1);
+    ASSERT_TRUE(thread.join(10000));
+    EXPECT_EQ(finished.load(), 1);
+    QObject::disconnect(counting);
 }
 
 int bitsSet(const QImage& overlay, const QRect& area)

@@ -18,7 +18,7 @@
 #include "workspace/BrushingTool.h"
 #include "options/BlendingStuff.h"
 #include "shell/OvDialogs.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 #include <QBitmap>
 #include <QBuffer>

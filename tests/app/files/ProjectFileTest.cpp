@@ -9,7 +9,7 @@
 
 #include "ProjectCorpus.h"
 #include "files/ProjectFile.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 namespace {
 

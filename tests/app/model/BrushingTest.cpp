@@ -4,7 +4,7 @@
 
 #include <QBitmap>
 #include "model/GmBrushing.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 #include "workspace/BrushingTool.h"
 
 #include <QDataStream>

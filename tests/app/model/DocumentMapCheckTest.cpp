@@ -11,7 +11,7 @@
 
 #include "model/DocumentMapCheck.h"
 #include "model/OvSourceImage.h"
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 namespace {
 

@@ -18,9 +18,11 @@
 //   SelectionHoles.cpp    despeckling
 //   AutoFill.cpp          auto fill
 //   AutoComplex.cpp       auto complex
-// and, for the cut-out, in src/cutout/: MaskBody.cpp (generateMask),
-// MaskCore.cpp (maskCore), EdgeProfilePasses.cpp (profileEdges) and
-// MembraneColours.cpp (maskStage).
+//   GenerateMask.cpp      the cut-out's body and its passes (generateMask)
+//   MaskCore.cpp          the per-pixel pass (maskCore)
+//   MaskStage.cpp         the membrane colours of one side (maskStage)
+//   ProfileEdges.cpp      the forced edges (profileEdges)
+// The cut-out's stages that need no Segmentation are in src/cutout/.
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 

@@ -266,16 +266,18 @@ std::vector<typename ColourCluster<Types>::Colour> gatherMembers(const ColourPal
     return all;
 }
 
-#define ZEMBRA_COLOUR_CLUSTER(T)                                                              \
-    template class ColourCluster<T>;                                                          \
-    template int largestEigenCluster<T>(const ColourPalette<T>&);                             \
-    template void clusterPalette<T>(ColourPalette<T>&, int, double);                          \
-    template void refinePalette<T>(ColourPalette<T>&, int, double);                           \
-    template void preparePalette<T>(ColourPalette<T>&, double);                               \
-    template std::vector<ColourCluster<T>::Colour> gatherMembers<T>(const ColourPalette<T>&);
-ZEMBRA_COLOUR_CLUSTER(cbbTypes8)
-ZEMBRA_COLOUR_CLUSTER(cbbTypes16)
-#undef ZEMBRA_COLOUR_CLUSTER
+template class ColourCluster<cbbTypes8>;
+template int largestEigenCluster<cbbTypes8>(const ColourPalette<cbbTypes8>&);
+template void clusterPalette<cbbTypes8>(ColourPalette<cbbTypes8>&, int, double);
+template void refinePalette<cbbTypes8>(ColourPalette<cbbTypes8>&, int, double);
+template void preparePalette<cbbTypes8>(ColourPalette<cbbTypes8>&, double);
+template std::vector<ColourCluster<cbbTypes8>::Colour> gatherMembers<cbbTypes8>(const ColourPalette<cbbTypes8>&);
+template class ColourCluster<cbbTypes16>;
+template int largestEigenCluster<cbbTypes16>(const ColourPalette<cbbTypes16>&);
+template void clusterPalette<cbbTypes16>(ColourPalette<cbbTypes16>&, int, double);
+template void refinePalette<cbbTypes16>(ColourPalette<cbbTypes16>&, int, double);
+template void preparePalette<cbbTypes16>(ColourPalette<cbbTypes16>&, double);
+template std::vector<ColourCluster<cbbTypes16>::Colour> gatherMembers<cbbTypes16>(const ColourPalette<cbbTypes16>&);
 
 }  // namespace matting
 }  // namespace ostrel

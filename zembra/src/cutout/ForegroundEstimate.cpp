@@ -280,20 +280,40 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     return out;
 }
 
-#define ZEMBRA_FOREGROUND_ESTIMATE(T)                                                                             \
-    template FoundPalette<T> findPalette<T>(const PalettePyramid<T>&, int, int, int);                             \
-    template ColourPair bestColourPair<T>(const ColourPalette<T>&, const ColourPalette<T>&, const RealColour&);   \
-    template ColourPair bestColourPairAbove<T>(const ColourPalette<T>&, const ColourPalette<T>&, const RealColour&, \
-                                               float);                                                          \
-    template ColourPair bestColourPairPlain<T>(const ColourPalette<T>&, const ColourPalette<T>&, const RealColour&); \
-    template ColourPair bestColourPair<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&);             \
-    template ColourPair bestColourPairAbove<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&, float); \
-    template ColourPair bestColourPairPlain<T>(const Quadrant<T>&, const Quadrant<T>&, const RealColour&);        \
-    template ForegroundBackground estimateForegroundBackground<T>(int, int, const float*, const PalettePyramid<T>&, \
-                                                                  const PalettePyramid<T>&, int, int, float);
-ZEMBRA_FOREGROUND_ESTIMATE(cbbTypes8)
-ZEMBRA_FOREGROUND_ESTIMATE(cbbTypes16)
-#undef ZEMBRA_FOREGROUND_ESTIMATE
+template FoundPalette<cbbTypes8> findPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
+template ColourPair bestColourPair<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
+                                              const RealColour&);
+template ColourPair bestColourPairAbove<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
+                                                   const RealColour&, float);
+template ColourPair bestColourPairPlain<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
+                                                   const RealColour&);
+template ColourPair bestColourPair<cbbTypes8>(const Quadrant<cbbTypes8>&, const Quadrant<cbbTypes8>&,
+                                              const RealColour&);
+template ColourPair bestColourPairAbove<cbbTypes8>(const Quadrant<cbbTypes8>&, const Quadrant<cbbTypes8>&,
+                                                   const RealColour&, float);
+template ColourPair bestColourPairPlain<cbbTypes8>(const Quadrant<cbbTypes8>&, const Quadrant<cbbTypes8>&,
+                                                   const RealColour&);
+template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, const float*,
+                                                                      const PalettePyramid<cbbTypes8>&,
+                                                                      const PalettePyramid<cbbTypes8>&, int, int,
+                                                                      float);
+template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
+template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
+                                               const RealColour&);
+template ColourPair bestColourPairAbove<cbbTypes16>(const ColourPalette<cbbTypes16>&,
+                                                    const ColourPalette<cbbTypes16>&, const RealColour&, float);
+template ColourPair bestColourPairPlain<cbbTypes16>(const ColourPalette<cbbTypes16>&,
+                                                    const ColourPalette<cbbTypes16>&, const RealColour&);
+template ColourPair bestColourPair<cbbTypes16>(const Quadrant<cbbTypes16>&, const Quadrant<cbbTypes16>&,
+                                               const RealColour&);
+template ColourPair bestColourPairAbove<cbbTypes16>(const Quadrant<cbbTypes16>&, const Quadrant<cbbTypes16>&,
+                                                    const RealColour&, float);
+template ColourPair bestColourPairPlain<cbbTypes16>(const Quadrant<cbbTypes16>&, const Quadrant<cbbTypes16>&,
+                                                    const RealColour&);
+template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int, const float*,
+                                                                       const PalettePyramid<cbbTypes16>&,
+                                                                       const PalettePyramid<cbbTypes16>&, int, int,
+                                                                       float);
 
 }  // namespace matting
 }  // namespace ostrel

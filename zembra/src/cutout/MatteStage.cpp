@@ -377,10 +377,10 @@ int MatteStage<Depth>::run(ProgressRange range) {
     {
         const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
-        auto fg =
-            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f)));
-        auto bg =
-            std::make_shared<const PalettePyramid<Types>>(buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f)));
+        auto fg = std::make_shared<const PalettePyramid<Types>>(
+            buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f)));
+        auto bg = std::make_shared<const PalettePyramid<Types>>(
+            buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f)));
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();

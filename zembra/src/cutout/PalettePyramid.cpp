@@ -168,12 +168,13 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
 
 template PaletteLevel<cbbTypes8> buildBaseLevel<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&, int);
 template PaletteLevel<cbbTypes8> buildCoarserLevel<cbbTypes8>(const PaletteLevel<cbbTypes8>&, double, int);
-template PalettePyramid<cbbTypes8> buildPalettePyramid<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&,
-                                                            double, int, ProgressRange);
-template PaletteLevel<cbbTypes16> buildBaseLevel<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&, int);
+template PalettePyramid<cbbTypes8> buildPalettePyramid<cbbTypes8>(const PyramidImage<cbbTypes8>&,
+                                                                  const SampleSelector&, double, int, ProgressRange);
+template PaletteLevel<cbbTypes16> buildBaseLevel<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&,
+                                                             int);
 template PaletteLevel<cbbTypes16> buildCoarserLevel<cbbTypes16>(const PaletteLevel<cbbTypes16>&, double, int);
-template PalettePyramid<cbbTypes16> buildPalettePyramid<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&,
-                                                            double, int, ProgressRange);
+template PalettePyramid<cbbTypes16> buildPalettePyramid<cbbTypes16>(const PyramidImage<cbbTypes16>&,
+                                                                    const SampleSelector&, double, int, ProgressRange);
 
 }  // namespace matting
 }  // namespace ostrel

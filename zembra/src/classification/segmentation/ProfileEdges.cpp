@@ -1,3 +1,5 @@
+// The forced edges of Generate Mask: an opacity profile across each edge
+// on its Keep side, and rounded caps at its ends.
 #include "classification/Segmentation.h"
 #include "cutout/EdgeProfile.h"
 #include "utility/Convert.h"

@@ -1,7 +1,7 @@
 // The per-pixel pieces of the mask core's row loop: bilinear taps between
 // the output and the analysed grid, raw row access to the per-pixel arrays.
-#ifndef ZEMBRA_SRC_CUTOUT_MASKCORETAPS_H
-#define ZEMBRA_SRC_CUTOUT_MASKCORETAPS_H
+#ifndef ZEMBRA_SEGMENTATION_MASKCORETAPS_H
+#define ZEMBRA_SEGMENTATION_MASKCORETAPS_H
 
 #include "utility/Convert.h"
 #include "utility/PixelBox.h"

@@ -1,3 +1,5 @@
+// The per-pixel pass of Generate Mask: opacity and background-free colour
+// of every pending output pixel from the estimates of both sides.
 #include "classification/Segmentation.h"
 #include "cutout/EdgeColourPyramid.h"
 #include "cutout/MembraneColours.h"

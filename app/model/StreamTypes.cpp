@@ -1,4 +1,4 @@
-#include "shell/StreamTypes.h"
+#include "model/StreamTypes.h"
 
 #include <QDataStream>
 #include <QPolygonF>

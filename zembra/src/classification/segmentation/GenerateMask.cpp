@@ -1,3 +1,5 @@
+// Generate Mask's body: the fill, the distances, the passes by patch kind
+// and the forced edges, with the statuses restored on every path.
 #include "classification/Segmentation.h"
 #include "cutout/AutoFillStage.h"
 #include "cutout/MaskGrowStage.h"
