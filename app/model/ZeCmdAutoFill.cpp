@@ -34,13 +34,17 @@ bool ZeCmdAutoFill::prepare()
 
 void ZeCmdAutoFill::execute()
 {
-    // Each step overwrites the result.
+    // The first failure ends the command and is what it reports: a patch's
+    // statuses are not copied back after its fill failed.
     result_ = ZeBeginUndoStep(imageSession_);
     if (patchSession_) {
-        result_ = ZeCopyStatusFromParent(patchSession_, statusImage_);
-        result_ = ZeAutoFill(patchSession_, statusImage_, nullptr, fillValue_, blendMaskWidth_);
-        result_ = ZeCopyStatusToParent(patchSession_, statusImage_);
-    } else {
+        if (result_ == ZE_OK)
+            result_ = ZeCopyStatusFromParent(patchSession_, statusImage_);
+        if (result_ == ZE_OK)
+            result_ = ZeAutoFill(patchSession_, statusImage_, nullptr, fillValue_, blendMaskWidth_);
+        if (result_ == ZE_OK)
+            result_ = ZeCopyStatusToParent(patchSession_, statusImage_);
+    } else if (result_ == ZE_OK) {
         result_ = ZeAutoFill(imageSession_, statusImage_, nullptr, fillValue_, blendMaskWidth_);
     }
 }

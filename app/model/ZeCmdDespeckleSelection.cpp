@@ -26,19 +26,24 @@ bool ZeCmdDespeckleSelection::prepare()
 
 void ZeCmdDespeckleSelection::execute()
 {
-    // Each step overwrites the result; the last one counts.
+    // The first failure ends the command and is what it reports: a later
+    // step that succeeds must not hide it.
     result_ = ZeBeginUndoStep(session_);
     if (kind_ == 0) {
-        result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
+        if (result_ == ZE_OK)
+            result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
         return;
     }
     const ZeSelection whole{session_->x, session_->y, session_->width, session_->height, 0, 0, nullptr};
     for (int status : {ZE_KEEP, ZE_DROP, ZE_BLEND}) {
+        if (result_ != ZE_OK)
+            return;
         if (!(kind_ & status))
             continue;
         result_ = ZeSelect(session_, statusImage_, &whole, uint8_t(status), uint8_t(status), 0, 0.0f,
                            &ZembraThread::engineProgressCallback);
-        result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
+        if (result_ == ZE_OK)
+            result_ = ZeDespeckleSelection(session_, statusImage_, strength_);
     }
 }
 

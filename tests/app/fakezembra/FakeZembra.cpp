@@ -19,6 +19,19 @@ std::atomic<bool> g_released{false};
 std::atomic<bool> g_blocked{false};
 std::vector<fakezembra::ScaleCall> g_scaleCalls;
 ZeProgressCallback g_appCallback = nullptr;
+std::vector<int> g_editResults;
+std::vector<std::string> g_editCalls;
+
+int editCall(const char* name)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_editCalls.push_back(name);
+    if (g_editResults.empty())
+        return 0;
+    const int status = g_editResults.front();
+    g_editResults.erase(g_editResults.begin());
+    return status;
+}
 
 int shrinkFactor(int src, int dst)
 {
@@ -41,6 +54,8 @@ void reset()
     g_blocking = false;
     g_released = false;
     g_scaleCalls.clear();
+    g_editResults.clear();
+    g_editCalls.clear();
 }
 
 void setAnalyseResult(int status)
@@ -75,6 +90,18 @@ std::vector<ScaleCall> scaleCalls()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_scaleCalls;
+}
+
+void setEditResults(const std::vector<int>& statuses)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_editResults = statuses;
+}
+
+std::vector<std::string> editCalls()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_editCalls;
 }
 
 }  // namespace fakezembra
@@ -163,18 +190,21 @@ ZeSession* ZeBeginSubSession(ZeSession*, const ZeSelection*, int) { return nullp
 ZeImage* ZeNewStatusImage(ZeEngine*, int, int, int, int, const void*) { return nullptr; }
 int ZeDeleteStatusImage(ZeImage*) { return ZE_BAD_IMAGE; }
 int ZeSetAnalysisParameters(ZeSession*, AnalysisOptions) { return ZE_BAD_SESSION; }
-int ZeSelect(ZeSession*, ZeImage*, const ZeSelection*, uint8_t, uint8_t, int, float, ZeProgressCallback) { return ZE_BAD_SESSION; }
-int ZeDespeckleSelection(ZeSession*, ZeImage*, uint8_t) { return ZE_BAD_SESSION; }
-int ZeAutoFill(ZeSession*, ZeImage*, const ZeSelection*, int, float) { return ZE_BAD_SESSION; }
-int ZeAutoComplex(ZeSession*, ZeImage*, float, ZeProgressCallback) { return ZE_BAD_SESSION; }
+int ZeSelect(ZeSession*, ZeImage*, const ZeSelection*, uint8_t, uint8_t, int, float, ZeProgressCallback)
+{
+    return editCall("ZeSelect");
+}
+int ZeDespeckleSelection(ZeSession*, ZeImage*, uint8_t) { return editCall("ZeDespeckleSelection"); }
+int ZeAutoFill(ZeSession*, ZeImage*, const ZeSelection*, int, float) { return editCall("ZeAutoFill"); }
+int ZeAutoComplex(ZeSession*, ZeImage*, float, ZeProgressCallback) { return editCall("ZeAutoComplex"); }
 int ZeSetStatus(ZeSession*, ZeImage*, const ZeSelection*) { return ZE_BAD_SESSION; }
-int ZeCopyStatusFromParent(ZeSession*, ZeImage*) { return ZE_BAD_SESSION; }
-int ZeCopyStatusToParent(ZeSession*, ZeImage*) { return ZE_BAD_SESSION; }
+int ZeCopyStatusFromParent(ZeSession*, ZeImage*) { return editCall("ZeCopyStatusFromParent"); }
+int ZeCopyStatusToParent(ZeSession*, ZeImage*) { return editCall("ZeCopyStatusToParent"); }
 int ZeUndo(ZeSession*) { return ZE_BAD_SESSION; }
 int ZeRedo(ZeSession*) { return ZE_BAD_SESSION; }
 int ZeNumAvailableUndo(ZeSession*, unsigned*) { return ZE_BAD_SESSION; }
 int ZeNumAvailableRedo(ZeSession*, unsigned*) { return ZE_BAD_SESSION; }
-int ZeBeginUndoStep(ZeSession*) { return ZE_BAD_SESSION; }
+int ZeBeginUndoStep(ZeSession*) { return editCall("ZeBeginUndoStep"); }
 int ZeGenerateMask(ZeSession*, const ZePatchRect*, ZeImageBuffer, ZeImageBuffer, ZeImage*,
                    const ZeForcedEdgeRecord*, uint32_t, float, float, const ZeMaskRegion*, uint32_t) { return ZE_BAD_SESSION; }
 int ZeSetVariable(ZeSession*, const char*, float) { return ZE_BAD_SESSION; }
