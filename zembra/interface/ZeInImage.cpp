@@ -10,23 +10,27 @@
 
 namespace zembra {
 
-ZeInImage::ZeInImage() : ZeImage{0, 0, 0, 0, nullptr}, ownsBuffer(false), engine(nullptr), buffer(nullptr), alignment(0) {}
+namespace {
+
+// Rows of `rowBytes` bytes in one reference-counted block; the first
+// `width` bytes of each row are the image.
+blitz::Array<unsigned char, 2> allocateRows(int width, int height, int rowBytes) {
+    blitz::Array<unsigned char, 2> rows(height, rowBytes);
+    return rows(blitz::Range::all(), blitz::Range(0, width - 1));
+}
+
+}  // namespace
+
+ZeInImage::ZeInImage() : ZeImage{0, 0, 0, 0, nullptr}, engine(nullptr) {}
 
 ZeInImage::ZeInImage(ZeEngine* e, int w, int h) : ZeInImage() {
     width = w;
     height = h;
     pixelFormat = 0;
     rowBytes = int((int64_t(w) + 3) / 4 * 4);  // the entry point keeps w <= INT_MAX - 3
-    buffer = new unsigned char[size_t(rowBytes) * size_t(h) + 3];
-    ownsBuffer = true;
-    alignment = 4;
-    pixels = buffer + ((4 - reinterpret_cast<uintptr_t>(buffer) % 4) % 4);
-    try {
-        e->registerImage(this);
-    } catch (...) {
-        delete[] buffer;
-        throw;
-    }
+    bytes_.reference(allocateRows(w, h, rowBytes));
+    pixels = bytes_.data();
+    e->registerImage(this);
     engine = e;
 }
 
@@ -35,21 +39,23 @@ ZeInImage::ZeInImage(int w, int h, int rb, int format) : ZeInImage() {
     height = h;
     rowBytes = rb;
     pixelFormat = format;
-    buffer = new unsigned char[size_t(rb) * size_t(h)];
-    ownsBuffer = true;
-    pixels = buffer;
+    bytes_.reference(allocateRows(w, h, rb));
+    pixels = bytes_.data();
 }
 
-ZeInImage::ZeInImage(const ZeImage& other, int x, int y, int w, int h) : ZeInImage() {
+ZeInImage::ZeInImage(const ZeInImage& other, int x, int y, int w, int h) : ZeInImage() {
     width = w;
     height = h;
     rowBytes = other.rowBytes;
     pixelFormat = other.pixelFormat;
-    pixels = other.pixels + size_t(y) * size_t(other.rowBytes) + size_t(x) * size_t(bytesPerPixel(other.pixelFormat));
+    const int bpp = bytesPerPixel(other.pixelFormat);
+    pixels = other.pixels + size_t(y) * size_t(other.rowBytes) + size_t(x) * size_t(bpp);
+    if (w > 0 && h > 0)
+        bytes_.reference(const_cast<blitz::Array<unsigned char, 2>&>(other.bytes_)(
+            blitz::Range(y, y + h - 1), blitz::Range(x * bpp, x * bpp + w - 1)));
 }
 
 ZeInImage::~ZeInImage() {
-    if (ownsBuffer) delete[] buffer;
     if (engine) engine->unregisterImage(this);
 }
 
@@ -64,7 +70,9 @@ int ZeInImage::bytesPerPixel(int format) {
 
 blitz::Array<unsigned char, 2> ZeInImage::statusArray() const {
     if (width <= 0 || height <= 0 || !pixels) return blitz::Array<unsigned char, 2>();
-    return ostrel::utility::wrapRows(pixels, height, width, rowBytes);
+    blitz::Array<unsigned char, 2> shared;
+    shared.reference(const_cast<blitz::Array<unsigned char, 2>&>(bytes_));
+    return shared;
 }
 
 blitz::Array<unsigned char, 2> ZeInImage::reindex(ZeInSession& session, ZeInImage& image) {

@@ -28,7 +28,8 @@ TEST(EngineInterface, StatusCodes) {
     Rgba8 pixels(16, 16);
     ZeSession* session = beginSession(engine.e, pixels);
     ZeImage* image = newStatusImage(engine.e, 16, 16);
-    ASSERT_TRUE(session && image);
+    ZeImage* doomed = newStatusImage(engine.e, 16, 16);
+    ASSERT_TRUE(session && image && doomed);
     ZeSelection patch = rect(2, 2, 4, 4);
     ZeSession* shared = ZeBeginSubSession(session, &patch, 0);
     ASSERT_TRUE(shared);
@@ -59,7 +60,7 @@ TEST(EngineInterface, StatusCodes) {
         {"select mode 2 on a patch of an unanalysed parent",
          [&] { return ZeSelect(shared, image, &sel, 2, 15, 2, 0, nullptr); }, ZE_NOT_ANALYSED},
         {"delete null image", [] { return ZeDeleteStatusImage(nullptr); }, ZE_BAD_IMAGE},
-        {"delete live image", [&] { return ZeDeleteStatusImage(image); }, ZE_OK},
+        {"delete live image", [&] { return ZeDeleteStatusImage(doomed); }, ZE_OK},
         {"undo count into null", [&] { return ZeNumAvailableUndo(session, nullptr); }, ZE_REJECTED},
         {"set unknown variable", [&] { return ZeSetVariable(session, "noSuchThing", 0.5f); }, ZE_REJECTED},
         {"names are case-sensitive", [&] { return ZeSetVariable(session, "ImageTol", 0.5f); }, ZE_REJECTED},
@@ -85,7 +86,8 @@ TEST(EngineInterface, StatusCodes) {
     EXPECT_EQ(g_calls, 0) << "a refused analysis reports no progress";
     EXPECT_EQ(untouched.position, 0.25f);
     EXPECT_STREQ(untouched.name, "x");
-    // The deleted image stays usable until the engine is finished.
+    // A deleted image is gone; the others stay usable.
+    EXPECT_EQ(paint(session, doomed, 0, 0, 2, 2, ZE_KEEP), ZE_BAD_IMAGE);
     EXPECT_EQ(paint(session, image, 0, 0, 2, 2, ZE_KEEP), ZE_OK);
     EXPECT_EQ(at(image, 1, 1), ZE_KEEP);
 }

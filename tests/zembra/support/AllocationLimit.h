@@ -1,6 +1,7 @@
 // Failing allocations on demand: this test program replaces the global
 // operator new, so that a test can make every allocation above a size fail
-// with std::bad_alloc on the calling thread.
+// with std::bad_alloc on the calling thread. The replacement also counts
+// the bytes that are allocated and not yet freed.
 #ifndef TESTS_ZEMBRA_ALLOCATIONLIMIT_H
 #define TESTS_ZEMBRA_ALLOCATIONLIMIT_H
 
@@ -19,6 +20,10 @@ public:
 private:
     std::size_t saved_;
 };
+
+// Bytes allocated through operator new and not yet freed, over every
+// thread (as malloc_usable_size measures them).
+std::size_t liveHeapBytes();
 
 }  // namespace enginetest
 

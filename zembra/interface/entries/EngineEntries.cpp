@@ -144,8 +144,19 @@ ZeImage* ZeNewStatusImage(ZeEngine* e, int width, int height, int rowBytes, int 
     }
 }
 
+// The image leaves the engine at once; its bytes go when the last undo step
+// that refers to them goes (Blitz++ reference counts). Patch sessions drop
+// their working images of it, so that a later image whose bytes happen to
+// land at the same address never meets them.
 int ZeDeleteStatusImage(ZeImage* handle) {
-    return liveImage(handle) ? ZE_OK : ZE_BAD_IMAGE;
+    NewHandlerGuard guard;
+    ZeInImage* image = liveImage(handle);
+    if (!image) return ZE_BAD_IMAGE;
+    ZeEngine* engine = image->engine;
+    if (engine->faulted) return ZE_FAULTED;
+    for (const auto& entry : engine->sessions) entry.second->workingImages.erase(image->pixels);
+    delete image;
+    return ZE_OK;
 }
 
 int ZeSetAnalysisParameters(ZeSession* handle, AnalysisOptions options) {
