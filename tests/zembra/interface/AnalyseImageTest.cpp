@@ -3,6 +3,7 @@
 #include "ZeInProgress.h"
 #include "ZeInSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -100,6 +101,40 @@ TEST(AnalyseImage, CancelRevertsVariablesAndLeavesTheSessionUnanalysed) {
         EXPECT_EQ(ZeAnalyseImage(s, cancelOnCall), ZE_OK);
         EXPECT_EQ(s->analysed, 1);
     }
+    zembra::ZeInProgress::setThrottleInterval(double(0.1f));
+}
+
+// Feature extraction takes the first 7.2 % of an analysis (up to 7 when
+// truncated to whole percent); on a large photo it alone takes seconds.
+std::vector<int> g_percents;
+int g_cancelFrom = -1;
+int recordPercent(int percent, void*) {
+    g_percents.push_back(percent);
+    return g_cancelFrom >= 0 && int(g_percents.size()) > g_cancelFrom ? 2 : 0;
+}
+
+TEST(AnalyseImage, FeatureExtractionReportsAndAnswersCancel) {
+    zembra::ZeInProgress::setThrottleInterval(0.0);
+    Rgba8 img = picture(256, 192);
+    Engine engine;
+    ZeSession* s = beginSession(engine.e, img);
+    ASSERT_TRUE(s);
+    // Every work item of both feature passes reports.
+    g_percents.clear();
+    g_cancelFrom = -1;
+    ASSERT_EQ(ZeAnalyseImage(s, recordPercent), ZE_OK);
+    const long early = std::count_if(g_percents.begin() + 1, g_percents.end(), [](int p) { return p < 7; });
+    EXPECT_GE(early, 12) << "reports before the classification";
+
+    // A cancel answered at the first report after the start ends the call
+    // there: nothing after the feature extraction reports.
+    ASSERT_EQ(ZeSetVariable(s, "t%", 0.2f), ZE_OK);  // the features must be made again
+    g_percents.clear();
+    g_cancelFrom = 1;
+    EXPECT_EQ(ZeAnalyseImage(s, recordPercent), ZE_CANCELLED);
+    ASSERT_GE(g_percents.size(), 2u);
+    EXPECT_LT(*std::max_element(g_percents.begin(), g_percents.end()), 7);
+    EXPECT_EQ(s->analysed, 0);
     zembra::ZeInProgress::setThrottleInterval(double(0.1f));
 }
 

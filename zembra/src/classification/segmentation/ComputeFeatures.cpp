@@ -17,10 +17,16 @@ namespace {
 const int kFeatureBandRows = 32;
 
 // One pass of the feature pool over every item, items handed out
-// downwards on `threads`; the starter draws each thread's first item.
+// downwards on `threads`; the starter draws each thread's first item. Every
+// draw reports progress (and so may cancel), so that a cancel is answered
+// within one item's time at any image size.
 template <class Pass>
-void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, int threads, const RancourStage& stage, Pass pass) {
-    dispenser.start(stage.itemCount() - 1);
+void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, int threads, const RancourStage& stage, Pass pass,
+                    ostrel::utility::ProgressRange range) {
+    const int items = stage.itemCount();
+    dispenser.start(items - 1, [range, items](int item) mutable {
+        if (item >= 0 && range.ui) range.report(float(items - item) / float(items));
+    });
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByStarter, [&stage, pass] {
         // Each thread owns its worker and the worker's scratch.
         return [worker = Rancour(stage), pass](int item) mutable { (worker.*pass)(item); };
@@ -41,7 +47,7 @@ void copyImage(blitz::Array<Segmentation::Rgba, 2>& to, const blitz::Array<Segme
 
 }  // namespace
 
-void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
+void Segmentation::computeFeatures(ostrel::utility::ProgressRange range) {
     if (analysis.featureStage == 2) return;
     // A cancelled run keeps its copy for the next one.
     if (analysis.workingImageReady != 1) {
@@ -54,8 +60,11 @@ void Segmentation::computeFeatures(ostrel::utility::ProgressRange) {
         RancourStage stage(f, analysis.workingImage, analysis.textureSmoothing, classes.maxColourBits, classes.tPercent,
                            std::max(kFeatureBandRows, analysis.textureSmoothing + 1));
         if (stage.itemCount() > 0) {
-            runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase1);
-            if (stage.smoothing > 0) runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase2);
+            const bool smoothing = stage.smoothing > 0;
+            runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase1,
+                           range.subRange(smoothing ? 0.5f : 1.0f));
+            if (smoothing)
+                runFeaturePass(analysis.featureDispenser, threads, stage, &Rancour::phase2, range.subRange(1.0f));
         }
     }
     analysis.workingImage.free();
