@@ -175,15 +175,20 @@ void Variables::setNormalisedClamped(int index, float x) {
     at(index).setNormalised(p);
 }
 
+void Variables::setNormalisedAt(int index, float x) {
+    setPosition(index, x);
+    at(index).setNormalised(x);
+}
+
 void Variables::setTolerance(float tolerance) {
-    setNormalisedClamped(indexOf("imageTol"), 1.0f - tolerance);
+    setNormalisedAt(indexOf("imageTol"), 1.0f - tolerance);
 }
 
 void Variables::setEdgeWidth(unsigned width) {
     inFocusEdgeWidth_.setStored(float(std::min(32u, std::max(1u, width))));
 }
 
-void Variables::setContrast(int contrast) { edgeContrast_.setStored(std::min(2, std::max(0, contrast))); }
+void Variables::setContrast(int contrast) { edgeContrast_.setStored(contrast); }
 
 void Variables::setTexture(int texture) { textureFilter_.setStored(std::min(2, std::max(0, texture))); }
 

@@ -66,14 +66,23 @@ public:
     // left alone. Publishing overwrites it with the stored value's position.
     void setPosition(int index, float x);
     // Position clamped to [0, 1] (NaN gives 0) put into record i and into
-    // the variable. What ZeSetVariable stores.
+    // the variable.
     void setNormalisedClamped(int index, float x);
+    // What ZeSetVariable stores: the variable extrapolates beyond its range
+    // (NaN counts as 0); record i gets the clamped position.
+    void setNormalisedAt(int index, float x);
 
-    // The analysis parameters as ZeSetAnalysisParameters stores them, each
-    // clamped to its variable's range. Positions are not republished.
+    // The analysis parameters as ZeSetAnalysisParameters stores them.
+    // Positions are not republished. The tolerance and the contrast are
+    // taken as given: any tolerance gives a usable imageTol (at most 1 turns
+    // region merging off), and the contrast only lowers the colour bits,
+    // which stay in 0..8. The edge width and the texture are clamped to
+    // their ranges: both scale the cell spacing and the texture smoothing,
+    // a width of 0 leaves no edge scale, and far beyond the ranges the
+    // integer arithmetic of the analysis overflows.
     void setTolerance(float tolerance);  // imageTol at position 1 - tolerance
     void setEdgeWidth(unsigned width);   // 1..32
-    void setContrast(int contrast);      // 0..2
+    void setContrast(int contrast);
     void setTexture(int texture);        // 0..2
 
     VarLogScale<float, float>& imageTol() { return imageTol_; }

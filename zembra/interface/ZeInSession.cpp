@@ -203,12 +203,12 @@ int ZeInSession::setAnalysisParameters(const AnalysisOptions& o) {
     variableSet->setTexture(o.texture);
     variableSet->publishNormalised();
     variableSet->publishTexts();
-    // The request as given, clamped to what the variables can hold.
-    const float t = o.tolerance;
-    analysis.tolerance = (t == t) ? std::min(std::max(t, 0.0f), 1.0f) : 1.0f - variableSet->table()[variableSet->indexOf("imageTol")].position;
-    analysis.edgeWidth = std::min(std::max(o.edgeWidth, 1), 32);
-    analysis.contrast = std::min<uint8_t>(o.contrast, 2);
-    analysis.texture = std::min<uint8_t>(o.texture, 2);
+    // What the analysis will use, which differs from the request only where
+    // a value was clamped (and a NaN tolerance, read as position 0).
+    analysis.tolerance = o.tolerance == o.tolerance ? o.tolerance : 1.0f;
+    analysis.edgeWidth = variableSet->inFocusEdgeWidth().value();
+    analysis.contrast = uint8_t(variableSet->edgeContrast().value());
+    analysis.texture = uint8_t(variableSet->textureFilter().value());
     return ZE_OK;
 }
 
@@ -220,7 +220,7 @@ int ZeInSession::setVariable(const char* name, float x) {
     } catch (const Variables::VariableNotFound&) {
         return ZE_REJECTED;
     }
-    variableSet->setNormalisedClamped(index, x);
+    variableSet->setNormalisedAt(index, x);
     refreshVariables();
     return ZE_OK;
 }

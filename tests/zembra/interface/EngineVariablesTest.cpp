@@ -1,9 +1,11 @@
 // Variables and analysis parameters through the flat interface.
 #include "EngineTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace enginetest;
 
@@ -46,41 +48,65 @@ TEST(EngineVariables, SettingByNameRepublishes) {
     EXPECT_STREQ(get(s, "edgeContrast").text, "2=high*");
     EXPECT_STREQ(get(s, "#colourBits").text, "3*");
     EXPECT_EQ(s->analysis.contrast, 2);
-    // Out-of-range and non-finite positions are clamped before they are stored.
+}
+
+TEST(EngineVariables, OutOfRangePositionsExtrapolate) {
+    Engine engine;
+    Rgba8 pixels(64, 64);
+    ZeSession* s = beginSession(engine.e, pixels);
+    // The variable takes the value beyond its range, the text shows it, and
+    // the record's position stays within 0..1.
     const struct {
         const char* name;
         float position;
+        const char* text;
         float published;
-    } cases[] = {{"focus", 3.0f, 1.0f}, {"focus", -1.0f, 0.0f}, {"overlap", NAN, 0.0f}, {"imageTol", INFINITY, 1.0f}};
+    } cases[] = {
+        {"featureTol", 1.5f, "2.82843*", 1.0f},  // 2^1.5
+        {"imageTol", -0.5f, "0.5*", 0.0f},      // 4^-0.5
+        {"focus", 3.0f, "12*", 1.0f},
+        {"focus", -0.25f, "-1*", 0.0f},
+        {"t%", 1.2f, "0.6*", 1.0f},
+        {"b-smooth", 2.0f, "200*", 1.0f},
+        {"edgeContrast", 1.5f, "3*", 1.0f},      // floor(1.5 * 2 + 0.5)
+        {"overlap", NAN, "0*", 0.0f},            // NaN reads as position 0
+        {"featureTol", 0.5f, "1.41421*", 0.5f},  // in range as before
+    };
     for (const auto& c : cases) {
         ASSERT_EQ(ZeSetVariable(s, c.name, c.position), ZE_OK) << c.name;
-        EXPECT_EQ(get(s, c.name).position, c.published) << c.name << " " << c.position;
+        EXPECT_STREQ(get(s, c.name).text, c.text) << c.name << " " << c.position;
+        EXPECT_FLOAT_EQ(get(s, c.name).position, c.published) << c.name << " " << c.position;
     }
-    EXPECT_STREQ(get(s, "focus").text, "0") << "back at its committed value";
+    EXPECT_STREQ(get(s, "#colourBits").text, "2*") << "contrast 3 lowers the colour bits by two";
 }
 
 TEST(EngineVariables, AnalysisParameters) {
     Engine engine;
     Rgba8 pixels(64, 64);
     ZeSession* s = beginSession(engine.e, pixels);
+    // Only the edge width (1..32) and the texture (0..2) are clamped; the
+    // session publishes what the analysis will use.
     const struct {
         AnalysisOptions given;
-        AnalysisOptions published;
+        AnalysisOptions used;
+        const char* imageTolText;
     } cases[] = {
-        {{0.49f, 2, 1, 1}, {0.49f, 2, 1, 1}},
-        {{0.2f, 7, 0, 2}, {0.2f, 7, 0, 2}},
-        {{1.5f, 100, 7, 9}, {1.0f, 32, 2, 2}},
-        {{-0.5f, -3, 0, 0}, {0.0f, 1, 0, 0}},
+        {{0.49f, 2, 1, 1}, {0.49f, 2, 1, 1}, "2.02792"},
+        {{0.2f, 7, 0, 2}, {0.2f, 7, 0, 2}, "3.03143*"},
+        {{1.5f, 100, 7, 9}, {1.5f, 32, 7, 2}, "0.5*"},
+        {{-0.5f, -3, 0, 0}, {-0.5f, 1, 0, 0}, "8*"},
+        {{NAN, 0, 255, 3}, {1.0f, 1, 255, 2}, "1*"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(ZeSetAnalysisParameters(s, c.given), ZE_OK);
-        EXPECT_EQ(s->analysis.tolerance, c.published.tolerance);
-        EXPECT_EQ(s->analysis.edgeWidth, c.published.edgeWidth);
-        EXPECT_EQ(s->analysis.contrast, c.published.contrast);
-        EXPECT_EQ(s->analysis.texture, c.published.texture);
-        EXPECT_NEAR(get(s, "imageTol").position, 1.0f - c.published.tolerance, 1e-6);
-        EXPECT_EQ(std::string(get(s, "inFocusEdgeWidth").text), std::to_string(c.published.edgeWidth) +
-                                                                     (c.published.edgeWidth == 2 ? "" : "*"));
+        EXPECT_EQ(s->analysis.tolerance, c.used.tolerance);
+        EXPECT_EQ(s->analysis.edgeWidth, c.used.edgeWidth);
+        EXPECT_EQ(s->analysis.contrast, c.used.contrast);
+        EXPECT_EQ(s->analysis.texture, c.used.texture);
+        EXPECT_STREQ(get(s, "imageTol").text, c.imageTolText) << c.given.tolerance;
+        EXPECT_NEAR(get(s, "imageTol").position, std::min(std::max(1.0f - c.used.tolerance, 0.0f), 1.0f), 1e-6);
+        EXPECT_EQ(std::string(get(s, "inFocusEdgeWidth").text), std::to_string(c.used.edgeWidth) +
+                                                                     (c.used.edgeWidth == 2 ? "" : "*"));
     }
 }
 
@@ -99,3 +125,41 @@ TEST(EngineVariables, SubSessionsReadDefaultsButCannotSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Soft stripes and a disc: an image with real edges.
+Rgba8 striped(int w, int h) {
+    Rgba8 img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.pixels[(size_t(y) * w + x) * 4];
+            const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 4) * (h / 4);
+            const bool stripe = ((x + y) / 12) % 2 == 0;
+            p[0] = disc ? 220 : (stripe ? 40 : 90);
+            p[1] = disc ? 60 : (stripe ? 140 : 100);
+            p[2] = disc ? 50 : (stripe ? 60 : 200);
+        }
+    return img;
+}
+
+}  // namespace
+
+// Every variable half its range beyond either end still gives a complete
+// analysis (the sanitizer runs watch the arithmetic).
+TEST(EngineVariables, ExtrapolatedValuesStillAnalyse) {
+    Rgba8 img = striped(48, 32);
+    Engine engine;
+    ZeSession* s = beginSession(engine.e, img);
+    ASSERT_TRUE(s);
+    std::vector<std::string> names;
+    for (int i = 0; i < s->variableCount; ++i) names.push_back(s->variables[i].name);
+    for (const std::string& name : names)
+        for (float position : {-0.5f, 1.5f}) {
+            ZeSession* fresh = beginSession(engine.e, img);
+            ASSERT_TRUE(fresh);
+            ASSERT_EQ(ZeSetVariable(fresh, name.c_str(), position), ZE_OK);
+            EXPECT_EQ(ZeAnalyseImage(fresh, nullptr), ZE_OK) << name << " at " << position;
+            ASSERT_EQ(ZeEndSession(fresh), ZE_OK) << name << " at " << position;
+        }
+}

@@ -132,15 +132,17 @@ TEST(Variables, NamesMatchExactly) {
     EXPECT_THROW(v.at(-1), std::out_of_range);
 }
 
-TEST(Variables, AnalysisParametersAreClampedToTheirRanges) {
+TEST(Variables, AnalysisParametersClampOnlyWidthAndTexture) {
     Variables v;
     v.setTolerance(0.49f);
     EXPECT_FLOAT_EQ(positionOf(v, "imageTol"), 0.51f);
     EXPECT_NEAR(v.imageTol().value(), 2.027919f, 1e-5f);
 
-    struct Case { unsigned width; int contrast; int texture; float storedWidth; int c; int t; };
-    const Case cases[] = {{2, 1, 1, 2.0f, 1, 1},     {0, -1, -5, 1.0f, 0, 0},   {33, 3, 3, 32.0f, 2, 2},
-                          {0xFFFFFFFFu, 255, 256, 32.0f, 2, 2}, {13, 2, 0, 13.0f, 2, 0}};
+    // The contrast only moves the colour bits, which stay in 0..8.
+    struct Case { unsigned width; int contrast; int texture; float storedWidth; int c; int t; int colourBits; };
+    const Case cases[] = {{2, 1, 1, 2.0f, 1, 1, 4},         {0, -1, -5, 1.0f, -1, 0, 6},
+                          {33, 3, 3, 32.0f, 3, 2, 2},       {0xFFFFFFFFu, 255, 256, 32.0f, 255, 2, 0},
+                          {13, 2, 0, 13.0f, 2, 0, 3},       {5, -100, 2, 5.0f, -100, 2, 8}};
     for (const Case& c : cases) {
         v.setEdgeWidth(c.width);
         v.setContrast(c.contrast);
@@ -148,10 +150,12 @@ TEST(Variables, AnalysisParametersAreClampedToTheirRanges) {
         EXPECT_EQ(v.inFocusEdgeWidth().stored(), c.storedWidth) << c.width;
         EXPECT_EQ(v.edgeContrast().value(), c.c) << c.contrast;
         EXPECT_EQ(v.textureFilter().value(), c.t) << c.texture;
+        EXPECT_EQ(v.colourBits().value(), c.colourBits) << c.contrast;
     }
+    // A tolerance below 0 raises imageTol beyond 4; the record stays at 1.
     v.setTolerance(-3.0f);
     EXPECT_FLOAT_EQ(positionOf(v, "imageTol"), 1.0f);
-    EXPECT_FLOAT_EQ(v.imageTol().value(), 4.0f);
+    EXPECT_NEAR(v.imageTol().value(), 256.0f, 1e-3f);
 }
 
 TEST(Variables, ClampedPositionsAndNonFiniteInput) {
