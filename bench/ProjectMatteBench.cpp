@@ -9,7 +9,8 @@
 // cut-out: as saved (the default), on or off. Prints what the engine is
 // handed (working factor, status image, the blend width, each patch's
 // rectangle and kind), the time of the cut-out and SAD (sum over all
-// pixels of |alpha - truth|, alpha in 0..1, divided by 1000).
+// pixels of |alpha - truth|, alpha in 0..1, divided by 1000), also split by
+// the status painted over each pixel, inside and outside the patches.
 #include "files/ProjectDocument.h"
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
@@ -30,6 +31,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -141,10 +143,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the cut-out's size differs from the truth's\n");
         return 1;
     }
-    double sad = 0.0;
-    for (size_t i = 0; i < size_t(out.width) * size_t(out.height); ++i) {
-        const double e = out.pixels[i * 4 + 3] / 255.0 - truth.pixels[i] / 255.0;
-        sad += e < 0 ? -e : e;
+    // The error split by the status painted over each pixel (its working
+    // pixel) and by whether a patch covers it.
+    const QImage& statuses = model->statusArray()->statusImage();
+    const int f = model->resolution();
+    QImage patches(statuses.size(), QImage::Format_Grayscale8);
+    patches.fill(0);
+    for (ArrowTarget* target : model->regions()) {
+        GmRegion* region = target->asRegion();
+        const QImage* mask = region ? region->maskImage() : nullptr;
+        for (int y = 0; mask && y < mask->height(); ++y)
+            for (int x = 0; x < mask->width(); ++x) {
+                const QPoint at = mask->offset() + QPoint(x, y);
+                if (mask->constScanLine(y)[x] && patches.rect().contains(at))
+                    patches.scanLine(at.y())[at.x()] = 1;
+            }
+    }
+    const char* names[4] = {"unassigned", "keep", "drop", "blend"};
+    double sad = 0.0, parts[2][4] = {};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const size_t i = size_t(y) * size_t(out.width) + size_t(x);
+            double e = out.pixels[i * 4 + 3] / 255.0 - truth.pixels[i] / 255.0;
+            e = e < 0 ? -e : e;
+            sad += e;
+            const int sx = std::min(x / f, statuses.width() - 1), sy = std::min(y / f, statuses.height() - 1);
+            const int s = statuses.constScanLine(sy)[sx] & 0x0F;
+            const int kind = s & ZE_KEEP ? 1 : s & ZE_DROP ? 2 : s & ZE_BLEND ? 3 : 0;
+            parts[patches.constScanLine(sy)[sx] ? 1 : 0][kind] += e;
+        }
+    for (int inside = 1; inside >= 0; --inside) {
+        std::printf("%s patches:", inside ? "inside" : "outside");
+        for (int kind = 0; kind < 4; ++kind)
+            std::printf("  %s %.1f", names[kind], parts[inside][kind] / 1000.0);
+        std::printf("\n");
     }
     std::printf("hair %s: SAD %.1f\n", hair, sad / 1000.0);
     model->closeImage();
