@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,10 +20,18 @@ const int kMaxDirectoriesPerBlock = 256;
 const int kFormatWidths[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
 JpegImageInfo g_info;
+// Where the current read's notes go; null drops them.
+JpegNoteSink g_notes = nullptr;
+
+void note(const std::string& text)
+{
+    if (g_notes)
+        g_notes(text.c_str());
+}
 
 void nonfatal(const char* text)
 {
-    std::fprintf(stderr, "Nonfatal Error : %s\n", text);
+    note(std::string("Nonfatal Error : ") + text);
 }
 
 // One EXIF block: TIFF-structured data whose offsets count from `data`.
@@ -223,7 +232,7 @@ void parseExifSection(const std::vector<unsigned char>& section)
 
 bool fail(const char* text)
 {
-    std::fprintf(stderr, "Error : %s\n", text);
+    note(std::string("Error : ") + text);
     return false;
 }
 
@@ -238,7 +247,7 @@ bool walkSections(std::FILE* file)
             if (marker != 0xFF)
                 break;
             if (pads >= 6) {
-                std::fprintf(stderr, "too many padding bytes\n");
+                note("too many padding bytes");
                 return false;
             }
         }
@@ -258,7 +267,7 @@ bool walkSections(std::FILE* file)
         if (marker == 0xDA)
             return true;
         if (marker == 0xD9) {
-            std::fprintf(stderr, "No image in jpeg!\n");
+            note("No image in jpeg!");
             return false;
         }
         if (marker == 0xE1 && length >= 4 && std::memcmp(data.data(), "Exif", 4) == 0)
@@ -273,17 +282,20 @@ JpegImageInfo& jpegImageInfo()
     return g_info;
 }
 
-int readJpegHeader(const char* path)
+int readJpegHeader(const char* path, JpegNoteSink notes)
 {
     g_info = JpegImageInfo();
+    g_notes = notes;
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
-        std::fprintf(stderr, "can't open '%s'\n", path);
+        note(std::string("can't open '") + path + "'");
+        g_notes = nullptr;
         return 0;
     }
     const bool ok = walkSections(file);
     if (!ok)
-        std::fprintf(stderr, "Not JPEG: %s\n", path);
+        note(std::string("Not JPEG: ") + path);
+    g_notes = nullptr;
     if (std::fclose(file) != 0 || !ok) {
         g_info = JpegImageInfo();
         return 0;

@@ -14,11 +14,16 @@ struct JpegImageInfo {
 // The record filled by each read; cleared at the start of every read.
 JpegImageInfo& jpegImageInfo();
 
+// Takes one line of the reader's notes (a file that is no JPEG, a damaged
+// EXIF block), during the read that found it.
+using JpegNoteSink = void (*)(const char* line);
+
 // path: a NUL-terminated file name in the local 8-bit encoding. Returns 1
 // when the file is a JPEG whose header could be walked up to the start of
 // scan (the record then holds what was found), 0 otherwise (record cleared).
-// Problems are reported on the standard error stream only; a damaged EXIF
-// block never makes the read fail.
-int readJpegHeader(const char* path);
+// Problems go to `notes` only (dropped when null): every other image format
+// passes through here, so they are nothing to print. A damaged EXIF block
+// never makes the read fail.
+int readJpegHeader(const char* path, JpegNoteSink notes = nullptr);
 
 #endif

@@ -2,6 +2,7 @@
 #include "model/OvSourceImage.h"
 
 #include "files/JpegHeaderReader.h"
+#include "model/ModelLog.h"
 #include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvDialogs.h"
@@ -266,10 +267,15 @@ QImage orientedImage(const QImage& stored, int orientation)
 
 namespace {
 
+void logJpegNote(const char* line)
+{
+    modelLog(QString::fromLocal8Bit(line));
+}
+
 int exifOrientationOf(const QString& path)
 {
     const QByteArray local = QFile::encodeName(path);
-    return readJpegHeader(local.constData()) ? jpegImageInfo().exifOrientation : 0;
+    return readJpegHeader(local.constData(), logJpegNote) ? jpegImageInfo().exifOrientation : 0;
 }
 
 }  // namespace

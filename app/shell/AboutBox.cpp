@@ -52,8 +52,14 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     const QString aboutText = distributorAboutText();
     if (!aboutText.isEmpty())
         html += QStringLiteral("<p><font size=\"+1\"><b>%1</b></font></p>").arg(aboutText);
-    html += QStringLiteral("<p>%1 %2</p></center>")
-                .arg(QCoreApplication::translate("OvApp", "Version", "[all]Appears in the About box"), versionText());
+    // The revision is one word wider than the text column in most fonts:
+    // it gets a smaller font and a break opportunity in its middle, so that
+    // it wraps instead of being cut at the box's border.
+    const QString revision = sourceRevision();
+    const int half = revision.size() / 2;
+    html += QStringLiteral("<p>%1 %2 <small>(%3%4%5)</small></p></center>")
+                .arg(QCoreApplication::translate("OvApp", "Version", "[all]Appears in the About box"),
+                     productVersion(), revision.left(half), QChar(0x200B), revision.mid(half));
     auto* text = new QLabel(html, this);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setWordWrap(true);

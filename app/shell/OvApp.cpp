@@ -8,6 +8,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
+#include "shell/HelpPages.h"
 #include "shell/OvAppStyle.h"
 #include "shell/OvApplication.h"
 #include "shell/OvMainWindow.h"
@@ -87,8 +88,7 @@ QString OvApp::helpRoot()
 {
     const QString folder =
         QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
-    const QString language = tr("en", "[all]Two letter code of the current locale");
-    return QUrl::fromLocalFile(folder).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + language;
+    return HelpPages::rootFor(folder, tr("en", "[all]Two letter code of the current locale"));
 }
 
 QString OvApp::tutorialsUrl()

@@ -14,6 +14,7 @@
 #include "shell/AppLogger.h"
 #include "shell/AppResources.h"
 #include "shell/DistributorCustomisation.h"
+#include "shell/HelpPages.h"
 #include "shell/OvApp.h"
 #include "shell/OvDialogs.h"
 #include "shell/ProblemReports.h"
@@ -110,8 +111,10 @@ OvMainWindow::~OvMainWindow()
     OvDialogs::setWarningHook({});
     OvDialogs::setInternalErrorHook({});
     OvDialogs::setParentWidget(nullptr);
-    if (WorkspaceHooks::mainWindow == this)
+    if (WorkspaceHooks::mainWindow == this) {
         WorkspaceHooks::mainWindow = nullptr;
+        WorkspaceHooks::showObjectEdges = [] { return true; };
+    }
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -176,7 +179,7 @@ void OvMainWindow::helpSlot()
         appLog() << "Help is at hand: " << url;
         appLogEndl();
     }
-    QDesktopServices::openUrl(QUrl(url));
+    HelpPages::open(this, QUrl(url));
 }
 
 void OvMainWindow::tutorialsSlot()

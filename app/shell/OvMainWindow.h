@@ -287,6 +287,8 @@ signals:
     void saveCancelRequested();
 
 protected:
+    // Watches the floating patch panels' sizes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Space holds the Hand tool; Escape and Ctrl+. cancel; Backspace deletes
     // the active patch; every key then goes to the current tool.
@@ -328,6 +330,9 @@ private:
     // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
     // no patch is active.
     void setAutoFillShortcuts(bool patchActive);
+    // Switches the view options' show-edges box on or off, and the menu
+    // entry with it.
+    void setShowEdgesEnabled(bool enabled);
 
     bool askBeforeLosingWork_ = true;
     QSplitter* mainSplitter_ = nullptr;
@@ -375,10 +380,26 @@ private:
     QSignalMapper recentProjectsMapper_;
     bool maskPresent_ = false;
     bool helpLogged_ = false;
+    // Set while the window itself picks a tool: the tool's tip is not shown.
+    bool quietToolChange_ = false;
+    // Whether the show-edges box was last switched for an open image.
+    bool edgesForImage_ = false;
 
     // Window layout, see OvMainWindowScreenModes.cpp and OvMainWindowLayout.cpp.
     void arrangePanelsForScreenMode(bool full, bool restoring);
     void setGeometryWithinScreen(QRect& rect);
+    // Keeps the floating panels that are shown above the window.
+    void keepPanelsAbove();
+    // The height a window frame adds (its title bar).
+    int frameTitleHeight() const;
+    void placePatchPanels();
+    void separatePatchPanels();
+    QRect panelFrame(const QWidget* panel) const;
+    // Where the colour workspace and Patch Properties float when the screen
+    // has no room beside the window.
+    int patchPanelsLeft_ = 0;
+    // Set while keepPanelsAbove() hides and shows the panels.
+    bool remappingPanels_ = false;
     void setDefaultLayout();
     void connectLayoutHooks();
     int screenMode_ = ScreenNormal;

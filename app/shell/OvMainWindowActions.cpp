@@ -13,6 +13,7 @@
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -317,7 +318,19 @@ void OvMainWindow::createStatusBar()
         connect(edges, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
         connect(viewOptions_, &ViewOptions::showVectorEdges, edges, &QAction::setChecked);
     }
-    viewOptions_->setShowVectorEdgesEnabled(false);
+    // The box is the setting: the menu entry follows it also when the box is
+    // switched off or on (which unchecks it or gives the user's choice back),
+    // and the canvas draws the outlines exactly while it is checked.
+    if (QCheckBox* box = viewOptions_->showEdgesBox()) {
+        if (QAction* edges = actions_[ShowObjectEdgesAction])
+            connect(box, &QCheckBox::toggled, edges, &QAction::setChecked);
+        connect(box, &QCheckBox::toggled, GmModel::instance(), [] { GmModel::instance()->signalDirtyImageSlot(); });
+    }
+    WorkspaceHooks::showObjectEdges = [] {
+        ViewOptions* options = ViewOptions::instance();
+        return options && options->showsObjectEdges();
+    };
+    setShowEdgesEnabled(false);
     QSizePolicy policy = statusBar()->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Expanding);
     statusBar()->setSizePolicy(policy);

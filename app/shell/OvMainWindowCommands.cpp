@@ -70,8 +70,10 @@ void OvMainWindow::revertSlot()
     GmModel* model = GmModel::instance();
     model->submit(new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), kSelectClear, kKeepDropBlend));
     model->revertBlendImage();
-    if (QAction* edges = actions_[ShowObjectEdgesAction])
-        edges->setChecked(true);
+    if (QAction* edges = actions_[ShowObjectEdgesAction]) {
+        if (edges->isEnabled())
+            edges->setChecked(true);
+    }
 }
 
 void OvMainWindow::revertAllSlot()

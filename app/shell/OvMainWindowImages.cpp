@@ -46,9 +46,9 @@ void OvMainWindow::updateShowEdgesSlot()
     GmRegion* patch = GmModel::instance()->activeRegion();
     const bool ownEdges = patch && patch->smeg() && patch->smeg()->isChecked();
     if (ownEdges && regionalProperties_)
-        options->setShowVectorEdgesEnabled(regionalProperties_->canShowEdges());
+        setShowEdgesEnabled(regionalProperties_->canShowEdges());
     else if (!ownEdges && edgeFinder_)
-        options->setShowVectorEdgesEnabled(edgeFinder_->canShowEdges());
+        setShowEdgesEnabled(edgeFinder_->canShowEdges());
 }
 
 QBrush OvMainWindow::backgroundBrush() const
@@ -92,7 +92,10 @@ void OvMainWindow::connectLayoutHooks()
                 window->receivedImageSlot(image);
         });
     };
-    WorkspaceHooks::showActionTip = [](QAction* action) { TipWindow::showActionTip(action); };
+    WorkspaceHooks::showActionTip = [window](QAction* action) {
+        if (!window || !window->quietToolChange_)
+            TipWindow::showActionTip(action);
+    };
     WorkspaceHooks::backgroundBrush = [window] { return window ? window->backgroundBrush() : QBrush(Qt::white); };
     GmColor::setStatusMessageHook([window](const QString& message) {
         if (!window)

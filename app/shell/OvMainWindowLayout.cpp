@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -152,9 +153,7 @@ void OvMainWindow::setDefaultSubWindowStateSlot()
     const QRect area = availableScreenArea();
     const int columnTop =
         optionsBar_ ? optionsBar_->mapToGlobal(optionsBar_->geometry().bottomRight()).y() + 12 : area.top();
-    int titleHeight = frameGeometry().height() - height();
-    for (GmSubWindow* window : subWindows_)
-        titleHeight = qMax(titleHeight, window->frameGeometry().height() - window->height());
+    const int titleHeight = frameTitleHeight();
     int columnWidth = -1;
     for (GmSubWindow* window : column)
         columnWidth = qMax(columnWidth, window->sizeHint().width());
@@ -170,22 +169,8 @@ void OvMainWindow::setDefaultSubWindowStateSlot()
             offset = toolPalette_->sizeHint().width() + titleHeight;
         }
     }
-    int drop = 0;
-    auto placeFloating = [&](GmSubWindow* window, int top) {
-        const QPoint place(layout.left() + offset, top);
-        window->setDefaultPosition(place);
-        window->setDefaultSize(window->sizeHint());
-        window->move(place);
-        window->resize(window->sizeHint());
-    };
-    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
-    if (colour && colour->savedGeometry().size() <= 1) {
-        placeFloating(colour, layout.top());
-        drop = colour->sizeHint().height() + 3 * titleHeight;
-    }
-    GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
-    if (patch && patch->savedGeometry().size() <= 1)
-        placeFloating(patch, layout.top() + drop);
+    patchPanelsLeft_ = layout.left() + offset;
+    placePatchPanels();
 
     int x = layout.right() - columnWidth;
     int y = layout.top();
@@ -201,4 +186,107 @@ void OvMainWindow::setDefaultSubWindowStateSlot()
         window->setDefaultSize(QSize(columnWidth, height));
         y += height + titleHeight;
     }
+}
+
+int OvMainWindow::frameTitleHeight() const
+{
+    int titleHeight = frameGeometry().height() - height();
+    for (GmSubWindow* window : subWindows_)
+        titleHeight = qMax(titleHeight, window->frameGeometry().height() - window->height());
+    // Before the window manager has framed any window there is nothing to
+    // measure; a frame is at least a title bar high.
+    if (titleHeight <= 0)
+        titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return titleHeight;
+}
+
+// The colour workspace and Patch Properties, while they have no place of
+// their own: beside the window where the screen has room for them, else
+// beside the palette; Patch Properties below the colour workspace with room
+// for its title bar, or beside it where the screen is too short. Runs again
+// just before either is first shown, when the frames and the panels' final
+// contents are known.
+void OvMainWindow::placePatchPanels()
+{
+    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+    const bool placeColour = colour && colour->savedGeometry().size() <= 1 && !colour->isVisible();
+    const bool placePatch = patch && patch->savedGeometry().size() <= 1 && !patch->isVisible();
+    if (!placeColour && !placePatch)
+        return;
+    const QRect area = availableScreenArea();
+    const int titleHeight = frameTitleHeight();
+    const int top = optionsBar_ ? optionsBar_->mapToGlobal(optionsBar_->geometry().bottomRight()).y() + 12
+                                : area.top();
+    int width = 0;
+    for (GmSubWindow* window : {colour, patch})
+        if (window)
+            width = qMax(width, window->sizeHint().width());
+    const QRect frame = frameGeometry();
+    int left = patchPanelsLeft_;
+    if (area.right() - frame.right() >= width + 8)
+        left = frame.right() + 8;
+    else if (frame.left() - area.left() >= width + 8)
+        left = frame.left() - 8 - width;
+
+    auto place = [](GmSubWindow* window, const QPoint& at) {
+        window->setDefaultPosition(at);
+        window->setDefaultSize(window->sizeHint());
+        window->move(at);
+        window->resize(window->sizeHint());
+    };
+    QRect colourFrame;
+    if (colour) {
+        if (placeColour)
+            place(colour, QPoint(left, top));
+        colourFrame = QRect(colour->pos(), colour->size()).adjusted(0, 0, 0, titleHeight);
+    }
+    if (!placePatch)
+        return;
+    QPoint at(left, top);
+    if (colour) {
+        // Three title heights below the colour workspace's frame position:
+        // its title, its contents and room for this panel's own title.
+        at = QPoint(colourFrame.left(), colourFrame.top() + colour->sizeHint().height() + 3 * titleHeight);
+        if (colour->isVisible())
+            at.setY(colourFrame.bottom() + 1 + 2 * titleHeight);
+        if (at.y() + patch->sizeHint().height() + titleHeight > area.bottom())
+            at = QPoint(colourFrame.right() + 1 + titleHeight, colourFrame.top());
+    }
+    place(patch, at);
+}
+
+// A window's frame: its frame geometry, or its contents with a title bar
+// above them while the window manager has not framed it (yet).
+QRect OvMainWindow::panelFrame(const QWidget* panel) const
+{
+    const QRect frame = panel->frameGeometry();
+    const int title = frameTitleHeight();
+    if (frame.height() - panel->height() >= title)
+        return frame;
+    return QRect(panel->pos(), QSize(panel->width(), panel->height() + title));
+}
+
+// Once both are shown, their contents have their final sizes: Patch
+// Properties, still where it was put for the user, moves below (or beside)
+// the colour workspace when it would cover that panel or its own title
+// would have no room.
+void OvMainWindow::separatePatchPanels()
+{
+    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+    if (!colour || !patch || !colour->isVisible() || !patch->isVisible() || !patch->isWindow() ||
+        patch->pos() != patch->defaultPosition())
+        return;
+    const int title = frameTitleHeight();
+    const QRect colourFrame = panelFrame(colour);
+    const QRect patchFrame = panelFrame(patch);
+    if (!colourFrame.adjusted(0, 0, 0, title).intersects(patchFrame))
+        return;
+    const QRect area = availableScreenArea();
+    QPoint at(colourFrame.left(), colourFrame.bottom() + 1 + 2 * title);
+    if (at.y() + patchFrame.height() > area.bottom() + 1)
+        at = QPoint(colourFrame.right() + 1 + title, colourFrame.top());
+    patch->setDefaultPosition(at);
+    patch->move(at);
 }

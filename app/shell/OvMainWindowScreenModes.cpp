@@ -17,6 +17,7 @@
 #include <QDesktopWidget>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -102,6 +103,7 @@ void OvMainWindow::setScreenMode(int mode, bool restoring)
     }
     setUpdatesEnabled(true);
     show();
+    keepPanelsAbove();
     const QList<QAction*> modes = screenModeGroup_ ? screenModeGroup_->actions() : QList<QAction*>();
     if (mode == ScreenFull && modes.size() > ScreenFull)
         TipWindow::showActionTip(modes[ScreenFull]);
@@ -110,6 +112,34 @@ void OvMainWindow::setScreenMode(int mode, bool restoring)
     screenMode_ = mode;
     if (isVisible())
         activateWindow();
+}
+
+// New window flags may give the window a new native window, and a
+// full-screen window gets a stacking layer of its own. Panels floating over
+// it that still name the old native window as theirs are stacked below the
+// full-screen window by the window manager: they are mapped again, naming
+// the window they belong to now, and raised.
+void OvMainWindow::keepPanelsAbove()
+{
+    QList<QWidget*> floating;
+    for (GmSubWindow* window : subWindows_)
+        floating.append(window);
+    if (toolPalette_ && toolPalette_->isFloating())
+        floating.append(toolPalette_);
+    QWindow* own = windowHandle();
+    remappingPanels_ = true;
+    for (QWidget* panel : floating) {
+        if (!panel->isWindow() || !panel->isVisible())
+            continue;
+        // The transient hint reaches the window manager when the panel is
+        // mapped, with the native window the main window has then.
+        panel->hide();
+        if (QWindow* handle = panel->windowHandle())
+            handle->setTransientParent(own);
+        panel->show();
+        panel->raise();
+    }
+    remappingPanels_ = false;
 }
 
 void OvMainWindow::setScreenModeNormalSlot()

@@ -15,6 +15,7 @@
 #include "workspace/ViewOptions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -56,10 +57,15 @@ void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)
         recentProjectsMenu_->setEnabled(!recentProjectsMenu_->actions().isEmpty());
     for (ActionId id : {CloseAction, SaveAction, SaveAsAction, SaveProjectAction, SaveProjectAsAction, ZoomInAction,
                         ZoomOutAction, FitOnScreenAction, ActualPixelsAction, AutoFillKeepAction,
-                        AutoFillDeleteAction, ShowObjectEdgesAction})
+                        AutoFillDeleteAction})
         enable(actions_[id], hasImage);
-    if (viewOptions_)
-        viewOptions_->setShowVectorEdgesEnabled(hasImage);
+    // Only a new or closed image switches the edges on or off here: this also
+    // runs on a view tab change, which must not override the edge finding's
+    // own rule (updateShowEdgesSlot).
+    if (hasImage != edgesForImage_) {
+        edgesForImage_ = hasImage;
+        setShowEdgesEnabled(hasImage);
+    }
     enable(actions_[RevertProjectAction], fileHandler_ && !fileHandler_->projectFileName().isEmpty());
 }
 
@@ -153,4 +159,13 @@ void OvMainWindow::setWindowTitleSlot()
             title += QStringLiteral(" @ %1%").arg(imageView_->canvas()->zoom() * 100.0, 0, 'f', 1);
     }
     setWindowTitle(title);
+}
+
+void OvMainWindow::setShowEdgesEnabled(bool enabled)
+{
+    if (viewOptions_)
+        viewOptions_->setShowVectorEdgesEnabled(enabled);
+    // F2 and the menu entry cannot switch on what the box refuses.
+    const bool boxEnabled = viewOptions_ && viewOptions_->showEdgesBox() && viewOptions_->showEdgesBox()->isEnabled();
+    enable(actions_[ShowObjectEdgesAction], boxEnabled);
 }

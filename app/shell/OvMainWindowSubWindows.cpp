@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 
 void OvMainWindow::createSubWindows()
@@ -117,6 +118,17 @@ void OvMainWindow::floatPatchPanel(GmSubWindow* panel)
         return;
     panel->setFloating(true, true);
     connect(panel, &GmSubWindow::escapeKeyPressed, this, &OvMainWindow::escapeKeyPressedSlot);
+    // Placed again just before it shows, when the window's frame and the
+    // panel's contents are final (a panel with a place of its own stays).
+    connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
+        if (remappingPanels_)
+            return;
+        if (!panel->isVisible() && panel->isWantedVisible())
+            placePatchPanels();
+        QTimer::singleShot(0, this, &OvMainWindow::separatePatchPanels);
+    });
+    // Its contents settle after it shows (eventFilter).
+    panel->installEventFilter(this);
 }
 
 void OvMainWindow::createOptionsBar()
@@ -212,4 +224,13 @@ GmSubWindow* OvMainWindow::subWindowNamed(const QString& name) const
 void OvMainWindow::escapeKeyPressedSlot(QKeyEvent* event)
 {
     keyPressEvent(event);
+}
+
+bool OvMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A floating patch panel whose contents grew after it was shown may now
+    // reach over the other one.
+    if (event->type() == QEvent::Resize && !remappingPanels_)
+        QTimer::singleShot(0, this, &OvMainWindow::separatePatchPanels);
+    return QMainWindow::eventFilter(watched, event);
 }

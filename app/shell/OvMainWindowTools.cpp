@@ -109,7 +109,11 @@ void OvMainWindow::imageAnalysisHasBegunSlot()
     if (!deleteLocalTool_ || (current && current != GmTool::noTool()))
         return;
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    // The user did not choose this tool: the welcome tip of the new image
+    // stays in the tip window instead of the tool's tip.
+    quietToolChange_ = true;
     selectToolOrFallback(deleteLocalTool_);
+    quietToolChange_ = false;
 }
 
 void OvMainWindow::regionCreatedSlot()

@@ -1,5 +1,6 @@
 #include "shell/TipWindow.h"
 
+#include "shell/HelpPages.h"
 #include "shell/OvApp.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ void Browser::setSource(const QUrl& url)
     QUrl target = url;
     if (target.isRelative())
         target = QUrl(OvApp::helpRoot() + QLatin1Char('/') + url.toString());
-    QDesktopServices::openUrl(target);
+    HelpPages::open(window(), target);
 }
 
 TipWindow::TipWindow(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)

@@ -44,6 +44,7 @@ GmZoomWidget::~GmZoomWidget() = default;
 
 void GmZoomWidget::setZoom(double factor, bool absolute)
 {
+    arrivalFit_ = fittingOnArrival_;
     double z = absolute ? factor : zoom_ * factor;
     z = std::min(z, maxZoom);
     if (z > 0)
@@ -86,7 +87,15 @@ void GmZoomWidget::fitToParent()
     const QWidget* parent = parentWidget();
     const QSize p = parent ? parent->size() : size();
     const double f = double(0.85f);
+    fittingOnArrival_ = true;
     fitToSize(QSizeF(std::floor(p.width() * f + 0.5), std::floor(p.height() * f + 0.5)));
+    fittingOnArrival_ = false;
+}
+
+void GmZoomWidget::viewportResized()
+{
+    if (arrivalFit_ && isVisible() && GmModel::instance()->sourceImage())
+        fitToParent();
 }
 
 QSize GmZoomWidget::zoomedImageSize() const

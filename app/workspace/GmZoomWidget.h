@@ -42,6 +42,13 @@ public:
     void fitToSize(const QSizeF& size);
     // fitToSize with 85 % of the parent's size.
     void fitToParent();
+    // The viewport got a new size: an image still at the zoom it was fitted
+    // with on arrival is fitted again, as the first sizes a window gets
+    // (before a window manager maximizes it) are not the ones it keeps.
+    // Any other zoom, a fit the user asked for, and the scale the user
+    // started working at (a press on the canvas) stay.
+    void viewportResized();
+    bool keepsArrivalFit() const { return arrivalFit_; }
     QSize zoomedImageSize() const;
     void layoutImageRect();
     void resizeToHint();
@@ -155,6 +162,9 @@ private:
     QRegion previewRegion_;
     QPointer<GmRegion> previewPatch_;
     bool fitOnShow_ = true;
+    // Set by the fit of an arriving image, cleared by every other zoom.
+    bool arrivalFit_ = false;
+    bool fittingOnArrival_ = false;
 };
 
 #endif

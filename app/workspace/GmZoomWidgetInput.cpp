@@ -89,6 +89,9 @@ void GmZoomWidget::dispatchMouse(QMouseEvent* event)
 
 void GmZoomWidget::mousePressEvent(QMouseEvent* event)
 {
+    // The user works on the image at this scale now: hiding panels or
+    // resizing the window no longer re-fits it.
+    arrivalFit_ = false;
     dispatchMouse(event);
 }
 

@@ -20,8 +20,9 @@ OvWorkspace::OvWorkspace(ImageView* view) : QScrollArea(nullptr), view_(view), c
     connect(canvas_, &GmZoomWidget::zoomChanged, view, &ImageView::zoomChanged);
     setWidget(canvas_);
     setBackgroundRole(QPalette::Dark);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scroll bars only where there is something to scroll to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &OvWorkspace::showBrushBeingChangedBySlider);
     installEventFilter(new TabFilter(this));
 }
@@ -153,6 +154,7 @@ void OvWorkspace::resizeEvent(QResizeEvent* event)
 {
     canvas_->resizeToHint();
     QScrollArea::resizeEvent(event);
+    canvas_->viewportResized();
     emitDisplayedRect();
 }
 

@@ -19,8 +19,20 @@ const QByteArray kSos("\xFF\xDA\x00\x02", 4);
 struct Read {
     int result;
     int orientation;
+    // The reader's notes, one line each.
     std::string errors;
+    // What it printed on the standard error stream: never anything, as
+    // every image opened passes through the reader.
+    std::string printed;
 };
+
+std::string g_notes;
+
+void collectNote(const char* line)
+{
+    g_notes += line;
+    g_notes += '\n';
+}
 
 class JpegHeaderReaderTest : public ::testing::Test {
 protected:
@@ -31,10 +43,11 @@ protected:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
+        g_notes.clear();
         testing::internal::CaptureStderr();
-        const int result = readJpegHeader(QFile::encodeName(path).constData());
-        const std::string errors = testing::internal::GetCapturedStderr();
-        return Read{result, jpegImageInfo().exifOrientation, errors};
+        const int result = readJpegHeader(QFile::encodeName(path).constData(), collectNote);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        return Read{result, jpegImageInfo().exifOrientation, g_notes, printed};
     }
     static QByteArray withExif(const QByteArray& tiff) { return kSoi + app1(tiff) + kSos; }
 
@@ -83,11 +96,18 @@ TEST_F(JpegHeaderReaderTest, WalkFailures)
         const Read r = read(c.bytes);
         EXPECT_EQ(r.result, c.result) << c.message;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_EQ(r.printed, "") << c.message;
         EXPECT_EQ(r.orientation, 0);
     }
+    g_notes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readJpegHeader(QFile::encodeName(dir_.filePath("missing.jpg")).constData(), collectNote), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(g_notes.find("can't open '"), std::string::npos);
+    // Without a sink the notes are dropped, still not printed.
     testing::internal::CaptureStderr();
     EXPECT_EQ(readJpegHeader(QFile::encodeName(dir_.filePath("missing.jpg")).constData()), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open '"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(JpegHeaderReaderTest, OrientationRules)

@@ -1,4 +1,5 @@
 // The distributor file, the web addresses built from it, and the About box.
+#include "Screenshots.h"
 #include "ShellFixture.h"
 
 #include "shell/AboutBox.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -135,11 +137,21 @@ TEST_F(AboutBoxTest, LogoWidthAndTexts)
         auto* picture = box->findChild<QLabel*>(QStringLiteral("aboutPicture"));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).width(), row.shownWidth);
-        const QString text = box->findChild<QLabel*>(QStringLiteral("aboutText"))->text();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("aboutText"));
+        const QString text = label->text();
         EXPECT_TRUE(text.contains(QStringLiteral("<b>Orvane&nbsp;3</b>")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Version 3.3.17 (") + sourceRevision() + QStringLiteral(")")));
+        QTextDocument shown;
+        shown.setHtml(text);
+        // The revision may wrap at a break opportunity that shows nothing.
+        const QString plain = shown.toPlainText().remove(QChar(0x200B));
+        EXPECT_TRUE(plain.contains(QStringLiteral("Version 3.3.17 (") + sourceRevision() + QStringLiteral(")")))
+            << plain.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("Sold by Acme")), row.logoWidth > 0);
         EXPECT_EQ(box->width(), 320);
+        // No word is wider than the label: nothing is cut at its border.
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        EXPECT_LE(label->geometry().right(), box->rect().right());
+        box->grab().save(screenshotPath(QStringLiteral("about-box-%1.png").arg(row.logoWidth)));
         AboutBox::destroyCurrent();
     }
     EXPECT_EQ(sourceRevision().size(), 40);

@@ -8,6 +8,7 @@
 #include "files/HostLink.h"
 #include "files/NamedImage.h"
 #include "model/OvSourceImage.h"
+#include "model/RectRegion.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/GmColor.h"
 #include "options/ImageEdgeFinder.h"
@@ -20,6 +21,7 @@
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/NavigatorWindow.h"
+#include "workspace/OvWorkspace.h"
 #include "workspace/ToolPalette.h"
 #include "workspace/ToolPaletteButton.h"
 #include "workspace/ViewOptions.h"
@@ -31,10 +33,14 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -238,6 +244,53 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
     // The menu entries choose a mode directly.
     modeActions[OvMainWindow::ScreenFull]->trigger();
     EXPECT_EQ(window->screenMode(), OvMainWindow::ScreenFull);
+}
+
+// The order in which top-level windows are shown: a window manager stacks
+// a transient window mapped after its main window above it.
+class ShowOrder : public QObject {
+public:
+    QList<QObject*> shown;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            shown.append(object);
+        return false;
+    }
+};
+
+TEST_F(MainWindowLayoutTest, FullScreenModesShowTheirPanelsInFrontOfTheWindow)
+{
+    OvMainWindow* window = makeWindow();
+    ShowOrder order;
+    qApp->installEventFilter(&order);
+    for (int mode : {OvMainWindow::ScreenFullWithMenu, OvMainWindow::ScreenFull}) {
+        SCOPED_TRACE(mode);
+        order.shown.clear();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F);
+        ASSERT_EQ(window->screenMode(), mode);
+        const int windowShown = order.shown.lastIndexOf(window);
+        ASSERT_GE(windowShown, 0);
+        QList<QWidget*> floating{window->toolPalette()};
+        for (GmSubWindow* panel : window->subWindows())
+            if (panel->isVisible())
+                floating.append(panel);
+        // The palette and the four panels of the column float in front.
+        ASSERT_GE(floating.size(), 5);
+        for (QWidget* panel : floating) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            EXPECT_TRUE(panel->isWindow());
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_GT(order.shown.lastIndexOf(panel), windowShown);
+            ASSERT_NE(panel->windowHandle(), nullptr);
+            EXPECT_EQ(panel->windowHandle()->transientParent(), window->windowHandle());
+        }
+    }
+    qApp->removeEventFilter(&order);
+    // The Full Screen tip is in the tip window, which is in front.
+    EXPECT_TRUE(tipText().startsWith(QStringLiteral("Screen Mode (F)"))) << str(tipText());
+    EXPECT_TRUE(window->tipWindow()->isVisible());
 }
 
 TEST_F(MainWindowLayoutTest, TabAndShiftTabHidePanels)
@@ -495,6 +548,147 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
     };
     EXPECT_EQ(at(0.25), qRgb(20, 160, 60));
     EXPECT_EQ(at(0.75), qRgb(200, 40, 120));
+}
+
+TEST_F(ReceivedImageTest, AnImageFitsTheSizeTheWindowEndsUpWith)
+{
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(500, 400);
+    QApplication::processEvents();
+    QImage big(400, 300, QImage::Format_RGB32);
+    big.fill(qRgb(20, 160, 60));
+    window->receivedImageSlot(NamedImage(big, QUrl(QStringLiteral("http://127.0.0.1:9/big.png"))));
+    waitUntilIdle();
+    QScrollArea* area = window->imageView()->workspace();
+    GmZoomWidget* canvas = window->imageView()->canvas();
+    // 85 % of the viewport along the side that limits the image.
+    auto fitted = [&] {
+        const QSize port = area->viewport()->size();
+        const QSize shown = canvas->imageRect().size();
+        const double w = 0.85 * port.width(), h = 0.85 * port.height();
+        return shown.width() <= w + 1 && shown.height() <= h + 1 &&
+               (shown.width() >= w - 2 || shown.height() >= h - 2);
+    };
+    EXPECT_TRUE(fitted());
+    const double small = canvas->zoom();
+    // The window gets its real size only after the image is shown (a window
+    // manager maximizing it): the image is fitted to that size.
+    window->resize(1000, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(fitted()) << canvas->imageRect().width() << " in " << area->viewport()->width();
+    EXPECT_GT(canvas->zoom(), small);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    window->grab().save(screenshotPath(QStringLiteral("main-window-fitted-image.png")));
+
+    // A zoom of the user's own stays through later resizes, with scroll
+    // bars now that the image is larger than the view.
+    window->imageView()->zoomInSlot();
+    window->imageView()->zoomInSlot();
+    const double chosen = canvas->zoom();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->zoom(), chosen);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
+
+    // The next image arrives fitted again.
+    answer_ = true;
+    window->receivedImageSlot(NamedImage(big, QUrl(QStringLiteral("http://127.0.0.1:9/again.png"))));
+    waitUntilIdle();
+    EXPECT_TRUE(fitted());
+    // Once the user works on it (a click with the Hand tool), the scale stays.
+    GmTool* hand = window->toolOfClass("PanTool");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(hand->installSlot());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->imageRect().center());
+    const double working = canvas->zoom();
+    window->resize(1000, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->zoom(), working);
+}
+
+TEST_F(ReceivedImageTest, TheWelcomeTipStaysWhenTheAnalysisPicksTheFirstTool)
+{
+    OvMainWindow* window = makeWindow();
+    window->receivedImageSlot(NamedImage(twoColours(), QUrl(QStringLiteral("http://127.0.0.1:9/first.png"))));
+    waitUntilIdle();
+    ASSERT_EQ(GmTool::currentTool(), window->toolOfClass("DeleteLocalTool"));
+    EXPECT_TRUE(tipText().startsWith(QStringLiteral("Welcome to Orvane 3"))) << str(tipText());
+    // A tool the user picks shows its own tip.
+    GmTool* keep = window->toolOfClass("KeepExactTool");
+    ASSERT_NE(keep, nullptr);
+    keep->action()->trigger();
+    EXPECT_TRUE(tipText().contains(QStringLiteral("Paints a Keep Mask"))) << str(tipText());
+}
+
+TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther)
+{
+    struct Row {
+        QRect screen;
+        QRect window;
+        bool besideTheWindow;
+    };
+    // A screen the window fills, and one with room at the window's right.
+    const Row rows[] = {{QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 800), false},
+                        {QRect(0, 0, 1700, 900), QRect(0, 0, 800, 880), true}};
+    int step = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(step);
+        setScreen(row.screen);
+        forgetLayout();
+        OvMainWindow* window = makeWindow();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(row.window);
+        QApplication::processEvents();
+        window->setDefaultSubWindowStateSlot();
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(qRgb(20, 160, 60));
+        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
+        waitUntilIdle();
+        auto* patch = new RectRegion(QPointF(40, 40));
+        patch->rectangle().dragCornerTo(QPointF(200, 160));
+        patch->startSubSession(nullptr);
+        waitUntilIdle();
+        ASSERT_EQ(GmModel::instance()->activeRegion(), patch);
+        emit GmModel::instance()->activeRegionReady(patch);
+        QApplication::processEvents();
+
+        GmSubWindow* colour = window->subWindowNamed(QStringLiteral("Color Workspace"));
+        GmSubWindow* properties = window->subWindowNamed(QStringLiteral("Patch Properties"));
+        ASSERT_TRUE(colour && properties);
+        ASSERT_TRUE(colour->isVisible());
+        ASSERT_TRUE(properties->isVisible());
+        // The frames as the platform reports them, and room for a title
+        // bar (the height a frame adds) between the two panels.
+        int title = window->frameGeometry().height() - window->height();
+        for (GmSubWindow* panel : window->subWindows())
+            title = qMax(title, panel->frameGeometry().height() - panel->height());
+        const QRect colourFrame = colour->frameGeometry();
+        const QRect propertiesFrame = properties->frameGeometry();
+        EXPECT_FALSE(colourFrame.adjusted(0, 0, 0, title).intersects(propertiesFrame))
+            << str(colourFrame) << str(propertiesFrame) << " title " << title;
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        const QPoint centre = canvas->mapToGlobal(canvas->imageRect().center());
+        EXPECT_FALSE(colourFrame.contains(centre)) << str(colourFrame);
+        EXPECT_FALSE(propertiesFrame.contains(centre)) << str(propertiesFrame) << " centre " << centre.x() << ","
+                                                       << centre.y() << " window " << str(window->geometry());
+        for (const QRect& frame : {colourFrame, propertiesFrame}) {
+            EXPECT_TRUE(row.screen.contains(frame)) << str(frame);
+            EXPECT_EQ(frame.left() > window->frameGeometry().right(), row.besideTheWindow) << str(frame);
+        }
+        // The screenshot: the window with the two panels drawn where they float.
+        QImage shot = window->grab().toImage();
+        {
+            QPainter painter(&shot);
+            for (GmSubWindow* panel : {colour, properties})
+                painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
+        }
+        shot.save(screenshotPath(QStringLiteral("main-window-patch-panels-%1.png").arg(step++)));
+        GmModel::instance()->closeImage();
+        waitUntilIdle();
+        delete window;
+    }
 }
 
 TEST_F(ReceivedImageTest, UnsavedWorkAndNoKeepsTheDocumentAndTheTool)

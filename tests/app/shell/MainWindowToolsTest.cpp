@@ -130,7 +130,9 @@ TEST_F(MainWindowToolsTest, SelectToolAndPatchBrushAreInTheirMenusPaletteAndView
     QApplication::sendEvent(canvas, &request);
     EXPECT_EQ(GmModel::instance()->activeRegion(), target);
 
-    // The Select Tool's zoom reaches the view.
+    // The Select Tool's zoom reaches the view (from actual pixels: the
+    // fitted tiny image may already be at the largest zoom).
+    window->imageView()->zoomTo100PercentSlot();
     const double before = canvas->zoom();
     emit arrow->zoomToRectSignal(ImageRectF(4, 4, 4, 4));
     EXPECT_GT(canvas->zoom(), before);

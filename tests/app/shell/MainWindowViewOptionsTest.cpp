@@ -4,14 +4,23 @@
 #include "ShellFixture.h"
 #include "Screenshots.h"
 
+#include "files/FileHandler.h"
+#include "options/EdgeDetectionOptions.h"
+#include "options/ImageEdgeFinder.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
 #include "workspace/ViewOptions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QSlider>
 #include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -23,6 +32,34 @@ protected:
             if (action->menu() && action->text() == QLatin1String("Workspace Resolution"))
                 return action->menu();
         return nullptr;
+    }
+
+    // The outlines drawn over the image (the pen is pure blue) in a grab of
+    // the window, saved under the name.
+    static int outlinePixels(OvMainWindow* window, const QString& shotName)
+    {
+        const QImage shot = window->grab().toImage();
+        shot.save(screenshotPath(shotName));
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        const QRect shown(canvas->mapTo(window, canvas->imageRect().topLeft()), canvas->imageRect().size());
+        int blue = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                blue += shot.pixel(x, y) == qRgb(0, 0, 255);
+        return blue;
+    }
+
+    // Two colours side by side: the analysis finds the edge between them.
+    QString twoColourPhoto()
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(qRgb(20, 160, 60));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 32; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(200, 40, 120));
+        const QString file = path(QStringLiteral("two.png"));
+        image.save(file, "PNG");
+        return file;
     }
 
     static QString checkedText(const QMenu* menu)
@@ -103,6 +140,75 @@ TEST_F(MainWindowViewOptionsTest, ShowObjectEdgesIsOneSettingEnabledWithAnImage)
         for (int x = bar.left(); x <= bar.right(); ++x)
             drawn += shot.pixel(x, y) != corner;
     EXPECT_GT(drawn, bar.width() * bar.height() / 20);
+}
+
+TEST_F(MainWindowViewOptionsTest, F2TheMenuAndTheBoxShowAndHideTheOutlines)
+{
+    OvMainWindow* window = makeWindow();
+    window->resize(900, 600);
+    window->show();
+    QAction* edges = window->action(OvMainWindow::ShowObjectEdgesAction);
+    ASSERT_NE(edges, nullptr);
+    QCheckBox* box = ViewOptions::instance()->showEdgesBox();
+    ASSERT_NE(box, nullptr);
+    // Before any image, and after a file that fails to open, the entry and
+    // the box agree.
+    EXPECT_EQ(edges->isChecked(), box->isChecked());
+    EXPECT_FALSE(window->fileHandler()->loadImage(path(QStringLiteral("missing.png"))));
+    EXPECT_EQ(edges->isChecked(), box->isChecked());
+    EXPECT_FALSE(edges->isEnabled());
+
+    ASSERT_TRUE(window->fileHandler()->loadImage(twoColourPhoto()));
+    waitUntilIdle();
+    ASSERT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(edges->isChecked());
+    EXPECT_TRUE(edges->isEnabled());
+    EXPECT_GT(outlinePixels(window, QStringLiteral("edges-shown.png")), 0);
+
+    // Each of the three controls switches the one setting, and the canvas follows.
+    struct Step {
+        const char* how;
+        bool shown;
+    };
+    const Step steps[] = {{"F2", false}, {"box", true}, {"menu", false}, {"F2", true}, {"box", false}, {"box", true}};
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        if (QLatin1String(s.how) == QLatin1String("F2")) {
+            QApplication::setActiveWindow(window);
+            QTest::keyClick(window, Qt::Key_F2);
+        } else if (QLatin1String(s.how) == QLatin1String("box")) {
+            box->click();
+        } else {
+            ASSERT_TRUE(window->viewMenu()->actions().contains(edges));
+            edges->trigger();
+        }
+        EXPECT_EQ(box->isChecked(), s.shown);
+        EXPECT_EQ(edges->isChecked(), s.shown);
+        const int blue = outlinePixels(window, QStringLiteral("edges-step-%1.png").arg(step++));
+        EXPECT_EQ(blue > 0, s.shown) << blue;
+    }
+
+    // All edges kept: the box and the entry go off, and nothing is drawn,
+    // even after a view tab change; fewer edges bring the choice back.
+    EdgeDetectionOptions* panel = window->edgeFinder()->panel();
+    panel->sensitivitySlider()->setValue(100);
+    panel->applyButton()->click();
+    waitUntilIdle();
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(edges->isEnabled());
+    EXPECT_FALSE(edges->isChecked());
+    window->imageView()->ensureViewTab(ImageView::Source, ImageView::Source);
+    window->imageView()->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(outlinePixels(window, QStringLiteral("edges-all-kept.png")), 0);
+    panel->sensitivitySlider()->setValue(50);
+    panel->applyButton()->click();
+    waitUntilIdle();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(edges->isChecked());
+    EXPECT_GT(outlinePixels(window, QStringLiteral("edges-fewer.png")), 0);
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ TEST_F(ProgramTest, TheFileOnTheCommandLineIsOpenedAndAnalysed)
     EXPECT_TRUE(text.contains(photo));
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
+    // The JPEG header reader looks at every image opened; what it notes
+    // about a PNG goes to the log, not to the terminal.
+    EXPECT_TRUE(text.contains(QStringLiteral("Not JPEG: ") + photo));
+    const QByteArray printed = program.readAllStandardError();
+    EXPECT_FALSE(printed.contains("Not JPEG")) << printed.toStdString();
 }
 
 TEST_F(ProgramTest, OnlyTheFirstReportIsKept)

@@ -5,6 +5,7 @@
 #include "shell/OvApp.h"
 #include "shell/OvAppStyle.h"
 #include "shell/ShowMenuActionWhatsThis.h"
+#include "shell/ShellPrompts.h"
 #include "shell/TipWindow.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -166,6 +168,8 @@ TEST_F(TipWindowTest, TabShowsItsOwnTextWithoutShortcut)
 
 TEST_F(TipWindowTest, LinksOpenInTheDesktopBrowserBelowTheHelpRoot)
 {
+    // The manual the build copies beside the program.
+    QSettings().setValue(QStringLiteral("HelpRoot"), QStringLiteral(ORVANE_HELP_DIR));
     TipWindow::showTipHtml(QStringLiteral("<p>Tip</p>"));
     tip_->browser()->setSource(QUrl(QStringLiteral("4-Orvane_Tools/Navigator.htm")));
     tip_->browser()->setSource(QUrl(QStringLiteral("http://127.0.0.1:9/page.html")));
@@ -178,12 +182,23 @@ TEST_F(TipWindowTest, LinksOpenInTheDesktopBrowserBelowTheHelpRoot)
     EXPECT_EQ(shown(), QStringLiteral("Tip"));
 
     // Following a link from the keyboard takes the same way.
-    TipWindow::showTipHtml(QStringLiteral("<p>Nav</p><p><a href=\"4-Orvane_Tools/Zoom.htm\">Learn More</a></p>"));
+    TipWindow::showTipHtml(
+        QStringLiteral("<p>Nav</p><p><a href=\"4-Orvane_Tools/Zoom_Tool.htm\">Learn More</a></p>"));
     QTextBrowser* browser = tip_->browser();
     QTest::keyClick(browser, Qt::Key_Tab);
     QTest::keyClick(browser, Qt::Key_Return);
     ASSERT_EQ(catcher_.urls.size(), 3);
-    EXPECT_EQ(catcher_.urls.last(), QUrl(OvApp::helpRoot() + QStringLiteral("/4-Orvane_Tools/Zoom.htm")));
+    EXPECT_EQ(catcher_.urls.last(), QUrl(OvApp::helpRoot() + QStringLiteral("/4-Orvane_Tools/Zoom_Tool.htm")));
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("Nav")));
+
+    // A page that is not installed is said in a box; nothing is opened.
+    QStringList boxes;
+    ShellPrompts::setMessageHook(
+        [&boxes](QMessageBox::Icon, const QString& title, const QString&) { boxes.append(title); });
+    tip_->browser()->setSource(QUrl(QStringLiteral("4-Orvane_Tools/Nowhere.htm")));
+    ShellPrompts::setMessageHook({});
+    EXPECT_EQ(catcher_.urls.size(), 3);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Help")});
     EXPECT_TRUE(shown().startsWith(QStringLiteral("Nav")));
 }
 

@@ -45,6 +45,7 @@ TEST_F(WebPagesTest, HelpTutorialsHomeAndUpdatePages)
     record.distributorId = QStringLiteral("acme");
     setDistributorCustomisation(record);
     OvApp app(StartNormal);
+    QSettings().setValue(QStringLiteral("HelpRoot"), QStringLiteral(ORVANE_HELP_DIR));
     OvMainWindow* window = makeWindow();
     window->action(OvMainWindow::HelpAction)->trigger();
     window->action(OvMainWindow::HelpAction)->trigger();
@@ -52,8 +53,7 @@ TEST_F(WebPagesTest, HelpTutorialsHomeAndUpdatePages)
     window->action(OvMainWindow::HomePageAction)->trigger();
     window->action(OvMainWindow::CheckForUpdatesAction)->trigger();
     const QString help =
-        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help")).toString() +
-        QStringLiteral("/en/index.htm");
+        QUrl::fromLocalFile(QStringLiteral(ORVANE_HELP_DIR)).toString() + QStringLiteral("/en/index.htm");
     const QList<QUrl> expected = {
         QUrl(help),
         QUrl(help),

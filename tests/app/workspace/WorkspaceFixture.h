@@ -58,9 +58,13 @@ protected:
         GmModel::instance()->setResolution(1);
         WorkspaceHooks::reset();
     }
-    // Shows the view with a viewport of exactly the given size.
+    // Shows the view with a viewport of exactly the given size, whatever
+    // image comes later (the scroll bars, shown only as needed in the
+    // program, are kept on so that they never take from it).
     void showWithViewport(const QSize& port)
     {
+        view_->workspace()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view_->workspace()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         window_->resize(port + QSize(200, 200));
         view_->resize(port + QSize(100, 100));
         window_->show();
