@@ -273,6 +273,22 @@ JpegImageInfo& jpegImageInfo()
     return g_info;
 }
 
+namespace {
+
+int readOpened(std::FILE* file, const char* name)
+{
+    const bool ok = walkSections(file);
+    if (!ok)
+        std::fprintf(stderr, "Not JPEG: %s\n", name);
+    if (std::fclose(file) != 0 || !ok) {
+        g_info = JpegImageInfo();
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int readJpegHeader(const char* path)
 {
     g_info = JpegImageInfo();
@@ -281,12 +297,14 @@ int readJpegHeader(const char* path)
         std::fprintf(stderr, "can't open '%s'\n", path);
         return 0;
     }
-    const bool ok = walkSections(file);
-    if (!ok)
-        std::fprintf(stderr, "Not JPEG: %s\n", path);
-    if (std::fclose(file) != 0 || !ok) {
-        g_info = JpegImageInfo();
+    return readOpened(file, path);
+}
+
+int readJpegHeaderBytes(const unsigned char* data, size_t size)
+{
+    g_info = JpegImageInfo();
+    if (!data || size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return 0;
-    }
-    return 1;
+    std::FILE* file = fmemopen(const_cast<unsigned char*>(data), size, "rb");
+    return file ? readOpened(file, "(image data)") : 0;
 }
