@@ -1,12 +1,17 @@
 #include "files/ImageReceiver.h"
 
 #include "files/NetworkImageGetter.h"
+#include "files/ToolkitImageReader.h"
 #include "shell/OvDialogs.h"
 
 #include <QDropEvent>
+#include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QUrlQuery>
+
+#include <new>
 
 ImageReceiver::ImageReceiver(const QMimeData* data)
 {
@@ -64,7 +69,25 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
         return;
     const QString path = url.toLocalFile();
     if (!path.isEmpty())
-        imageReceivedSlot(NamedImage(QImage(path), url));
+        imageReceivedSlot(NamedImage(readLocalImage(path), url));
+}
+
+// The checks and the orientation of File > Open; a file that fails them,
+// or does not fit in memory, gives a null image.
+QImage ImageReceiver::readLocalImage(const QString& path)
+{
+    // Only a file the toolkit recognises is read into memory.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !QImageReader(&file).canRead() || !file.seek(0))
+        return QImage();
+    QImage image;
+    try {
+        if (ToolkitImageReader::read(file.readAll(), QByteArray(), image) != ToolkitImageReader::Decoded)
+            return QImage();
+    } catch (const std::bad_alloc&) {
+        return QImage();
+    }
+    return image;
 }
 
 void ImageReceiver::imageReceivedSlot(NamedImage candidate)
@@ -98,8 +121,12 @@ void ImageReceiver::possiblyFinished()
     if (progress_)
         progress_->setValue(done);
     if (done == getters_.size()) {
+        // Handing on may run a modal box's event loop, in which this
+        // receiver can end; nothing of it is touched once it is gone.
+        const QPointer<ImageReceiver> self(this);
         cancelSlot();
-        emit finished();
+        if (self)
+            emit finished();
     }
 }
 
@@ -110,9 +137,12 @@ void ImageReceiver::cancelSlot()
                            tr("Image could not be opened", "Message in a dialogue box"));
         return;
     }
+    // Marked before the hand-on: the receiving slot may ask about unsaved
+    // work in a modal box whose event loop ends the last fetch, comes back
+    // here and deletes this receiver.
     if (!delivered_) {
-        emit bestImage(best_);
         delivered_ = true;
+        emit bestImage(best_);
     }
 }
 

@@ -54,6 +54,7 @@ private slots:
 
 private:
     void receiveUrl(const QUrl& url, bool fromQuery);
+    static QImage readLocalImage(const QString& path);
 
     NamedImage best_;
     QList<QPointer<NetworkImageGetter>> getters_;

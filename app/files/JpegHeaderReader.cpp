@@ -282,6 +282,23 @@ JpegImageInfo& jpegImageInfo()
     return g_info;
 }
 
+namespace {
+
+int readOpened(std::FILE* file, const char* name)
+{
+    const bool ok = walkSections(file);
+    if (!ok)
+        note(std::string("Not JPEG: ") + name);
+    g_notes = nullptr;
+    if (std::fclose(file) != 0 || !ok) {
+        g_info = JpegImageInfo();
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int readJpegHeader(const char* path, JpegNoteSink notes)
 {
     g_info = JpegImageInfo();
@@ -292,13 +309,15 @@ int readJpegHeader(const char* path, JpegNoteSink notes)
         g_notes = nullptr;
         return 0;
     }
-    const bool ok = walkSections(file);
-    if (!ok)
-        note(std::string("Not JPEG: ") + path);
+    return readOpened(file, path);
+}
+
+int readJpegHeaderBytes(const unsigned char* data, size_t size)
+{
+    g_info = JpegImageInfo();
     g_notes = nullptr;
-    if (std::fclose(file) != 0 || !ok) {
-        g_info = JpegImageInfo();
+    if (!data || size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return 0;
-    }
-    return 1;
+    std::FILE* file = fmemopen(const_cast<unsigned char*>(data), size, "rb");
+    return file ? readOpened(file, "(image data)") : 0;
 }

@@ -6,6 +6,8 @@
 #ifndef ORVANE_JPEGHEADERREADER_H
 #define ORVANE_JPEGHEADERREADER_H
 
+#include <cstddef>
+
 struct JpegImageInfo {
     // 0 when the file gives none, else the EXIF orientation 1..8.
     int exifOrientation = 0;
@@ -25,5 +27,8 @@ using JpegNoteSink = void (*)(const char* line);
 // passes through here, so they are nothing to print. A damaged EXIF block
 // never makes the read fail.
 int readJpegHeader(const char* path, JpegNoteSink notes = nullptr);
+// The same for a file's bytes already in memory (a dropped or fetched image);
+// anything that does not start as a JPEG gives 0 without a message.
+int readJpegHeaderBytes(const unsigned char* data, size_t size);
 
 #endif

@@ -1,11 +1,15 @@
 #include "files/NetworkImageGetter.h"
 
+#include "files/ToolkitImageReader.h"
 #include "shell/AppLogger.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <new>
 
 namespace {
 
@@ -94,15 +98,26 @@ void NetworkImageGetter::getFinished(QNetworkReply* reply)
 {
     // The header names the size: nothing beyond the limits is decoded. A
     // format that cannot tell is decoded and checked afterwards (the
-    // download itself is capped).
-    QImageReader reader(reply, format_);
-    const QSize size = reader.size();
-    const bool sized = !size.isValid() || acceptableSize(size);
-    if (sized && reader.read(&image_) && acceptableSize(image_.size())) {
-        emit imageReceived(NamedImage(image_, url_));
-    } else {
-        logFailure(QStringLiteral(", format: ") + QString::fromLatin1(format_));
+    // download itself is capped). The decoding is File > Open's, with its
+    // checks and the EXIF orientation.
+    QByteArray bytes = reply->readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, format_).size();
+    buffer.close();
+    bool decoded = false;
+    if (!size.isValid() || acceptableSize(size)) {
+        try {
+            decoded = ToolkitImageReader::read(bytes, format_, image_) == ToolkitImageReader::Decoded &&
+                      acceptableSize(image_.size());
+        } catch (const std::bad_alloc&) {
+            decoded = false;
+        }
     }
+    if (decoded)
+        emit imageReceived(NamedImage(image_, url_));
+    else
+        logFailure(QStringLiteral(", format: ") + QString::fromLatin1(format_));
     emit finished();
 }
 

@@ -1,5 +1,7 @@
 #include "files/ProjectStreamCheck.h"
 
+#include "files/RgbaFileIo.h"
+
 #include <QtEndian>
 
 namespace {
@@ -34,6 +36,8 @@ enum StreamType : quint32 {
 };
 
 const quint32 NullLength = 0xFFFFFFFFu;
+// Deflate gives at most 1,032 bytes for one.
+const qint64 MaxDeflateRatio = 1032;
 
 }  // namespace
 
@@ -211,17 +215,43 @@ bool ProjectStreamCheck::image()
     if (remaining() < 8 || bytes_.mid(int(pos_), 8) != QByteArray(signature, 8))
         return ok_ = false;
     pos_ += 8;
+    // The header is read before the toolkit decodes: the size it declares
+    // must be within the cap and fit in the compressed data that follows.
+    qint64 pixelBytes = -1;
+    qint64 compressed = 0;
     while (ok_) {
         const quint32 length = readU32();
         if (!ok_ || length > 0x7FFFFFFFu || remaining() < 4)
             return ok_ = false;
         const QByteArray kind = bytes_.mid(int(pos_), 4);
+        if (pixelBytes < 0) {
+            if (kind != "IHDR" || length != 13 || remaining() < 4 + 13)
+                return ok_ = false;
+            pixelBytes = pngPixelBytes(pos_ + 4);
+            if (pixelBytes < 0)
+                return ok_ = false;
+        }
+        if (kind == "IDAT")
+            compressed += length;
         if (!skip(4) || !skip(qint64(length) + 4))  // data and CRC
             return false;
         if (kind == "IEND")
-            return true;
+            return ok_ = pixelBytes <= (compressed + 1) * MaxDeflateRatio;
     }
     return false;
+}
+
+qint64 ProjectStreamCheck::pngPixelBytes(qint64 at) const
+{
+    const quint32 width = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes_.constData() + at));
+    const quint32 height = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes_.constData() + at + 4));
+    const int depth = uchar(bytes_.at(int(at + 8)));
+    const int colourType = uchar(bytes_.at(int(at + 9)));
+    static const int channelsOf[7] = {1, 0, 3, 1, 2, 0, 4};
+    if (width == 0 || height == 0 || colourType > 6 || channelsOf[colourType] == 0 || depth < 1 || depth > 16 ||
+        qint64(width) * height > MaxImagePixels)
+        return -1;
+    return qint64(width) * height / 8 * channelsOf[colourType] * depth;
 }
 
 bool ProjectStreamCheck::painterPath()

@@ -1,9 +1,10 @@
 // Walks a project's variant tree in its stream form before the toolkit
 // reads it, so that a damaged or hostile file cannot make the toolkit
 // reserve memory for counts the file cannot hold, recurse without limit, or
-// decode an embedded image of another format. Only the value types a
-// document tree uses are accepted, in the type numbering of stream format
-// 11 (the toolkit's Qt 4 numbering). Any thread; no toolkit value is built.
+// decode an embedded image of another format or of a size its data cannot
+// fill. Only the value types a document tree uses are accepted, in the type
+// numbering of stream format 11 (the toolkit's Qt 4 numbering). Any thread;
+// no toolkit value is built.
 #ifndef ORVANE_PROJECTSTREAMCHECK_H
 #define ORVANE_PROJECTSTREAMCHECK_H
 
@@ -30,6 +31,9 @@ private:
     bool string();
     bool byteArray(QByteArray* into = nullptr);
     bool image();
+    // The pixel bytes a PNG header at `at` declares (no filter bytes), -1
+    // when it is malformed or over the pixel cap.
+    qint64 pngPixelBytes(qint64 at) const;
     bool painterPath();
     bool skip(qint64 n);
     bool count(quint32& n, qint64 minimumEach);

@@ -17,13 +17,16 @@
 #include <functional>
 #include <vector>
 
-// The most pixels an opened image may have.
-constexpr qint64 MaxImagePixels = qint64(1) << 30;
+// The most pixels an opened image may have: above the largest photograph a
+// camera makes (400 million pixels from sensor-shift multi-shot), 4 GB at
+// 16 bits.
+constexpr qint64 MaxImagePixels = 500000000;
 
-// Raised for a file that declares more than MaxImagePixels pixels.
+// Raised for a file that declares more pixels than its format may have.
 struct ImageTooLarge {
     qint64 width;
     qint64 height;
+    qint64 limit = MaxImagePixels;
 };
 
 struct Rgba16Buffer {
@@ -45,6 +48,9 @@ public:
 
     // True when the file is a TIFF whose header reads.
     static bool isTiff(const QString& path);
+    // Whether the TIFF's distinct strip or tile bytes can hold the rows it
+    // declares (false for a file that is no TIFF).
+    static bool tiffDataCovers(const QString& path);
     // 16-bit RGB or RGBA (unassociated or associated alpha) files.
     static bool readTiff16(const QString& path, Rgba16Buffer& out);
     // 8-bit RGB or RGBA files, into a Format_RGBA8888 image.

@@ -4,8 +4,10 @@
 #include <tiffio.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -108,12 +110,61 @@ bool readRows(TIFF* tif, const Layout& layout, RowOf row)
     return true;
 }
 
-// Whether the file holds its last row: read before the pixels are
-// allocated, so a header declaring rows the file lacks fails at once.
-bool lastRowPresent(TIFF* tif, const Layout& layout)
+// How many bytes of pixels one stored byte may give under a compression:
+// deflate reaches 1,032, LZW's longest code about 2,730, PackBits 64.
+uint64_t expansionOf(uint16_t compression)
 {
-    std::vector<unsigned char> line(size_t(TIFFScanlineSize(tif)) + 16);
-    return TIFFReadScanline(tif, line.data(), uint32_t(layout.height - 1), 0) >= 0;
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    default: return 4096;
+    }
+}
+
+// Whether the strips or tiles can hold the pixels the header declares:
+// the distinct byte ranges they name inside the file, counted once however
+// many strips name them, must cover rows x row size (allowing for the
+// compression). Checked before the pixels are allocated, so a header
+// declaring rows the file lacks, or every strip naming the same bytes,
+// fails at once.
+bool dataCovers(TIFF* tif, uint64_t fileSize)
+{
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t* offsets = nullptr;
+    uint64_t* sizes = nullptr;
+    if (count == 0 || !TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes) || !offsets || !sizes)
+        return false;
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    ranges.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t begin = std::min(offsets[i], fileSize);
+        const uint64_t end = std::min(begin + std::min(sizes[i], fileSize), fileSize);
+        if (end > begin)
+            ranges.emplace_back(begin, end);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    uint64_t covered = 0, reached = 0;
+    for (const auto& range : ranges) {
+        const uint64_t from = std::max(range.first, reached);
+        if (range.second > from)
+            covered += range.second - from;
+        reached = std::max(reached, range.second);
+    }
+    uint32_t height = 0;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t needed = uint64_t(height) * uint64_t(TIFFScanlineSize64(tif));
+    return needed > 0 && covered * expansionOf(compression) >= needed;
+}
+
+bool dataCovers(TIFF* tif, const QString& path)
+{
+    return dataCovers(tif, uint64_t(std::max<qint64>(QFileInfo(path).size(), 0)));
 }
 
 template <typename T>
@@ -137,11 +188,17 @@ bool RgbaFileIo::isTiff(const QString& path)
     return tif && TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
 }
 
+bool RgbaFileIo::tiffDataCovers(const QString& path)
+{
+    TiffPtr tif = openTiff(path, "r");
+    return tif && dataCovers(tif.get(), path);
+}
+
 bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 16, layout) || !lastRowPresent(tif.get(), layout))
+    if (!tif || !readLayout(tif.get(), 16, layout) || !dataCovers(tif.get(), path))
         return false;
     out.width = layout.width;
     out.height = layout.height;
@@ -154,7 +211,7 @@ bool RgbaFileIo::readTiff8(const QString& path, QImage& out)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 8, layout) || !lastRowPresent(tif.get(), layout))
+    if (!tif || !readLayout(tif.get(), 8, layout) || !dataCovers(tif.get(), path))
         return false;
     QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
     if (image.isNull())

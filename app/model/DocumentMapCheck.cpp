@@ -194,7 +194,10 @@ QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, 
     const QVariant targets = document.value(QStringLiteral("arrowTargetList"));
     if (targets.isValid() && !isType(targets, QMetaType::QVariantList))
         return QStringLiteral("target list is not a list");
-    for (const QVariant& entry : targets.toList()) {
+    const QVariantList entries = targets.toList();
+    if (entries.size() > MaxTargets)
+        return QStringLiteral("more than %1 patches and edges").arg(MaxTargets);
+    for (const QVariant& entry : entries) {
         why = targetProblem(entry, working);
         if (!why.isEmpty())
             return why;

@@ -2,8 +2,9 @@
 // open document: the working resolution, the two images (valid, one size),
 // the status image and every stroke bitmap at the working size, the option
 // holders' maps, and each target's type and shape values (present where a
-// shape needs them, of the right type, finite). Target types other than
-// 0..3 are allowed: the document skips them when it is restored.
+// shape needs them, of the right type, finite), and no more targets than a
+// project may hold. Target types other than 0..3 are allowed: the document
+// skips them when it is restored.
 // Main thread only (it decodes the images).
 #ifndef ORVANE_DOCUMENTMAPCHECK_H
 #define ORVANE_DOCUMENTMAPCHECK_H
@@ -18,6 +19,11 @@ public:
     // readImages the images come from the tree; otherwise (the plug-in
     // hand-over keeps its own) `keptImageSize` is their full size.
     static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize());
+
+    // The most patches and forced edges a project may hold. The engine sets
+    // each up after loading (2,000 rectangles kept it busy for 24 s);
+    // patches are drawn by hand, and no real document comes near this.
+    static const int MaxTargets = 500;
 
     // The working image's size for a full size and factor: ceil(w / f) × ceil(h / f).
     static QSize workingSize(const QSize& full, int factor);

@@ -4,6 +4,7 @@
 #include "files/JpegHeaderReader.h"
 #include "model/ModelLog.h"
 #include "files/RgbaFileIo.h"
+#include "files/ToolkitImageReader.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvDialogs.h"
 
@@ -13,15 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-
-namespace {
-
-// No format the toolkit reads packs more than this many pixels into one byte
-// of a real file (1-bit deflate reaches about 8,300, GIF about 2,700); a
-// header declaring more describes data the file does not have.
-constexpr qint64 MaxPixelsPerFileByte = 65536;
-
-}  // namespace
 
 OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
 {
@@ -35,7 +27,7 @@ OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
                                   "million pixels.")
                                    .arg(large.width)
                                    .arg(large.height)
-                                   .arg(MaxImagePixels / 1000000));
+                                   .arg(large.limit / 1000000));
         return;
     } catch (const std::bad_alloc&) {
         valid_ = false;
@@ -79,6 +71,9 @@ bool OvSourceImage::loadFile(const QString& path)
             init();
             return true;
         }
+        // Whatever the toolkit could read of a TIFF must still fill it.
+        if (!readWide && !RgbaFileIo::tiffDataCovers(path))
+            return false;
     }
     if (readWide) {
         masterKind_ = Master16;
@@ -89,21 +84,14 @@ bool OvSourceImage::loadFile(const QString& path)
         init();
         return true;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    // The declared size, checked before the reader allocates the image.
-    const QSize declared = reader.size();
-    if (declared.isValid()) {
-        const qint64 pixels = qint64(declared.width()) * qint64(declared.height());
-        if (pixels > MaxImagePixels)
-            throw ImageTooLarge{declared.width(), declared.height()};
-        if (pixels > qint64(bytes.size()) * MaxPixelsPerFileByte)
-            return false;
+    QImage image;
+    QSize declared;
+    qint64 limit = MaxImagePixels;
+    switch (ToolkitImageReader::read(bytes, QByteArray(), image, &declared, &limit)) {
+    case ToolkitImageReader::TooLarge: throw ImageTooLarge{declared.width(), declared.height(), limit};
+    case ToolkitImageReader::Unreadable: return false;
+    case ToolkitImageReader::Decoded: break;
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    applyExifOrientation(path, image);
     fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
     if (fullImage_.isNull())
         throw std::bad_alloc();

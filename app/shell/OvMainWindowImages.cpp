@@ -30,9 +30,15 @@ void OvMainWindow::receivedImageSlot(NamedImage image)
 {
     if (!okToLoseWork(tr("Unsaved changes", "[all]")))
         return;
-    auto* source = new OvSourceImage(image, image.name());
-    if (!source->isValid() || !fileHandler_ || !fileHandler_->openSourceImages(source, nullptr))
-        delete source;
+    // A dropped file opens as File > Open opens it: its own depth, its
+    // folder for the next dialogs, and a place in Recent Files.
+    if (image.url().isLocalFile() && fileHandler_) {
+        fileHandler_->loadImage(image.url().toLocalFile());
+    } else {
+        auto* source = new OvSourceImage(image, image.name());
+        if (!source->isValid() || !fileHandler_ || !fileHandler_->openSourceImages(source, nullptr))
+            delete source;
+    }
     GmTool* none = GmTool::noTool();
     if (none && GmTool::currentTool() != none)
         none->installSlot();

@@ -4,7 +4,7 @@
 #include "model/OvSourceImage.h"
 #include "shell/OvDialogs.h"
 
-#include "ExifJpeg.h"
+#include "ImageBombs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,7 @@
 
 namespace {
 
-using exifjpeg::Entry;
-using exifjpeg::put16;
-using exifjpeg::put32;
+using namespace imagebombs;
 
 // The process's peak resident memory so far, in bytes.
 qint64 peakResident()
@@ -30,81 +28,6 @@ qint64 peakResident()
 }
 
 const qint64 kMegabyte = 1024 * 1024;
-
-// An uncompressed RGB(A) TIFF declaring width x height x samples at `bits`
-// with one strip that holds only `dataBytes` bytes: 202 bytes for 48.
-QByteArray shortTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, int dataBytes = 48)
-{
-    const uint32_t entries = 11;
-    const uint32_t bitsAt = 8 + 2 + 12 * entries + 4;
-    const uint32_t dataAt = bitsAt + 8;
-    QByteArray tail;
-    for (int i = 0; i < 4; ++i)
-        put16(tail, bits, false);
-    tail.append(QByteArray(dataBytes, char(0x5A)));
-    return exifjpeg::tiffBlock({{256, 4, 1, width},
-                                {257, 4, 1, height},
-                                {258, 3, samples, samples > 2 ? bitsAt : bits},
-                                {259, 3, 1, 1},
-                                {262, 3, 1, 2},
-                                {273, 4, 1, dataAt},
-                                {277, 3, 1, samples},
-                                {278, 4, 1, height},
-                                {279, 4, 1, uint32_t(dataBytes)},
-                                {284, 3, 1, 1},
-                                {338, 3, 1, 2}},
-                               false, 0, tail);
-}
-
-uint32_t crc32Of(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (char ch : bytes) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void chunk(QByteArray& out, const char* type, const QByteArray& data)
-{
-    put32(out, uint32_t(data.size()), true);
-    const QByteArray typed = QByteArray(type, 4) + data;
-    out.append(typed);
-    put32(out, crc32Of(typed), true);
-}
-
-// An RGBA PNG declaring width x height at `depth` with a few bytes of image data.
-QByteArray shortPng(uint32_t width, uint32_t height, uint8_t depth)
-{
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    put32(header, width, true);
-    put32(header, height, true);
-    header.append(char(depth));
-    header.append(char(6));  // RGBA
-    header.append(QByteArray(3, '\0'));
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", QByteArray("\x78\x9c\x63\x60\x00\x00", 6));
-    chunk(out, "IEND", QByteArray());
-    return out;
-}
-
-// A real 8 x 8 JPEG whose frame header then declares width x height.
-QByteArray shortJpeg(uint16_t width, uint16_t height)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes = exifjpeg::jpeg(image, QByteArray());
-    const int sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    EXPECT_GT(sof, 0);
-    bytes[sof + 5] = char(height >> 8);
-    bytes[sof + 6] = char(height & 0xFF);
-    bytes[sof + 7] = char(width >> 8);
-    bytes[sof + 8] = char(width & 0xFF);
-    return bytes;
-}
 
 class ImageFileLimitsTest : public ::testing::Test {
 protected:
@@ -167,25 +90,63 @@ TEST_F(ImageFileLimitsTest, FilesOverThePixelCapAreRefusedAsTooLarge)
 
 TEST_F(ImageFileLimitsTest, LoaderTellsTheUserTheImageIsTooLarge)
 {
+    // Each under 200 KB; decoded as declared they would take 0.1 to 2 GB.
     const struct {
         const char* name;
         QByteArray bytes;
-        bool tooLarge;
+        const char* limit;  // the cap the message names; null: refused as unreadable
     } cases[] = {
-        {"cap.jpg", shortJpeg(65000, 65000), true},
-        {"cap.tif", shortTiff(40000, 30000, 8, 4), true},
-        {"short.jpg", shortJpeg(30000, 25000), false},
-        {"short.tif", shortTiff(12074, 19789, 16, 4), false},
+        {"cap.jpg", shortJpeg(65000, 65000), "500 million pixels"},
+        {"cap.tif", shortTiff(40000, 30000, 8, 4), "500 million pixels"},
+        {"bomb.jpg", shortJpeg(23000, 23000, 9700), "500 million pixels"},
+        {"bomb.svg", svgDrawing(20000, 20000), "40 million pixels"},
+        {"short.jpg", shortJpeg(20000, 20000, 9700), nullptr},
+        {"short.tif", shortTiff(12074, 19789, 16, 4), nullptr},
+        {"strips8.tif", oneStripTiff(4000, 8000, 8), nullptr},
+        {"strips16.tif", oneStripTiff(4000, 8000, 16), nullptr},
+        {"cut.jpg", cutJpeg(600, 400), nullptr},
     };
     for (const auto& c : cases) {
         warnings_.clear();
         const qint64 before = peakResident();
         OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_FALSE(image.isValid()) << c.name;
         EXPECT_LT(peakResident() - before, 64 * kMegabyte) << c.name;
         EXPECT_TRUE(errors_.isEmpty()) << c.name << ": " << errors_.join(' ').toStdString();
-        ASSERT_EQ(warnings_.size(), 1) << c.name;
+        EXPECT_EQ(warnings_.size(), 1) << c.name;
+        if (warnings_.size() != 1)
+            continue;
         EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file"))) << c.name;
-        EXPECT_EQ(warnings_[0].contains(QStringLiteral("million pixels")), c.tooLarge) << c.name;
+        EXPECT_EQ(warnings_[0].contains(QStringLiteral("million pixels")), c.limit != nullptr) << c.name;
+        if (c.limit) {
+            EXPECT_TRUE(warnings_[0].contains(QString::fromLatin1(c.limit))) << c.name;
+        }
+    }
+}
+
+TEST_F(ImageFileLimitsTest, WholeFilesOfTheSameKindsStillOpen)
+{
+    QImage noisy(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            noisy.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
+    QByteArray tiff;
+    QImage rgba = noisy.convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_TRUE(RgbaFileIo::writeTiff(rgba.constBits(), 60, 40, rgba.bytesPerLine(), 8, tiff));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"whole.jpg", exifjpeg::jpeg(noisy, QByteArray())},
+        {"whole.tif", tiff},
+        {"drawing.svg", svgDrawing(60, 40, 200)},
+    };
+    for (const auto& c : cases) {
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_TRUE(image.isValid()) << c.name;
+        EXPECT_EQ(image.fullImage().size(), QSize(60, 40)) << c.name;
+        EXPECT_TRUE(warnings_.isEmpty()) << c.name;
     }
 }
 

@@ -7,8 +7,12 @@
 #include <QPolygonF>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include "ImageBombs.h"
 #include "ProjectCorpus.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStreamCheck.h"
 #include "model/StreamTypes.h"
 
 namespace {
@@ -181,4 +185,32 @@ TEST(ProjectFile, DamagedStreamsAreReportedNeverCrash)
     addMalformedTrees(malformed);
     for (const CorpusCase& c : malformed)
         EXPECT_NE(readBytes(c.bytes).status, ProjectFile::Ok) << c.name.toStdString();
+}
+
+// A project of a few kilobytes whose embedded images declare 20000 x 20000
+// pixels: refused from the PNG header, before the toolkit reserves 1.6 GB.
+TEST(ProjectFile, EmbeddedImagesLargerThanTheirDataAreDamage)
+{
+    const qint64 kHeaderBytes = 10;  // magic, version, check value
+    const QByteArray good = written(0, smallDocument());
+    EXPECT_TRUE(ProjectStreamCheck::isSound(good, kHeaderBytes));
+    const struct {
+        const char* key;
+        quint32 type;
+    } rows[] = {{"statusArray_", QMetaType::QImage}, {"imageImage_", QMetaType::QImage}, {"bitmap_", 73}};
+    for (const auto& row : rows) {
+        const QByteArray bomb = projectStream([&](QDataStream& out) {
+            out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QString::fromLatin1(row.key);
+            out << row.type << qint8(0) << qint32(1);
+            const QByteArray png = imagebombs::shortPng(20000, 20000, 8);
+            out.writeRawData(png.constData(), png.size());
+        });
+        ASSERT_LT(bomb.size(), 8192);
+        EXPECT_FALSE(ProjectStreamCheck::isSound(bomb, kHeaderBytes)) << row.key;
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(readBytes(bomb).status, ProjectFile::Damaged) << row.key;
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << row.key;  // kilobytes
+    }
 }

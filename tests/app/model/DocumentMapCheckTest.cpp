@@ -95,6 +95,21 @@ TEST(DocumentMapCheck, AGoodDocumentPasses)
     EXPECT_EQ(DocumentMapCheck::problem(goodDocument(), true).toStdString(), "");
 }
 
+// Thousands of patches would keep the engine busy long after the load.
+TEST(DocumentMapCheck, AProjectHoldsAtMostTheTargetCap)
+{
+    for (const int count : {DocumentMapCheck::MaxTargets, DocumentMapCheck::MaxTargets + 1, 2000}) {
+        QVariantMap document = goodDocument();
+        const QVariant rectangle = document["arrowTargetList"].toList().first();
+        QVariantList targets;
+        for (int i = 0; i < count; ++i)
+            targets.append(rectangle);
+        document["arrowTargetList"] = targets;
+        EXPECT_EQ(DocumentMapCheck::problem(document, true).isEmpty(), count <= DocumentMapCheck::MaxTargets)
+            << count;
+    }
+}
+
 TEST(DocumentMapCheck, WorkingSizeRoundsUp)
 {
     EXPECT_EQ(DocumentMapCheck::workingSize(QSize(9, 7), 2), QSize(5, 4));

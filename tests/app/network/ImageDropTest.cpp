@@ -3,6 +3,8 @@
 // loopback server.
 #include <gtest/gtest.h>
 
+#include "ExifJpeg.h"
+#include "ImageBombs.h"
 #include "LogTail.h"
 #include "LoopbackServer.h"
 
@@ -12,12 +14,20 @@
 
 #include <QBuffer>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,7 +57,11 @@ protected:
     {
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         ImageReceiver* receiver =
-            receiveDroppedImage(&event, [this](const NamedImage& image) { delivered.append(image); });
+            receiveDroppedImage(&event, [this](const NamedImage& image) {
+                delivered.append(image);
+                if (onDeliver)
+                    onDeliver();
+            });
         accepted = event.isAccepted();
         return receiver;
     }
@@ -71,6 +85,7 @@ protected:
 
     LoopbackServer server;
     QList<NamedImage> delivered;
+    std::function<void()> onDeliver;  // runs inside each hand-on
     QStringList warnings;
     bool accepted = false;
     const QString kWarning = QStringLiteral("Image dropped: Image could not be opened");
@@ -278,6 +293,108 @@ TEST_F(ImageDropTest, CancelWithoutAnImageWarnsAndALaterImageIsStillHandedOn)
     ASSERT_EQ(delivered.size(), 1);
     EXPECT_EQ(delivered[0].size(), QSize(50, 50));
     EXPECT_EQ(warnings.size(), 1);
+}
+
+// A photo stored 40 x 20 with EXIF orientation 6 stands 20 x 40, however it
+// arrives.
+TEST_F(ImageDropTest, DroppedAndFetchedJpegsAreTurnedUpright)
+{
+    QImage stored(40, 20, QImage::Format_RGB32);
+    stored.fill(Qt::darkGreen);
+    const QByteArray jpeg = exifjpeg::orientationJpeg(stored, 6, false);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("turned.jpg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpeg);
+    }
+    server.setReply("/turned.jpg", ScriptedReply{200, "OK", "image/jpeg", jpeg});
+    const struct {
+        QUrl url;
+        bool fetched;
+    } routes[] = {{QUrl::fromLocalFile(path), false}, {QUrl(server.url("/turned.jpg")), true}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.url.toString().toStdString());
+        delivered.clear();
+        QMimeData data;
+        data.setUrls({route.url});
+        if (route.fetched)
+            dropAndWait(&data);
+        else
+            ASSERT_NE(drop(&data), nullptr);
+        ASSERT_EQ(delivered.size(), 1);
+        EXPECT_EQ(delivered[0].size(), QSize(20, 40));
+    }
+}
+
+// A dropped file goes through File > Open's checks: a few kilobytes that
+// declare 20000 x 20000 pixels are refused before they are decoded.
+TEST_F(ImageDropTest, DroppedImageBombIsRefusedUndecoded)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bomb.jpg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(imagebombs::shortJpeg(20000, 20000, 9700));
+    }
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    ASSERT_NE(drop(&data), nullptr);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(warnings.join('|'), kWarning);
+}
+
+// The main window asks about unsaved work in a modal box when an image is
+// handed on; the last fetch can end inside that box's event loop.
+TEST_F(ImageDropTest, FetchEndingWhileTheHandOnAsksIsNotHandedOnAgain)
+{
+    ScriptedReply slow{200, "OK", "image/png", encoded(50, 50, "PNG")};
+    slow.hold = true;
+    server.setReply("/slow.png", slow);
+    QMimeData data;
+    data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+    data.setText(server.url("/slow.png"));
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    QPointer<ImageReceiver> alive(receiver);
+    bool asked = false;
+    onDeliver = [&] {
+        if (asked)
+            return;
+        asked = true;
+        // Stands in for the "Unsaved changes" box: a nested loop that runs
+        // until the receiver has finished and been deleted.
+        QEventLoop box;
+        QTimer poll;
+        bool headReleased = false, getReleased = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!headReleased && server.count("HEAD", "/slow.png") == 1) {
+                headReleased = true;
+                server.release("/slow.png");
+            }
+            if (!getReleased && server.count("GET", "/slow.png") == 1) {
+                getReleased = true;
+                server.release("/slow.png");
+            }
+            if (!alive)
+                box.quit();
+        });
+        QTimer::singleShot(10000, &box, &QEventLoop::quit);
+        poll.start(5);
+        box.exec();
+    };
+    pressCancel(receiver);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].size(), QSize(8, 8));
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST(NamedImageTest, NameIsTheDecodedFileNameOfTheAddress)

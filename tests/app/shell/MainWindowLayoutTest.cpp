@@ -1,6 +1,7 @@
 // The main window's layout: the first start on screens of several sizes, the
 // three screen modes, the Tab key, the layout kept across a restart, the
 // default places of floating panels, and images received by drop.
+#include "ExifJpeg.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
@@ -734,6 +735,41 @@ TEST_F(ReceivedImageTest, ShowObjectEdgesFollowsTheNumberOfEdges)
         waitUntilIdle();
         EXPECT_EQ(box->isEnabled(), edges < 100) << edges;
     }
+}
+
+// A dropped file opens as File > Open opens it: upright, under its full
+// name, remembered as the last image folder and in Recent Files.
+TEST_F(ReceivedImageTest, DroppedFileOpensAsFileOpenWould)
+{
+    QDir(temp_.path()).mkpath(QStringLiteral("drops"));
+    const QString folder = path(QStringLiteral("drops"));
+    const QString photo = path(QStringLiteral("drops/turned.jpg"));
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(exifjpeg::orientationJpeg(twoColours(), 6, false));  // stored 40 x 30, upright 30 x 40
+    }
+    OvMainWindow* window = makeWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo)});
+    drop(window->imageView(), &data);
+    waitUntilIdle();
+    const OvSourceImage* image = GmModel::instance()->sourceImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->fileName(), photo);
+    const QImage upright = image->fullImage();
+    ASSERT_EQ(upright.size(), QSize(30, 40));
+    // The stored left half (green) is the top once turned.
+    const QRgb top = upright.pixel(15, 3), bottom = upright.pixel(15, 36);
+    EXPECT_LT(qAbs(qGreen(top) - 160) + qAbs(qRed(top) - 20), 24);
+    EXPECT_LT(qAbs(qGreen(bottom) - 40) + qAbs(qRed(bottom) - 200), 24);
+
+    EXPECT_EQ(FileHandler::lastImageDir(), folder);
+    ASSERT_FALSE(window->fileHandler()->recentFiles().isEmpty());
+    EXPECT_EQ(window->fileHandler()->recentFiles().first(), QFileInfo(photo).canonicalFilePath());
+    EXPECT_FALSE(window->fileHandler()->fileSaveAsSlot());  // the dialog is cancelled
+    ASSERT_EQ(proposals_.size(), 1);
+    EXPECT_EQ(QFileInfo(proposals_.first()).path(), folder);
 }
 
 TEST_F(ReceivedImageTest, DesktopFileOpenRequests)

@@ -1,0 +1,122 @@
+#include "files/ToolkitImageReader.h"
+
+#include "files/JpegHeaderReader.h"
+#include "files/RgbaFileIo.h"
+#include "model/OvSourceImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Set while a JPEG decodes when its decoder reports that the data ended
+// before the image did (the decoder then fills the rest with grey).
+bool g_dataEnded = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+void watchDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Premature end of JPEG file")) ||
+        message.contains(QLatin1String("premature end of data segment"))) {
+        g_dataEnded = true;
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Watches the decoder's messages for its lifetime.
+class DataEndWatch {
+public:
+    DataEndWatch()
+    {
+        g_dataEnded = false;
+        g_previousHandler = qInstallMessageHandler(watchDecoderMessages);
+    }
+    ~DataEndWatch() { qInstallMessageHandler(g_previousHandler); }
+    bool dataEnded() const { return g_dataEnded; }
+};
+
+bool isDrawing(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+int orientationOf(const QByteArray& bytes)
+{
+    return readJpegHeaderBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()))
+               ? jpegImageInfo().exifOrientation
+               : 0;
+}
+
+}  // namespace
+
+qint64 ToolkitImageReader::pixelLimit(const QByteArray& format)
+{
+    return isDrawing(format) ? MaxDrawingPixels : MaxImagePixels;
+}
+
+qint64 ToolkitImageReader::maxPixelsPerByte(const QByteArray& format)
+{
+    if (isDrawing(format))
+        return 0;
+    // A Huffman-coded JPEG spends at least one bit on every 8 x 8 block of
+    // its first scan: 512 pixels a byte for a flat grey progressive file.
+    if (format == "jpeg" || format == "jpg")
+        return 1024;
+    // Deflate packs at most 1,032 bytes into one: 1-bit PNG reaches about
+    // 8,300 pixels a byte, GIF's LZW and BMP's run lengths fewer.
+    return 8448;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
+                                                    QSize* declared, qint64* limit)
+{
+    QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    const QByteArray kind = reader.format().toLower();
+    const QSize size = reader.size();
+    const qint64 most = pixelLimit(kind);
+    auto tooLarge = [&](const QSize& s) {
+        if (declared)
+            *declared = s;
+        if (limit)
+            *limit = most;
+        return TooLarge;
+    };
+    if (size.isValid()) {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > most)
+            return tooLarge(size);
+        const qint64 perByte = maxPixelsPerByte(kind);
+        if (perByte > 0 && pixels > qint64(bytes.size()) * perByte)
+            return Unreadable;
+    }
+    QImage image;
+    bool ended = false;
+    {
+        DataEndWatch watch;
+        if (!reader.read(&image))
+            return Unreadable;
+        ended = watch.dataEnded();
+    }
+    if (image.isNull() || ended)
+        return Unreadable;
+    // A format that declares no size is checked once decoded.
+    if (qint64(image.width()) * image.height() > most)
+        return tooLarge(image.size());
+    image = orientedImage(image, orientationOf(bytes));
+    if (image.isNull())
+        throw std::bad_alloc();
+    out = image;
+    return Decoded;
+}

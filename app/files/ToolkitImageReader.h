@@ -1,0 +1,42 @@
+// Decodes an image file's bytes through the toolkit's readers (JPEG, GIF,
+// BMP, SVG and the rest; PNG and TIFF of our own depths go through
+// RgbaFileIo) with the checks a small hostile file needs, and turns the
+// result upright by its EXIF orientation. Every route an image takes into
+// the program (File > Open, a dropped file, a fetched address) decodes here.
+//
+// The size a file declares is read before any pixel is allocated: above the
+// format's cap it is refused as too large; when the file has too few bytes
+// to hold that many pixels, or its data ends early, it is refused as
+// unreadable instead of being filled with grey. Main thread only (a
+// truncated JPEG is told by the warning its decoder prints).
+#ifndef ORVANE_TOOLKITIMAGEREADER_H
+#define ORVANE_TOOLKITIMAGEREADER_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+class ToolkitImageReader {
+public:
+    enum Result { Decoded, TooLarge, Unreadable };
+
+    // bytes: the whole file; format: the toolkit's name for it, empty to let
+    // the toolkit tell from the bytes. On Decoded `out` holds the upright
+    // image; on TooLarge `declared` the size the file claims and `limit` the
+    // most pixels its format may have. Throws std::bad_alloc when an image
+    // within the limits does not fit in memory.
+    static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, QSize* declared = nullptr,
+                       qint64* limit = nullptr);
+
+    // The most pixels an image of the format may declare.
+    static qint64 pixelLimit(const QByteArray& format);
+    // The most pixels one byte of a file in the format can describe; 0 for
+    // a drawing (SVG), whose size is not tied to its bytes.
+    static qint64 maxPixelsPerByte(const QByteArray& format);
+
+    // A drawing is rendered at its declared size: at most this many pixels
+    // (160 MB at 8 bits), far beyond any screen.
+    static constexpr qint64 MaxDrawingPixels = 40000000;
+};
+
+#endif
