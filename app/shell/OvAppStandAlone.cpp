@@ -18,7 +18,16 @@ OvAppStandAlone::~OvAppStandAlone()
     // layer stays as the plug-in gave it.
     if (std::uncaught_exceptions() > exceptionsAtStart_)
         setHandOffStatus(HandOffCancelled);
-    handOver_.writeResultBack(handOffStatus());
+    writeResultBack();
+}
+
+bool OvAppStandAlone::writeResultBack()
+{
+    if (!resultWritten_) {
+        resultWritten_ = true;
+        writeSucceeded_ = handOver_.writeResultBack(handOffStatus());
+    }
+    return writeSucceeded_;
 }
 
 void OvAppStandAlone::init(int& argc, char** argv)
