@@ -139,15 +139,18 @@ TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)
     EXPECT_TRUE(logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
 }
 
-// Whether the process has its own SIGSEGV handler in place.
-bool catchesSegmentationFaults(qint64 pid)
+// Whether the crash guard's handlers are in place: SIGILL as well, which
+// the address sanitizer leaves alone (it catches SIGSEGV from the start).
+bool crashGuardInstalled(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGSEGV - 1)) & 1;
+        if (line.startsWith("SigCgt:")) {
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return ((caught >> (SIGSEGV - 1)) & 1) && ((caught >> (SIGILL - 1)) & 1);
+        }
     }
     return false;
 }
@@ -195,7 +198,7 @@ TEST_F(ProgramTest, APlantedLogFolderIsNeitherSearchedNorWrittenTo)
         program.setProcessEnvironment(environment());
         program.start(QStringLiteral(ORVANE3_PROGRAM), QStringList());
         ASSERT_TRUE(program.waitForStarted(30000));
-        ASSERT_TRUE(QTest::qWaitFor([&program] { return catchesSegmentationFaults(program.processId()); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&program] { return crashGuardInstalled(program.processId()); }, 30000));
         ::kill(static_cast<pid_t>(program.processId()), SIGSEGV);
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
