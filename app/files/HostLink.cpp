@@ -14,6 +14,44 @@
 
 namespace {
 
+// A control file holds a handful of elements: these bounds are far above
+// any real one, and keep a crafted file (deep nesting costs the DOM parser
+// quadratic time) from blocking the start.
+constexpr qint64 kMaxControlFileBytes = qint64(1) << 20;
+constexpr int kMaxElementDepth = 64;
+
+[[noreturn]] void refuse(const QString& why, const QString& path)
+{
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(why, path).toUtf8().toStdString());
+}
+
+// Nesting deeper than kMaxElementDepth, found in one linear pass. A document
+// that does not parse is left to the real parse to report.
+bool nestedTooDeep(const QByteArray& text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxElementDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
+
+// A src must name a file in the control file's folder or below it.
+bool staysInFolder(const QString& src)
+{
+    if (src.isEmpty())
+        return true;
+    if (QDir::isAbsolutePath(src))
+        return false;
+    const QString cleaned = QDir::cleanPath(src);
+    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
+}
+
 std::unique_ptr<HostLink>& currentLink()
 {
     static std::unique_ptr<HostLink> link;
@@ -44,14 +82,25 @@ bool HostLink::readControlFile()
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
+    const QByteArray text = file.read(kMaxControlFileBytes + 1);
+    if (text.size() > kMaxControlFileBytes)
+        refuse(QStringLiteral("XML control file too large"), path_);
+    if (nestedTooDeep(text))
+        refuse(QStringLiteral("XML control file nested too deeply"), path_);
     // The stream reader bounds entity expansion, so a crafted DOCTYPE cannot
     // blow up.
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(text);
     QDomDocument parsed(QStringLiteral("HostLink"));
     if (!parsed.setContent(&reader, false))
         return false;
     document_ = parsed;
     buildIndex();
+    // The program writes the output file: never outside this folder.
+    for (const char* id : {"imageIn", "imageOut"}) {
+        const QString src = attribute(id, QStringLiteral("src"));
+        if (!staysInFolder(src))
+            refuse(QStringLiteral("XML control file names a path outside its folder"), src);
+    }
     inputPath() = resolvedSource(QStringLiteral("imageIn"));
     outputPath() = resolvedSource(QStringLiteral("imageOut"));
     config_ = element(QStringLiteral("config")).text();

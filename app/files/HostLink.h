@@ -23,7 +23,10 @@ public:
     // Parses the file, rebuilds the index and sets the process-wide input
     // and output paths. False for a document that does not parse (the paths
     // keep their values). Throws std::runtime_error("Unable to open XML
-    // control file: <path>") when the file cannot be opened.
+    // control file: <path>") when the file cannot be opened, and also,
+    // leaving the paths as they were, for a file above 1 MiB, elements
+    // nested more than 64 deep, or an "imageIn" or "imageOut" src that is
+    // absolute or leads out of the control file's folder.
     bool readControlFile();
 
     // The last element in document order with that id, or a null element.

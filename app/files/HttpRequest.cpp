@@ -1,5 +1,6 @@
 #include "files/HttpRequest.h"
 
+#include "files/BoundedBody.h"
 #include "shell/AppLogger.h"
 
 #include <QCryptographicHash>
@@ -43,10 +44,9 @@ void HttpRequest::kickOffTransfer(bool forced)
     status_ = 0;
     reason_.clear();
     body_.clear();
-    QNetworkRequest request(QUrl(url_, QUrl::TolerantMode));
     // A site that moved from http to https stays reachable; nothing less safe.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    pending_ = manager_->get(request);
+    pending_ = manager_->get(boundedRequest(QUrl(url_, QUrl::TolerantMode), stallMilliseconds_));
+    BoundedBody::collect(pending_, kMaxPageBytes);
 }
 
 bool HttpRequest::isSuppressed()
@@ -74,17 +74,27 @@ void HttpRequest::getFinishedSlot(QNetworkReply* reply)
         reply->deleteLater();
         return;
     }
-    // The toolkit reports HTTP error statuses as reply errors too; only a
-    // reply without any HTTP answer counts as a network error here.
+    // The toolkit reports HTTP error statuses as reply errors too: a reply
+    // without any HTTP answer, one whose transfer broke or stalled after the
+    // header (a network-layer error), and a page larger than the cap or cut
+    // short count as network errors here.
+    BoundedBody* body = BoundedBody::of(reply);
+    const BoundedBody::Outcome outcome = body->finish();
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !code.isValid()) {
-        appLog() << QStringLiteral("Error getting URL: %1. %2").arg(url_, reply->errorString());
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool networkLayer = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if ((error != QNetworkReply::NoError && !code.isValid()) || networkLayer || outcome != BoundedBody::Complete) {
+        const QString why = outcome == BoundedBody::TooLarge
+                                ? QStringLiteral("Page larger than %1 bytes").arg(kMaxPageBytes)
+                            : outcome == BoundedBody::CutShort ? QStringLiteral("Page cut short")
+                                                               : reply->errorString();
+        appLog() << QStringLiteral("Error getting URL: %1. %2").arg(url_, why);
         appLogEndl();
         pending_ = nullptr;
         reply->deleteLater();
         return;
     }
-    body_ = QString::fromUtf8(reply->readAll());
+    body_ = QString::fromUtf8(body->bytes());
     status_ = code.toInt();
     reason_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     evaluateReply();

@@ -8,6 +8,10 @@
 // prefix + "Cache" (the MD5 digest of the HTML part of the last page the
 // receiver took; only with the HTML check).
 //
+// A page is read as it arrives, up to kMaxPageBytes; a larger page, one cut
+// short of its announced length, and a transfer that stalls for the stall
+// timeout end as network errors.
+//
 // Main thread only; replies arrive through the event loop.
 #ifndef ORVANE_HTTPREQUEST_H
 #define ORVANE_HTTPREQUEST_H
@@ -23,8 +27,15 @@ class QNetworkReply;
 class HttpRequest : public QObject {
     Q_OBJECT
 public:
+    // The update and news pages are a few kilobytes.
+    static constexpr qint64 kMaxPageBytes = qint64(4) << 20;
+    static constexpr int kStallMilliseconds = 30000;
+
     HttpRequest(const QString& url, const QString& settingsPrefix, bool htmlCheck);
     ~HttpRequest() override;
+
+    // For the requests sent from now on (tests shorten it).
+    void setStallTimeout(int milliseconds) { stallMilliseconds_ = milliseconds; }
 
     const QString& url() const { return url_; }
     bool isPending() const { return pending_ != nullptr; }
@@ -67,6 +78,7 @@ private:
     QString body_;
     QSettings settings_;
     bool forced_ = false;
+    int stallMilliseconds_ = kStallMilliseconds;
 };
 
 #endif

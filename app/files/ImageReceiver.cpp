@@ -55,6 +55,11 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
         return;
     }
     if (isNetworkUrl(url)) {
+        // A drop names an image or two (a thumbnail's link and the larger
+        // image); a text of thousands of addresses does not start thousands
+        // of downloads.
+        if (getters_.size() >= kMaxFetches)
+            return;
         const QUrl fetch(QUrl::fromPercentEncoding(url.toString().toUtf8()), QUrl::TolerantMode);
         auto* getter = new NetworkImageGetter(fetch);
         getters_.append(getter);

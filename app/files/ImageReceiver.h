@@ -31,6 +31,9 @@ public:
     explicit ImageReceiver(const QMimeData* data);
     ~ImageReceiver() override;
 
+    // The most web addresses one drop fetches; later ones are ignored.
+    static constexpr int kMaxFetches = 16;
+
     // Shows progress when fetches run, then checks for completion (with
     // nothing to fetch the drop ends here).
     void start();

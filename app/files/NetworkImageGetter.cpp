@@ -1,5 +1,6 @@
 #include "files/NetworkImageGetter.h"
 
+#include "files/BoundedBody.h"
 #include "files/ToolkitImageReader.h"
 #include "shell/AppLogger.h"
 
@@ -13,21 +14,20 @@
 
 namespace {
 
-QNetworkRequest requestFor(const QUrl& url)
-{
-    QNetworkRequest request(url);
-    // Qt follows redirects to http and https only; never to a less safe one.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
-
 bool followedSafely(const QNetworkReply* reply)
 {
     const QString scheme = reply->url().scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
 }
 
+int g_stallMilliseconds = NetworkImageGetter::kStallMilliseconds;
+
 }  // namespace
+
+void NetworkImageGetter::setStallTimeout(int milliseconds)
+{
+    g_stallMilliseconds = milliseconds;
+}
 
 NetworkImageGetter::NetworkImageGetter(const QUrl& url) : url_(url), manager_(new QNetworkAccessManager(this))
 {
@@ -43,18 +43,22 @@ bool NetworkImageGetter::acceptableSize(const QSize& size)
 void NetworkImageGetter::start()
 {
     state_ = 1;
-    manager_->head(requestFor(url_));
+    manager_->head(boundedRequest(url_, g_stallMilliseconds));
 }
 
 void NetworkImageGetter::replyFinished(QNetworkReply* reply)
 {
     // Replies stay with the manager and go when the getter is deleted.
-    if (tooLarge_) {
+    BoundedBody* body = BoundedBody::of(reply);
+    const BoundedBody::Outcome outcome = body ? body->finish() : BoundedBody::Complete;
+    if (outcome == BoundedBody::TooLarge) {
         logFailure(QStringLiteral(", more than %1 bytes").arg(kMaxDownloadBytes));
         emit finished();
         return;
     }
-    if (reply->error() != QNetworkReply::NoError || !followedSafely(reply)) {
+    // A stalled transfer (aborted by the timeout) and a body cut short are
+    // network errors.
+    if (reply->error() != QNetworkReply::NoError || outcome == BoundedBody::CutShort || !followedSafely(reply)) {
         emit finished();
         return;
     }
@@ -75,7 +79,7 @@ void NetworkImageGetter::headFinished(QNetworkReply* reply)
             if (type.contains(QString::fromLatin1(name))) {
                 format_ = name;
                 state_ = 2;
-                capDownload(manager_->get(requestFor(url_)));
+                BoundedBody::collect(manager_->get(boundedRequest(url_, g_stallMilliseconds)), kMaxDownloadBytes);
                 return;
             }
         }
@@ -84,23 +88,15 @@ void NetworkImageGetter::headFinished(QNetworkReply* reply)
     emit finished();
 }
 
-void NetworkImageGetter::capDownload(QNetworkReply* reply)
-{
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
-            tooLarge_ = true;
-            reply->abort();
-        }
-    });
-}
-
 void NetworkImageGetter::getFinished(QNetworkReply* reply)
 {
     // The header names the size: nothing beyond the limits is decoded. A
     // format that cannot tell is decoded and checked afterwards (the
-    // download itself is capped). The decoding is File > Open's, with its
-    // checks and the EXIF orientation.
-    QByteArray bytes = reply->readAll();
+    // download itself is capped, counted as it arrives). The decoding is
+    // File > Open's, with its checks and the EXIF orientation.
+    QByteArray bytes;
+    if (const BoundedBody* body = BoundedBody::of(reply))
+        bytes = body->bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QSize size = QImageReader(&buffer, format_).size();

@@ -1,8 +1,9 @@
 // Fetches one image from a web address: a HEAD request first, and a GET
 // only when the reply's content type names an image format the toolkit
-// reads. Downloads are capped in size, and the image's dimensions are
-// checked before it is decoded. Redirects are followed to http and https
-// addresses only.
+// reads. Downloads are capped in size as they arrive (uncompressed on the
+// wire), a transfer that stalls ends as a network error, as does a body cut
+// short, and the image's dimensions are checked before it is decoded.
+// Redirects are followed to http and https addresses only.
 //
 // Created without a parent; emits finished() exactly once, after which the
 // owner deletes it. Main thread only.
@@ -26,6 +27,11 @@ public:
     static constexpr qint64 kMaxDownloadBytes = qint64(256) << 20;
     static constexpr qint64 kMaxImagePixels = qint64(200) * 1000 * 1000;
     static constexpr int kMaxImageSide = 65535;
+    // A request during which no byte moves for this long is aborted.
+    static constexpr int kStallMilliseconds = 30000;
+
+    // The stall timeout of the requests sent from now on (tests shorten it).
+    static void setStallTimeout(int milliseconds);
 
     explicit NetworkImageGetter(const QUrl& url);
 
@@ -48,7 +54,6 @@ private slots:
 private:
     void headFinished(QNetworkReply* reply);
     void getFinished(QNetworkReply* reply);
-    void capDownload(QNetworkReply* reply);
     void logFailure(const QString& detail);
 
     QUrl url_;
@@ -56,7 +61,6 @@ private:
     QImage image_;
     int state_ = 0;
     QByteArray format_;
-    bool tooLarge_ = false;
 };
 
 #endif

@@ -5,10 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -167,6 +167,65 @@ bool dataCovers(TIFF* tif, const QString& path)
     return dataCovers(tif, uint64_t(std::max<qint64>(QFileInfo(path).size(), 0)));
 }
 
+// libtiff's file over a growing byte array: the TIFF is built in memory, so
+// saving needs no room in the temporary folder and leaves nothing there.
+// A byte array holds a little under 2 GiB.
+constexpr qint64 kMaxMemoryFileBytes = std::numeric_limits<int>::max() - 1024;
+
+struct MemoryFile {
+    QByteArray* bytes;
+    qint64 pos = 0;
+};
+
+tsize_t memoryRead(thandle_t handle, tdata_t buffer, tsize_t size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const qint64 n = std::max<qint64>(0, std::min<qint64>(size, file->bytes->size() - file->pos));
+    std::memcpy(buffer, file->bytes->constData() + file->pos, size_t(n));
+    file->pos += n;
+    return tsize_t(n);
+}
+
+tsize_t memoryWrite(thandle_t handle, tdata_t buffer, tsize_t size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const qint64 end = file->pos + size;
+    if (size < 0 || end > kMaxMemoryFileBytes)
+        return -1;
+    if (end > file->bytes->size())
+        file->bytes->append(QByteArray(int(end - file->bytes->size()), '\0'));
+    std::memcpy(file->bytes->data() + file->pos, buffer, size_t(size));
+    file->pos = end;
+    return size;
+}
+
+toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const qint64 base = whence == SEEK_CUR ? file->pos : whence == SEEK_END ? file->bytes->size() : 0;
+    file->pos = base + qint64(offset);
+    return toff_t(file->pos);
+}
+
+int memoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t memorySize(thandle_t handle)
+{
+    return toff_t(static_cast<MemoryFile*>(handle)->bytes->size());
+}
+
+int memoryMap(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+void memoryUnmap(thandle_t, tdata_t, toff_t)
+{
+}
+
 template <typename T>
 void premultiplyRow(const T* in, T* out, int width)
 {
@@ -226,12 +285,12 @@ bool RgbaFileIo::writeTiff(const void* pixels, int width, int height, int rowByt
 {
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
         return false;
-    QTemporaryFile temp;
-    if (!temp.open())
-        return false;
-    temp.close();
+    out.clear();
+    MemoryFile file{&out};
     {
-        TiffPtr tif = openTiff(temp.fileName(), "w");
+        silenceLibtiff();
+        TiffPtr tif(TIFFClientOpen("memory", "w", &file, memoryRead, memoryWrite, memorySeek, memoryClose,
+                                   memorySize, memoryMap, memoryUnmap));
         if (!tif)
             return false;
         TIFF* t = tif.get();
@@ -261,9 +320,5 @@ bool RgbaFileIo::writeTiff(const void* pixels, int width, int height, int rowByt
         if (!TIFFFlush(t))
             return false;
     }
-    QFile written(temp.fileName());
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
-    out = written.readAll();
     return !out.isEmpty();
 }

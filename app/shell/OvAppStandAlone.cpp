@@ -18,16 +18,21 @@ OvAppStandAlone::~OvAppStandAlone()
     // layer stays as the plug-in gave it.
     if (std::uncaught_exceptions() > exceptionsAtStart_)
         setHandOffStatus(HandOffCancelled);
-    if (!resultWritten_)
-        handOver_.writeResultBack(handOffStatus());
+    writeResultBack();
 }
 
 void OvAppStandAlone::writeHandOverResult()
 {
-    if (resultWritten_)
-        return;
-    resultWritten_ = true;
-    handOver_.writeResultBack(handOffStatus());
+    writeResultBack();
+}
+
+bool OvAppStandAlone::writeResultBack()
+{
+    if (!resultWritten_) {
+        resultWritten_ = true;
+        writeSucceeded_ = handOver_.writeResultBack(handOffStatus());
+    }
+    return writeSucceeded_;
 }
 
 void OvAppStandAlone::init(int& argc, char** argv)

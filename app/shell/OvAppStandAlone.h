@@ -17,8 +17,13 @@ class OvAppStandAlone : public OvApp {
     Q_OBJECT
 public:
     explicit OvAppStandAlone(int startMode);
-    // Writes the result back, then closes the inherited handles.
+    // Writes the result back (unless done before), then closes the
+    // inherited handles.
     ~OvAppStandAlone() override;
+
+    // Writes the cut-out back for the current hand-off status, once: later
+    // calls answer the first call's result. False when the write failed.
+    bool writeResultBack();
 
     // OvApp::init, the hand-over's images, then the main window. A hand-over
     // that cannot be read throws before any window is made.
@@ -39,6 +44,7 @@ private:
     OvSourceImage* blend_ = nullptr;
     int exceptionsAtStart_;
     bool resultWritten_ = false;
+    bool writeSucceeded_ = true;
 };
 
 #endif

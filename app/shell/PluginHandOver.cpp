@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
 
@@ -37,10 +38,22 @@ int parseHandle(const QString& text)
     return fd;
 }
 
+// Only an unlinked memory object (a memfd or an O_TMPFILE file, link count
+// 0) is hand-over memory: a named file on disk could be anyone's file.
 bool isHandOverMemory(int fd, quint64 bytes)
 {
     struct stat info;
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && quint64(info.st_size) == bytes;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0 &&
+           quint64(info.st_size) == bytes;
+}
+
+// Width x height x bytes per pixel without wrapping: false when the product
+// does not fit in 64 bits.
+bool imageBytes(int width, int height, int depth, quint64* bytes)
+{
+    quint64 rowBytes = 0;
+    return !__builtin_mul_overflow(quint64(depth / 8 * 4), quint64(width), &rowBytes) &&
+           !__builtin_mul_overflow(rowBytes, quint64(height), bytes);
 }
 
 }  // namespace
@@ -66,8 +79,8 @@ void PluginHandOver::checkArguments(const QStringList& arguments)
     title_ = arguments.at(8);
     if (depth_ != 8 && depth_ != 16)
         throw HandOverError("hand-over: depth must be 8 or 16");
-    const quint64 bytes = quint64(depth_ / 8 * 4) * quint64(width_) * quint64(height_);
-    if (bytes >= kMaxMappingBytes)
+    quint64 bytes = 0;
+    if (!imageBytes(width_, height_, depth_, &bytes) || bytes >= kMaxMappingBytes)
         throw HandOverError("hand-over: image too large");
     // A descriptor that is no memory of exactly this size is not taken (nor
     // closed): it may be anything this process holds.
@@ -75,6 +88,7 @@ void PluginHandOver::checkArguments(const QStringList& arguments)
         throw HandOverError("hand-over: handle is no memory of the image's size");
     if (!result_.adopt(resultFd) || !source_.adopt(sourceFd))
         throw HandOverError("hand-over: handle not open");
+    bytes_ = bytes;
 }
 
 void PluginHandOver::readMapped(const QStringList& arguments)
@@ -99,8 +113,12 @@ void PluginHandOver::readMapped(const QStringList& arguments)
 
 void PluginHandOver::copyIn(const SharedMemory& memory, bool blend)
 {
+    // The plug-in may have resized the memory since the check: only the size
+    // agreed on is ever mapped, and only while the memory still has it.
+    if (memory.size() != bytes_)
+        throw HandOverError("hand-over: memory no longer has the image's size");
     const size_t samples = size_t(width_) * size_t(height_) * 4;
-    const SharedMemoryView view(memory, memory.size());
+    const SharedMemoryView view(memory, bytes_);
     if (!view.isValid())
         throw HandOverError("hand-over: memory cannot be mapped");
     if (depth_ == 8) {
@@ -126,6 +144,9 @@ void PluginHandOver::readControlFile(const QString& path)
     setCurrentHostLink(link);
     link->readControlFile();
     const QString input = controlFileInputPath();
+    // A FIFO or a device would block the start or never end.
+    if (!QFileInfo(input).isFile())
+        throw std::runtime_error("hand-over: input is no regular file: " + input.toStdString());
     QImage image;
     if (!image.load(input, "PNG"))
         throw std::runtime_error("hand-over: input PNG cannot be read: " + input.toStdString());
@@ -206,7 +227,16 @@ bool PluginHandOver::writeResultBack(int handOffStatus)
 
 bool PluginHandOver::copyOut()
 {
-    const SharedMemoryView view(result_, result_.size());
+    // A result memory that shrank (or grew) during the run is not written:
+    // the plug-in no longer expects this image there.
+    const quint64 now = result_.size();
+    if (now != bytes_) {
+        appLog() << "Plug-in hand-over: result memory has " << now << " bytes, not the " << bytes_
+                 << " agreed at start; nothing written";
+        appLogEndl();
+        return false;
+    }
+    const SharedMemoryView view(result_, bytes_);
     if (!view.isValid()) {
         appLog() << "Plug-in hand-over: result memory cannot be mapped";
         appLogEndl();

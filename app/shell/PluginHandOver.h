@@ -40,7 +40,8 @@ public:
     PluginHandOver& operator=(const PluginHandOver&) = delete;
 
     // Checks every value (handles open, sizes positive, depth 8 or 16, each
-    // memory exactly the image's size below 4 GiB), copies both memories and
+    // memory an unlinked object of exactly the image's size below 4 GiB),
+    // copies both memories and
     // builds the images. Throws HandOverError, having copied nothing, on any
     // bad value.
     void readMapped(const QStringList& arguments);
@@ -50,7 +51,8 @@ public:
 
     // The cut-out back: into the result memory or to the output PNG, only
     // when status is 0 (Apply) and a hand-over was read. False when writing
-    // failed.
+    // failed, or when the result memory no longer has the size agreed at
+    // start (nothing is written then).
     bool writeResultBack(int handOffStatus);
 
     // Whether the blend buffer (the cut-out) differs from what the host
@@ -82,6 +84,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int depth_ = 0;
+    quint64 bytes_ = 0;  // each memory's size, agreed at start
     QString byteOrder_;
     QString title_;
     // Digest of the blend buffer as it was handed over.

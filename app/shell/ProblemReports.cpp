@@ -21,13 +21,17 @@ QString supportEmailAddress()
 
 void checkForProblemReports(QWidget* parent)
 {
+    // Only our own folder is searched, emptied and moved about: a link or a
+    // folder of another user planted in its place is left alone.
+    if (!ensurePrivateLogDirectory())
+        return;
     QDir folder = logDirectory();
     const QStringList dumps =
         folder.entryList(QStringList{QStringLiteral("*%1").arg(QStringLiteral(".dmp"))}, QDir::Files, QDir::Unsorted);
     if (dumps.isEmpty())
         return;
 
-    // The log folder is private to the user (LogPaths), so "Event" inside it is too.
+    // The log folder is private to the user, so "Event" inside it is too.
     if (!folder.exists(kEvent) && !folder.mkdir(kEvent))
         return;
     QDir event(folder.filePath(kEvent));

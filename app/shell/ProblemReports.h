@@ -10,8 +10,9 @@
 
 class QWidget;
 
-// Runs the check once; the box is parented to `parent`. When "Event" cannot
-// be made, nothing is moved or deleted and no box is shown.
+// Runs the check once; the box is parented to `parent`. When the log folder
+// fails its check (a link, another owner) or "Event" cannot be made,
+// nothing is moved or deleted and no box is shown.
 void checkForProblemReports(QWidget* parent);
 
 // The support address named in the problem-report box.

@@ -15,8 +15,9 @@ int guardedMain(int& argc, char** argv)
 {
     // The report shares its base name with the run's log (the start time is
     // fixed here), and the folder is made now so a fault at any time can write.
-    const QByteArray report = QFile::encodeName(dumpFilePath());
-    ensurePrivateLogDirectory();
+    // A folder planted by someone else (a link, another owner) gets no
+    // report: the guard then only prints its message.
+    const QByteArray report = ensurePrivateLogDirectory() ? QFile::encodeName(dumpFilePath()) : QByteArray();
     const QByteArray message =
         QStringLiteral("Sorry - %1 has encountered a problem and is exiting.").arg(productName()).toUtf8();
     platform::installCrashGuard(report.constData(), message.constData());
@@ -34,6 +35,11 @@ int runMain(int& argc, char** argv)
         OvAppStandAlone app(mode);
         app.init(argc, argv);
         const int result = app.run();
+        // The cut-out goes back here, not in the destructor, so that a write
+        // that fails (a result memory resized during the run) is the run's
+        // failure and never reported as Apply.
+        if (!app.writeResultBack())
+            return 12;
         return mode == StartPluginMapped ? app.handOffStatus() : result;
     } catch (const std::bad_alloc&) {
         return 11;

@@ -2,8 +2,9 @@
 // the application object's life, and the exit status.
 //
 // Exit status: "--about" alone 0; start mode 2 the hand-off status (0, 1, 2);
-// otherwise the event loop's result; std::bad_alloc 11; any other exception
-// 12; a fault caught by the crash guard 255.
+// otherwise the event loop's result; std::bad_alloc 11; any other exception,
+// or a cut-out that could not be written back, 12; a fault caught by the
+// crash guard 255.
 #ifndef ORVANE_RUNMAIN_H
 #define ORVANE_RUNMAIN_H
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -133,6 +134,45 @@ TEST(FullDiskSave, SourceImageSaveFailsAndKeepsItsFile)
     }
     OvDialogs::setWarningHook({});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The temporary folder, pointed elsewhere for one test and restored after.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const QString& path) : saved_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolderAt() { qputenv("TMPDIR", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+TEST(TiffSave, NeedsNoRoomInTheTemporaryFolderAndLeavesNothingThere)
+{
+    QTemporaryDir target;
+    QTemporaryDir emptyTemp;
+    const QString path = QDir(target.path()).filePath("picture.tif");
+    ASSERT_TRUE(RgbaFileIo::saveBytes(path, tiffOf(32, 24)));
+    OvSourceImage image(path);
+    ASSERT_TRUE(image.isValid());
+    // A "folder" that cannot take a file (it is a file), and one that must
+    // stay empty.
+    const QString notAFolder = QDir(target.path()).filePath("file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    for (const QString& temp : {notAFolder, emptyTemp.path()}) {
+        SCOPED_TRACE(temp.toStdString());
+        TemporaryFolderAt at(temp);
+        ASSERT_EQ(QDir::tempPath(), QFileInfo(temp).canonicalFilePath());
+        EXPECT_TRUE(image.save());
+        EXPECT_TRUE(QDir(emptyTemp.path()).isEmpty());
+    }
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), (QStringList{"file", "picture.tif"}));
+    QImage back;
+    ASSERT_TRUE(RgbaFileIo::readTiff8(path, back));
+    EXPECT_EQ(back.size(), QSize(32, 24));
+    EXPECT_EQ(back.pixelColor(31, 23), QColor(0x40, 0x40, 0x40, 0x40));
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(HostLinkTest, SourcePathsAreJoinedAndCleaned)
     const Row rows[] = {
         {"in.png", folder.path() + "/in.png"},
         {"./a/./b/../in.png", folder.path() + "/a/in.png"},
-        {"/elsewhere/in.png", "/elsewhere/in.png"},
+        {"a/../b/../in.png", folder.path() + "/in.png"},
+        {"..in.png", folder.path() + "/..in.png"},
         {"", folder.path() + "/"},
     };
     for (const Row& row : rows) {
@@ -82,6 +83,36 @@ TEST_F(HostLinkTest, MalformedFileKeepsThePathsAndAReadRebuildsTheIndex)
     control(R"(<r><i id="imageIn" src="three.png"/></r>)");
     ASSERT_TRUE(good.readControlFile());
     EXPECT_EQ(controlFileInputPath(), folder.path() + "/three.png");
+}
+
+TEST_F(HostLinkTest, PathsOutsideTheFolderAndOutsizedFilesAreRefused)
+{
+    HostLink good(control(R"(<r><i id="imageIn" src="in.png"/><o id="imageOut" src="out.png"/></r>)"));
+    ASSERT_TRUE(good.readControlFile());
+    const QByteArray deep = QByteArray("<a>").repeated(65) + "<i id=\"imageIn\" src=\"in.png\"/>" +
+                            QByteArray("</a>").repeated(65);
+    const QByteArray big = "<r><i id=\"imageIn\" src=\"in.png\"/><!--" + QByteArray(1 << 20, ' ') + "--></r>";
+    const QByteArray rows[] = {
+        R"(<r><i id="imageIn" src="in.png"/><o id="imageOut" src="/tmp/elsewhere.png"/></r>)",
+        R"(<r><i id="imageIn" src="/etc/passwd"/><o id="imageOut" src="out.png"/></r>)",
+        R"(<r><i id="imageIn" src="in.png"/><o id="imageOut" src="../out.png"/></r>)",
+        R"(<r><i id="imageIn" src="in.png"/><o id="imageOut" src="sub/../../x/out.png"/></r>)",
+        R"(<r><i id="imageIn" src=".."/></r>)",
+        deep,
+        big,
+    };
+    for (const QByteArray& text : rows) {
+        SCOPED_TRACE(text.left(100).constData());
+        HostLink link(control(text));
+        EXPECT_THROW(link.readControlFile(), std::runtime_error);
+        EXPECT_EQ(controlFileInputPath(), folder.path() + "/in.png");
+        EXPECT_EQ(controlFileOutputPath(), folder.path() + "/out.png");
+    }
+    // 64 levels still read.
+    HostLink nested(control(QByteArray("<a>").repeated(63) + "<i id=\"imageIn\" src=\"deep.png\"/>" +
+                            QByteArray("</a>").repeated(63)));
+    ASSERT_TRUE(nested.readControlFile());
+    EXPECT_EQ(controlFileInputPath(), folder.path() + "/deep.png");
 }
 
 TEST_F(HostLinkTest, UnopenableFileThrowsWithItsPath)

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kNewsPath = "/en/news/ov_3_latest_news.html";
@@ -215,6 +217,61 @@ TEST_F(HttpChecksTest, NetworkErrorIsOnlyLoggedAndTheRequestCanBeSentAgain)
     server.setReply(kNewsPath, ScriptedReply{200, "OK", "text/html", kPage});
     runNews();
     EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(HttpChecksTest, EndlessCutShortAndSilentPagesEndAsNetworkErrors)
+{
+    ScriptedReply endless{200, "OK", "text/html", {}};
+    endless.endless = true;
+    ScriptedReply cutShort{200, "OK", "text/html", kPage};
+    cutShort.announced = 4000;
+    ScriptedReply silent{200, "OK", "text/html", kPage};
+    silent.hold = true;
+    struct Row {
+        QByteArray path;
+        ScriptedReply reply;
+        QString why;  // the end of the log line; empty: any reason
+    };
+    const Row rows[] = {
+        {"/endless.html", endless, QStringLiteral("Page larger than 4194304 bytes")},
+        {"/short.html", cutShort, {}},
+        {"/silent.html", silent, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.constData());
+        server.setReply(row.path, row.reply);
+        const QString url = server.url(QString::fromLatin1(row.path));
+        HttpRequest request(url, QStringLiteral("News"), true);
+        request.setStallTimeout(300);
+        QSignalSpy response(&request, &HttpRequest::response);
+        LogTail log;
+        request.kickOffTransfer(true);
+        ASSERT_TRUE(LoopbackServer::waitFor([&request] { return !request.isPending(); }, 20000));
+        EXPECT_TRUE(response.isEmpty());
+        bool logged = false;
+        for (const QString& line : log.lines())
+            logged |= line.startsWith(QStringLiteral("Error getting URL: %1. %2").arg(url, row.why));
+        EXPECT_TRUE(logged) << log.dump();
+    }
+    // The endless page was cut off near the cap, not read on.
+    EXPECT_LT(server.endlessBytes(), HttpRequest::kMaxPageBytes + (qint64(8) << 20));
+}
+
+TEST_F(HttpChecksTest, CompressedPageIsNeverInflated)
+{
+    // 8 MiB that deflate to a few kilobytes.
+    ScriptedReply bomb{200, "OK", "text/html", qCompress(QByteArray(8 << 20, '<'), 9).mid(4)};
+    bomb.encoding = "deflate";
+    server.setReply("/bomb.html", bomb);
+    HttpRequest request(server.url("/bomb.html"), QStringLiteral("News"), false);
+    qint64 largest = 0;
+    QObject::connect(&request, &HttpRequest::response, [&largest](const QString& body, bool) {
+        largest = std::max<qint64>(largest, body.size());
+        return true;
+    });
+    request.kickOffTransfer(true);
+    ASSERT_TRUE(LoopbackServer::waitFor([&request] { return !request.isPending(); }));
+    EXPECT_LT(largest, qint64(1) << 20);
 }
 
 TEST_F(HttpChecksTest, UpdateOffersTheDownloadPageOrRemindsLater)

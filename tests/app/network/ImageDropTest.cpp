@@ -397,6 +397,52 @@ TEST_F(ImageDropTest, FetchEndingWhileTheHandOnAsksIsNotHandedOnAgain)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+TEST_F(ImageDropTest, SilentServerAndCutShortImageEndTheDropByThemselves)
+{
+    ScriptedReply silent{200, "OK", "image/png", encoded(50, 50, "PNG")};
+    silent.hold = true;
+    server.setReply("/silent.png", silent);
+    // Half a JPEG decodes (grey below the cut): only the length tells.
+    QImage picture(96, 96, QImage::Format_RGB32);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 2, (x * y) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 95);
+    ScriptedReply cut{200, "OK", "image/jpeg", jpeg.left(jpeg.size() / 2)};
+    cut.announced = jpeg.size();
+    server.setReply("/cut.jpg", cut);
+    ASSERT_FALSE(QImage::fromData(cut.body, "JPEG").isNull());
+    NetworkImageGetter::setStallTimeout(300);
+    for (const char* path : {"/silent.png", "/cut.jpg"}) {
+        SCOPED_TRACE(path);
+        warnings.clear();
+        QMimeData data;
+        data.setUrls({QUrl(server.url(QString::fromLatin1(path)))});
+        dropAndWait(&data);
+        EXPECT_TRUE(delivered.isEmpty());
+        EXPECT_EQ(warnings.join('|'), kWarning);
+    }
+    NetworkImageGetter::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
+}
+
+TEST_F(ImageDropTest, OneDropFetchesABoundedNumberOfAddresses)
+{
+    QList<QUrl> urls;
+    for (int i = 0; i < 3 * ImageReceiver::kMaxFetches; ++i)
+        urls.append(QUrl(server.url(QStringLiteral("/%1.png").arg(i))));
+    QMimeData data;
+    data.setUrls(urls);
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->getterCount(), ImageReceiver::kMaxFetches);
+    QSignalSpy finished(receiver, &ImageReceiver::finished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(server.requests().size(), ImageReceiver::kMaxFetches);
+}
+
 TEST(NamedImageTest, NameIsTheDecodedFileNameOfTheAddress)
 {
     EXPECT_EQ(NamedImage(QImage(), QUrl()).name(), QString());

@@ -70,8 +70,26 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& method, const 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (!reply.encoding.isEmpty())
+        head += "Content-Encoding: " + reply.encoding + "\r\n";
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.announced < 0 ? reply.body.size() : reply.announced) +
+                "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (reply.endless && method != "HEAD") {
+        // Keeps about a megabyte queued until the client closes the connection.
+        const QByteArray block = reply.body.isEmpty() ? QByteArray(64 * 1024, 'x') : reply.body;
+        auto more = [this, socket, block] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20)) {
+                socket->write(block);
+                endlessBytes_ += block.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        return;
+    }
     if (method != "HEAD")
         socket->write(reply.body);
     socket->disconnectFromHost();

@@ -1,6 +1,7 @@
 // A scripted HTTP/1.1 server on 127.0.0.1 for the network tests: each path
 // has a reply (status, reason, content type, body), may be held until the
-// test releases it, or may drop the connection without an answer. Every
+// test releases it (a silent server), may drop the connection without an
+// answer, announce more than it sends, or send a body without end. Every
 // request is recorded. Runs on the test's thread through its event loop.
 #ifndef ORVANE_TESTS_LOOPBACKSERVER_H
 #define ORVANE_TESTS_LOOPBACKSERVER_H
@@ -27,6 +28,9 @@ struct ScriptedReply {
     QByteArray body;
     bool hold = false;  // answered only when release() is called
     bool drop = false;  // the connection is closed without an answer
+    QByteArray encoding;     // a Content-Encoding header, when not empty
+    qint64 announced = -1;   // the Content-Length sent; -1 for the body's size
+    bool endless = false;    // after the header, the body repeats until the client leaves
 };
 
 struct RecordedRequest {
@@ -47,6 +51,8 @@ public:
 
     QList<RecordedRequest> requests() const { return requests_; }
     int count(const QByteArray& method, const QByteArray& path) const;
+    // Body bytes written for endless replies so far.
+    qint64 endlessBytes() const { return endlessBytes_; }
 
     // Processes events until the predicate holds or the time is up.
     static bool waitFor(const std::function<bool()>& done, int milliseconds = 10000);
@@ -64,6 +70,7 @@ private:
         QByteArray path;
     };
     QList<Held> held_;
+    qint64 endlessBytes_ = 0;
 };
 
 #endif

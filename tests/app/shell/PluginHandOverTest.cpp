@@ -16,9 +16,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +169,60 @@ TEST(PluginHandOverTest, PlugInPixelsNeedRowsThatHoldTheWidth)
     }
 }
 
+TEST(PluginHandOverTest, MemoryThatIsNoUnlinkedObjectOrWrapsTheSizeIsRefused)
+{
+    // A named file on disk of exactly the image's size.
+    QTemporaryDir folder;
+    FakePlugin plugin(4, 3, 8);
+    QFile named(folder.filePath("layer.raw"));
+    ASSERT_TRUE(named.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(named.resize(qint64(plugin.bytes)));
+    QStringList arguments = plugin.arguments();
+    const int namedFd = ::dup(named.handle());
+    plugin.given.push_back(namedFd);
+    arguments[3] = QString::fromStdString(SharedMemory::handleText(namedFd));
+    {
+        PluginHandOver handOver;
+        EXPECT_THROW(handOver.readMapped(arguments), HandOverError);
+        EXPECT_FALSE(handOver.isRead());
+    }
+    plugin.closeGiven();
+
+    // 8 x 1073807362 x 2147352580 is 2^64 + 64: wrapped, it matches 64-byte
+    // memories.
+    FakePlugin small(8, 1, 16);
+    arguments = small.arguments();
+    arguments[4] = QStringLiteral("1073807362");
+    arguments[5] = QStringLiteral("2147352580");
+    PluginHandOver handOver;
+    EXPECT_THROW(handOver.readMapped(arguments), HandOverError);
+    EXPECT_FALSE(handOver.isRead());
+}
+
+TEST(PluginHandOverTest, ResultMemoryResizedDuringTheRunIsNotWritten)
+{
+    struct Row {
+        int depth;
+        qint64 newBytes;  // the result memory's size at exit
+    };
+    const Row rows[] = {{8, 16}, {16, 40}, {8, 200}, {16, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.newBytes);
+        FakePlugin plugin(4, 3, row.depth);
+        plugin.fill(plugin.result, [](size_t i) { return i * 3; });
+        PluginHandOver handOver;
+        handOver.readMapped(plugin.arguments());
+        Opened images = take(handOver);
+        ASSERT_EQ(::ftruncate(plugin.result.handle(), row.newBytes), 0);
+        EXPECT_FALSE(handOver.writeResultBack(0));
+        // What is left of the memory is as the plug-in left it.
+        const size_t kept = std::min(size_t(row.newBytes), plugin.bytes);
+        SharedMemoryView view(plugin.result, kept ? kept : 1);
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(view.data()[i], static_cast<unsigned char>(i * 3)) << i;
+    }
+}
+
 class ControlFileHandOverTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& text)
@@ -219,7 +275,12 @@ TEST_F(ControlFileHandOverTest, BrokenControlFilesEndTheHandOver)
         write("malformed.qovx", R"(<job><in id="imageIn" src="in.png"></job>)"),
         folder.filePath("missing.qovx"),
         write("noimage.qovx", R"(<job><in id="imageIn" src="nothing.png"/></job>)"),
+        write("outside.qovx", R"(<job><in id="imageIn" src="in.png"/><o id="imageOut" src="/tmp/cut.png"/></job>)"),
+        write("fifo.qovx", R"(<job><in id="imageIn" src="pipe.png"/><o id="imageOut" src="cut.png"/></job>)"),
+        write("folder.qovx", R"(<job><in id="imageIn" src="."/><o id="imageOut" src="cut.png"/></job>)"),
     };
+    // Reading a FIFO would block until someone writes to it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe.png")).constData(), 0600), 0);
     for (const QString& control : rows) {
         SCOPED_TRACE(control.toStdString());
         PluginHandOver handOver;

@@ -9,8 +9,12 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,10 +69,21 @@ TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
     malformed.write(R"(<job><in id="imageIn" src="in.png"></job>)");
     malformed.close();
     QImage(4, 4, QImage::Format_RGB32).save(path("in.png"));
+    QFile outside(path("outside.qovx"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(R"(<job><in id="imageIn" src="in.png"/><out id="imageOut" src="/tmp/cut.png"/></job>)");
+    outside.close();
+    QFile pipe(path("pipe.qovx"));
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write(R"(<job><in id="imageIn" src="in.fifo"/><out id="imageOut" src="cut.png"/></job>)");
+    pipe.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("in.fifo")).constData(), 0600), 0);
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
         {"--xmlfd", path("control.qovx")},
         {"--xmlfd", path("malformed.qovx")},
+        {"--xmlfd", path("outside.qovx")},
+        {"--xmlfd", path("pipe.qovx")},
     };
     for (const QStringList& arguments : rows) {
         QProcess program;
@@ -76,7 +91,7 @@ TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
         program.start(QStringLiteral(ORVANE3_PROGRAM), arguments);
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 12) << arguments.first().toStdString();
+        EXPECT_EQ(program.exitCode(), 12) << arguments.last().toStdString();
     }
     const QStringList logs = logFiles();
     ASSERT_FALSE(logs.isEmpty());
@@ -122,6 +137,78 @@ TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)
     EXPECT_TRUE(event.exists(base + QStringLiteral(".dmp")));
     EXPECT_TRUE(event.exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(logDirectory().entryList(QStringList{QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
+}
+
+// Whether the crash guard's handlers are in place: SIGILL as well, which
+// the address sanitizer leaves alone (it catches SIGSEGV from the start).
+bool crashGuardInstalled(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return ((caught >> (SIGSEGV - 1)) & 1) && ((caught >> (SIGILL - 1)) & 1);
+        }
+    }
+    return false;
+}
+
+TEST_F(ProgramTest, APlantedLogFolderIsNeitherSearchedNorWrittenTo)
+{
+    enum Plant { Link, OtherOwner };
+    for (const Plant plant : {Link, OtherOwner}) {
+        SCOPED_TRACE(plant);
+        if (plant == OtherOwner && ::geteuid() != 0)
+            continue;  // only root can give a folder to another user
+        const QString folder = logDirectory().absolutePath();
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        const QString planted = path(QStringLiteral("planted%1").arg(int(plant)));
+        ASSERT_TRUE(QDir().mkpath(planted + QStringLiteral("/Event")));
+        const QStringList names = {QStringLiteral("2026.01.01_10.00.00.000.dmp"),
+                                   QStringLiteral("2026.01.01_10.00.00.000.txt"), QStringLiteral("Event/kept.dmp")};
+        for (const QString& name : names) {
+            QFile file(planted + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString target = plant == Link ? planted : folder;
+        if (plant == Link)
+            ASSERT_TRUE(QFile::link(planted, folder));
+        else {
+            ASSERT_TRUE(QDir().rename(planted, folder));
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        auto files = [&target] {
+            QStringList all = QDir(target).entryList(QDir::Files);
+            for (const QString& name : QDir(target + QStringLiteral("/Event")).entryList(QDir::Files))
+                all.append(QStringLiteral("Event/") + name);
+            return all;
+        };
+        const QStringList before = files();
+        ASSERT_EQ(before.size(), 3);
+
+        checkForProblemReports(nullptr);
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(files(), before);
+
+        // A crash writes no report there either.
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(ORVANE3_PROGRAM), QStringList());
+        ASSERT_TRUE(program.waitForStarted(30000));
+        ASSERT_TRUE(QTest::qWaitFor([&program] { return crashGuardInstalled(program.processId()); }, 30000));
+        ::kill(static_cast<pid_t>(program.processId()), SIGSEGV);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 255);
+        EXPECT_TRUE(
+            program.readAllStandardError().contains("Sorry - Orvane 3 has encountered a problem and is exiting."));
+        EXPECT_EQ(files(), before);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+    }
 }
 
 TEST_F(ProgramTest, TheFileOnTheCommandLineIsOpenedAndAnalysed)
