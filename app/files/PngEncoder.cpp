@@ -182,10 +182,16 @@ QByteArray PngEncoder::encode(const Image& image, int threads)
     std::atomic<int> next{0};
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    std::atomic<int> rowsDone{0};
+    auto work = [&](bool caller) {
         try {
-            for (int i = next++; i < layout.bands && !failed; i = next++)
+            for (int i = next++; i < layout.bands && !failed; i = next++) {
                 encodeBand(image, layout, i, bands[size_t(i)]);
+                const int rows = std::min(layout.rowsPerBand, image.height - i * layout.rowsPerBand);
+                const int done = rowsDone += rows;
+                if (caller && image.progress)
+                    image.progress(done);
+            }
         } catch (...) {
             if (!failed.exchange(true))
                 failure = std::current_exception();
@@ -195,12 +201,14 @@ QByteArray PngEncoder::encode(const Image& image, int threads)
     count = std::min(count, layout.bands);
     std::vector<std::thread> workers;
     for (int i = 1; i < count; ++i)
-        workers.emplace_back(work);
-    work();
+        workers.emplace_back(work, false);
+    work(true);
     for (std::thread& worker : workers)
         worker.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (image.progress)
+        image.progress(image.height);
 
     size_t total = 64;
     for (const Band& band : bands)

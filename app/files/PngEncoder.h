@@ -35,6 +35,9 @@ public:
         // samples big-endian), width * channels * depth / 8 bytes.
         std::function<void(int y, unsigned char* out)> row;
         std::vector<Chunk> chunks;
+        // Told the rows encoded so far, on the calling thread only, as the
+        // bands it encodes itself finish and once all are done.
+        std::function<void(int rows)> progress;
     };
 
     // The whole file; empty for an image of no pixels or another depth.

@@ -26,6 +26,9 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     reader->at += length;
 }
 
+RgbaFileIo::WriteProgress g_writeProgress;
+int g_lastPercent = -1;
+
 // Deflate turns at most 1032 bytes into one; the image data of a file is
 // the sum of its IDAT chunks.
 constexpr qint64 MaxDeflateRatio = 1032;
@@ -139,6 +142,25 @@ bool RgbaFileIo::readPng8(const QByteArray& bytes, QImage& out)
     });
 }
 
+RgbaFileIo::WriteProgress RgbaFileIo::setWriteProgress(WriteProgress progress)
+{
+    WriteProgress previous = std::move(g_writeProgress);
+    g_writeProgress = std::move(progress);
+    g_lastPercent = -1;
+    return previous;
+}
+
+void RgbaFileIo::reportRows(int done, int total)
+{
+    if (!g_writeProgress || total <= 0)
+        return;
+    const int percent = int(qint64(done) * 100 / total);
+    if (percent == g_lastPercent)
+        return;
+    g_lastPercent = percent;
+    g_writeProgress(percent);
+}
+
 bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
 {
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
@@ -164,6 +186,9 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
             }
         };
     }
+    g_lastPercent = -1;
+    if (g_writeProgress)
+        image.progress = [height](int rows) { RgbaFileIo::reportRows(rows, height); };
     out = PngEncoder::encode(image);
     return !out.isEmpty();
 }
