@@ -10,9 +10,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,6 +169,31 @@ TEST(PngEncoder, RefusesWhatItCannotWrite)
     image.height = 4;
     image.depth = 12;
     EXPECT_TRUE(PngEncoder::encode(image).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Progress comes on the calling thread, never backwards, ending at every row.
+TEST(PngEncoder, ProgressRisesToTheLastRowOnTheCallingThread)
+{
+    PngEncoder::Image image;
+    image.width = 300;
+    image.height = 3000;  // several bands
+    image.row = [](int y, unsigned char* out) { std::memset(out, y & 0xff, 300 * 4); };
+    std::vector<int> told;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    image.progress = [&](int rows) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        told.push_back(rows);
+    };
+    ASSERT_FALSE(PngEncoder::encode(image, 4).isEmpty());
+    EXPECT_FALSE(elsewhere);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), image.height);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 }  // namespace
