@@ -1,12 +1,125 @@
 #include "files/ProjectFile.h"
 
+#include "files/PngEncoder.h"
 #include "files/ProjectStreamCheck.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
+#include <QImage>
 #include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+// The PNG the toolkit would write for the image, as far as its reader tells:
+// the same colour type (so the same format when read), pixels and
+// resolution. False for what only the toolkit's writer knows how to keep
+// (text, offset, colour space, other formats).
+bool encodeImage(const QImage& image, QByteArray& png)
+{
+    if (image.isNull() || !image.textKeys().isEmpty() || !image.offset().isNull() || image.colorSpace().isValid())
+        return false;
+    PngEncoder::Image out;
+    out.width = image.width();
+    out.height = image.height();
+    const QImage* source = &image;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+        out.colour = PngEncoder::Rgba;
+        out.row = [source](int y, unsigned char* row) {
+            const auto* in = reinterpret_cast<const QRgb*>(source->constScanLine(y));
+            for (int x = 0; x < source->width(); ++x, row += 4) {
+                row[0] = uchar(qRed(in[x]));
+                row[1] = uchar(qGreen(in[x]));
+                row[2] = uchar(qBlue(in[x]));
+                row[3] = uchar(qAlpha(in[x]));
+            }
+        };
+        break;
+    case QImage::Format_RGB32:
+        out.colour = PngEncoder::Rgb;
+        out.row = [source](int y, unsigned char* row) {
+            const auto* in = reinterpret_cast<const QRgb*>(source->constScanLine(y));
+            for (int x = 0; x < source->width(); ++x, row += 3) {
+                row[0] = uchar(qRed(in[x]));
+                row[1] = uchar(qGreen(in[x]));
+                row[2] = uchar(qBlue(in[x]));
+            }
+        };
+        break;
+    case QImage::Format_RGBA8888:
+        out.colour = PngEncoder::Rgba;
+        out.row = [source](int y, unsigned char* row) {
+            std::memcpy(row, source->constScanLine(y), size_t(source->width()) * 4);
+        };
+        break;
+    case QImage::Format_RGBX8888:
+        out.colour = PngEncoder::Rgb;
+        out.row = [source](int y, unsigned char* row) {
+            const uchar* in = source->constScanLine(y);
+            for (int x = 0; x < source->width(); ++x, row += 3, in += 4)
+                std::memcpy(row, in, 3);
+        };
+        break;
+    case QImage::Format_RGB888:
+        out.colour = PngEncoder::Rgb;
+        out.row = [source](int y, unsigned char* row) {
+            std::memcpy(row, source->constScanLine(y), size_t(source->width()) * 3);
+        };
+        break;
+    default:
+        return false;
+    }
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
+        QByteArray physical;
+        QDataStream put(&physical, QIODevice::WriteOnly);
+        put << quint32(qMax(0, image.dotsPerMeterX())) << quint32(qMax(0, image.dotsPerMeterY())) << quint8(1);
+        out.chunks.push_back({QByteArrayLiteral("pHYs"), physical});
+    }
+    png = PngEncoder::encode(out);
+    return !png.isEmpty();
+}
+
+// The toolkit's own stream of the tree, except that images are encoded by
+// encodeImage(): the toolkit's writer spends seconds on a photo. Maps and
+// lists are walked here to reach their images, byte for byte as the toolkit
+// writes them (a map's entries from the last key to the first).
+void writeTree(QDataStream& out, const QVariant& value)
+{
+    const int type = value.userType();
+    const qint8 isNull = value.data_ptr().is_null ? 1 : 0;
+    if (type == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        out << quint32(type) << isNull << quint32(map.size());
+        for (auto it = map.constEnd(); it != map.constBegin();) {
+            --it;
+            out << it.key();
+            writeTree(out, it.value());
+        }
+        return;
+    }
+    if (type == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        out << quint32(type) << isNull << quint32(list.size());
+        for (const QVariant& item : list)
+            writeTree(out, item);
+        return;
+    }
+    QByteArray png;
+    if (type == QMetaType::QImage && encodeImage(value.value<QImage>(), png)) {
+        out << quint32(type) << isNull << qint32(1);  // 1: not a null image
+        if (out.writeRawData(png.constData(), png.size()) != png.size())
+            out.setStatus(QDataStream::WriteFailed);
+        return;
+    }
+    out << value;
+}
+
+}  // namespace
 
 bool ProjectFile::isReadableVersion(qint32 version)
 {
@@ -33,7 +146,7 @@ bool ProjectFile::write(QIODevice& device, quint16 checkValue, const QVariant& d
     QDataStream out(&device);
     out.setVersion(StreamVersion);
     out << Magic << Version << checkValue;
-    out << document;
+    writeTree(out, document);
     return out.status() == QDataStream::Ok;
 }
 

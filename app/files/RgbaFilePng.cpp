@@ -1,6 +1,8 @@
 // The PNG half of RgbaFileIo.
 #include "files/RgbaFileIo.h"
 
+#include "files/PngEncoder.h"
+
 #include <png.h>
 
 #include <QSaveFile>
@@ -24,16 +26,8 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     reader->at += length;
 }
 
-void writeToMemory(png_structp png, png_bytep data, png_size_t length)
-{
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), int(length));
-}
-
-void flushNothing(png_structp) {}
-
 RgbaFileIo::WriteProgress g_writeProgress;
 int g_lastPercent = -1;
-int g_rowsTotal = 0;
 
 // Deflate turns at most 1032 bytes into one; the image data of a file is
 // the sum of its IDAT chunks.
@@ -63,12 +57,6 @@ struct ReadGuard {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ~ReadGuard() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-struct WriteGuard {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~WriteGuard() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
 // Reads the file when its bit depth is `depth` and its colour type one of
@@ -178,36 +166,31 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
         return false;
     out.clear();
-    WriteGuard guard;
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(static_cast<const unsigned char*>(pixels) + size_t(y) * size_t(rowBytes));
-    guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
-    if (!guard.png)
-        return false;
-    guard.info = png_create_info_struct(guard.png);
-    if (!guard.info)
-        return false;
-    if (setjmp(png_jmpbuf(guard.png)))
-        return false;
-    png_set_write_fn(guard.png, &out, writeToMemory, flushNothing);
-    png_set_IHDR(guard.png, guard.info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // zlib level 2: a 12-megapixel cut-out is written in about a fifth of the
-    // default level's time, for a file about a seventh larger.
-    png_set_compression_level(guard.png, 2);
-    png_write_info(guard.png, guard.info);
-    g_rowsTotal = height;
+    PngEncoder::Image image;
+    image.width = width;
+    image.height = height;
+    image.depth = depth;
+    image.colour = PngEncoder::Rgba;
+    const auto* first = static_cast<const unsigned char*>(pixels);
+    const size_t samples = size_t(width) * 4;
+    if (depth == 8) {
+        image.row = [first, rowBytes, samples](int y, unsigned char* row) {
+            std::memcpy(row, first + size_t(y) * size_t(rowBytes), samples);
+        };
+    } else {
+        image.row = [first, rowBytes, samples](int y, unsigned char* row) {
+            const auto* words = reinterpret_cast<const quint16*>(first + size_t(y) * size_t(rowBytes));
+            for (size_t i = 0; i < samples; ++i) {
+                row[2 * i] = static_cast<unsigned char>(words[i] >> 8);
+                row[2 * i + 1] = static_cast<unsigned char>(words[i]);
+            }
+        };
+    }
     g_lastPercent = -1;
     if (g_writeProgress)
-        png_set_write_status_fn(guard.png, [](png_structp, png_uint_32 row, int) {
-            RgbaFileIo::reportRows(int(row), g_rowsTotal);
-        });
-    if (depth == 16)
-        png_set_swap(guard.png);
-    png_write_image(guard.png, rows.data());
-    png_write_end(guard.png, nullptr);
-    return true;
+        image.progress = [height](int rows) { RgbaFileIo::reportRows(rows, height); };
+    out = PngEncoder::encode(image);
+    return !out.isEmpty();
 }
 
 bool RgbaFileIo::saveBytes(const QString& path, const QByteArray& bytes)
