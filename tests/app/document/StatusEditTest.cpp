@@ -73,7 +73,7 @@ TEST_F(StatusEditTest, WholeImageEraseMakesEverythingUnassigned)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     stroke(ZE_KEEP, {{8, 4}, {8, 44}});
-    thread_->submit(new ZeCmdSelect(model_, static_cast<GmRegion*>(nullptr), 14, ZE_UNASSIGNED));
+    thread_->submit(ZeCmdSelect::wholeImage(model_, ZE_KEEP | ZE_DROP | ZE_BLEND, ZE_UNASSIGNED));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(model_->statusArray()->statusesPresent() & 15, ZE_UNASSIGNED);
     expectCounts(2, 0);
@@ -100,7 +100,7 @@ TEST_F(StatusEditTest, LocalBrushOnAnUnanalysedSeparatePatchShowsTheTip)
     ASSERT_TRUE(waitIdle());
     patch->smeg()->setChecked(true);
     const unsigned undoBefore = model_->undoCount();
-    stroke(ZE_KEEP, {{10, 10}, {20, 20}}, 6, 1);
+    stroke(ZE_KEEP, {{10, 10}, {20, 20}}, 6, ZE_SELECT_GROW);
     CommandTips::setTipHook(nullptr);
     EXPECT_EQ(tips, QStringList{"Use the <b>Apply</b> button to analyze the patch"});
     EXPECT_NE(statusAt(15, 15) & 15, ZE_KEEP);
