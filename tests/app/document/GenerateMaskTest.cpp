@@ -91,6 +91,26 @@ TEST_F(GenerateMaskTest, WithoutKeepOrDropNothingRuns)
     generate(ZeCmdGenerateMask::wholeImage(model_));
     EXPECT_TRUE(log.lines().contains("Creating Cut-out... - prepare failed"));
     EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 77);
+    EXPECT_TRUE(warnings_.isEmpty()) << "a command that never reached the engine was not refused";
+}
+
+// A preview rectangle wholly outside the image is refused by the engine:
+// the user is told which operation failed, and the cut-out stays as it was.
+TEST_F(GenerateMaskTest, ARefusedCutoutIsToldAndChangesNothing)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    generate(ZeCmdGenerateMask::wholeImage(model_));
+    ASSERT_TRUE(warnings_.isEmpty());
+    const QImage cutout = model_->blendImage()->fullImage().copy();
+    const ImageRectF away(QRectF(500, 500, 20, 20));
+    WarningCapture log;
+    generate(ZeCmdGenerateMask::rectangle(model_, away));
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_.front().contains(QStringLiteral("Creating Cut-out"))) << warnings_.front().toStdString();
+    EXPECT_TRUE(log.lines().contains("Creating Cut-out... - refused by the engine (status 1)"));
+    EXPECT_EQ(model_->blendImage()->fullImage(), cutout);
+    EXPECT_FALSE(thread_->isEngineDead());
 }
 
 TEST_F(GenerateMaskTest, APreviewLeavesTheGenerationAtOne)
