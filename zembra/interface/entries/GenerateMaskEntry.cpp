@@ -238,6 +238,7 @@ int generateMask(ZeInSession& s, const ZePatchRect* patch, const ZeImageBuffer& 
         if (!fits || !statusBox.intersect(PixelBox(patch->y, patch->x, lastRow, lastColumn)))
             return (s.analysable && !s.analysed) ? ZE_NOT_ANALYSED : ZE_REJECTED;
     }
+    if (output.width <= 0 || output.height <= 0) return ZE_REJECTED;
     const int k = outputFactor(image.width, image.height, output.width, output.height);
     PixelBox outBox(0, 0, output.height - 1, output.width - 1);
     if (patch) {
