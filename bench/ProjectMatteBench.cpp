@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     describe(model);
     {
         bench::Timer t;
-        model->submit(new ZeCmdGenerateMask(model, static_cast<const ImageRectF*>(nullptr)));
+        model->submit(ZeCmdGenerateMask::wholeImage(model));
         // A whole-image cut-out that succeeded marks the document state it was made from.
         if (!idle(thread) || ZeCmdGenerateMask::cutoutGeneration() != thread.changeCounter()) {
             std::fprintf(stderr, "the cut-out failed\n");

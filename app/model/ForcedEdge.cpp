@@ -100,7 +100,7 @@ const ZeForcedEdgeRecord& ForcedEdge::engineRecord()
 void ForcedEdge::reapplyAll()
 {
     GmModel* model = GmModel::instance();
-    model->submit(new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), ZE_FORCED_EDGE, ZE_UNASSIGNED));
+    model->submit(ZeCmdSelect::wholeImage(model, ZE_FORCED_EDGE, ZE_UNASSIGNED));
     for (ArrowTarget* target : model->forcedEdges())
         if (ForcedEdge* edge = target->asForcedEdge())
             edge->applyToEngine();

@@ -49,7 +49,7 @@ void GmModel::removeForcedEdge(ForcedEdge* edge)
 
 void GmModel::reapplyProtections()
 {
-    submit(new ZeCmdSelect(this, static_cast<GmRegion*>(nullptr), ZE_PROTECTED, ZE_UNASSIGNED));
+    submit(ZeCmdSelect::wholeImage(this, ZE_PROTECTED, ZE_UNASSIGNED));
     for (ArrowTarget* target : regions_) {
         GmRegion* region = target->asRegion();
         if (region && region->isProtected())
@@ -71,7 +71,7 @@ void GmModel::clearMaskInActiveRegionSlot()
         return;
     if (ImageView* view = ImageView::instance())
         view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
-    submit(new ZeCmdSelect(this, activeRegion_, 14, ZE_UNASSIGNED));
+    submit(ZeCmdSelect::inPatch(this, activeRegion_, ZE_KEEP | ZE_DROP | ZE_BLEND, ZE_UNASSIGNED));
 }
 
 void GmModel::autoFillImageSlot()
@@ -105,7 +105,7 @@ void GmModel::generateMaskSlot()
 {
     if (ImageView* view = ImageView::instance())
         view->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
-    submit(new ZeCmdGenerateMask(this, static_cast<const ImageRectF*>(nullptr)));
+    submit(ZeCmdGenerateMask::wholeImage(this));
 }
 
 void despeckleSelection(int kind)

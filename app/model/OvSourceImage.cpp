@@ -197,9 +197,14 @@ void OvSourceImage::prepareWorkspaceImage()
     working.fill(0);
     const ZeImageBlock dst = imageBlock(working);
     const ZeImageBlock src = imageBlock(fullImage_);
-    // The status is not examined: a failed scale leaves a blank working image.
-    ZeScaleImage(dst.width, dst.height, dst.rowBytes, dst.format, dst.pixels, src.width, src.height, src.rowBytes,
-                 src.format, src.pixels);
+    const int scaled = ZeScaleImage(dst.width, dst.height, dst.rowBytes, dst.format, dst.pixels, src.width,
+                                    src.height, src.rowBytes, src.format, src.pixels);
+    if (scaled != ZE_OK) {
+        // Never a blank working image: the engine would analyse and cut out
+        // nothing. Qt's smooth scaling stands in.
+        qWarning("Scaling the working image to 1:%d failed (engine status %d); using a plain scaling", f, scaled);
+        working = fullImage_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     workingImage_ = working;
     workingPixmap_ = QPixmap::fromImage(workingImage_);
     workingView_ = PixelView{w, h, const_cast<uchar*>(workingImage_.constBits()), int(workingImage_.bytesPerLine())};

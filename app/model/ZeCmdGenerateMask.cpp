@@ -65,6 +65,21 @@ ZeCmdGenerateMask::ZeCmdGenerateMask(GmModel* model, const ImageRectF* rect)
     }
 }
 
+ZeCmdGenerateMask* ZeCmdGenerateMask::wholeImage(GmModel* model)
+{
+    return new ZeCmdGenerateMask(model, static_cast<const ImageRectF*>(nullptr));
+}
+
+ZeCmdGenerateMask* ZeCmdGenerateMask::rectangle(GmModel* model, const ImageRectF& rect)
+{
+    return new ZeCmdGenerateMask(model, &rect);
+}
+
+ZeCmdGenerateMask* ZeCmdGenerateMask::patchPreview(GmModel* model, GmRegion* patch)
+{
+    return new ZeCmdGenerateMask(model, patch);
+}
+
 void ZeCmdGenerateMask::init()
 {
     const BlendingOptions& options = model()->imageBlendage()->options;

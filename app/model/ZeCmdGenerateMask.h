@@ -25,11 +25,13 @@ class GmRegion;
 class ZeCmdGenerateMask : public ZembraCommand {
     Q_OBJECT
 public:
+    // The whole image ("Create Cut-out", the hand-over's final cut-out).
+    static ZeCmdGenerateMask* wholeImage(GmModel* model);
+    // A preview rectangle in image coordinates, handed to the engine in
+    // working pixels.
+    static ZeCmdGenerateMask* rectangle(GmModel* model, const ImageRectF& rect);
     // A preview of one patch.
-    ZeCmdGenerateMask(GmModel* model, GmRegion* patch);
-    // The whole image (no rectangle) or a preview rectangle in image
-    // coordinates; the rectangle is handed to the engine in working pixels.
-    ZeCmdGenerateMask(GmModel* model, const ImageRectF* rect);
+    static ZeCmdGenerateMask* patchPreview(GmModel* model, GmRegion* patch);
     ~ZeCmdGenerateMask() override;
 
     bool prepare() override;
@@ -50,6 +52,8 @@ public:
     const ZePatchRect& area() const { return area_; }
 
 private:
+    ZeCmdGenerateMask(GmModel* model, GmRegion* patch);
+    ZeCmdGenerateMask(GmModel* model, const ImageRectF* rect);
     void init();
     bool checksPass();
     void copyForcedEdges();

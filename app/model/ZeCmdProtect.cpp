@@ -32,5 +32,8 @@ void ZeCmdProtect::execute()
 
 void ZeCmdProtect::hasFinished()
 {
+    // Other failures are not checked here (the protection is stamped again
+    // on the next reapply), but a refusal is said.
+    reportRefusal(result_);
     model()->refreshStatusDisplay();
 }

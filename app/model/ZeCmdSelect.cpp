@@ -36,13 +36,14 @@ ZeCmdSelect::ZeCmdSelect(GmModel* model, Form form, const QString& description)
     strength_ = strengthSource() ? strengthSource()() : 0.0f;
 }
 
-ZeCmdSelect::ZeCmdSelect(GmModel* model, GmBrushing* stroke, int mode, int status, int scope, int skipAutoComplex)
+ZeCmdSelect::ZeCmdSelect(GmModel* model, GmBrushing* stroke, ZeStatus otherStatus, ZeStatus newStatus,
+                         ZeSelectMode mode, int skipAutoComplex)
     : ZeCmdSelect(model, BrushForm, QCoreApplication::translate("ZeCmdSelect", "Brushing..."))
 {
     stroke_.reset(stroke);
+    otherStatus_ = otherStatus;
+    newStatus_ = newStatus;
     mode_ = mode;
-    status_ = status;
-    scope_ = scope;
     skipAutoComplex_ = skipAutoComplex;
     GmRegion* active = model->activeRegion();
     holder_ = active ? active->smeg() : model->imageSmeg();
@@ -55,23 +56,37 @@ ZeCmdSelect::ZeCmdSelect(GmModel* model, GmBrushing* stroke, int mode, int statu
     }
 }
 
-ZeCmdSelect::ZeCmdSelect(GmModel* model, GmRegion* patch, int mode, int status)
+ZeCmdSelect::ZeCmdSelect(GmModel* model, GmRegion* patch, ZeStatus otherStatus, ZeStatus newStatus)
     : ZeCmdSelect(model, patch ? PatchForm : WholeImageForm,
                   QCoreApplication::translate("ZeCmdSelect", "Making Selection..."))
 {
     patch_ = patch;
     if (patch)
         holder_ = patch->smeg();
-    mode_ = mode;
-    status_ = status;
+    otherStatus_ = otherStatus;
+    newStatus_ = newStatus;
+}
+
+ZeCmdSelect* ZeCmdSelect::wholeImage(GmModel* model, ZeStatus otherStatus, ZeStatus newStatus)
+{
+    return new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), otherStatus, newStatus);
+}
+
+ZeCmdSelect* ZeCmdSelect::inPatch(GmModel* model, GmRegion* patch, ZeStatus otherStatus, ZeStatus newStatus)
+{
+    // A patch deleted before the command was made is no whole-image edit:
+    // the command's prepare fails instead.
+    auto* command = new ZeCmdSelect(model, patch, otherStatus, newStatus);
+    command->form_ = PatchForm;
+    return command;
 }
 
 ZeCmdSelect::ZeCmdSelect(GmModel* model, ForcedEdge* edge)
     : ZeCmdSelect(model, ForcedEdgeForm, QCoreApplication::translate("ZeCmdSelect", "Creating Forced Edge...", "[ov3]"))
 {
     edge_ = edge;
-    mode_ = 1;
-    status_ = ZE_FORCED_EDGE;
+    otherStatus_ = ZE_UNASSIGNED;
+    newStatus_ = ZE_FORCED_EDGE;
     // The stamp is the edge as it is now: a move or delete while the command
     // waits changes nothing here (the select tool re-stamps on leaving). The
     // cached mask may predate a move, so it is rendered again.
@@ -104,12 +119,12 @@ bool ZeCmdSelect::prepare()
             return false;
         // The image's holder is always analysed on its own.
         const bool separate = holder_->isChecked() || !holder_->owner();
-        if (scope_ != 0 && separate && !holder_->hasAnalysedSession()) {
+        if (mode_ != ZE_SELECT_PAINT && separate && !holder_->hasAnalysedSession()) {
             CommandTips::showTip(
                 QCoreApplication::translate("ZeCmdSelect", "Use the <b>Apply</b> button to analyze the patch", "[tip,ov3]"));
             return false;
         }
-        session_ = (scope_ != 0 && separate) ? holder_->analysisSession() : holder_->session();
+        session_ = (mode_ != ZE_SELECT_PAINT && separate) ? holder_->analysisSession() : holder_->session();
         patchHolder_ = holder_->owner() != nullptr;
         selection_ = mask_.selection();
         break;
@@ -146,15 +161,18 @@ void ZeCmdSelect::execute()
 {
     if (patchHolder_)
         result_ = ZeCopyStatusFromParent(session_, statusImage_);
-    const bool undoStep =
-        mode_ != status_ && form_ != ForcedEdgeForm && status_ != ZE_PROTECTED && mode_ != ZE_PROTECTED;
+    // Forced edges and protection are not undoable: the engine records
+    // neither, so they open no undo group.
+    const bool undoStep = otherStatus_ != newStatus_ && form_ != ForcedEdgeForm && newStatus_ != ZE_PROTECTED &&
+                          otherStatus_ != ZE_PROTECTED;
     if (result_ == ZE_OK && undoStep)
         result_ = ZeBeginUndoStep(imageSession_);
     if (result_ == ZE_OK && selects_) {
-        result_ = ZeSelect(session_, statusImage_, &selection_, uint8_t(status_), uint8_t(mode_), scope_, strength_,
+        result_ = ZeSelect(session_, statusImage_, &selection_, newStatus_, otherStatus_, mode_, strength_,
                            &ZembraThread::engineProgressCallback);
         // A keep stroke next to drop (or drop next to keep) grows a blend band.
-        const bool opposite = (status_ == ZE_KEEP && (present_ & ZE_DROP)) || (status_ == ZE_DROP && (present_ & ZE_KEEP));
+        const bool opposite =
+            (newStatus_ == ZE_KEEP && (present_ & ZE_DROP)) || (newStatus_ == ZE_DROP && (present_ & ZE_KEEP));
         if (form_ == BrushForm && result_ == ZE_OK && skipAutoComplex_ == 0 && opposite) {
             result_ = ZeAutoComplex(session_, statusImage_, blendMaskWidth_, &ZembraThread::engineProgressCallback);
             // Without any analysis there is nothing to grow along: no failure.

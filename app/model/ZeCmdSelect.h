@@ -26,15 +26,22 @@ class SegmentationStuff;
 class ZeCmdSelect : public ZembraCommand {
     Q_OBJECT
 public:
+    // The arguments are the engine's own: pixels whose status is one of
+    // `otherStatus` become `newStatus`; `mode` says which pixels the
+    // selection reaches (the stroke's own, or the analysis' regions it
+    // touches).
+
     // A brush stroke ("Brushing..."), owned by the command from now on. The
-    // holder is the active patch's, or the image's; scope 0 exact, 1 local,
-    // 2 global; skipAutoComplex 0 lets a keep or drop stroke run the
-    // engine's auto-complex step.
-    ZeCmdSelect(GmModel* model, GmBrushing* stroke, int mode, int status, int scope, int skipAutoComplex);
-    // A patch, or the whole image with none ("Making Selection...").
-    ZeCmdSelect(GmModel* model, GmRegion* patch, int mode, int status);
+    // holder is the active patch's, or the image's; skipAutoComplex 0 lets a
+    // keep or drop stroke run the engine's auto-complex step.
+    ZeCmdSelect(GmModel* model, GmBrushing* stroke, ZeStatus otherStatus, ZeStatus newStatus, ZeSelectMode mode,
+                int skipAutoComplex);
     // Stamps a forced edge into the statuses ("Creating Forced Edge...").
     ZeCmdSelect(GmModel* model, ForcedEdge* edge);
+    // "Making Selection..." over the whole image, or over a patch's mask
+    // (the patch's own statuses, copied back to the image).
+    static ZeCmdSelect* wholeImage(GmModel* model, ZeStatus otherStatus, ZeStatus newStatus);
+    static ZeCmdSelect* inPatch(GmModel* model, GmRegion* patch, ZeStatus otherStatus, ZeStatus newStatus);
     ~ZeCmdSelect() override;
 
     QString argsString() const override;
@@ -47,23 +54,25 @@ public:
     // tools set a source.
     static void setStrengthSource(std::function<float()> source);
 
-    int mode() const { return mode_; }
-    int status() const { return status_; }
+    ZeStatus otherStatus() const { return otherStatus_; }
+    ZeStatus newStatus() const { return newStatus_; }
+    ZeSelectMode mode() const { return mode_; }
     int result() const { return result_; }
 
 private:
     enum Form { BrushForm, PatchForm, WholeImageForm, ForcedEdgeForm };
 
     ZeCmdSelect(GmModel* model, Form form, const QString& description);
+    ZeCmdSelect(GmModel* model, GmRegion* patch, ZeStatus otherStatus, ZeStatus newStatus);
 
     Form form_;
     std::unique_ptr<GmBrushing> stroke_;
     QPointer<ForcedEdge> edge_;
     QPointer<GmRegion> patch_;
     QPointer<SegmentationStuff> holder_;
-    int mode_ = 0;
-    int status_ = 0;
-    int scope_ = 0;
+    ZeStatus otherStatus_ = 0;
+    ZeStatus newStatus_ = 0;
+    ZeSelectMode mode_ = ZE_SELECT_PAINT;
     int skipAutoComplex_ = 1;
     float strength_ = 0.0f;
     float blendMaskWidth_ = -1.0f;

@@ -1,5 +1,8 @@
 #include "model/ZembraCommand.h"
 
+#include "shell/AppIdentity.h"
+#include "shell/OvDialogs.h"
+
 #include <QCoreApplication>
 
 ZembraCommand::ZembraCommand(GmModel* model, const QString& description)
@@ -45,8 +48,25 @@ bool ZembraCommand::affectsUndoStack() const
     return false;
 }
 
-void ZembraCommand::throwOnEngineError(int status)
+void ZembraCommand::reportRefusal(int status) const
 {
+    if (status != 1 || !executed_)
+        return;
+    QString operation = description_;
+    if (operation.endsWith(QLatin1String("...")))
+        operation.chop(3);
+    qWarning("%s - refused by the engine (status 1)", description_.toUtf8().constData());
+    OvDialogs::warning(productName(),
+                       QCoreApplication::translate("ZembraCommand",
+                                                   "<p>The image engine refused this operation:</p>"
+                                                   "<p><center>%1</center></p><p>Nothing was changed.</p>",
+                                                   "[ov3]")
+                           .arg(operation));
+}
+
+void ZembraCommand::throwOnEngineError(int status) const
+{
+    reportRefusal(status);
     const char* context = "ZembraCommand";
     const char* disambiguation = "description of Zembra Library error";
     if (status == 3 || status == 8)

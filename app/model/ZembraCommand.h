@@ -46,13 +46,24 @@ public:
     int changeCountAtSubmit() const { return changeCountAtSubmit_; }
     void setChangeCountAtSubmit(int count) { changeCountAtSubmit_ = count; }
 
-    // 3 and 8: "Out of memory"; 5: "Zembra library fault"; others return.
-    static void throwOnEngineError(int status);
+    // 3 and 8: "Out of memory"; 5: "Zembra library fault". 1 once execute
+    // ran: the engine refused the request, reportRefusal tells the user;
+    // others return.
+    void throwOnEngineError(int status) const;
+    // Status 1 from an execute that ran: a warning naming the operation, so
+    // that a refused edit or cut-out never passes for a done one. The
+    // command then applies nothing. Main thread.
+    void reportRefusal(int status) const;
+    // Whether the thread ran execute (prepare succeeded). Main thread.
+    bool hasExecuted() const { return executed_; }
 
 private:
+    friend class ZembraThread;
+
     GmModel* model_;
     QString description_;
     bool forced_ = false;
+    bool executed_ = false;
     int changeCountAtSubmit_ = 0;
 };
 

@@ -109,6 +109,7 @@ void ZembraThread::launchedSlot()
                  stepError_.toUtf8().constData());
     }
     if (prepared) {
+        command->executed_ = true;
         logStep(command, "execute");
         threadStarted_ = true;
         start(open_ ? QThread::LowPriority : QThread::HighPriority);

@@ -151,7 +151,7 @@ void ColourWorkspace::goTo(ZeStatus status)
     auto* stroke = new GmBrushing(prefs ? prefs->colour(colour)->current() : QColor(Qt::yellow));
     stroke->brushing().setBitmap(bits, QRectF(bits.rect()));
     const int skipAutoComplex = form_.autoBlend->isChecked() ? 0 : 1;
-    model->submit(new ZeCmdSelect(model, stroke, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND, status, 0,
+    model->submit(new ZeCmdSelect(model, stroke, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND, status, ZE_SELECT_PAINT,
                                   skipAutoComplex));
     display()->unHighlight();
 }

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kKeepDropBlend = ZE_KEEP | ZE_DROP | ZE_BLEND;
-// ZeCmdSelect's operation that returns the selected statuses to unassigned.
-constexpr int kSelectClear = 1;
 
 }  // namespace
 
@@ -68,7 +66,8 @@ void OvMainWindow::revertSlot()
         revert->setEnabled(false);
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
     GmModel* model = GmModel::instance();
-    model->submit(new ZeCmdSelect(model, static_cast<GmRegion*>(nullptr), kSelectClear, kKeepDropBlend));
+    // Every Keep, Drop and Blend pixel becomes unassigned again.
+    model->submit(ZeCmdSelect::wholeImage(model, kKeepDropBlend, ZE_UNASSIGNED));
     model->revertBlendImage();
     if (QAction* edges = actions_[ShowObjectEdgesAction]) {
         if (edges->isEnabled())
@@ -90,7 +89,7 @@ void OvMainWindow::revertAllSlot()
 void OvMainWindow::generateMaskSlot()
 {
     imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
-    GmModel::instance()->submit(new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr)));
+    GmModel::instance()->submit(ZeCmdGenerateMask::wholeImage(GmModel::instance()));
 }
 
 // The hand-over's final cut-out is made (forced, so it cannot be cancelled)
@@ -125,7 +124,7 @@ bool OvMainWindow::submitApplyCutout()
     applyCutoutCount_ = -1;
     connect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout,
             Qt::UniqueConnection);
-    auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
+    auto* command = ZeCmdGenerateMask::wholeImage(GmModel::instance());
     if (!zembraThread_->submit(command, 1))
         return false;
     applyCutoutCount_ = zembraThread_->changeCounter();

@@ -17,6 +17,22 @@
 
 #include "zembra.h"
 
+namespace {
+
+// The brush's reach as the engine's selection mode: exact paints the
+// stroke's pixels, local grows through the regions it touches, global takes
+// every region it touches.
+ZeSelectMode selectModeOf(int scope)
+{
+    switch (scope) {
+    case SelectTool::Local: return ZE_SELECT_GROW;
+    case SelectTool::Global: return ZE_SELECT_LABELS;
+    default: return ZE_SELECT_PAINT;
+    }
+}
+
+}  // namespace
+
 SelectTool::SelectTool(int maskStatus, int scope, const QString& name, const QString& displayName,
                        const QIcon& icon, const QString& shortcutText, const QString& tipText,
                        QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
@@ -174,7 +190,8 @@ void SelectTool::finishStroke()
             delete stroke;
         } else if (ZembraThread* thread = ZembraThread::instance()) {
             // The command owns the stroke from here on.
-            thread->submit(new ZeCmdSelect(model, stroke, changeableMask(), maskStatus(), scope(), 0));
+            thread->submit(new ZeCmdSelect(model, stroke, ZeStatus(changeableMask()), ZeStatus(maskStatus()),
+                                           selectModeOf(scope()), 0));
         } else {
             delete stroke;
         }

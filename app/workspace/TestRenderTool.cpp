@@ -78,7 +78,7 @@ void TestRenderTool::requestPreview(const QRectF& rect)
     const double bottom = std::ceil(working.bottom());
     // The command takes image coordinates and divides them again.
     const ImageRectF whole(QRectF(QPointF(left, top) * factor, QPointF(right, bottom) * factor));
-    model->submit(new ZeCmdGenerateMask(model, &whole));
+    model->submit(ZeCmdGenerateMask::rectangle(model, whole));
 }
 
 void TestRenderTool::previewRegion(GmRegion* patch)
@@ -99,7 +99,7 @@ void TestRenderTool::requestRegionPreview(GmRegion* patch)
     const QRectF bounds = patch->shape()->boundingRect();
     if (bounds.width() > 0 && bounds.height() > 0) {
         GmModel* model = GmModel::instance();
-        model->submit(new ZeCmdGenerateMask(model, patch));
+        model->submit(ZeCmdGenerateMask::patchPreview(model, patch));
     }
 }
 

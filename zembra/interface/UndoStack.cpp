@@ -86,11 +86,13 @@ void UndoStack::clear() {
     for (IiUndoStep* s : steps_) delete s;
     steps_.clear();
     undoCount_ = 0;
+    callAppends_ = 0;
 }
 
 void UndoStack::beginGroup() {
     clearRedo();
     steps_.push_back(nullptr);
+    ++callAppends_;
     if (int64_t(undoCount_) < groupLimit_) {
         ++undoCount_;
         return;
@@ -107,6 +109,7 @@ void UndoStack::append(IiUndoStep* step) {
     std::unique_ptr<IiUndoStep> owned(step);
     steps_.push_back(step);
     owned.release();
+    ++callAppends_;
 }
 
 void UndoStack::appendInOwnGroupIfNeeded(IiUndoStep* step) {
@@ -114,6 +117,22 @@ void UndoStack::appendInOwnGroupIfNeeded(IiUndoStep* step) {
     if (undoCount_ == 0 || redoCount_ != 0) beginGroup();
     steps_.push_back(step);
     owned.release();
+    ++callAppends_;
+}
+
+void UndoStack::rollBackCall(Segmentation& context) {
+    while (callAppends_ > 0 && !steps_.empty()) {
+        IiUndoStep* s = steps_.back();
+        steps_.pop_back();
+        --callAppends_;
+        if (s) {
+            std::unique_ptr<IiUndoStep> owned(s);
+            s->undo(context);
+        } else if (undoCount_ > 0) {
+            --undoCount_;
+        }
+    }
+    callAppends_ = 0;
 }
 
 void UndoStack::undo(Segmentation& context) {
@@ -126,8 +145,10 @@ void UndoStack::undo(Segmentation& context) {
         s->undo(context);
         redoSteps_.push_back(s);
         steps_.pop_back();
+        if (callAppends_ > 0) --callAppends_;
     }
     if (!steps_.empty()) steps_.pop_back();
+    if (callAppends_ > 0) --callAppends_;
     --undoCount_;
 }
 
@@ -135,9 +156,11 @@ void UndoStack::redo(Segmentation& context) {
     if (redoCount_ == 0) return;
     steps_.push_back(nullptr);
     ++undoCount_;
+    ++callAppends_;
     while (!redoSteps_.empty() && redoSteps_.back() != nullptr) {
         IiUndoStep* s = redoSteps_.back();
         steps_.push_back(s);
+        ++callAppends_;
         redoSteps_.pop_back();
         s->redo(context);
     }

@@ -65,6 +65,13 @@ public:
     // Opens a group when none can take the step (nothing to undo, or a redo history).
     void appendInOwnGroupIfNeeded(IiUndoStep* step);
 
+    // A failed engine call takes back what it appended and nothing else: the
+    // caller's earlier edits in the same group, or in the group before, stay.
+    // startCall forgets the previous call's appends; rollBackCall undoes and
+    // deletes this call's steps, newest first, and removes the groups it opened.
+    void startCall() { callAppends_ = 0; }
+    void rollBackCall(Segmentation& context);
+
     unsigned undoCount() const { return undoCount_; }
     unsigned redoCount() const { return redoCount_; }
     int groupLimit() const { return groupLimit_; }
@@ -75,6 +82,8 @@ private:
     int groupLimit_;
     std::deque<IiUndoStep*> steps_;
     std::vector<IiUndoStep*> redoSteps_;
+    // Elements (steps and group separators) this call put at the end of steps_.
+    std::size_t callAppends_ = 0;
 };
 
 }  // namespace classification

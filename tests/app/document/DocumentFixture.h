@@ -7,6 +7,7 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
+#include "shell/OvDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ protected:
     {
         DocumentHooks::reset();
         DocumentHooks::setBusyHook([this](bool busy) { busyCalls_.append(busy); });
+        // Boxes are answered, never shown: a refused command says so here.
+        OvDialogs::setWarningHook([this](const QString&, const QString& text) { warnings_.append(text); });
         thread_.reset(new ZembraThread);
         model_ = GmModel::instance();
     }
@@ -33,6 +36,7 @@ protected:
         GmModel::destroyInstance();
         thread_.reset();
         DocumentHooks::reset();
+        OvDialogs::setWarningHook({});
     }
 
     // A left half of one colour and a right half of another: one clear edge.
@@ -65,6 +69,7 @@ protected:
     std::unique_ptr<ZembraThread> thread_;
     GmModel* model_ = nullptr;
     QList<bool> busyCalls_;
+    QStringList warnings_;
 };
 
 #endif

@@ -18,6 +18,8 @@
 
 #include <atomic>
 
+#include <memory>
+
 namespace {
 
 class GenerateMaskTest : public PaintedDocumentFixture {
@@ -51,7 +53,7 @@ TEST_F(GenerateMaskTest, KeepAndDropHalvesGiveOpaqueAndClearPixels)
     paintHalves(64, 48);
     QSignalSpy cutout(model_, &GmModel::cutoutChanged);
     const QImage workingBefore = model_->blendImage()->workspaceImage().copy();
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     EXPECT_EQ(cutout.count(), 1);
     for (int y : {4, 24, 43}) {
         EXPECT_EQ(alphaAt(3, y), 255) << y;
@@ -75,7 +77,7 @@ TEST_F(GenerateMaskTest, AtFactorFourTheSourceWorkingImageIsUntouched)
     const QImage source = model_->sourceImage()->workspaceImage().copy();
     stroke(ZE_KEEP, 10, 96, 4);
     stroke(ZE_DROP, 118, 96, 4);
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     EXPECT_EQ(alphaAt(4, 48), 255);
     EXPECT_EQ(alphaAt(124, 48), 0);
     EXPECT_EQ(model_->sourceImage()->workspaceImage(), source);
@@ -86,19 +88,39 @@ TEST_F(GenerateMaskTest, WithoutKeepOrDropNothingRuns)
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     ZeCmdGenerateMask::setCutoutGeneration(77);
     WarningCapture log;
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     EXPECT_TRUE(log.lines().contains("Creating Cut-out... - prepare failed"));
     EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 77);
+    EXPECT_TRUE(warnings_.isEmpty()) << "a command that never reached the engine was not refused";
+}
+
+// A preview rectangle wholly outside the image is refused by the engine:
+// the user is told which operation failed, and the cut-out stays as it was.
+TEST_F(GenerateMaskTest, ARefusedCutoutIsToldAndChangesNothing)
+{
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    paintHalves(64, 48);
+    generate(ZeCmdGenerateMask::wholeImage(model_));
+    ASSERT_TRUE(warnings_.isEmpty());
+    const QImage cutout = model_->blendImage()->fullImage().copy();
+    const ImageRectF away(QRectF(500, 500, 20, 20));
+    WarningCapture log;
+    generate(ZeCmdGenerateMask::rectangle(model_, away));
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_.front().contains(QStringLiteral("Creating Cut-out"))) << warnings_.front().toStdString();
+    EXPECT_TRUE(log.lines().contains("Creating Cut-out... - refused by the engine (status 1)"));
+    EXPECT_EQ(model_->blendImage()->fullImage(), cutout);
+    EXPECT_FALSE(thread_->isEngineDead());
 }
 
 TEST_F(GenerateMaskTest, APreviewLeavesTheGenerationAtOne)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     ASSERT_EQ(ZeCmdGenerateMask::cutoutGeneration(), thread_->changeCounter());
     const ImageRectF rect(QRectF(0, 0, 32, 48));
-    generate(new ZeCmdGenerateMask(model_, &rect));
+    generate(ZeCmdGenerateMask::rectangle(model_, rect));
     EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 1);
 }
 
@@ -109,7 +131,8 @@ TEST_F(GenerateMaskTest, PreviewRectangleIsHandedOverInWorkingPixels)
     model_->setResolution(4);
     ASSERT_TRUE(waitIdle());
     const ImageRectF rect(QRectF(8, 12, 22, 18));
-    ZeCmdGenerateMask command(model_, &rect);
+    const std::unique_ptr<ZeCmdGenerateMask> made(ZeCmdGenerateMask::rectangle(model_, rect));
+    ZeCmdGenerateMask& command = *made;
     ASSERT_TRUE(command.hasArea());
     EXPECT_EQ(command.area().x, 2);
     EXPECT_EQ(command.area().y, 3);
@@ -142,7 +165,8 @@ TEST_F(GenerateMaskTest, PatchRecordsFollowTheBlendingKinds)
     plain->blending().options.bgOverride.setCurrent(QColor(40, 50, 60));
     ASSERT_TRUE(waitIdle());
 
-    ZeCmdGenerateMask command(model_, static_cast<const ImageRectF*>(nullptr));
+    const std::unique_ptr<ZeCmdGenerateMask> made(ZeCmdGenerateMask::wholeImage(model_));
+    ZeCmdGenerateMask& command = *made;
     ASSERT_TRUE(command.prepare());
     const std::vector<ZeMaskRegion>& r = command.patchRecords();
     ASSERT_EQ(r.size(), 3u);
@@ -172,18 +196,18 @@ TEST_F(GenerateMaskTest, ACurrentPreviewIsMarkedDuringTheCallOnly)
     patch->rectangle().dragCornerTo(QPointF(40, 40));
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
-    generate(new ZeCmdGenerateMask(model_, patch));
+    generate(ZeCmdGenerateMask::patchPreview(model_, patch));
     ASSERT_TRUE(patch->shape()->pixelState()->isSaved());
 
     // Unchanged since its preview: bit 64 on its pixels while prepared...
-    auto* command = new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr));
+    auto* command = ZeCmdGenerateMask::wholeImage(model_);
     ASSERT_TRUE(command->prepare());
     EXPECT_TRUE(statusAt(30, 20) & ZE_MASK_DONE);
     EXPECT_FALSE(statusAt(10, 20) & ZE_MASK_DONE);
     command->hasFinished();
     delete command;
     // ...and never after a whole generation.
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     const QImage& statuses = model_->statusArray()->statusImage();
     for (int y = 0; y < statuses.height(); ++y)
         for (int x = 0; x < statuses.width(); ++x)
@@ -200,7 +224,7 @@ TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
     hair->blending().options.isChoices = true;
     hair->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
-    generate(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)));
+    generate(ZeCmdGenerateMask::wholeImage(model_));
     int partial = 0;
     for (int x = 20; x < 76; ++x) {
         const int a = alphaAt(x, 32);
@@ -223,7 +247,7 @@ TEST_F(GenerateMaskTest, DeletingAForcedEdgeWhileTheEngineRunsIsHarmless)
     edge->polyline().addPoint(QPointF(32, 46));
     ASSERT_TRUE(waitIdle());
 
-    ASSERT_TRUE(holdEngineWhile(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)),
+    ASSERT_TRUE(holdEngineWhile(ZeCmdGenerateMask::wholeImage(model_),
                                 [&] { model_->removeForcedEdge(edge); }));
     EXPECT_FALSE(thread_->isEngineDead());
     EXPECT_EQ(alphaAt(3, 24), 255);
@@ -253,7 +277,7 @@ TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
 
-    ASSERT_TRUE(holdEngineWhile(new ZeCmdGenerateMask(model_, static_cast<const ImageRectF*>(nullptr)),
+    ASSERT_TRUE(holdEngineWhile(ZeCmdGenerateMask::wholeImage(model_),
                                 [&] { model_->closeImage(); }));
     EXPECT_FALSE(thread_->isEngineDead());
     EXPECT_EQ(model_->sourceImage(), nullptr);

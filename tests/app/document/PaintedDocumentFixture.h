@@ -43,14 +43,14 @@ protected:
     }
 
     // A stroke of the given brush size (working pixels) through the points.
-    void stroke(int status, const QVector<QPointF>& points, double size = 10, int scope = 0)
+    void stroke(ZeStatus status, const QVector<QPointF>& points, double size = 10, ZeSelectMode mode = ZE_SELECT_PAINT)
     {
         BrushingTool::setBrushSize(int(size));
         auto* s = new GmBrushing(QColor(255, 255, 0));
         s->brushing().beginStroke(points.first());
         for (int i = 1; i < points.size(); ++i)
             s->brushing().extendStroke(points[i]);
-        thread_->submit(new ZeCmdSelect(model_, s, 15, status, scope, 0));
+        thread_->submit(new ZeCmdSelect(model_, s, 15, status, mode, 0));
         ASSERT_TRUE(waitIdle());
     }
 

@@ -16,6 +16,8 @@
 #include "model/ZeCmdSelect.h"
 #include "model/ZeCmdUndo.h"
 
+#include "ZeInProgress.h"
+
 namespace {
 
 class StatusEditTest : public PaintedDocumentFixture {
@@ -73,7 +75,7 @@ TEST_F(StatusEditTest, WholeImageEraseMakesEverythingUnassigned)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     stroke(ZE_KEEP, {{8, 4}, {8, 44}});
-    thread_->submit(new ZeCmdSelect(model_, static_cast<GmRegion*>(nullptr), 14, ZE_UNASSIGNED));
+    thread_->submit(ZeCmdSelect::wholeImage(model_, ZE_KEEP | ZE_DROP | ZE_BLEND, ZE_UNASSIGNED));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(model_->statusArray()->statusesPresent() & 15, ZE_UNASSIGNED);
     expectCounts(2, 0);
@@ -100,7 +102,7 @@ TEST_F(StatusEditTest, LocalBrushOnAnUnanalysedSeparatePatchShowsTheTip)
     ASSERT_TRUE(waitIdle());
     patch->smeg()->setChecked(true);
     const unsigned undoBefore = model_->undoCount();
-    stroke(ZE_KEEP, {{10, 10}, {20, 20}}, 6, 1);
+    stroke(ZE_KEEP, {{10, 10}, {20, 20}}, 6, ZE_SELECT_GROW);
     CommandTips::setTipHook(nullptr);
     EXPECT_EQ(tips, QStringList{"Use the <b>Apply</b> button to analyze the patch"});
     EXPECT_NE(statusAt(15, 15) & 15, ZE_KEEP);
@@ -147,4 +149,46 @@ TEST_F(StatusEditTest, ForcedEdgeStampsItsLineAndItsRecordFollowsTheVertices)
     EXPECT_FLOAT_EQ(moved.points[3], 40.0f);
     edge->polyline().addPoint(QPointF(10, 40));
     EXPECT_EQ(edge->engineRecord().count, 3u);
+}
+
+// Cancelling a forced edge or a protection edit while the engine works on it
+// takes back that edit only: the stroke before it stays, with its undo, and
+// so does the redo of the stroke undone before.
+TEST_F(StatusEditTest, CancelledForcedEdgeOrProtectionKeepsTheStrokesBefore)
+{
+    // Every engine report reaches the thread, so the cancel is seen.
+    zembra::ZeInProgress::setThrottleInterval(0.0);
+    struct Restore {
+        ~Restore() { zembra::ZeInProgress::setThrottleInterval(double(0.1f)); }
+    } restore;
+    ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
+    stroke(ZE_KEEP, {{8, 4}, {8, 44}});
+    stroke(ZE_DROP, {{56, 4}, {56, 44}});
+    thread_->submit(new ZeCmdUndo(model_));
+    ASSERT_TRUE(waitIdle());
+    auto* edge = new ForcedEdge(QPointF(32, 2), 6);
+    edge->polyline().addPoint(QPointF(32, 46));
+    ASSERT_TRUE(waitIdle());
+    expectCounts(1, 1);
+    const QImage before = model_->statusArray()->statusImage().copy();
+
+    const struct {
+        const char* what;
+        std::function<ZembraCommand*()> make;
+    } cases[] = {
+        {"forced edge", [&] { return new ZeCmdSelect(model_, edge); }},
+        {"clearing protection", [&] { return ZeCmdSelect::wholeImage(model_, ZE_PROTECTED, ZE_UNASSIGNED); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZembraCommand* command = c.make();
+        ASSERT_TRUE(holdEngineWhile(command, [&] { thread_->cancelCommand(command); }));
+        EXPECT_EQ(model_->statusArray()->statusImage(), before);
+        EXPECT_EQ(statusAt(8, 24) & 15, ZE_KEEP);
+        expectCounts(1, 1);
+    }
+    thread_->submit(new ZeCmdRedo(model_));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(statusAt(56, 24) & 15, ZE_DROP) << "the undone Drop stroke can still be redone";
+    expectCounts(2, 0);
 }

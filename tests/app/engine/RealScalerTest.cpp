@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "zembra.h"
@@ -29,6 +30,32 @@ TEST(RealScalerTest, WorkingImageAtFactorFour)
     // Block medians keep flat areas exact, in R, G, B, A order.
     EXPECT_EQ(working.pixelColor(5, 5), QColor(250, 5, 60, 128));
     EXPECT_EQ(working.pixelColor(250, 187), QColor(10, 200, 30, 255));
+}
+
+// Tiny images at 1:8: sizes the block scaler has no block for (2 x 2 from
+// 10 x 10, 1 x 1 from 3 x 3, 2 x 13 from 9 x 97). The working image is
+// never blank: each pixel comes from its own part of the source.
+TEST(RealScalerTest, TinyImagesAtFactorEightKeepTheirColours)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{10, 10}, {12, 12}, {3, 3}, {9, 97}, {17, 5}};
+    const QColor top(250, 5, 60, 255), bottom(10, 200, 30, 255);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        QImage pixels(size.width, size.height, QImage::Format_RGBA8888);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                pixels.setPixelColor(x, y, y < (size.height + 1) / 2 ? top : bottom);
+        OvSourceImage image(pixels, QStringLiteral("tiny"));
+        GmModel::instance()->setResolution(8);
+        const QImage working = image.workspaceImage();
+        GmModel::instance()->setResolution(1);
+        ASSERT_EQ(working.size(), QSize((size.width + 7) / 8, (size.height + 7) / 8));
+        EXPECT_EQ(working.pixelColor(0, 0), top);
+        if (working.height() > 1)
+            EXPECT_EQ(working.pixelColor(working.width() - 1, working.height() - 1), bottom);
+    }
 }
 
 }  // namespace

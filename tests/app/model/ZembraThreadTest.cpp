@@ -2,6 +2,7 @@
 #include "WarningCapture.h"
 
 #include "FakeZembra.h"
+#include "shell/OvDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,33 @@ TEST_F(ZembraThreadTest, EngineStatusesDecideWhetherTheEngineDies)
             EXPECT_EQ(discarded.count(), 0);
         }
     }
+}
+
+// Status 1 is a refusal, not a success: the user is told which operation
+// the engine refused, once, and the engine goes on living.
+TEST_F(ZembraThreadTest, ARefusalIsToldByName)
+{
+    QStringList warnings;
+    OvDialogs::setWarningHook([&warnings](const QString&, const QString& text) { warnings.append(text); });
+    struct Restore {
+        ~Restore() { OvDialogs::setWarningHook({}); }
+    } restore;
+    QSignalSpy emptied(thread_.get(), &ZembraThread::queueEmptied);
+    fakezembra::setAnalyseResult(1);
+    thread_->submit(command("Creating Cut-out..."));
+    ASSERT_TRUE(emptied.wait(5000));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("<center>Creating Cut-out</center>")))
+        << warnings.front().toStdString();
+    EXPECT_FALSE(thread_->isEngineDead());
+
+    // Other statuses that are no error say nothing.
+    for (int status : {0, 2, 10}) {
+        fakezembra::setAnalyseResult(status);
+        thread_->submit(command("Brushing..."));
+        ASSERT_TRUE(emptied.wait(5000));
+    }
+    EXPECT_EQ(warnings.size(), 1);
 }
 
 TEST_F(ZembraThreadTest, ChangeCounterCountsAcceptedDocumentChanges)

@@ -69,7 +69,7 @@ protected:
         auto* s = new GmBrushing(QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 2));
         s->brushing().extendStroke(QPointF(x, height - 2));
-        ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, 0, 0));
+        ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0));
         ASSERT_TRUE(waitIdle());
     }
 

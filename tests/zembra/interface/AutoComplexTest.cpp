@@ -200,8 +200,11 @@ TEST(AutoComplexEntry, CodesGroupAndCancel) {
     ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
     const std::vector<uint8_t> before = snapshot(img);
     ASSERT_EQ(paint(s, img, 0, 0, 2, 3, ZE_KEEP), ZE_OK);
+    const std::vector<uint8_t> withStroke = snapshot(img);
     EXPECT_EQ(ZeAutoComplex(s, img, 1.0f, cancelAtEnd), ZE_CANCELLED);
-    EXPECT_EQ(snapshot(img), before) << "stroke and band are rolled back together";
+    EXPECT_EQ(snapshot(img), withStroke) << "only the band is taken back; the stroke is the caller's";
+    ASSERT_EQ(ZeUndo(s), ZE_OK);
+    EXPECT_EQ(snapshot(img), before) << "the stroke's group is whole";
 
     ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
     ASSERT_EQ(paint(s, img, 0, 0, 2, 3, ZE_KEEP), ZE_OK);

@@ -97,14 +97,18 @@ TEST(GenerateMask, OutputFactors) {
     }
 }
 
-TEST(GenerateMask, RoundedFactorAcceptedAndBadSizesRejected) {
+// The factor comes from (output height - 1) / (status height - 1) near 1,
+// 2 or 4, else from the sizing ceil(output / f), else 8. Only buffers that
+// cannot be used are refused.
+TEST(GenerateMask, FactorFromTheHeightsAndBadSizesRejected) {
     struct Row {
         int outWidth, outHeight, inWidth, inHeight, result;
     };
     const Row rows[] = {
-        {20, 21, 20, 21, ZE_OK},        // 2.1 rounds to 2
-        {30, 30, 30, 30, ZE_REJECTED},  // 3 is no factor
-        {40, 20, 40, 20, ZE_REJECTED},  // widths in another ratio
+        {20, 20, 20, 20, ZE_OK},        // 19 / 9 = 2.11: factor 2
+        {20, 21, 20, 21, ZE_OK},        // 20 / 9 = 2.22: outside every range, no sizing fits: 8
+        {30, 30, 30, 30, ZE_OK},        // 3.22: 8
+        {40, 20, 40, 20, ZE_OK},        // widths in another ratio: not compared
         {20, 20, 20, 19, ZE_REJECTED},  // input smaller than the output
         {0, 0, 0, 0, ZE_REJECTED},
     };

@@ -119,7 +119,9 @@ struct EveryReport {
     ~EveryReport() { zembra::ZeInProgress::setThrottleInterval(double(0.1f)); }
 };
 
-TEST(Select, CancelRollsBackTheOpenGroup) {
+// A cancel takes back the cancelled call's own change and nothing else: an
+// earlier edit in the same undo group stays, and so does the group.
+TEST(Select, CancelTakesBackOnlyItsOwnChange) {
     EveryReport every;
     for (int cancelAt = 1; cancelAt <= 3; ++cancelAt) {
         Engine engine;
@@ -129,6 +131,7 @@ TEST(Select, CancelRollsBackTheOpenGroup) {
         ASSERT_EQ(paint(s, img, 0, 0, 6, 6, ZE_DROP), ZE_OK);
         ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
         ASSERT_EQ(paint(s, img, 0, 0, 3, 3, ZE_KEEP), ZE_OK);
+        const std::vector<uint8_t> before = snapshot(img);
         g_calls = 0;
         g_cancelAt = cancelAt;
         ZeSelection sel = rect(2, 2, 4, 4);
@@ -139,11 +142,62 @@ TEST(Select, CancelRollsBackTheOpenGroup) {
             break;
         }
         EXPECT_EQ(result, ZE_CANCELLED) << cancelAt;
-        // The whole open group is reverted, the earlier Keep included.
-        EXPECT_EQ(snapshot(img), std::vector<uint8_t>(36, ZE_DROP)) << cancelAt;
-        EXPECT_EQ(undoCount(s), 1u);
+        EXPECT_EQ(snapshot(img), before) << cancelAt;
+        EXPECT_EQ(undoCount(s), 2u);
         EXPECT_EQ(redoCount(s), 0u);
-        EXPECT_EQ(ZeBeginUndoStep(s), ZE_OK) << "the engine stays live";
+        // The earlier Keep is still one undoable group of its own.
+        ASSERT_EQ(ZeUndo(s), ZE_OK);
+        EXPECT_EQ(snapshot(img), std::vector<uint8_t>(36, ZE_DROP)) << cancelAt;
+    }
+}
+
+// Forced edges and protection are not undoable and open no group. A cancel
+// of such an edit, at any of its reports, leaves the statuses as they were
+// and the user's last stroke, its undo and its redo where they were.
+TEST(Select, CancelledForcedEdgeOrProtectionKeepsTheEditsBefore) {
+    EveryReport every;
+    const struct {
+        const char* what;
+        uint8_t newStatus, other;
+    } cases[] = {
+        {"marking a forced edge", ZE_FORCED_EDGE, ZE_UNASSIGNED},
+        {"clearing forced edges", ZE_UNASSIGNED, ZE_FORCED_EDGE},
+        {"protecting", ZE_PROTECTED, ZE_UNASSIGNED},
+        {"clearing protection", ZE_UNASSIGNED, ZE_PROTECTED},
+    };
+    for (const auto& c : cases) {
+        for (int cancelAt = 1;; ++cancelAt) {
+            Engine engine;
+            Rgba8 pixels(6, 6);
+            ZeSession* s = beginSession(engine.e, pixels);
+            ZeImage* img = newStatusImage(engine.e, 6, 6);
+            ASSERT_EQ(paint(s, img, 0, 0, 6, 2, ZE_KEEP), ZE_OK);
+            ASSERT_EQ(ZeBeginUndoStep(s), ZE_OK);
+            ASSERT_EQ(paint(s, img, 0, 4, 6, 2, ZE_DROP), ZE_OK);
+            ASSERT_EQ(ZeUndo(s), ZE_OK);
+            at(img, 1, 3) |= ZE_FORCED_EDGE;
+            at(img, 2, 3) |= ZE_PROTECTED;
+            const std::vector<uint8_t> before = snapshot(img);
+            g_calls = 0;
+            g_cancelAt = cancelAt;
+            ZeSelection sel = rect(0, 0, 6, 6);
+            const int result = ZeSelect(s, img, &sel, c.newStatus, c.other, 0, 0.0f, cancelOnCall);
+            if (result == ZE_OK) {
+                // No cancellable report was left: the edit ran to its end.
+                EXPECT_GT(cancelAt, 1) << c.what;
+                EXPECT_NE(snapshot(img), before) << c.what << ": the edit changes something when it runs";
+                break;
+            }
+            EXPECT_EQ(result, ZE_CANCELLED) << c.what << " at report " << cancelAt;
+            EXPECT_EQ(snapshot(img), before) << c.what << " at report " << cancelAt;
+            EXPECT_EQ(undoCount(s), 1u) << c.what << " at report " << cancelAt;
+            EXPECT_EQ(redoCount(s), 1u) << c.what << " at report " << cancelAt;
+            ASSERT_EQ(ZeRedo(s), ZE_OK);
+            EXPECT_EQ(at(img, 0, 5) & 15, ZE_DROP) << c.what << ": the undone stroke can still be redone";
+            ASSERT_EQ(ZeUndo(s), ZE_OK);
+            ASSERT_EQ(ZeUndo(s), ZE_OK);
+            EXPECT_EQ(at(img, 0, 0) & 15, ZE_UNASSIGNED) << c.what << ": the first stroke is still undoable";
+        }
     }
 }
 

@@ -196,7 +196,7 @@ TEST(SetStatus, CancelRollsBackWithoutPublishing) {
     ZeSetAppCallback(saved);
     EXPECT_EQ(result, ZE_CANCELLED);
     EXPECT_EQ(at(img, 2, 2), ZE_UNASSIGNED);
-    EXPECT_EQ(at(img, 0, 0), ZE_UNASSIGNED) << "the open group is reverted";
+    EXPECT_EQ(at(img, 0, 0), ZE_KEEP) << "an earlier edit stays";
     expectChanged(s, 0, 0, 1, 1);
 }
 

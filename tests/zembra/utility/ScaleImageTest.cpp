@@ -112,18 +112,39 @@ TEST(ScaleImage, NineToThreeUsesFourAndTheLastFourRows) {
     EXPECT_EQ(dst.at(0, 2, 0), 21);  // rows 0..3, columns 5..8
 }
 
-TEST(ScaleImage, SourceSmallerThanTheBlockFails) {
+// Sizes the block scalers cannot serve: an image narrower or lower than the
+// block, a factor of 5, 6 or above 8, a destination other than
+// ceil(source / factor). The program asks for such sizes at 1:8 for tiny
+// images; every destination pixel is still written, from its own part of
+// the source.
+TEST(ScaleImage, TinyAndUnusualReductionsWriteEveryPixel) {
     struct Case { int srcW, srcH, dstW, dstH; };
-    const Case cases[] = {{7, 7, 1, 1}, {3, 3, 1, 1}, {7, 64, 1, 8}};
+    const Case cases[] = {{7, 7, 1, 1},   {3, 3, 1, 1},     {7, 64, 1, 8},    {10, 10, 2, 2}, {12, 12, 2, 2},
+                          {100, 100, 10, 10}, {100, 100, 1, 1}, {12, 12, 5, 5}, {10, 100, 10, 25}, {9, 97, 2, 13}};
     for (const Case& c : cases) {
         Image src(c.srcW, c.srcH, 0, 200);
         Image dst(c.dstW, c.dstH, 0, 0xAB);
-        EXPECT_EQ(scale(dst, src), 4) << c.srcW << "x" << c.srcH;
-        EXPECT_TRUE(std::all_of(dst.bytes.begin(), dst.bytes.end(), [](unsigned char b) { return b == 0xAB; }));
+        EXPECT_EQ(scale(dst, src), 0) << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH;
+        EXPECT_TRUE(std::all_of(dst.bytes.begin(), dst.bytes.end(), [](unsigned char b) { return b == 200; }))
+            << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH;
     }
     EXPECT_THROW(zembra::medianDownscale8(zembra::ScalePixels{nullptr, 1, 1, 4},
                                           zembra::ScaleSource{nullptr, 7, 7, 28}),
                  zembra::ImageTooSmall);
+}
+
+// The fallback keeps each destination pixel to its own part of the source:
+// a 10 x 10 source at 1:8 (2 x 2) with four differently coloured quarters.
+TEST(ScaleImage, TinyReductionKeepsTheQuarters) {
+    Image src(10, 10);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) src.setPixel(r, c, (unsigned char)((r < 5 ? 0 : 100) + (c < 5 ? 10 : 50)));
+    Image dst(2, 2, 0, 0xAB);
+    ASSERT_EQ(scale(dst, src), 0);
+    EXPECT_EQ(dst.at(0, 0, 0), 10);
+    EXPECT_EQ(dst.at(0, 1, 0), 50);
+    EXPECT_EQ(dst.at(1, 0, 0), 110);
+    EXPECT_EQ(dst.at(1, 1, 0), 150);
 }
 
 TEST(ScaleImage, SameSizeCopiesAndKeepsPadding) {
@@ -193,14 +214,8 @@ TEST(ScaleImage, RejectedRequestsWriteNothing) {
     const Case cases[] = {
         {"source format 2", 50, 50, 200, 1, 100, 100, 400, 2, false, false},
         {"destination format 0", 50, 50, 200, 0, 100, 100, 400, 1, false, false},
-        {"factor 5", 2, 2, 8, 1, 10, 10, 40, 1, false, false},
-        {"factor 6", 2, 2, 8, 1, 12, 12, 48, 1, false, false},
-        {"factor 10", 10, 10, 40, 1, 100, 100, 400, 1, false, false},
-        {"factor 100", 1, 1, 4, 1, 100, 100, 400, 1, false, false},
         {"enlargement", 20, 20, 80, 1, 10, 10, 40, 1, false, false},
         {"enlargement on one axis", 5, 20, 80, 1, 10, 10, 40, 1, false, false},
-        {"destination beyond ceil(source / 4)", 5, 5, 20, 1, 12, 12, 48, 1, false, false},
-        {"destination wider than ceil(source / 4)", 10, 25, 40, 1, 10, 100, 40, 1, false, false},
         {"zero destination width", 0, 50, 200, 1, 100, 100, 400, 1, false, false},
         {"negative destination height", 50, -50, 200, 1, 100, 100, 400, 1, false, false},
         {"zero source height", 50, 50, 200, 1, 100, 0, 400, 1, false, false},

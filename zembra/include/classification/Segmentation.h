@@ -178,7 +178,9 @@ public:
     // The one write of every selection-based edit: editBuffer inside
     // editBox goes into `status`, recorded on `stack` when given.
     void commitEdit(StatusArray& status, UndoStack* stack);
-    void rollBackOpenGroup();
+    // After a cancel or out of memory: takes back the steps the failed call
+    // recorded (see UndoStack::rollBackCall), never the caller's own edits.
+    void rollBackCall();
     void writeStatusBlock(StatusArray& status, const StatusArray& block);
 
     void select(const zembra::SelectionArea& area, StatusArray& status, int mode, unsigned char newStatus,

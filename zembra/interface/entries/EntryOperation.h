@@ -103,8 +103,8 @@ int guarded(ZeInSession* s, F f) {
 }
 
 enum class Recovery {
-    RollBackAndPublish,  // edits: revert the open undo group, publish the changed region
-    RollBack,            // status-block writes: revert, keep the previous changed region
+    RollBackAndPublish,  // edits: revert what this call recorded, publish the changed region
+    RollBack,            // status-block writes: revert this call's write, keep the previous changed region
     Fault,               // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
     PublishOnly          // the operation restores its own edits: publish the changed region only
 };
@@ -116,8 +116,9 @@ int sessionOperation(ZeInSession& s, ZeProgressCallback callback, const char* la
                      Recovery recovery, Op op) {
     ZeInProgress progress(callback, label, cancellable);
     int result = ZE_OK;
+    s.segmentation->edit.undoStack.startCall();
     auto recover = [&] {
-        if (recovery != Recovery::PublishOnly) s.segmentation->rollBackOpenGroup();
+        if (recovery != Recovery::PublishOnly) s.segmentation->rollBackCall();
         if (recovery != Recovery::RollBack) s.takeChangedRegion();
     };
     try {

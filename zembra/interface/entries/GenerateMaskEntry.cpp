@@ -27,15 +27,24 @@ namespace {
 
 const int64_t IntMax = std::numeric_limits<int32_t>::max();
 
-// The rounded ratio of the output's height to the status image's: 1, 2, 4
-// or 8, with the widths in the same ratio; 0 when the sizes do not fit.
+// The output factor: (output height - 1) / (status height - 1) near 1, 2
+// or 4 gives that factor, and the widths are not compared. The application
+// sizes its status image ceil(full / f) per side, so a low image lands
+// outside those ranges (6 rows at 1:4 give 2 status rows, a ratio of 5):
+// then the factor is the one whose sizing gives the status image on both
+// axes, and 8 when none does (a status image one row high included, unless
+// a smaller factor's sizing fits it).
 int outputFactor(int statusWidth, int statusHeight, int outputWidth, int outputHeight) {
-    auto rounded = [](int output, int status) {
-        return ostrel::utility::truncateTo<int>(std::floor(double(output) / double(status) + 0.5));
-    };
-    const int k = rounded(outputHeight, statusHeight);
-    if (k != 1 && k != 2 && k != 4 && k != 8) return 0;
-    return rounded(outputWidth, statusWidth) == k ? k : 0;
+    if (statusHeight > 1) {
+        const double r = double(float(outputHeight - 1) / float(statusHeight - 1));
+        if (r > 0.9 && r < 1.1) return 1;
+        if (r > 1.8 && r < 2.2) return 2;
+        if (r > 3.6 && r < 4.4) return 4;
+    }
+    auto sized = [](int output, int f) { return int((int64_t(output) + f - 1) / f); };
+    for (int f : {1, 2, 4})
+        if (sized(outputHeight, f) == statusHeight && sized(outputWidth, f) == statusWidth) return f;
+    return 8;
 }
 
 // A rectangle's last row or column, or false when it does not fit an int.
@@ -229,8 +238,8 @@ int generateMask(ZeInSession& s, const ZePatchRect* patch, const ZeImageBuffer& 
         if (!fits || !statusBox.intersect(PixelBox(patch->y, patch->x, lastRow, lastColumn)))
             return (s.analysable && !s.analysed) ? ZE_NOT_ANALYSED : ZE_REJECTED;
     }
+    if (output.width <= 0 || output.height <= 0) return ZE_REJECTED;
     const int k = outputFactor(image.width, image.height, output.width, output.height);
-    if (k == 0) return ZE_REJECTED;
     PixelBox outBox(0, 0, output.height - 1, output.width - 1);
     if (patch) {
         // At most 8 × INT32_MAX: computed wide, then cut to the output.

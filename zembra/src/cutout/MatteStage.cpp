@@ -1,5 +1,6 @@
 #include "MatteStage.h"
 
+#include "cutout/Matte.h"
 #include "cutout/PairFit.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace ostrel {
 namespace matting {
@@ -26,6 +28,8 @@ using utility::truncateClamp;
 using utility::truncateTo;
 
 namespace {
+
+std::atomic<bool> g_failEstimates{false};
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -184,6 +188,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
             const int r0 = b_.lower[0] + perItem * (items - 1 - item);
             const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
             try {
+                if (g_failEstimates.load()) throw std::runtime_error("estimate failure injected");
                 for (int r = r0; r <= r1 && !failed.load(); ++r)
                     for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                         if (!wanted(r, c)) continue;
@@ -407,6 +412,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
     range.report(0.98f);
     return 0;
 }
+
+void failEstimatesForTesting(bool fail) { g_failEstimates.store(fail); }
 
 template class MatteStage<Depth8>;
 template class MatteStage<Depth16>;

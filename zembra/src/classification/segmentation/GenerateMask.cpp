@@ -179,6 +179,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
     io_.reference(viewOf(input_, outBox));
 
     int acc = 0;
+    int edgesResult = 1;
     try {
         acc = passes(fillWidth, blendRatio, patches, range);
         if (!passesRan_) {
@@ -196,7 +197,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
                 p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
             }
         }
-        seg_.profileEdges<D>(wo_, io_, status_, k_, edges);
+        edgesResult = seg_.profileEdges<D>(wo_, io_, status_, k_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
         if (marks_) clearMarks(status_, work_, 1);
@@ -205,8 +206,9 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
         if (undone && !privateStack_) stack_->clearRedo();
         throw;
     }
-    // A failed matting is not a success: nothing of this call reaches the output.
-    return acc != 0 ? 1 : 0;
+    // A failed matting leaves the source's own pixels in its place; the call
+    // fails only when no forced edge was drawn over them either.
+    return edgesResult & acc;
 }
 
 template <class D>

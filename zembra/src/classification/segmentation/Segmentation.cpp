@@ -108,10 +108,9 @@ void Segmentation::commitEdit(StatusArray& status, UndoStack* stack) {
     addPendingChange(b);
 }
 
-void Segmentation::rollBackOpenGroup() {
-    edit.undoStack.undo(*this);
+void Segmentation::rollBackCall() {
+    edit.undoStack.rollBackCall(*this);
     makeEditBoxEmpty();
-    edit.undoStack.clearRedo();
 }
 
 void Segmentation::writeStatusBlock(StatusArray& status, const StatusArray& block) {

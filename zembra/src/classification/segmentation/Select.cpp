@@ -4,6 +4,7 @@
 
 #include "SelectionArea.h"
 #include "utility/StatusBits.h"
+#include "utility/Views.h"
 
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@ namespace classification {
 
 using ostrel::utility::PixelBox;
 using ostrel::utility::intersectBoxes;
+using ostrel::utility::viewOf;
 
 StatusMasks statusMasksFor(unsigned char newStatus, unsigned char other, int mode) {
     using ostrel::utility::kBaseStatusBits;
@@ -123,6 +125,21 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
     if (newStatus != otherStatus) {
         const bool recorded = newStatus != ZE_FORCED_EDGE && newStatus != ZE_PROTECTED &&
                               otherStatus != ZE_FORCED_EDGE && otherStatus != ZE_PROTECTED;
+        if (!recorded && !edit.editBox.isEmpty()) {
+            // Forced edges and protection are not undoable, yet a cancel at
+            // the last report must leave the statuses as they were: the
+            // difference is kept here, outside the undo history.
+            const PixelBox b = edit.editBox;
+            IiUndoModifyStatus back(viewOf(edit.editBuffer, b), viewOf(status, b));
+            commitEdit(status, nullptr);
+            try {
+                range.report(1.0f);
+            } catch (...) {
+                back.applyXor();
+                throw;
+            }
+            return;
+        }
         commitEdit(status, recorded ? &edit.undoStack : nullptr);
     }
     range.report(1.0f);

@@ -1,0 +1,96 @@
+// Generate Mask when the matting of a complex-hair patch fails: the
+// source's own pixels stand in for the patch's work, the forced edges are
+// still drawn, and the call succeeds when an edge was drawn, else answers 1
+// with the output untouched.
+#include "GenerateMaskSupport.h"
+
+#include "cutout/Matte.h"
+
+#include <gtest/gtest.h>
+
+using namespace masktest;
+
+namespace {
+
+const int W = 48, H = 32;
+
+struct FailingEstimates {
+    FailingEstimates() { ostrel::matting::failEstimatesForTesting(true); }
+    ~FailingEstimates() { ostrel::matting::failEstimatesForTesting(false); }
+};
+
+// Red Keep columns, a mixed Blend band, blue Drop columns, analysed; one
+// complex-hair patch over the whole image.
+struct HairImage {
+    enginetest::Engine engine;
+    enginetest::Rgba8 image{W, H};
+    ZeSession* session = nullptr;
+    ZeImage* status = nullptr;
+    Buffer<uint8_t> in{W, H, 0};
+    HairImage() {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                uint8_t* p = &image.pixels[(size_t(y) * W + size_t(x)) * 4];
+                p[0] = x < 16 ? 200 : x >= 32 ? 30 : uint8_t(200 - (x - 15) * 10);
+                p[1] = 30;
+                p[2] = x < 16 ? 30 : x >= 32 ? 200 : uint8_t(30 + (x - 15) * 10);
+                in.set(x, y, p[0], p[1], p[2], 255);
+            }
+        session = enginetest::beginSession(engine.e, image);
+        status = enginetest::newStatusImage(engine.e, W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                enginetest::at(status, x, y) = x < 16 ? ZE_KEEP : x >= 32 ? ZE_DROP : ZE_BLEND;
+        EXPECT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    }
+    int generate(Buffer<uint8_t>& out, const ZeForcedEdgeRecord* edge) {
+        ZeMaskRegion patch{};
+        patch.selection = enginetest::rect(0, 0, W, H);
+        patch.blendKind = ZE_BLEND_CHOICES;
+        patch.value1 = 0.5f;
+        patch.value2 = 0.5f;
+        return ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, edge, edge ? 1 : 0,
+                              1.0f, 0.0f, &patch, 1);
+    }
+};
+
+const float kLine[] = {24.0f, 0.0f, 24.0f, float(H - 1)};
+const ZeForcedEdgeRecord kEdge{kLine, 2, 1.0f};
+
+TEST(GenerateMaskMattingFailure, TheForcedEdgesStillReachTheCaller) {
+    HairImage f;
+    const std::vector<uint8_t> statuses = enginetest::snapshot(f.status);
+    Buffer<uint8_t> out(W, H, 7);
+    {
+        FailingEstimates failing;
+        ASSERT_EQ(f.generate(out, &kEdge), ZE_OK);
+    }
+    for (int y = 2; y < H - 2; ++y) {
+        EXPECT_EQ(out.at(24, y)[3], 127) << y;  // on the edge
+        // Away from the edge the source's own pixels stand in.
+        for (int x : {4, 40})
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(out.at(x, y)[c], f.in.at(x, y)[c]) << x << "," << y;
+    }
+    EXPECT_EQ(enginetest::snapshot(f.status), statuses);
+
+    // Without the failure the same call makes a real cut-out.
+    Buffer<uint8_t> normal(W, H, 7);
+    ASSERT_EQ(f.generate(normal, &kEdge), ZE_OK);
+    EXPECT_EQ(normal.at(40, 16)[3], 0);
+}
+
+TEST(GenerateMaskMattingFailure, WithoutForcedEdgesNothingIsWritten) {
+    HairImage f;
+    const std::vector<uint8_t> statuses = enginetest::snapshot(f.status);
+    Buffer<uint8_t> out(W, H, 7);
+    const std::vector<uint8_t> pristine = out.pixels;
+    {
+        FailingEstimates failing;
+        EXPECT_EQ(f.generate(out, nullptr), ZE_REJECTED);
+    }
+    EXPECT_EQ(out.pixels, pristine);
+    EXPECT_EQ(enginetest::snapshot(f.status), statuses);
+    EXPECT_FALSE(anyWorkingBit(f.status));
+}
+
+}  // namespace
