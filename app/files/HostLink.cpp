@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -43,7 +44,7 @@ bool HostLink::readControlFile()
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
+            QCoreApplication::translate("HostLink", "Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
     // The stream reader bounds entity expansion, so a crafted DOCTYPE cannot
     // blow up.
     QXmlStreamReader reader(&file);
@@ -115,7 +116,7 @@ bool openControlFile(const QString& path)
     try {
         if (link->readControlFile())
             return true;
-        failure = QStringLiteral("Malformed XML control file: %1").arg(path);
+        failure = QCoreApplication::translate("HostLink", "Malformed XML control file: %1").arg(path);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
