@@ -16,6 +16,7 @@
 #include "shell/Translations.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplashScreen>
@@ -87,7 +88,10 @@ QString OvApp::helpRoot()
 {
     const QString folder =
         QSettings().value(QStringLiteral("HelpRoot"), appRelativePath(QStringLiteral("Help"))).toString();
-    const QString language = tr("en", "[all]Two letter code of the current locale");
+    QString language = tr("en", "[all]Two letter code of the current locale");
+    // A language whose manual is not installed reads the English one.
+    if (!QFileInfo(QDir(folder).filePath(language)).isDir())
+        language = QStringLiteral("en");
     return QUrl::fromLocalFile(folder).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + language;
 }
 
