@@ -368,7 +368,7 @@
     </message>
     <message>
         <source>Lock Patch %1 to whole image Intelligent Blending</source>
-        <translation>Bereich %1 an den intelligenten Übergang des ganzen Bildes binden</translation>
+        <translation>%1 des Bereichs an den des ganzen Bildes binden</translation>
     </message>
 </context>
 <context>
@@ -1894,7 +1894,7 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     <name>RegionBlendOptsWidget</name>
     <message>
         <source>&lt;p&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A %2 method for edges with many contrasting colors, where the standard blending leaves a fringe.&lt;/p&gt;&lt;p&gt;Raising &lt;b&gt;%3&lt;/b&gt; gives a smoother edge at the cost of edge detail.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein %2-Verfahren für Kanten mit vielen kontrastierenden Farben, bei denen der normale Übergang einen Farbsaum hinterlässt.&lt;/p&gt;&lt;p&gt;Ein höherer Wert für &lt;b&gt;%3&lt;/b&gt; ergibt eine glattere Kante, kostet aber Kantendetails.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein Verfahren für den %2 an Kanten mit vielen kontrastierenden Farben, bei denen der normale Übergang einen Farbsaum hinterlässt.&lt;/p&gt;&lt;p&gt;Ein höherer Wert für &lt;b&gt;%3&lt;/b&gt; ergibt eine glattere Kante, kostet aber Kantendetails.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;%1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Helps with hair, fur and other fine detail against a busy background. It is much slower than the other methods, so use it in a Patch where it is needed.&lt;/p&gt;&lt;p&gt;Larger palettes (&lt;b&gt;%2&lt;/b&gt; and &lt;b&gt;%3&lt;/b&gt;) describe the colors more accurately but take longer; keep &lt;b&gt;%3&lt;/b&gt; low.&lt;/p&gt;</source>
@@ -1922,11 +1922,11 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Check to use %1</source>
-        <translation>Ankreuzen, um %1 zu verwenden</translation>
+        <translation>Ankreuzen, um „%1“ zu verwenden</translation>
     </message>
     <message>
         <source>Adjust the smoothness for %1</source>
-        <translation>Glättung für %1 einstellen</translation>
+        <translation>Glättung für „%1“ einstellen</translation>
     </message>
     <message>
         <source>Sharp  </source>
@@ -1946,11 +1946,11 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Set the number of colors in keep palette of %1</source>
-        <translation>Anzahl der Farben in der Behalten-Palette von %1 einstellen</translation>
+        <translation>Anzahl der Farben in der Behalten-Palette für „%1“ einstellen</translation>
     </message>
     <message>
         <source>Set the number of colors in delete palette of %1</source>
-        <translation>Anzahl der Farben in der Löschen-Palette von %1 einstellen</translation>
+        <translation>Anzahl der Farben in der Löschen-Palette für „%1“ einstellen</translation>
     </message>
     <message>
         <source>Preview</source>
@@ -1958,7 +1958,7 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>&lt;p&gt;%1 is much slower than the other types of blending.&lt;/p&gt;&lt;p&gt;We suggest working with the other types first and only use %1 locally where the quality of the mask is poor.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;%1 ist viel langsamer als die anderen Übergangsarten.&lt;/p&gt;&lt;p&gt;Wir empfehlen, zuerst mit den anderen Arten zu arbeiten und %1 nur örtlich dort einzusetzen, wo die Maske von schlechter Qualität ist.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;„%1“ ist viel langsamer als die anderen Übergangsarten.&lt;/p&gt;&lt;p&gt;Wir empfehlen, zuerst mit den anderen Arten zu arbeiten und „%1“ nur örtlich dort einzusetzen, wo die Maske von schlechter Qualität ist.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Don&apos;t tell me again.</source>
