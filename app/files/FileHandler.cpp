@@ -39,6 +39,8 @@ FileHandler::FileHandler(OvMainWindow* mainWindow) : QObject(nullptr), mainWindo
 {
     g_fileHandler = this;
     connect(GmModel::instance(), &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
+    if (mainWindow_)
+        connect(mainWindow_, &OvMainWindow::saveCancelRequested, this, &FileHandler::cancelPendingSave);
     readableProjectVersions_ = {8, 9, 10, 11};
     QSettings settings;
     recentFiles_ = settings.value(settingsKey(kRecentFiles)).toStringList();
@@ -174,9 +176,11 @@ void FileHandler::fileCloseSlot()
     GmModel::instance()->closeImage();
 }
 
+// A save still waiting would write another document.
 void FileHandler::imageChangedSlot(const OvSourceImage*)
 {
     cutoutFileName_.clear();
+    cancelPendingSave();
 }
 
 bool FileHandler::addRecentPath(const QString& path, QStringList& list, const QString& key)

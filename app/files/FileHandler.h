@@ -5,7 +5,10 @@
 // window tells whether the document has unsaved changes.
 //
 // Every save is atomic: a failed save leaves the old file byte-identical, is
-// reported, and does not move the saved marks. The methods live in
+// reported, and does not move the saved marks. A save waits until the
+// engine's queue is empty (the window shows its busy state meanwhile, and
+// its Cancel drops the save, not the work), then writes on the main thread
+// while no command runs; its mark is the change count of what the file holds. The methods live in
 // FileHandler.cpp (opening, closing, recent lists) and FileHandlerSave.cpp
 // (cut-outs and projects). Main thread only.
 #ifndef ORVANE_FILEHANDLER_H
@@ -15,6 +18,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class OvMainWindow;
 class OvSourceImage;
@@ -55,6 +60,10 @@ public:
     // refused. The recent list gets the source's name only on success.
     bool openSourceImages(OvSourceImage* source, OvSourceImage* blend);
 
+    // The save slots answer true when the file was written, or will be once
+    // the engine's queue is empty (saveFinished tells the outcome).
+    bool isSavePending() const { return bool(pendingWrite_); }
+
 public slots:
     void fileOpenSlot();
     bool loadImage(const QString& path);
@@ -68,8 +77,12 @@ public slots:
     bool loadProject(const QString& path);
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
+    // Drops a save that still waits for the engine; nothing is written.
+    void cancelPendingSave();
 
 signals:
+    // A save has written its file (true), failed or been dropped (false).
+    void saveFinished(bool written);
     void recentFilesChanged(const QStringList& files);
     void recentProjectsChanged(const QStringList& projects);
 
@@ -77,8 +90,14 @@ private:
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
     bool engineStarting() const;
     bool saveCutoutAs(const QString& proposal);
-    bool writeCutout();
-    bool saveProjectToCurrentFile();
+    bool saveCutoutTo(const QString& name, int type);
+    QString savingCutoutText(const QString& name) const;
+    bool writeCutout(const QString& name, int type);
+    bool saveProjectTo(const QString& name);
+    bool engineIdle() const;
+    bool writeWhenIdle(const QString& text, std::function<bool()> write);
+    bool runPendingWrite();
+    void engineIdleSlot();
     bool addRecentPath(const QString& path, QStringList& list, const QString& key);
     void addRecentProject(const QString& path);
     void rememberImageDir(const QString& path);
@@ -95,6 +114,10 @@ private:
     int savedProjectMark_ = 0;
     QStringList recentFiles_;
     QStringList recentProjects_;
+    // The save waiting for the engine's queue to empty, if any.
+    std::function<bool()> pendingWrite_;
+    // What the status bar says once the pending write has run.
+    QString finishedText_;
 };
 
 #endif

@@ -5,6 +5,9 @@
 #include "files/ProjectDocument.h"
 #include "files/ProjectFile.h"
 #include "model/OvSourceImage.h"
+#include "model/ZeCmdGenerateMask.h"
+#include "model/ZembraThread.h"
+#include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
 #include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
@@ -15,6 +18,11 @@
 #include <QFileInfo>
 
 namespace {
+
+// The cut-out generation while no whole cut-out of the document exists.
+constexpr int kNoCutout = 1;
+// A mark no change counter takes.
+constexpr int kNothingSaved = -1;
 
 QString cutoutFileSuffix()
 {
@@ -50,10 +58,7 @@ bool FileHandler::fileSaveSlot()
         return false;
     if (cutoutFileName_.isEmpty())
         return fileSaveAsSlot();
-    if (!writeCutout())
-        return false;
-    savedCutoutMark_ = changeCounter();
-    return true;
+    return saveCutoutTo(cutoutFileName_, exportFileType_);
 }
 
 bool FileHandler::fileSaveAsSlot()
@@ -98,30 +103,48 @@ bool FileHandler::saveCutoutAs(const QString& proposal)
                                 tr("%1 already exists.\nDo you want to replace it?", "[all]")
                                     .arg(QDir::toNativeSeparators(name))))
         return false;
-    exportFileType_ = exportTypeOfSuffix(QFileInfo(name).suffix());
-
     rememberImageDir(name);
-    const QString previous = cutoutFileName_;
-    cutoutFileName_ = name;
-    if (!writeCutout()) {
-        cutoutFileName_ = previous;
-        return false;
-    }
-    savedCutoutMark_ = changeCounter();
-    return true;
+    return saveCutoutTo(name, exportTypeOfSuffix(QFileInfo(name).suffix()));
 }
 
-bool FileHandler::writeCutout()
+// The name and format become the current ones only once the file is written.
+bool FileHandler::saveCutoutTo(const QString& name, int type)
 {
-    showStatus(tr("Saving cut-out %1...", "[ov3]").arg(QFileInfo(cutoutFileName_).fileName()));
+    return writeWhenIdle(savingCutoutText(name), [this, name, type] {
+        if (!writeCutout(name, type))
+            return false;
+        cutoutFileName_ = name;
+        exportFileType_ = type;
+        // The file holds the last whole cut-out, which may be older than the
+        // document: the mark is the change count that cut-out was made at.
+        const int generation = ZeCmdGenerateMask::cutoutGeneration();
+        savedCutoutMark_ = generation == kNoCutout ? kNothingSaved : generation;
+        const QString file = QFileInfo(name).fileName();
+        if (savedCutoutMark_ != changeCounter())
+            finishedText_ = tr("Saved cut-out %1 does not hold your latest changes: Create Cut-out, then save again",
+                               "[ov3]")
+                                .arg(file);
+        else
+            finishedText_ = tr("Cut-out %1 saved", "[ov3]").arg(file);
+        return true;
+    });
+}
+
+QString FileHandler::savingCutoutText(const QString& name) const
+{
+    return tr("Saving cut-out %1...", "[ov3]").arg(QFileInfo(name).fileName());
+}
+
+bool FileHandler::writeCutout(const QString& name, int type)
+{
     OvSourceImage* blend = GmModel::instance()->blendImage();
     if (!blend)
         return false;
-    blend->setFileName(cutoutFileName_);
-    blend->setFileType(exportFileType_);
+    blend->setFileName(name);
+    blend->setFileType(type);
     const bool saved = blend->save();
     if (!saved)
-        warn(tr("Could not save cut-out to file\n%1", "[ov3]").arg(cutoutFileName_));
+        warn(tr("Could not save cut-out to file\n%1", "[ov3]").arg(name));
     return saved;
 }
 
@@ -130,7 +153,7 @@ void FileHandler::projectSaveSlot()
     if (projectFileName_.isEmpty())
         projectSaveAsSlot();
     else
-        saveProjectToCurrentFile();
+        saveProjectTo(projectFileName_);
 }
 
 void FileHandler::projectSaveAsSlot()
@@ -153,26 +176,90 @@ void FileHandler::projectSaveAsSlot()
                                     .arg(QDir::toNativeSeparators(name))))
         return;
     rememberImageDir(name);
-    const QString previous = projectFileName_;
-    projectFileName_ = name;
-    if (!saveProjectToCurrentFile()) {
-        projectFileName_ = previous;
-        return;
-    }
-    addRecentProject(name);
+    saveProjectTo(name);
 }
 
 // ProjectDocument writes through a temporary file: a failure leaves the old
-// file as it was, is reported there, and leaves the saved mark alone.
-bool FileHandler::saveProjectToCurrentFile()
+// file as it was, is reported there, and leaves the name and the saved mark
+// alone.
+bool FileHandler::saveProjectTo(const QString& name)
 {
-    showStatus(tr("Saving project %1...", "[ov3]").arg(QFileInfo(projectFileName_).fileName()));
-    if (!ProjectDocument::save(projectFileName_))
-        return false;
-    savedProjectMark_ = changeCounter();
+    const QString file = QFileInfo(name).fileName();
+    return writeWhenIdle(tr("Saving project %1...", "[ov3]").arg(file), [this, name, file] {
+        // The images' own rows would restart the bar for each image: the
+        // project reports its steps instead.
+        const RgbaFileIo::WriteProgress rows = RgbaFileIo::setWriteProgress({});
+        const bool saved = ProjectDocument::save(name, [this](int percent) {
+            if (mainWindow_)
+                mainWindow_->setSaveProgress(percent);
+        });
+        RgbaFileIo::setWriteProgress(rows);
+        if (!saved)
+            return false;
+        const bool renamed = name != projectFileName_;
+        projectFileName_ = name;
+        savedProjectMark_ = changeCounter();
+        if (renamed)
+            addRecentProject(name);
+        finishedText_ = tr("Project %1 saved", "[ov3]").arg(file);
+        if (mainWindow_)
+            mainWindow_->updateActionEnablednessSlot();
+        return true;
+    });
+}
+
+bool FileHandler::engineIdle() const
+{
+    ZembraThread* thread = ZembraThread::instance();
+    return !thread || (!thread->isBusy() && thread->isQueueEmpty());
+}
+
+// A save waits for every queued command (the counter counts them when they
+// are submitted, and the command thread writes the buffers a save reads);
+// a newer save replaces one still waiting.
+bool FileHandler::writeWhenIdle(const QString& text, std::function<bool()> write)
+{
+    pendingWrite_ = std::move(write);
     if (mainWindow_)
-        mainWindow_->updateActionEnablednessSlot();
+        mainWindow_->beginSaveBusy(text);
+    if (engineIdle())
+        return runPendingWrite();
+    if (ZembraThread* thread = ZembraThread::instance())
+        connect(thread, &ZembraThread::queueEmptied, this, &FileHandler::engineIdleSlot, Qt::UniqueConnection);
     return true;
+}
+
+void FileHandler::engineIdleSlot()
+{
+    if (pendingWrite_ && engineIdle())
+        runPendingWrite();
+}
+
+bool FileHandler::runPendingWrite()
+{
+    const std::function<bool()> write = std::move(pendingWrite_);
+    pendingWrite_ = nullptr;
+    finishedText_.clear();
+    RgbaFileIo::WriteProgress previous = RgbaFileIo::setWriteProgress([this](int percent) {
+        if (mainWindow_)
+            mainWindow_->setSaveProgress(percent);
+    });
+    const bool written = write();
+    RgbaFileIo::setWriteProgress(std::move(previous));
+    if (mainWindow_)
+        mainWindow_->endSaveBusy(finishedText_);
+    emit saveFinished(written);
+    return written;
+}
+
+void FileHandler::cancelPendingSave()
+{
+    if (!pendingWrite_)
+        return;
+    pendingWrite_ = nullptr;
+    if (mainWindow_)
+        mainWindow_->endSaveBusy(tr("Save cancelled", "[ov3]"));
+    emit saveFinished(false);
 }
 
 void FileHandler::projectLoadSlot()

@@ -29,17 +29,26 @@ struct WaitCursor {
 
 }  // namespace
 
-bool ProjectDocument::save(const QString& path)
+bool ProjectDocument::save(const QString& path, const std::function<void(int)>& progress)
 {
     GmModel* model = GmModel::instance();
     if (!model->sourceImage() || !model->blendImage())
         return false;
+    auto report = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
     QString error;
     bool ok;
     {
         WaitCursor wait;
+        report(0);
         const quint16 check = model->sourceImage()->checksum();
-        ok = ProjectFile::save(path, check, model->toVariant(), &error);
+        const QVariant document = model->toVariant();
+        // Encoding the images is most of the work; the stream is the rest.
+        report(60);
+        ok = ProjectFile::save(path, check, document, &error);
+        report(100);
     }
     if (!ok) {
         appLog() << "Project not saved to " << path << ": " << error;

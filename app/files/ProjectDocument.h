@@ -11,13 +11,16 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 class ProjectDocument {
 public:
     // Writes the model's document into `path`. False after telling the user
-    // (the document then does not count as saved).
-    static bool save(const QString& path);
+    // (the document then does not count as saved). `progress`, when given,
+    // hears the percentage done at each step of the write.
+    static bool save(const QString& path, const std::function<void(int)>& progress = {});
     // Reads a project from a device open for reading; `shownName` names the
     // file in messages. True when the document was replaced.
     static bool load(QIODevice& device, const QString& shownName);

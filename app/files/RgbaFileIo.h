@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The most pixels an opened image may have.
@@ -51,9 +52,18 @@ public:
     // Uncompressed RGBA with associated alpha (colours premultiplied here).
     static bool writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
 
+    // Told the percentage of rows writePng and writeTiff have encoded, as
+    // they go, so a long save can show progress; an empty function tells
+    // nobody. Returns the previous one.
+    using WriteProgress = std::function<void(int percent)>;
+    static WriteProgress setWriteProgress(WriteProgress progress);
+
     // Writes the bytes through QSaveFile, so a failure keeps the old file:
     // any write error (a full disk included) is a failure, never a commit.
     static bool saveBytes(const QString& path, const QByteArray& bytes);
+
+private:
+    static void reportRows(int done, int total);
 };
 
 #endif

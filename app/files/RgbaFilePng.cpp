@@ -31,6 +31,10 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
+RgbaFileIo::WriteProgress g_writeProgress;
+int g_lastPercent = -1;
+int g_rowsTotal = 0;
+
 // Deflate turns at most 1032 bytes into one; the image data of a file is
 // the sum of its IDAT chunks.
 constexpr qint64 MaxDeflateRatio = 1032;
@@ -150,6 +154,25 @@ bool RgbaFileIo::readPng8(const QByteArray& bytes, QImage& out)
     });
 }
 
+RgbaFileIo::WriteProgress RgbaFileIo::setWriteProgress(WriteProgress progress)
+{
+    WriteProgress previous = std::move(g_writeProgress);
+    g_writeProgress = std::move(progress);
+    g_lastPercent = -1;
+    return previous;
+}
+
+void RgbaFileIo::reportRows(int done, int total)
+{
+    if (!g_writeProgress || total <= 0)
+        return;
+    const int percent = int(qint64(done) * 100 / total);
+    if (percent == g_lastPercent)
+        return;
+    g_lastPercent = percent;
+    g_writeProgress(percent);
+}
+
 bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
 {
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
@@ -174,6 +197,12 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
     // default level's time, for a file about a seventh larger.
     png_set_compression_level(guard.png, 2);
     png_write_info(guard.png, guard.info);
+    g_rowsTotal = height;
+    g_lastPercent = -1;
+    if (g_writeProgress)
+        png_set_write_status_fn(guard.png, [](png_structp, png_uint_32 row, int) {
+            RgbaFileIo::reportRows(int(row), g_rowsTotal);
+        });
     if (depth == 16)
         png_set_swap(guard.png);
     png_write_image(guard.png, rows.data());

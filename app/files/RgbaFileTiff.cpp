@@ -199,6 +199,7 @@ bool RgbaFileIo::writeTiff(const void* pixels, int width, int height, int rowByt
                 premultiplyRow(reinterpret_cast<const quint16*>(in), reinterpret_cast<quint16*>(line.data()), width);
             if (TIFFWriteScanline(t, line.data(), uint32_t(y), 0) < 0)
                 return false;
+            reportRows(y + 1, height);
         }
         if (!TIFFFlush(t))
             return false;

@@ -194,9 +194,13 @@ QVector<QRgb> GmStatusArray::statusColourTable()
 void GmStatusArray::setColours()
 {
     if (engineImage_ && !statusImage_.isNull()) {
+        // Only the tables change: a command may be writing the engine's
+        // buffer, so its pixels are not read here.
+        const QVector<QRgb> table = statusColourTable();
         wrapEngineBuffer();
-        statusImage_.setColorTable(statusColourTable());
-        display_ = statusImage_.copy();
+        statusImage_.setColorTable(table);
+        if (display_.size() == statusImage_.size())
+            display_.setColorTable(table);
     }
     if (!overlay_.isNull())
         overlay_.setColor(1, displayColour(highlight_, 0.85));

@@ -209,8 +209,10 @@ void ZeCmdGenerateMask::hasFinished()
     if (result_ == ZE_OK && model()->blendImage())
         model()->blendImage()->pixelsWritten();
     model()->signalDirtyOutputImageSlot();
-    if (result_ == ZE_OK && wholeImage_ && ZembraThread::instance())
-        setCutoutGeneration(ZembraThread::instance()->changeCounter());
+    // The counter at submission: commands queued behind this one are not in
+    // the cut-out.
+    if (result_ == ZE_OK && wholeImage_)
+        setCutoutGeneration(changeCountAtSubmit());
     if (patch_ && result_ == ZE_OK && model()->statusArray()->engineStatusImage()) {
         QList<Shape*> others;
         for (ArrowTarget* target : model()->regions())

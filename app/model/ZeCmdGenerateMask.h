@@ -37,7 +37,7 @@ public:
     void hasFinished() override;
     bool affectsUndoStack() const override { return true; }
 
-    // The change counter the whole-image cut-out was made at; 1 from the
+    // The change counter the whole-image cut-out was submitted at; 1 from the
     // start of every generation until a whole-image one succeeds. Written on
     // the command thread, read on the main thread.
     static int cutoutGeneration();

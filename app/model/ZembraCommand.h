@@ -41,6 +41,10 @@ public:
     bool isForced() const { return forced_; }
     void setForced(bool forced) { forced_ = forced; }
     GmModel* model() const { return model_; }
+    // The thread's change counter just after this command was submitted:
+    // the document state its results belong to.
+    int changeCountAtSubmit() const { return changeCountAtSubmit_; }
+    void setChangeCountAtSubmit(int count) { changeCountAtSubmit_ = count; }
 
     // 3 and 8: "Out of memory"; 5: "Zembra library fault"; others return.
     static void throwOnEngineError(int status);
@@ -49,6 +53,7 @@ private:
     GmModel* model_;
     QString description_;
     bool forced_ = false;
+    int changeCountAtSubmit_ = 0;
 };
 
 Q_DECLARE_METATYPE(ZembraCommand*)

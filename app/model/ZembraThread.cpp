@@ -76,6 +76,7 @@ bool ZembraThread::submit(ZembraCommand* command, int forced)
         command->setForced(true);
     if (command->modifiesDocument())
         ++changeCounter_;
+    command->setChangeCountAtSubmit(changeCounter_);
     queue_.append(command);
     if (!busy_ && !finishing_)
         launchNext();

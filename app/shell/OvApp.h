@@ -42,6 +42,12 @@ public:
     // The plug-in's images in the hand-over modes; null here.
     virtual OvSourceImage* sourceImage() const { return nullptr; }
     virtual OvSourceImage* blendImage() const { return nullptr; }
+    // Whether the cut-out differs from the layer the host handed over (then
+    // closing must write it back). Main thread, while no command writes it.
+    virtual bool cutoutDiffersFromHandOver() const { return false; }
+    // Writes the hand-over's result for the hand-off status now, while the
+    // window can still show it; the exit then writes nothing more.
+    virtual void writeHandOverResult() {}
 
     // Builds the main window, raises it in the hand-over modes and lets the
     // splash screen finish on it.

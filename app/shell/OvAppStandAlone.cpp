@@ -18,6 +18,15 @@ OvAppStandAlone::~OvAppStandAlone()
     // layer stays as the plug-in gave it.
     if (std::uncaught_exceptions() > exceptionsAtStart_)
         setHandOffStatus(HandOffCancelled);
+    if (!resultWritten_)
+        handOver_.writeResultBack(handOffStatus());
+}
+
+void OvAppStandAlone::writeHandOverResult()
+{
+    if (resultWritten_)
+        return;
+    resultWritten_ = true;
     handOver_.writeResultBack(handOffStatus());
 }
 

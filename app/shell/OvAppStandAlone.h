@@ -1,8 +1,9 @@
 // The application object of the program itself: OvApp plus the program's
 // side of the plug-in hand-over. In the hand-over modes it reads the layer
 // (shared memories or a control file and its PNG) before the main window is
-// built, and writes the cut-out back when it is destroyed: only for the
-// hand-off status Apply, and never when the run ends by an exception.
+// built, and writes the cut-out back as the main window closes (or, failing
+// that, when it is destroyed): only for the hand-off status Apply, and never
+// when the run ends by an exception.
 // Main thread only.
 #ifndef ORVANE_OVAPPSTANDALONE_H
 #define ORVANE_OVAPPSTANDALONE_H
@@ -24,6 +25,8 @@ public:
     void init(int& argc, char** argv) override;
     OvSourceImage* sourceImage() const override { return source_; }
     OvSourceImage* blendImage() const override { return blend_; }
+    bool cutoutDiffersFromHandOver() const override { return handOver_.resultDiffersFromHandOver(); }
+    void writeHandOverResult() override;
 
 private:
     void readHandOver(const QStringList& arguments);
@@ -35,6 +38,7 @@ private:
     OvSourceImage* source_ = nullptr;
     OvSourceImage* blend_ = nullptr;
     int exceptionsAtStart_;
+    bool resultWritten_ = false;
 };
 
 #endif

@@ -9,6 +9,7 @@
 //   OvMainWindowFeedback.cpp  engine command feedback and internal errors
 //   OvMainWindowCommands.cpp  the command slots and the tool fall-backs
 //   OvMainWindowClosing.cpp   the unsaved-changes test and the close sequence
+//   OvMainWindowSaving.cpp    the busy state of a save
 //   OvMainWindowTools.cpp     the tools and the keys
 //   OvMainWindowPalette.cpp   the tool palette
 //   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
@@ -147,6 +148,14 @@ public:
     // Whether closing asks before losing work (Save and Apply clears it).
     void setAskBeforeLosingWork(bool ask) { askBeforeLosingWork_ = ask; }
 
+    // The busy state of a save (wait cursor, the text in the status bar,
+    // progress, Cancel enabled), from the wait for the engine to the end of
+    // the write; endSaveBusy shows its text for a few seconds.
+    void beginSaveBusy(const QString& text);
+    void setSaveProgress(int percent);
+    void endSaveBusy(const QString& text);
+    bool isSaveBusy() const { return saveBusy_; }
+
     // When the current tool cannot work, selects the Select Tool if usable,
     // else "No Tool".
     void ensureUsableTool();
@@ -269,8 +278,13 @@ public slots:
     // active patch's own, else the image's) keeps fewer than all edges.
     void updateShowEdgesSlot();
 
+    // Cancel: drops a save in its busy state, else cancels the engine's work.
+    void cancelSlot();
+
 signals:
     void preferencesChanged();
+    // Cancel pressed while a save is busy.
+    void saveCancelRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -307,7 +321,10 @@ private:
     void addScreenModeButtons();
     void deleteTools();
     void applyAfterCutout();
+    bool submitApplyCutout();
+    void cancelApply();
     void finishClose();
+    void writeHandOverResult();
     // Ctrl+Shift+K and Ctrl+Shift+D fill the active patch, or the image when
     // no patch is active.
     void setAutoFillShortcuts(bool patchActive);
@@ -369,6 +386,10 @@ private:
     bool savedMaximized_ = false;
     QRect savedNormalGeometry_;
     bool applyPending_ = false;
+    // The change counter just after Save and Apply submitted its cut-out.
+    int applyCutoutCount_ = 0;
+    bool saveBusy_ = false;
+    QString saveText_;
 };
 
 #endif

@@ -146,7 +146,7 @@ void OvMainWindow::createEditActions()
     QAction* cancel = addAction(CancelAction, tr("&Cancel", "[all]"), ":images/stock_stop.png");
     cancel->setToolTip(tr("Cancel", "[all]"));
     setShortcutWithTip(cancel, QKeySequence(tr("Ctrl+X")));
-    connect(cancel, &QAction::triggered, zembraThread_, &ZembraThread::cancelCommandsSlot);
+    connect(cancel, &QAction::triggered, this, &OvMainWindow::cancelSlot);
 
     QAction* settings =
         addAction(WorkspaceSettingsAction, tr("&Workspace Settings...", "[ov3]"), ":images/stock_preferences.png");

@@ -6,6 +6,7 @@
 
 #include "files/FileHandler.h"
 #include "model/GmModel.h"
+#include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/AppLogger.h"
@@ -32,6 +33,19 @@ int startMode()
     return OvApp::instance() ? OvApp::instance()->startMode() : StartNormal;
 }
 
+// In a hand-over, a document that counts as unchanged may still show a
+// cut-out the host does not have (a loaded project's, say): that one must go
+// back. A cut-out still being made counts as a difference.
+bool cutoutDiffersFromHandOver(const ZembraThread* thread)
+{
+    OvApp* app = OvApp::instance();
+    if (!app || startMode() == StartNormal)
+        return false;
+    if (thread && thread->countQueued<ZeCmdGenerateMask>() > 0)
+        return true;
+    return app->cutoutDiffersFromHandOver();
+}
+
 }  // namespace
 
 bool OvMainWindow::isClosing() const
@@ -42,7 +56,7 @@ bool OvMainWindow::isClosing() const
 bool OvMainWindow::okToLoseWork(const QString& title)
 {
     setHandOff(HandOffApply);
-    if (GmModel::instance()->isUnchanged()) {
+    if (GmModel::instance()->isUnchanged() && !cutoutDiffersFromHandOver(zembraThread_)) {
         setHandOff(HandOffUnchanged);
         return true;
     }
@@ -73,6 +87,7 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        writeHandOverResult();
         QApplication::restoreOverrideCursor();
         finishClose();
         event->accept();
@@ -85,6 +100,8 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (applyPending_)
+        cancelApply();
     statusBar()->showMessage(tr("Exiting %1 ...", "[all]").arg(productName()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
@@ -101,6 +118,7 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    writeHandOverResult();
     QApplication::restoreOverrideCursor();
     finishClose();
     event->accept();

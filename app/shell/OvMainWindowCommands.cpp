@@ -94,21 +94,20 @@ void OvMainWindow::generateMaskSlot()
 // The hand-over's final cut-out is made (forced, so it cannot be cancelled)
 // when the document changed since the last one. The window closes with
 // "Apply" only once a cut-out of the current document exists: when the
-// generation fails, the window stays open with the error shown.
+// generation fails, the window stays open with the error shown. While it
+// waits the window shows the save's busy state; Cancel then stops the
+// apply, not the cut-out.
 void OvMainWindow::saveAndApplySlot()
 {
     imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
-    if (!zembraThread_)
+    if (!zembraThread_ || applyPending_)
         return;
     if (zembraThread_->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
-        // A command that cannot start finishes inside submit: listen first.
-        applyPending_ = true;
-        connect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout,
-                Qt::UniqueConnection);
-        auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
-        if (!zembraThread_->submit(command, 1)) {
+        beginSaveBusy(tr("Creating the cut-out to apply...", "[ov3]"));
+        connect(this, &OvMainWindow::saveCancelRequested, this, &OvMainWindow::cancelApply, Qt::UniqueConnection);
+        if (!submitApplyCutout()) {
             applyPending_ = false;
-            disconnect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout);
+            cancelApply();
         }
         return;
     }
@@ -116,18 +115,51 @@ void OvMainWindow::saveAndApplySlot()
     close();
 }
 
-void OvMainWindow::applyAfterCutout()
+bool OvMainWindow::submitApplyCutout()
 {
-    if (!applyPending_)
-        return;
+    // A command that cannot start finishes inside submit: listen first, and
+    // let no earlier count pass for this command's.
+    applyPending_ = true;
+    applyCutoutCount_ = -1;
+    connect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout,
+            Qt::UniqueConnection);
+    auto* command = new ZeCmdGenerateMask(GmModel::instance(), static_cast<const ImageRectF*>(nullptr));
+    if (!zembraThread_->submit(command, 1))
+        return false;
+    applyCutoutCount_ = zembraThread_->changeCounter();
+    return true;
+}
+
+void OvMainWindow::cancelApply()
+{
+    const bool busy = applyPending_;
     applyPending_ = false;
     disconnect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout);
+    disconnect(this, &OvMainWindow::saveCancelRequested, this, &OvMainWindow::cancelApply);
+    endSaveBusy(busy ? tr("Save and Apply cancelled", "[ov3]") : QString());
+}
+
+void OvMainWindow::applyAfterCutout()
+{
+    if (!applyPending_ || zembraThread_->isBusy() || !zembraThread_->isQueueEmpty())
+        return;
+    const int generation = ZeCmdGenerateMask::cutoutGeneration();
+    if (generation != zembraThread_->changeCounter() && generation == applyCutoutCount_) {
+        // Ours was made, but the document changed while it ran.
+        if (submitApplyCutout())
+            return;
+    }
+    applyPending_ = false;
+    disconnect(zembraThread_, &ZembraThread::queueEmptied, this, &OvMainWindow::applyAfterCutout);
+    disconnect(this, &OvMainWindow::saveCancelRequested, this, &OvMainWindow::cancelApply);
     if (zembraThread_->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+        endSaveBusy(QString());
         appLog() << "Save and Apply: the cut-out was not created; the window stays open";
         appLogEndl();
         statusBar()->showMessage(tr("The cut-out could not be created", "[ov3]"));
         return;
     }
+    endSaveBusy(QString());
     askBeforeLosingWork_ = false;
     close();
 }

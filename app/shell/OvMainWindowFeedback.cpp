@@ -47,6 +47,9 @@ void OvMainWindow::commandFinishedSlot(ZembraCommand*)
     progressBar_->setTextVisible(false);
     statusBar()->clearMessage();
     progressBar_->setToolTip(QString());
+    // A save waiting for the queue keeps its busy state between commands.
+    if (saveBusy_)
+        beginSaveBusy(saveText_);
 }
 
 void OvMainWindow::commandCancellingSlot(ZembraCommand*)
@@ -70,7 +73,7 @@ void OvMainWindow::submissionRejectedOnDeadLibSlot(ZembraCommand*)
 void OvMainWindow::updateCancelEnabledness()
 {
     if (QAction* cancel = actions_[CancelAction])
-        cancel->setEnabled(zembraThread_ && zembraThread_->canCancel());
+        cancel->setEnabled(saveBusy_ || (zembraThread_ && zembraThread_->canCancel()));
 }
 
 void OvMainWindow::internalErrorSlot(const QString& command, const QString& error)

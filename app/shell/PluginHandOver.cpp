@@ -5,6 +5,7 @@
 #include "files/RgbaFileIo.h"
 #include "shell/AppLogger.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
@@ -140,8 +141,27 @@ void PluginHandOver::readControlFile(const QString& path)
     buildImages(input, controlFileOutputPath());
 }
 
+QByteArray PluginHandOver::blendDigest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const char* bytes = depth_ == 16 ? reinterpret_cast<const char*>(blend16_.data())
+                                     : reinterpret_cast<const char*>(blend8_.data());
+    size_t left = depth_ == 16 ? blend16_.size() * sizeof(quint16) : blend8_.size();
+    // A 16-bit layer may pass 2 GiB, more than one call takes.
+    constexpr size_t kChunk = size_t(1) << 30;
+    for (; left > 0; bytes += std::min(left, kChunk), left -= std::min(left, kChunk))
+        hash.addData(bytes, int(std::min(left, kChunk)));
+    return hash.result();
+}
+
+bool PluginHandOver::resultDiffersFromHandOver() const
+{
+    return mode_ != NotRead && blendDigest() != handedOver_;
+}
+
 void PluginHandOver::buildImages(const QString& sourceName, const QString& blendName)
 {
+    handedOver_ = blendDigest();
     if (depth_ == 16) {
         sourceImage_.reset(OvSourceImage::fromPlugInPixels16(
             PixelView{width_, height_, source16_.data(), width_ * 8}, sourceName));

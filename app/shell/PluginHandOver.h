@@ -53,6 +53,10 @@ public:
     // failed.
     bool writeResultBack(int handOffStatus);
 
+    // Whether the blend buffer (the cut-out) differs from what the host
+    // handed over as the result: its layer, or the input PNG.
+    bool resultDiffersFromHandOver() const;
+
     // Built by the read functions; owned by the caller from then on (the
     // document model takes them).
     OvSourceImage* takeSourceImage();
@@ -70,6 +74,7 @@ private:
     void copyIn(const SharedMemory& memory, bool blend);
     bool copyOut();
     void buildImages(const QString& sourceName, const QString& blendName);
+    QByteArray blendDigest() const;
 
     Mode mode_ = NotRead;
     SharedMemory source_;
@@ -79,6 +84,8 @@ private:
     int depth_ = 0;
     QString byteOrder_;
     QString title_;
+    // Digest of the blend buffer as it was handed over.
+    QByteArray handedOver_;
     std::vector<unsigned char> source8_;
     std::vector<unsigned char> blend8_;
     std::vector<quint16> source16_;

@@ -1,6 +1,7 @@
 #include "workspace/ViewOptions.h"
 
 #include "model/GmModel.h"
+#include "model/GmStatusArray.h"
 #include "options/AppPreferences.h"
 #include "options/OptionLabels.h"
 #include "shell/AppIdentity.h"
@@ -96,6 +97,8 @@ void ViewOptions::buildOpacity()
     updateMaskLabel(opacitySlider_->maximum());
     opacityLabel_->setMinimumSize(opacityLabel_->sizeHint());
     updateMaskLabel(opacitySlider_->value());
+    // The masks' colours follow this slider.
+    GmStatusArray::setOpacitySlider(opacitySlider_);
 
     const QString tip = tr("Adjust opacity of mask(s)");
     const QString help = tr("<p><b>%1</b></p><p>Lower the opacity to allow more of the underlying image to show "

@@ -100,7 +100,8 @@ TEST_F(FileHandlerTest, SaveAsksForANameOnlyUntilTheImageChanges)
     ASSERT_TRUE(handler->fileSaveSlot());
     ASSERT_TRUE(handler->fileSaveSlot());
     EXPECT_EQ(dialogs_, QStringList{QStringLiteral("Save As")});
-    EXPECT_EQ(handler->savedCutoutMark(), window->zembraThread()->changeCounter());
+    // No cut-out was made: the file holds none, so the mark is no counter.
+    EXPECT_NE(handler->savedCutoutMark(), window->zembraThread()->changeCounter());
     openImage(window, photo);
     fileAnswers_.push_back(path(QStringLiteral("cut2.png")));
     answer_ = true;  // replace nothing here; cut2 is new

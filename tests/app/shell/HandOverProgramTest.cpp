@@ -4,6 +4,7 @@
 #include "FakePlugin.h"
 #include "ShellFixture.h"
 
+#include "files/FileHandler.h"
 #include "model/GmBrushing.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
@@ -16,9 +17,11 @@
 #include "zembra.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -174,6 +177,76 @@ TEST_F(HandOverProgramTest, ControlFileRouteWritesTheOutputOnlyOnApply)
     const QImage output(path("out.png"));
     EXPECT_EQ(output.size(), QSize(6, 4));
     EXPECT_EQ(output.pixelColor(5, 3), QColor(10, 20, 30, 255));
+}
+
+// A project saved in one hand-over and loaded in the next counts as
+// unchanged, yet its cut-out is not the host's layer: Save and Apply writes
+// it back, by either route.
+TEST_F(HandOverProgramTest, SaveAndApplyAfterLoadProjectWritesTheCutOutBack)
+{
+    const int width = 64, height = 48;
+    FakePlugin plugin(width, height, 8);
+    plugin.fill(plugin.source, [](size_t i) { return twoColourByte(i, 64); });
+    plugin.fill(plugin.result, [](size_t i) { return twoColourByte(i, 64); });
+    QImage input(width, height, QImage::Format_RGBA8888);
+    std::memcpy(input.bits(), plugin.read(plugin.source).data(), plugin.bytes);
+    ASSERT_TRUE(input.save(path("in.png")));
+    QFile control(path("job.qovx"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(R"(<job><a id="imageIn" src="in.png"/><b id="imageOut" src="out.png"/></job>)");
+    control.close();
+    const QStringList xmlArguments{QStringLiteral("orvane3"), QStringLiteral("--xmlfd"), path("job.qovx")};
+
+    struct Route {
+        StartMode mode;
+        const char* project;
+    };
+    for (const Route& route : {Route{StartPluginMapped, "mapped.qovp"}, Route{StartPluginXml, "xml.qovp"}}) {
+        SCOPED_TRACE(route.project);
+        auto arguments = [&] { return route.mode == StartPluginXml ? xmlArguments : plugin.arguments(); };
+        {
+            // The first run paints, saves the project and closes discarding.
+            std::unique_ptr<OvAppStandAlone> app = start(arguments(), route.mode);
+            ASSERT_TRUE(waitIdle());
+            GmModel::instance()->imageSmeg()->analyse();
+            ASSERT_TRUE(waitIdle());
+            stroke(ZE_KEEP, 6, height);
+            stroke(ZE_DROP, width - 6, height);
+            fileAnswers_.push_back(path(route.project));
+            window_->fileHandler()->projectSaveAsSlot();
+            ASSERT_TRUE(waitIdle());
+            ASSERT_TRUE(QFileInfo::exists(path(route.project)));
+            answer_ = true;
+            closeAndWait([this] { window_->close(); });
+            EXPECT_EQ(app->handOffStatus(), int(HandOffCancelled));
+        }
+        EXPECT_FALSE(QFile::exists(path("out.png")));
+        std::unique_ptr<OvAppStandAlone> app = start(arguments(), route.mode);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(window_->fileHandler()->loadProject(path(route.project)));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(GmModel::instance()->isUnchanged());
+        questions_.clear();
+        closeAndWait([this] { window_->saveAndApplySlot(); });
+        EXPECT_TRUE(questions_.isEmpty());
+        EXPECT_EQ(app->handOffStatus(), int(HandOffApply));
+        app.reset();
+
+        std::vector<unsigned char> back;
+        if (route.mode == StartPluginXml) {
+            QImage output(path("out.png"));
+            ASSERT_FALSE(output.isNull());
+            output = output.convertToFormat(QImage::Format_RGBA8888);
+            back.assign(output.constBits(), output.constBits() + plugin.bytes);
+        } else {
+            back = plugin.read(plugin.result);
+        }
+        auto alpha = [&](int x, int y) { return back[(size_t(y) * width + x) * 4 + 3]; };
+        for (int y : {4, 24, 43}) {
+            EXPECT_EQ(alpha(3, y), 255) << y;
+            EXPECT_EQ(alpha(60, y), 0) << y;
+        }
+    }
 }
 
 TEST_F(HandOverProgramTest, BadValuesEndTheStartWithStatus12AndNoDocument)

@@ -78,11 +78,33 @@ TEST_F(SaveAndApplyTest, TheFinalCutOutIsMadeBeforeTheWindowClosesWithApply)
     ASSERT_TRUE(apply->isEnabled());
     QSignalSpy destroyed(window, &QObject::destroyed);
     apply->trigger();
-    // The forced cut-out cannot be cancelled.
-    EXPECT_FALSE(window->action(OvMainWindow::CancelAction)->isEnabled());
+    // The busy state of a save: Cancel would stop the apply, not the cut-out.
+    EXPECT_TRUE(window->isSaveBusy());
+    EXPECT_TRUE(window->action(OvMainWindow::CancelAction)->isEnabled());
     ASSERT_TRUE(destroyed.wait(30000));
     EXPECT_EQ(app_->handOffStatus(), HandOffApply);
     EXPECT_TRUE(questions_.isEmpty());
+}
+
+TEST_F(SaveAndApplyTest, CancelStopsTheApplyButTheCutOutIsStillMade)
+{
+    OvMainWindow* window = openWindow();
+    auto keep = std::make_unique<KeepExactTool>();
+    auto drop = std::make_unique<DeleteExactTool>();
+    BrushingTool::setBrushSize(6);
+    paint(keep.get(), 10);
+    paint(drop.get(), 54);
+    window->action(OvMainWindow::SaveAndApplyAction)->trigger();
+    ASSERT_TRUE(window->isSaveBusy());
+    window->action(OvMainWindow::CancelAction)->trigger();
+    EXPECT_FALSE(window->isSaveBusy());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save and Apply cancelled"));
+    EXPECT_TRUE(window->zembraThread()->isBusy());
+    waitUntilIdle();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window_.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), window->zembraThread()->changeCounter());
 }
 
 TEST_F(SaveAndApplyTest, AFailedFinalCutOutKeepsTheWindowOpen)

@@ -8,6 +8,7 @@
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
@@ -142,6 +143,9 @@ protected:
 
     OvMainWindow* makeWindow()
     {
+        // Each window's command thread counts from 0 again: no cut-out of an
+        // earlier test's document may count as made.
+        ZeCmdGenerateMask::setCutoutGeneration(1);
         window_ = new OvMainWindow();
         return window_;
     }

@@ -1,0 +1,325 @@
+// Saves given while the engine works, in the real window with the real
+// engine: a save waits for the queue with the busy state showing, writes
+// what the document holds once the work is done, marks only that as saved,
+// and reads no buffer a command is writing.
+#include "BlockingCommand.h"
+#include "ShellFixture.h"
+
+#include "files/FileHandler.h"
+#include "files/ProjectFile.h"
+#include "model/GmStatusArray.h"
+#include "model/ZeCmdGenerateMask.h"
+#include "model/ZembraThread.h"
+#include "shell/AppLogger.h"
+#include "workspace/BrushingTool.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
+#include "workspace/MaskBrushes.h"
+
+#include "Screenshots.h"
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+// Left half a warm subject, right half a flat blue background.
+QImage photo()
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            image.setPixel(x, y, x < kWidth / 2 ? qRgb(220 - (x * 3 + y) % 17, 120 + (x + y * 5) % 13, 40)
+                                                : qRgb(30, 60, 200));
+    return image;
+}
+
+// Writes a Keep status into the engine's status buffer, then waits for the
+// gate: a command caught in the middle of its work.
+class StatusWritingCommand : public ZembraCommand {
+public:
+    StatusWritingCommand(CommandGate* gate, std::atomic<bool>* written)
+        : ZembraCommand(GmModel::instance(), QStringLiteral("Brushing...")), gate_(gate), written_(written)
+    {
+    }
+    bool prepare() override
+    {
+        image_ = model()->statusArray()->engineStatusImage();
+        return image_ != nullptr;
+    }
+    void execute() override
+    {
+        image_->pixels[0] = ZE_KEEP;
+        written_->store(true);
+        gate_->wait();
+    }
+    bool isCancellable() const override { return false; }
+
+private:
+    CommandGate* gate_;
+    std::atomic<bool>* written_;
+    ZeImage* image_ = nullptr;
+};
+
+class SaveWhileBusyTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The run's log lives in this test's folders and goes with them.
+        logger_ = std::make_unique<AppLogger>();
+        chosenFilter_ = QStringLiteral("Portable Network Graphics (*.png)");
+        answer_ = false;
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        logger_.reset();
+    }
+
+    OvMainWindow* openPhoto()
+    {
+        const QString file = path(QStringLiteral("photo.png"));
+        EXPECT_TRUE(photo().save(file, "PNG"));
+        OvMainWindow* window = makeWindow();
+        window->resize(900, 700);
+        EXPECT_TRUE(window->fileHandler()->loadImage(file));
+        waitUntilIdle();
+        return window;
+    }
+
+    // A vertical stroke of the tool at image column x; not waited for.
+    void stroke(GmTool* tool, int x)
+    {
+        ASSERT_TRUE(tool->installSlot());
+        GmZoomWidget* canvas = window_->imageView()->canvas();
+        auto at = [canvas](double ix, double iy) {
+            return canvas->imageRect().topLeft() + QPoint(int(ix * canvas->zoom()), int(iy * canvas->zoom()));
+        };
+        auto send = [canvas](QEvent::Type type, const QPoint& p) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, p, canvas->mapToGlobal(p), button, held, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &event);
+        };
+        send(QEvent::MouseButtonPress, at(x, 4));
+        for (int y = 8; y <= kHeight - 4; y += 4)
+            send(QEvent::MouseMove, at(x, y));
+        send(QEvent::MouseButtonRelease, at(x, kHeight - 4));
+    }
+
+    // Keep on the subject, drop on the background, each waited for.
+    void paintBothHalves()
+    {
+        keep_ = std::make_unique<KeepExactTool>();
+        drop_ = std::make_unique<DeleteExactTool>();
+        BrushingTool::setBrushSize(8);
+        stroke(keep_.get(), 16);
+        waitUntilIdle();
+        stroke(drop_.get(), 80);
+        waitUntilIdle();
+    }
+
+    // Waits for the save that is under way, if it is not written yet.
+    bool waitForSave(QSignalSpy& finished)
+    {
+        return !finished.isEmpty() || finished.wait(30000);
+    }
+
+    static int transparentPixels(const QString& file)
+    {
+        QImage image(file);
+        if (image.isNull())
+            return -1;
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) == 0;
+        return n;
+    }
+
+    std::unique_ptr<AppLogger> logger_;
+    std::unique_ptr<KeepExactTool> keep_;
+    std::unique_ptr<DeleteExactTool> drop_;
+};
+
+// Paint, Ctrl+U and Ctrl+S at once: the file holds the cut-out and closing
+// asks nothing. Later strokes without Ctrl+U: the save says the cut-out is
+// older, and closing asks.
+TEST_F(SaveWhileBusyTest, CtrlUThenCtrlSAtOnceSavesTheCutOutAndLaterStrokesAreNotMarkedSaved)
+{
+    OvMainWindow* window = openPhoto();
+    paintBothHalves();
+    FileHandler* handler = window->fileHandler();
+    QSignalSpy finished(handler, &FileHandler::saveFinished);
+    const QString cut = path(QStringLiteral("cut.png"));
+    fileAnswers_.push_back(cut);
+    window->action(OvMainWindow::CreateCutoutAction)->trigger();
+    ASSERT_TRUE(window->zembraThread()->isBusy());
+    ASSERT_TRUE(window->action(OvMainWindow::SaveAction)->isEnabled());
+    window->action(OvMainWindow::SaveAction)->trigger();
+    ASSERT_TRUE(waitForSave(finished));
+    EXPECT_TRUE(finished.last().at(0).toBool());
+    EXPECT_GT(transparentPixels(cut), kWidth * kHeight / 4);
+    EXPECT_EQ(handler->savedCutoutMark(), window->zembraThread()->changeCounter());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Cut-out cut.png saved"));
+    EXPECT_TRUE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_TRUE(questions_.isEmpty());
+
+    // More keep on the background, no new cut-out, Ctrl+S again.
+    const QByteArray before = [&cut] {
+        QFile f(cut);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    window->showWorkspaceTab();
+    stroke(keep_.get(), 72);
+    finished.clear();
+    window->action(OvMainWindow::SaveAction)->trigger();
+    ASSERT_TRUE(waitForSave(finished));
+    waitUntilIdle();
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Saved cut-out cut.png does not hold your latest changes")))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_NE(handler->savedCutoutMark(), window->zembraThread()->changeCounter());
+    EXPECT_FALSE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_EQ(questions_, QStringList{QStringLiteral("Unsaved changes")});
+    QFile after(cut);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    // Ctrl+U, a stroke queued behind it, Ctrl+S: the cut-out saved is the
+    // one made before the stroke, so the stroke still counts as unsaved.
+    window->action(OvMainWindow::CreateCutoutAction)->trigger();
+    ASSERT_TRUE(window->zembraThread()->isBusy());
+    window->showWorkspaceTab();
+    stroke(keep_.get(), 64);
+    finished.clear();
+    window->action(OvMainWindow::SaveAction)->trigger();
+    ASSERT_TRUE(waitForSave(finished));
+    waitUntilIdle();
+    EXPECT_LT(handler->savedCutoutMark(), window->zembraThread()->changeCounter());
+    questions_.clear();
+    EXPECT_FALSE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_EQ(questions_.size(), 1);
+}
+
+// A project saved while a document-changing command is held: nothing is
+// written until the queue is empty; the busy state shows meanwhile; Cancel
+// drops the save and leaves the work running; a save then writes with
+// progress and marks the counter that includes the command.
+TEST_F(SaveWhileBusyTest, AProjectSaveWaitsForTheQueueAndCancelDropsOnlyTheSave)
+{
+    OvMainWindow* window = openPhoto();
+    ZembraThread* thread = window->zembraThread();
+    FileHandler* handler = window->fileHandler();
+    QSignalSpy finished(handler, &FileHandler::saveFinished);
+    const QString project = path(QStringLiteral("work.qovp"));
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const int markBefore = handler->savedProjectMark();
+
+    CommandGate first;
+    thread->submit(new BlockingCommand(&first, QStringLiteral("Brushing..."), true));
+    fileAnswers_.push_back(project);
+    handler->projectSaveAsSlot();
+    EXPECT_FALSE(QFileInfo::exists(project));
+    EXPECT_TRUE(handler->isSavePending());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saving project work.qovp..."));
+    EXPECT_TRUE(window->progressBar()->isTextVisible());
+    EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("save_waiting_for_engine.png"))));
+    cancel->trigger();
+    EXPECT_FALSE(handler->isSavePending());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(thread->isBusy());  // the work goes on
+    first.release();
+    waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(project));
+    EXPECT_EQ(handler->savedProjectMark(), markBefore);
+    EXPECT_TRUE(handler->projectFileName().isEmpty());
+
+    CommandGate second;
+    thread->submit(new BlockingCommand(&second, QStringLiteral("Brushing..."), true));
+    fileAnswers_.push_back(project);
+    handler->projectSaveAsSlot();
+    EXPECT_FALSE(QFileInfo::exists(project));
+    QList<int> progress;
+    QList<bool> waitCursor;
+    QObject listening;  // ends the connection with the test's body
+    QObject::connect(window->progressBar(), &QProgressBar::valueChanged, &listening, [&](int value) {
+        progress << value;
+        waitCursor << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    finished.clear();
+    second.release();
+    ASSERT_TRUE(waitForSave(finished));
+    EXPECT_TRUE(finished.last().at(0).toBool());
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_EQ(handler->projectFileName(), project);
+    EXPECT_EQ(handler->savedProjectMark(), thread->changeCounter());
+    EXPECT_TRUE(progress.contains(100)) << progress.size();
+    EXPECT_FALSE(waitCursor.contains(false));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Project work.qovp saved"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_TRUE(questions_.isEmpty());
+}
+
+// Moving the Mask Opacity slider while a command writes the status buffer
+// changes the colours of the display copy only; the new statuses show once
+// the command has finished.
+TEST_F(SaveWhileBusyTest, OpacityDuringACommandRecoloursOnlyTheDisplayCopy)
+{
+    OvMainWindow* window = openPhoto();
+    GmStatusArray* statuses = GmModel::instance()->statusArray();
+    QAbstractSlider* slider = GmStatusArray::opacitySlider();
+    ASSERT_NE(slider, nullptr);
+    const int shownBefore = statuses->displayImage().pixelIndex(0, 0);
+    ASSERT_NE(shownBefore, ZE_KEEP);
+    CommandGate gate;
+    std::atomic<bool> written{false};
+    window->zembraThread()->submit(new StatusWritingCommand(&gate, &written));
+    ASSERT_TRUE(QTest::qWaitFor([&written] { return written.load(); }, 10000));
+    const QRgb keepBefore = statuses->displayImage().color(ZE_KEEP);
+    slider->setValue(slider->value() == slider->maximum() ? slider->minimum() : slider->maximum());
+    EXPECT_NE(statuses->displayImage().color(ZE_KEEP), keepBefore);
+    EXPECT_EQ(statuses->displayImage().pixelIndex(0, 0), shownBefore);
+    gate.release();
+    waitUntilIdle();
+    GmModel::instance()->refreshStatusDisplay();
+    EXPECT_EQ(statuses->displayImage().pixelIndex(0, 0), ZE_KEEP);
+}
+
+// The same with the real engine painting: under the thread checker, a
+// read of the buffer the stroke writes is reported.
+TEST_F(SaveWhileBusyTest, OpacityMovesWhileTheEngineBrushes)
+{
+    OvMainWindow* window = openPhoto();
+    QAbstractSlider* slider = GmStatusArray::opacitySlider();
+    ASSERT_NE(slider, nullptr);
+    keep_ = std::make_unique<KeepExactTool>();
+    BrushingTool::setBrushSize(8);
+    stroke(keep_.get(), 16);
+    for (int i = 0; i < 8; ++i)
+        slider->setValue(i % 2 ? slider->minimum() : slider->maximum());
+    waitUntilIdle();
+    EXPECT_TRUE(GmModel::instance()->statusArray()->statusesPresent() & ZE_KEEP);
+    (void)window;
+}
+
+}  // namespace
