@@ -785,6 +785,26 @@ because it was not created from the current image</source>
 
 kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde</translation>
     </message>
+    <message>
+        <source>Saved cut-out %1 does not hold your latest changes: Create Cut-out, then save again</source>
+        <comment>[ov3]</comment>
+        <translation>Der gespeicherte Freisteller %1 enthält Ihre letzten Änderungen nicht: Erstellen Sie den Freisteller und speichern Sie erneut</translation>
+    </message>
+    <message>
+        <source>Cut-out %1 saved</source>
+        <comment>[ov3]</comment>
+        <translation>Freisteller %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Project %1 saved</source>
+        <comment>[ov3]</comment>
+        <translation>Projekt %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Save cancelled</source>
+        <comment>[ov3]</comment>
+        <translation>Speichern abgebrochen</translation>
+    </message>
 </context>
 <context>
     <name>ForcedEdgeTool</name>
@@ -1760,6 +1780,21 @@ Möchten Sie diese Änderungen verwerfen?</translation>
         <source>[</source>
         <comment>[ov3]</comment>
         <translation>[</translation>
+    </message>
+    <message>
+        <source>Creating the cut-out to apply...</source>
+        <comment>[ov3]</comment>
+        <translation>Freisteller zum Anwenden wird erstellt...</translation>
+    </message>
+    <message>
+        <source>Save and Apply cancelled</source>
+        <comment>[ov3]</comment>
+        <translation>Speichern und Anwenden abgebrochen</translation>
+    </message>
+    <message>
+        <source>Saving cut-out %1...</source>
+        <comment>[ov3]</comment>
+        <translation>Freisteller %1 wird gespeichert...</translation>
     </message>
 </context>
 <context>
