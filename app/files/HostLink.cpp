@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -81,12 +82,12 @@ bool HostLink::readControlFile()
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
+            QCoreApplication::translate("HostLink", "Unable to open XML control file: %1").arg(path_).toUtf8().toStdString());
     const QByteArray text = file.read(kMaxControlFileBytes + 1);
     if (text.size() > kMaxControlFileBytes)
-        refuse(QStringLiteral("XML control file too large"), path_);
+        refuse(QCoreApplication::translate("HostLink", "XML control file too large"), path_);
     if (nestedTooDeep(text))
-        refuse(QStringLiteral("XML control file nested too deeply"), path_);
+        refuse(QCoreApplication::translate("HostLink", "XML control file nested too deeply"), path_);
     // The stream reader bounds entity expansion, so a crafted DOCTYPE cannot
     // blow up.
     QXmlStreamReader reader(text);
@@ -99,7 +100,7 @@ bool HostLink::readControlFile()
     for (const char* id : {"imageIn", "imageOut"}) {
         const QString src = attribute(id, QStringLiteral("src"));
         if (!staysInFolder(src))
-            refuse(QStringLiteral("XML control file names a path outside its folder"), src);
+            refuse(QCoreApplication::translate("HostLink", "XML control file names a path outside its folder"), src);
     }
     inputPath() = resolvedSource(QStringLiteral("imageIn"));
     outputPath() = resolvedSource(QStringLiteral("imageOut"));
@@ -164,7 +165,7 @@ bool openControlFile(const QString& path)
     try {
         if (link->readControlFile())
             return true;
-        failure = QStringLiteral("Malformed XML control file: %1").arg(path);
+        failure = QCoreApplication::translate("HostLink", "Malformed XML control file: %1").arg(path);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

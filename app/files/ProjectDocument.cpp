@@ -15,11 +15,6 @@
 
 namespace {
 
-QString tr(const char* text, const char* comment)
-{
-    return QCoreApplication::translate("FileHandler", text, comment);
-}
-
 bool refuse(const QString& text)
 {
     OvDialogs::warning(productName(), text);
@@ -58,7 +53,8 @@ bool ProjectDocument::save(const QString& path, const std::function<void(int)>& 
     if (!ok) {
         appLog() << "Project not saved to " << path << ": " << error;
         appLogEndl();
-        return refuse(tr("Could not save project to file\n%1", "[ov3]").arg(path));
+        return refuse(
+            QCoreApplication::translate("FileHandler", "Could not save project to file\n%1", "[ov3]").arg(path));
     }
     return true;
 }
@@ -67,7 +63,7 @@ bool ProjectDocument::load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(tr("Could not open file \n%1", "[ov3]").arg(path));
+        return refuse(QCoreApplication::translate("FileHandler", "Could not open file \n%1", "[ov3]").arg(path));
     return load(file, path);
 }
 
@@ -78,11 +74,13 @@ bool ProjectDocument::load(QIODevice& device, const QString& shownName)
         WaitCursor wait;
         contents = ProjectFile::read(device);
     }
-    const QString notProject = tr("File is not of the correct format \n%1", "[ov3,zdl]").arg(shownName);
+    const QString notProject =
+        QCoreApplication::translate("FileHandler", "File is not of the correct format \n%1", "[ov3,zdl]").arg(shownName);
     if (contents.status == ProjectFile::NotAProject || contents.status == ProjectFile::Damaged)
         return refuse(notProject);
     if (contents.status == ProjectFile::UnsupportedVersion)
-        return refuse(tr("Cannot load unsupported version %1 of %2 file \n%3", "[ov3,zdl]")
+        return refuse(QCoreApplication::translate("FileHandler", "Cannot load unsupported version %1 of %2 file \n%3",
+                                                  "[ov3,zdl]")
                           .arg(contents.version)
                           .arg(ProjectFile::extension(), shownName));
 
@@ -91,7 +89,9 @@ bool ProjectDocument::load(QIODevice& device, const QString& shownName)
     const bool handOverCheck =
         mode == DocumentHooks::SharedMemoryHandOver || mode == DocumentHooks::ControlFileHandOver;
     if (handOverCheck && (!model->sourceImage() || model->sourceImage()->checksum() != contents.checkValue))
-        return refuse(tr("Cannot load %1 file\n\n%2\n\nbecause it was not created from the current image", "[ov3]")
+        return refuse(QCoreApplication::translate(
+                          "FileHandler", "Cannot load %1 file\n\n%2\n\nbecause it was not created from the current image",
+                          "[ov3]")
                           .arg(ProjectFile::extension(), shownName));
 
     // Every part is checked before the open document is touched.

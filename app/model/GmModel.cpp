@@ -85,13 +85,13 @@ void GmModel::finishEngineLeftBehind()
 
 void GmModel::createPatchActions()
 {
-    const char* texts[] = {"Delete Patch",
-                           "Delete Forced Edge",
-                           "Erase Mask in Patch",
-                           "Protect Patch",
-                           "Auto-Fill Patch with &Keep",
-                           "Auto-Fill Patch with &Delete",
-                           "Preview Cut-out in Patch"};
+    const char* texts[] = {QT_TR_NOOP("Delete Patch"),
+                           QT_TR_NOOP("Delete Forced Edge"),
+                           QT_TR_NOOP("Erase Mask in Patch"),
+                           QT_TR_NOOP("Protect Patch"),
+                           QT_TR_NOOP("Auto-Fill Patch with &Keep"),
+                           QT_TR_NOOP("Auto-Fill Patch with &Delete"),
+                           QT_TR_NOOP("Preview Cut-out in Patch")};
     for (int i = 0; i < 7; ++i) {
         actions_[i] = new QAction(tr(texts[i]), this);
         actions_[i]->setEnabled(false);

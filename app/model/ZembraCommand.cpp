@@ -67,10 +67,10 @@ void ZembraCommand::reportRefusal(int status) const
 void ZembraCommand::throwOnEngineError(int status) const
 {
     reportRefusal(status);
-    const char* context = "ZembraCommand";
-    const char* disambiguation = "description of Zembra Library error";
     if (status == 3 || status == 8)
-        throw Error{status, QCoreApplication::translate(context, "Out of memory", disambiguation)};
+        throw Error{status, QCoreApplication::translate("ZembraCommand", "Out of memory",
+                                                        "description of Zembra Library error")};
     if (status == 5)
-        throw Error{status, QCoreApplication::translate(context, "Zembra library fault", disambiguation)};
+        throw Error{status, QCoreApplication::translate("ZembraCommand", "Zembra library fault",
+                                                        "description of Zembra Library error")};
 }

@@ -7,27 +7,26 @@
 #include <QCoreApplication>
 
 namespace {
-const char* const Context = "CommonBlendOptsWidget";
 const QString RenderingPage = QStringLiteral("4-Orvane_Tools/Rendering_Options.htm");
 const QString PatchesPage = QStringLiteral("4-Orvane_Tools/Working_with_Regions.htm");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(Context, text);
-}
+// lupdate reads the texts where they stand; this gives them their context.
+class Texts {
+    Q_DECLARE_TR_FUNCTIONS(CommonBlendOptsWidget)
+};
 
 QString header(const QString& control)
 {
-    return tr("<p><b>%1&mdash;%2</b></p>").arg(edgeBlendingTitle(), control);
+    return Texts::tr("<p><b>%1&mdash;%2</b></p>").arg(edgeBlendingTitle(), control);
 }
 }
 
 QString blendMaskWidthHelp(const QString& widthLabel)
 {
-    return tr("<p><b>%1&mdash;%2</b></p>%3").arg(edgeBlendingTitle(), widthLabel, QString()) +
-           tr("<p>Determines the thickness of the blend mask automatically created whenever a masking operation "
+    return Texts::tr("<p><b>%1&mdash;%2</b></p>%3").arg(edgeBlendingTitle(), widthLabel, QString()) +
+           Texts::tr("<p>Determines the thickness of the blend mask automatically created whenever a masking operation "
               "results in a border between a Keep and a Delete mask.</p>") +
-           tr("<p><b>None</b> creates no blend mask, <b>Thin</b> a narrow one, <b>Medium</b> a wider one and "
+           Texts::tr("<p><b>None</b> creates no blend mask, <b>Thin</b> a narrow one, <b>Medium</b> a wider one and "
               "<b>Thick</b> the widest. Use <b>Thin</b> for noisy edges, where a wide band would pick up the "
               "noise, and <b>Thick</b> for clean, soft edges.</p>") +
            learnMoreParagraph(RenderingPage);
@@ -36,12 +35,12 @@ QString blendMaskWidthHelp(const QString& widthLabel)
 QString intelligentBlendingHelp(const QString& ratioLabel)
 {
     return header(ratioLabel) +
-           tr("<p>%1 blends the edge of the cut-out in two ways. <b>Feather</b> makes an even transition across "
+           Texts::tr("<p>%1 blends the edge of the cut-out in two ways. <b>Feather</b> makes an even transition across "
               "the edge whatever its character; <b>Smart</b> blending looks at the variation of color and "
               "texture across the edge. Prefer Feather for blurred or evenly soft edges and Smart for edges "
               "with fine detail such as fur or foliage.</p>")
                .arg(productName()) +
-           tr("<p>You can <b><i>localize your blending</i></b> using <b>Patches</b> and the settings in the Edge "
+           Texts::tr("<p>You can <b><i>localize your blending</i></b> using <b>Patches</b> and the settings in the Edge "
               "Blending tab of <b>Patch Properties</b>.</p>") +
            learnMoreParagraph(RenderingPage);
 }

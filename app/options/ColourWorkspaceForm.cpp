@@ -15,6 +15,7 @@
 
 namespace {
 
+// The helpers below take texts marked where they are written.
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ColourWorkspace", text);
@@ -70,13 +71,14 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     auto* buckets = new QVBoxLayout;
     buckets->setSpacing(4);
     const QSize bucketSize(22, 19);
-    toKeep_ = toolButton(form, "toKeep_", ":/images/bucket_keep.png", bucketSize, "Add Keep Mask to selected colors");
+    toKeep_ = toolButton(form, "toKeep_", ":/images/bucket_keep.png", bucketSize,
+                         QT_TRANSLATE_NOOP("ColourWorkspace", "Add Keep Mask to selected colors"));
     toDrop_ = toolButton(form, "toDrop_", ":/images/bucket_delete.png", bucketSize,
-                         "Add Delete Mask to selected colors");
+                         QT_TRANSLATE_NOOP("ColourWorkspace", "Add Delete Mask to selected colors"));
     toBlend_ = toolButton(form, "toBlend_", ":/images/bucket_blend.png", bucketSize,
-                          "Add Blend Mask to selected colors");
+                          QT_TRANSLATE_NOOP("ColourWorkspace", "Add Blend Mask to selected colors"));
     toUnassigned_ = toolButton(form, "toUnassigned_", ":/images/bucket_unassigned.png", bucketSize,
-                               "Remove mask(s) from selected colors ");
+                               QT_TRANSLATE_NOOP("ColourWorkspace", "Remove mask(s) from selected colors "));
     buckets->addWidget(toKeep_);
     buckets->addWidget(toDrop_);
     buckets->addWidget(toBlend_);
@@ -90,7 +92,8 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     grid->setSpacing(2);
     auto* verticalColumn = new QVBoxLayout;
     verticalColumn->setSpacing(0);
-    verticalAxisChooser_ = toolButton(form, "verticalAxisChooser_", nullptr, QSize(9, 9), "Change vertical axis type");
+    verticalAxisChooser_ = toolButton(form, "verticalAxisChooser_", nullptr, QSize(9, 9),
+                                      QT_TRANSLATE_NOOP("ColourWorkspace", "Change vertical axis type"));
     verticalAxis_ = new AxisWidget(form);
     verticalAxis_->setObjectName(QStringLiteral("verticalAxis_"));
     verticalAxis_->setMinimumSize(0, 100);
@@ -110,7 +113,7 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     colourDisplay_ = new ColourDisplay(colourDisplayFrame_);
     colourDisplay_->setObjectName(QStringLiteral("colourDisplay_"));
     colourDisplay_->setCursor(Qt::CrossCursor);
-    colourDisplay_->setToolTip(tr("Click+Drag to select colors"));
+    colourDisplay_->setToolTip(QCoreApplication::translate("ColourWorkspace", "Click+Drag to select colors"));
     colourDisplay_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     frameLayout->addWidget(colourDisplay_);
     grid->addWidget(colourDisplayFrame_, 0, 1);
@@ -119,9 +122,10 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     horizontalRow->setSpacing(0);
     horizontalAxis_ = new AxisWidget(form);
     horizontalAxis_->setObjectName(QStringLiteral("horizontalAxis_"));
-    horizontalAxis_->setToolTip(tr("Current horizontal axis type"));
+    horizontalAxis_->setToolTip(QCoreApplication::translate("ColourWorkspace", "Current horizontal axis type"));
     horizontalAxisChooser_ =
-        toolButton(form, "horizontalAxisChooser_", nullptr, QSize(9, 9), "Change horizontal axis type");
+        toolButton(form, "horizontalAxisChooser_", nullptr, QSize(9, 9),
+                   QT_TRANSLATE_NOOP("ColourWorkspace", "Change horizontal axis type"));
     horizontalRow->addWidget(horizontalAxis_);
     horizontalRow->addWidget(horizontalAxisChooser_);
     grid->addLayout(horizontalRow, 1, 1);
@@ -133,9 +137,9 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     auto* lower = new QHBoxLayout;
     lower->setSpacing(4);
     histogramMode_ = toolButton(form, "histogramMode_", ":/images/cws_histogram_mode.png", QSize(32, 16),
-                                "Show histogram mode");
+                                QT_TRANSLATE_NOOP("ColourWorkspace", "Show histogram mode"));
     colourMapMode_ = toolButton(form, "colourMapMode_", ":/images/cws_colourmap_mode.png", QSize(32, 16),
-                                "Show 2D color map");
+                                QT_TRANSLATE_NOOP("ColourWorkspace", "Show 2D color map"));
     for (QToolButton* mode : {histogramMode_, colourMapMode_}) {
         mode->setCheckable(true);
         mode->setAutoExclusive(true);
@@ -143,10 +147,10 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     }
     histogramMode_->setChecked(true);
     lower->addWidget(line(form, "vLine1", QFrame::VLine));
-    resolutionLabel_ = label(form, "resolutionLabel_", "Resolution:");
+    resolutionLabel_ = label(form, "resolutionLabel_", QT_TRANSLATE_NOOP("ColourWorkspace", "Resolution:"));
     lower->addWidget(resolutionLabel_);
     lower->addItem(new QSpacerItem(8, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    coarseLabel_ = label(form, "coarseLabel_", "Coarse");
+    coarseLabel_ = label(form, "coarseLabel_", QT_TRANSLATE_NOOP("ColourWorkspace", "Coarse"));
     lower->addWidget(coarseLabel_);
     colourBits_ = new QSlider(Qt::Horizontal, form);
     colourBits_->setObjectName(QStringLiteral("colourBits_"));
@@ -159,23 +163,27 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     colourBits_->setMinimumWidth(45);
     colourBits_->setMaximumWidth(400);
     colourBits_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    colourBits_->setToolTip(tr("Set Color Workspace resolution"));
+    colourBits_->setToolTip(QCoreApplication::translate("ColourWorkspace", "Set Color Workspace resolution"));
     lower->addWidget(colourBits_, 1);
-    fineLabel = label(form, "fineLabel", "Fine");
+    fineLabel = label(form, "fineLabel", QT_TRANSLATE_NOOP("ColourWorkspace", "Fine"));
     lower->addWidget(fineLabel);
     lower->addWidget(line(form, "vLine2", QFrame::VLine));
-    viewLabel_ = label(form, "viewLabel_", "Views:");
+    viewLabel_ = label(form, "viewLabel_", QT_TRANSLATE_NOOP("ColourWorkspace", "Views:"));
     lower->addWidget(viewLabel_);
-    viewUnassigned_ = viewButton(form, "viewUnassigned_", ":/images/grey-eye-16x16.png", "Show unassigned colors");
-    viewKeep_ = viewButton(form, "viewKeep_", ":/images/green-eye-16x16.png", "Show Keep colors");
-    viewDrop_ = viewButton(form, "viewDrop_", ":/images/red-eye-16x16.png", "Show Delete colors");
-    viewBlend_ = viewButton(form, "viewBlend_", ":/images/blue-eye-16x16.png", "Show Blend colors");
+    viewUnassigned_ = viewButton(form, "viewUnassigned_", ":/images/grey-eye-16x16.png",
+                                 QT_TRANSLATE_NOOP("ColourWorkspace", "Show unassigned colors"));
+    viewKeep_ = viewButton(form, "viewKeep_", ":/images/green-eye-16x16.png",
+                           QT_TRANSLATE_NOOP("ColourWorkspace", "Show Keep colors"));
+    viewDrop_ = viewButton(form, "viewDrop_", ":/images/red-eye-16x16.png",
+                           QT_TRANSLATE_NOOP("ColourWorkspace", "Show Delete colors"));
+    viewBlend_ = viewButton(form, "viewBlend_", ":/images/blue-eye-16x16.png",
+                            QT_TRANSLATE_NOOP("ColourWorkspace", "Show Blend colors"));
     for (QToolButton* view : {viewUnassigned_, viewKeep_, viewDrop_, viewBlend_})
         lower->addWidget(view);
     lower->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     top->addLayout(lower);
 
-    autoBlend = new QCheckBox(tr("Add blend mask automatically"), form);
+    autoBlend = new QCheckBox(QCoreApplication::translate("ColourWorkspace", "Add blend mask automatically"), form);
     autoBlend->setObjectName(QStringLiteral("autoBlend"));
     top->addWidget(autoBlend);
 }

@@ -47,7 +47,8 @@ EdgeDetectionOptions::EdgeDetectionOptions(bool imageLevel) : QWidget(nullptr), 
     buildSensitivityBox();
     auto* contrastButtons = new QButtonGroup(this);
     contrastBox_ = buildChoiceBox(contrastLabel_, Group + QStringLiteral("/Edge Contrast"),
-                                  {QStringLiteral("High"), QStringLiteral("Medium"), QStringLiteral("Low")},
+                                  {QString::fromLatin1(QT_TR_NOOP("High")), QString::fromLatin1(QT_TR_NOOP("Medium")),
+                                   QString::fromLatin1(QT_TR_NOOP("Low"))},
                                   {tr("Find only high contrasting edges"), tr("Find normal or greater contrasting edges"),
                                    tr("Find low contrasting edges")},
                                   contrastButtons, 0);
@@ -60,7 +61,8 @@ EdgeDetectionOptions::EdgeDetectionOptions(bool imageLevel) : QWidget(nullptr), 
 
     auto* textureButtons = new QButtonGroup(this);
     textureBox_ = buildChoiceBox(textureLabel_, Group + QStringLiteral("/Filtering"),
-                                 {QStringLiteral("Coarse"), QStringLiteral("Medium"), QStringLiteral("Fine")},
+                                 {QString::fromLatin1(QT_TR_NOOP("Coarse")), QString::fromLatin1(QT_TR_NOOP("Medium")),
+                                  QString::fromLatin1(QT_TR_NOOP("Fine"))},
                                  {tr("Find only large variations in texture"), tr("Find moderate variations in texture"),
                                   tr("Find small variations in texture")},
                                  textureButtons, 3);

@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("EdgeDetectionOptions", text);
-}
+// lupdate reads the texts where they stand; this gives them their context.
+class Texts {
+    Q_DECLARE_TR_FUNCTIONS(EdgeDetectionOptions)
+};
 
 QString learnMore()
 {
@@ -19,20 +19,20 @@ QString learnMore()
 
 QString consider()
 {
-    return tr("<p><b><i>Consider:</i></b> Saving your settings from one image to the next for similar images (e.g., "
+    return Texts::tr("<p><b><i>Consider:</i></b> Saving your settings from one image to the next for similar images (e.g., "
               "for a photo shoot using the same background and camera settings) by changing the settings in "
               "<b>Workspace Settings</b> in the <b>&lsquo;Edit&rsquo;</b> menu at the top of the screen.</p>");
 }
 
 QString head(const QString& label)
 {
-    return tr("<p><b>Edge Finding&mdash;") + label + QStringLiteral("</b></p>");
+    return Texts::tr("<p><b>Edge Finding&mdash;") + label + QStringLiteral("</b></p>");
 }
 }
 
 QString edgeWidthHelp(const QString& label)
 {
-    return tr("<p><b>Edge Finding&mdash;%1</b></p><p>Sets the minimum width in pixels of a color or texture "
+    return Texts::tr("<p><b>Edge Finding&mdash;%1</b></p><p>Sets the minimum width in pixels of a color or texture "
               "transition that %2 will recognize as an edge.</p><p>If you set a small threshold, %2 will find many "
               "in-focus and sharp edges; if you set a larger threshold, %2 will find fewer but broader edges such "
               "as found with out-of-focus edges.</p>")
@@ -43,7 +43,7 @@ QString edgeWidthHelp(const QString& label)
 QString numberOfEdgesHelp(const QString& label)
 {
     return QStringLiteral("<p><b>Edge Finding&mdash;") + label + QStringLiteral("</b></p>") +
-           tr("<p>Sets how finely %1 divides an image into objects. The higher the setting, the more objects %1 "
+           Texts::tr("<p>Sets how finely %1 divides an image into objects. The higher the setting, the more objects %1 "
               "will identify.</p><p>When working with fine detail such as tree leaves and branches, move the slider "
               "all the way to the right&mdash;this is the best setting for finding this kind of object. Note that "
               "the <b>%2</b> check box at the bottom of the screen has been turned off at this setting, because "
@@ -55,7 +55,7 @@ QString numberOfEdgesHelp(const QString& label)
 QString edgeContrastHelp(const QString& label)
 {
     return head(label) +
-           tr("<p>Sets the minimum color difference required to identify an edge.</p><p>Choose <b>Low</b> contrast "
+           Texts::tr("<p>Sets the minimum color difference required to identify an edge.</p><p>Choose <b>Low</b> contrast "
               "to find edges between areas of similar color.</p><p>Choose <b>Medium</b> or <b>High</b> contrast "
               "when there is a clear distinction between the foreground and background colors.</p>") +
            learnMore();
@@ -64,7 +64,7 @@ QString edgeContrastHelp(const QString& label)
 QString textureFilterHelp(const QString& label)
 {
     return head(label) +
-           tr("<p>Sets texture recognition.</p>Choose <b>Fine</b> to treat each object within a textured area "
+           Texts::tr("<p>Sets texture recognition.</p>Choose <b>Fine</b> to treat each object within a textured area "
               "separately; e.g., cutting out leaves against the sky. Choose <b>Coarse</b> to treat textured areas "
               "as a single area; e.g., classifying an area of grass as a single object with one edge, rather than "
               "blades of grass as single objects.</p><p>These options rarely need to be altered for normal images "
@@ -74,28 +74,28 @@ QString textureFilterHelp(const QString& label)
 
 QString edgeAdvancedHelp()
 {
-    return tr("<p><b>Edge Finding&mdash;Advanced</b></p><p>These options rarely need to be altered for normal "
+    return Texts::tr("<p><b>Edge Finding&mdash;Advanced</b></p><p>These options rarely need to be altered for normal "
               "images, but are very useful in certain circumstances.</p>") +
            learnMore();
 }
 
 QString edgeDefaultsHelp()
 {
-    return tr("<p><b>Edge Finding&mdash;Defaults</b></p><p>Restore the <b>Edge Finding</b> settings to their "
+    return Texts::tr("<p><b>Edge Finding&mdash;Defaults</b></p><p>Restore the <b>Edge Finding</b> settings to their "
               "original values.</p>") +
            learnMore();
 }
 
 QString edgeRevertHelp()
 {
-    return tr("<p><b>Edge Finding&mdash;Revert</b></p><p>Revert the <b>Edge Finding</b> settings to the last "
+    return Texts::tr("<p><b>Edge Finding&mdash;Revert</b></p><p>Revert the <b>Edge Finding</b> settings to the last "
               "settings you applied in the workspace.</p>") +
            learnMore();
 }
 
 QString edgeApplyHelp()
 {
-    return tr("<p><b>Edge Finding&mdash;Apply</b></p><p>Apply the current <b>Edge Finding</b> settings and "
+    return Texts::tr("<p><b>Edge Finding&mdash;Apply</b></p><p>Apply the current <b>Edge Finding</b> settings and "
               "re-analyze the image.</p>") +
            learnMore();
 }

@@ -1,30 +1,25 @@
 #include "options/OptionLabels.h"
 
-#include "workspace/HelpLinks.h"
-
-namespace {
-QString label(const char* text, bool untranslated)
-{
-    return untranslated ? QString::fromLatin1(text) : sharedTr(text, "[ov3]");
-}
-}
+#include <QCoreApplication>
 
 QString showObjectEdgesLabel(bool untranslated)
 {
-    return label("Show Object Edges", untranslated);
+    return untranslated ? QStringLiteral("Show Object Edges")
+                        : QCoreApplication::translate("OvApp", "Show Object Edges", "[ov3]");
 }
 
 QString edgeFindingTitle(bool untranslated)
 {
-    return label("Edge Finding", untranslated);
+    return untranslated ? QStringLiteral("Edge Finding") : QCoreApplication::translate("OvApp", "Edge Finding", "[ov3]");
 }
 
 QString edgeBlendingTitle(bool untranslated)
 {
-    return label("Edge Blending", untranslated);
+    return untranslated ? QStringLiteral("Edge Blending")
+                        : QCoreApplication::translate("OvApp", "Edge Blending", "[ov3]");
 }
 
 QString maskOpacityLabel(bool untranslated)
 {
-    return label("Mask Opacity", untranslated);
+    return untranslated ? QStringLiteral("Mask Opacity") : QCoreApplication::translate("OvApp", "Mask Opacity", "[ov3]");
 }

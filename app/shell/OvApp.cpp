@@ -17,6 +17,7 @@
 #include "shell/Translations.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplashScreen>

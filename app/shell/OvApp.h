@@ -73,7 +73,7 @@ public:
 
     // The help pages' folder as a file address: "HelpRoot" (default the
     // program's "Help" folder), no trailing slash, then "/" and the
-    // language code.
+    // language code; "en" when that language has no folder there.
     static QString helpRoot();
     // The local tutorials' index ("TutorialsRoot", default the program's
     // "Tutorials/index.htm") when that file exists, else the online page.

@@ -2,11 +2,6 @@
 
 #include <QCoreApplication>
 
-QString sharedTr(const char* text, const char* comment)
-{
-    return QCoreApplication::translate("OvApp", text, comment);
-}
-
 QString helpLink(const QString& target, const QString& caption)
 {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target, caption);
@@ -16,5 +11,6 @@ QString learnMoreParagraph(const QString& helpPage)
 {
     if (helpPage.isEmpty())
         return QString();
-    return QStringLiteral("<p>") + helpLink(helpPage, sharedTr("Learn More", "[tip]")) + QStringLiteral("</p>");
+    return QStringLiteral("<p>") + helpLink(helpPage, QCoreApplication::translate("OvApp", "Learn More", "[tip]")) +
+           QStringLiteral("</p>");
 }

@@ -1,13 +1,9 @@
-// The endings of What's This texts and the translation context shared by
-// texts that several classes use. Main thread only.
+// The endings of What's This texts. Main thread only. Texts that several
+// classes share are translated in the context "OvApp".
 #ifndef ORVANE_HELPLINKS_H
 #define ORVANE_HELPLINKS_H
 
 #include <QString>
-
-// The translation of text in the application's shared context "OvApp"
-// (display names of tools used by several classes, the "Learn More" caption).
-QString sharedTr(const char* text, const char* comment = nullptr);
 
 // "<a href=\"target\">caption</a>".
 QString helpLink(const QString& target, const QString& caption);

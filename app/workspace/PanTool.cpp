@@ -5,11 +5,12 @@
 #include "workspace/HelpLinks.h"
 #include "workspace/ImageView.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 
 PanTool::PanTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : GmTool(QStringLiteral("Hand Tool"), sharedTr("Hand Tool", "[ov3] As in Pan Tool"),
+    : GmTool(QStringLiteral("Hand Tool"), QCoreApplication::translate("OvApp", "Hand Tool", "[ov3] As in Pan Tool"),
              QIcon(QStringLiteral(":images/tool_image_pan.png")), QStringLiteral("H"), QString(), actionGroup,
              actionHost, nullptr, optionsPanel),
       openHand_(makeBitmapCursor(7, 7, QStringLiteral(":images/curs_data_handopen.png"),

@@ -2,6 +2,7 @@
 
 #include "workspace/ToolPaletteButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDataStream>
 #include <QDesktopServices>
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -152,8 +154,26 @@ void ToolPalette::invokeHeaderLink()
         QDesktopServices::openUrl(QUrl(headerLink_));
 }
 
+// A translated title can be wider than the two icon columns: the palette
+// widens so that its title bar shows the title whole.
+void ToolPalette::fitTitle()
+{
+    if (!widget())
+        return;
+    int needed = fontMetrics().horizontalAdvance(windowTitle()) +
+                 2 * style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, this);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->isVisibleTo(this))
+            needed += button->sizeHint().width();
+    }
+    widget()->setMinimumWidth(needed);
+}
+
 bool ToolPalette::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        fitTitle();
     if (event->type() == QEvent::Show) {
         placement_.hiddenByTab = false;
         placement_.wantedVisible = true;

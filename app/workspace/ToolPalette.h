@@ -59,6 +59,7 @@ private slots:
 
 private:
     ToolPaletteButton* newButton(const QSize& iconSize);
+    void fitTitle();
     void place(QWidget* widget, int rowSpan, int columnSpan, Qt::Alignment alignment);
 
     QString headerLink_;

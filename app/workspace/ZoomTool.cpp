@@ -7,6 +7,7 @@
 #include "workspace/HelpLinks.h"
 #include "workspace/ImageView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +21,7 @@ QCursor* zoomCursor(const char* data)
 }
 
 ZoomTool::ZoomTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : RectangleTool(QStringLiteral("Zoom Tool"), sharedTr("Zoom Tool", "[ov3]"),
+    : RectangleTool(QStringLiteral("Zoom Tool"), QCoreApplication::translate("OvApp", "Zoom Tool", "[ov3]"),
                     QIcon(QStringLiteral(":images/tool_image_zoom.png")), tr("Z"), QString(), actionGroup, actionHost,
                     nullptr, optionsPanel),
       zoomIn_(zoomCursor(":images/curs_data_zoomin.png")),

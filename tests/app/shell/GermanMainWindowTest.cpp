@@ -1,0 +1,214 @@
+// The main window in German: with the two compiled translations installed,
+// menus, tool tips, panel labels and message boxes speak German, the menus'
+// accelerators stay unique, and the docked panels fit their German texts.
+#include "ShellFixture.h"
+
+#include "Screenshots.h"
+
+#include "shell/OvApp.h"
+#include "shell/Translations.h"
+#include "workspace/FakeDock.h"
+#include "workspace/GmSubWindow.h"
+#include "workspace/ToolPalette.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class GermanMainWindowTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        QSettings().setValue(QStringLiteral("TransDir"), QStringLiteral(ORVANE_TRANSLATION_DIR));
+        translations_ = std::make_unique<Translations>();
+        ASSERT_TRUE(translations_->loadActiveLanguage(QStringLiteral("de")));
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        translations_.reset();
+    }
+
+    std::unique_ptr<Translations> translations_;
+};
+
+// Every menu below the bar, submenus included.
+void collectMenus(QMenu* menu, QList<QMenu*>& into)
+{
+    if (!menu)
+        return;
+    into.append(menu);
+    for (QAction* action : menu->actions())
+        collectMenus(action->menu(), into);
+}
+
+// The accelerator letters of the actions, lower case; blank for none.
+QStringList acceleratorsOf(const QList<QAction*>& actions)
+{
+    QStringList letters;
+    for (const QAction* action : actions) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+        if (!mnemonic.isEmpty())
+            letters << mnemonic.toString().toLower();
+    }
+    return letters;
+}
+
+TEST_F(GermanMainWindowTest, MenusToolsPanelsAndTipsAreGerman)
+{
+    OvMainWindow* window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QStringList bar;
+    for (QAction* action : window->menuBar()->actions())
+        bar << action->text();
+    EXPECT_EQ(bar, QStringList({"&Datei", "&Bearbeiten", "B&ild", "&Pinsel", "Be&reich", "&Ansicht", "&Fenster",
+                                "&Hilfe"}));
+    EXPECT_EQ(window->action(OvMainWindow::OpenAction)->text(), QStringLiteral("&Öffnen..."));
+    EXPECT_EQ(window->action(OvMainWindow::ExitAction)->text(), QStringLiteral("&Beenden von Orvane 3"));
+
+    // A tool's tip: its German name and the same shortcut.
+    GmTool* keepLocal = window->toolOfClass("KeepLocalTool");
+    ASSERT_NE(keepLocal, nullptr);
+    EXPECT_EQ(keepLocal->action()->toolTip(), QStringLiteral("Behalten-Pinsel lokal (Shift+K)"));
+    EXPECT_EQ(keepLocal->action()->shortcut(), QKeySequence(Qt::SHIFT + Qt::Key_K));
+    // What's-this texts that used to be hidden from lupdate.
+    GmTool* rectangle = window->toolOfClass("RegionRectTool");
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_TRUE(rectangle->action()->whatsThis().contains(QStringLiteral("Der Rechteckbereich legt")));
+
+    // Panels: the Edge Finding panel's title and its group labels.
+    GmSubWindow* edges = window->subWindowNamed(QStringLiteral("Edge Finding"));
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(edges->windowTitle(), QStringLiteral("Kantensuche"));
+    QStringList groups;
+    for (QGroupBox* box : edges->findChildren<QGroupBox*>())
+        groups << box->title();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Kantenkontrast"))) << groups.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Struktur herausfiltern")));
+
+    window->grab().save(screenshotPath(QStringLiteral("german-main-window.png")));
+}
+
+TEST_F(GermanMainWindowTest, AcceleratorsDoNotClashWithinAMenu)
+{
+    OvMainWindow* window = makeWindow();
+    QList<QMenu*> menus;
+    for (QAction* action : window->menuBar()->actions())
+        collectMenus(action->menu(), menus);
+    ASSERT_GE(menus.size(), 8);
+    QList<QList<QAction*>> lists = {window->menuBar()->actions()};
+    for (QMenu* menu : qAsConst(menus))
+        lists.append(menu->actions());
+    for (const QList<QAction*>& actions : qAsConst(lists)) {
+        QStringList letters = acceleratorsOf(actions);
+        const int all = letters.size();
+        letters.removeDuplicates();
+        QStringList texts;
+        for (const QAction* action : actions)
+            texts << action->text();
+        EXPECT_EQ(letters.size(), all) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The docked panels at the window's first-start size: every label, check box,
+// radio button and group title gets at least the width its German text needs.
+TEST_F(GermanMainWindowTest, DockedPanelsFitTheirTexts)
+{
+    OvMainWindow* window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    int checked = 0;
+    for (GmSubWindow* panel : window->findChildren<GmSubWindow*>()) {
+        if (!panel->isVisible())
+            continue;
+        for (QWidget* widget : panel->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            auto* label = qobject_cast<QLabel*>(widget);
+            const bool text = (label && !label->wordWrap() && !label->text().isEmpty()) ||
+                              qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+            if (!text)
+                continue;
+            ++checked;
+            EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
+                << panel->windowTitle().toStdString() << ": "
+                << (label ? label->text() : qobject_cast<QAbstractButton*>(widget)->text()).toStdString();
+        }
+        for (QGroupBox* box : panel->findChildren<QGroupBox*>()) {
+            if (box->isVisible() && !box->title().isEmpty()) {
+                ++checked;
+                EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->title()))
+                    << panel->windowTitle().toStdString() << ": " << box->title().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
+
+    // The tool palette's title bar: the title, its margins and its buttons.
+    auto* palette = window->findChild<ToolPalette*>();
+    ASSERT_NE(palette, nullptr);
+    int titleBar = palette->fontMetrics().horizontalAdvance(palette->windowTitle()) +
+                   2 * palette->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, palette);
+    for (QAbstractButton* button : palette->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->isVisibleTo(palette))
+            titleBar += button->sizeHint().width();
+    }
+    EXPECT_EQ(palette->windowTitle(), QStringLiteral("Werkzeuge"));
+    EXPECT_GE(palette->width(), titleBar);
+}
+
+TEST_F(GermanMainWindowTest, UnsavedChangesBoxIsGerman)
+{
+    OvMainWindow* window = makeWindow();
+    openChangedImage(window);
+    ShellPrompts::setQuestionHook({});
+    QString title, text;
+    QStringList buttons;
+    std::function<void()> answer = [&]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->button(QMessageBox::Cancel)->click();
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_FALSE(window->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")));
+    EXPECT_EQ(title, QStringLiteral("Ungespeicherte Änderungen"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sie haben Änderungen vorgenommen"))) << text.toStdString();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Abbrechen", "Verwerfen"}));
+}
+
+// The manual follows the language while a German one is installed, and is
+// the English one otherwise.
+TEST_F(GermanMainWindowTest, HelpFollowsTheLanguageAndFallsBackToEnglish)
+{
+    const QString root = path(QStringLiteral("Help"));
+    QDir().mkpath(root + QStringLiteral("/en"));
+    QSettings().setValue(QStringLiteral("HelpRoot"), root);
+    const QString url = QUrl::fromLocalFile(root).toString();
+    EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/en"));
+    QDir().mkpath(root + QStringLiteral("/de"));
+    EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/de"));
+}
+
+}  // namespace
