@@ -891,6 +891,24 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
     </message>
 </context>
 <context>
+    <name>HelpPages</name>
+    <message>
+        <source>Help</source>
+        <comment>[ov3]</comment>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;The help page cannot be found:&lt;/p&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;The manual is installed in the folder &quot;Help&quot; beside the program; reinstalling the program brings it back.&lt;/p&gt;</source>
+        <comment>[ov3]</comment>
+        <translation>&lt;p&gt;Die Hilfeseite wurde nicht gefunden:&lt;/p&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;Das Handbuch liegt im Ordner &quot;Help&quot; neben dem Programm; eine Neuinstallation des Programms stellt es wieder her.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;No web browser could be started to show:&lt;/p&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;Open this address in a browser yourself, or set up a default browser for your desktop.&lt;/p&gt;</source>
+        <comment>[ov3]</comment>
+        <translation>&lt;p&gt;Es konnte kein Webbrowser gestartet werden, um Folgendes anzuzeigen:&lt;/p&gt;&lt;p&gt;%1&lt;/p&gt;&lt;p&gt;Öffnen Sie diese Adresse selbst in einem Browser, oder richten Sie einen Standardbrowser für Ihren Desktop ein.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
     <name>HostLink</name>
     <message>
         <source>Unable to open XML control file: %1</source>
@@ -899,6 +917,18 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
     <message>
         <source>Malformed XML control file: %1</source>
         <translation>Die XML-Steuerdatei ist fehlerhaft: %1</translation>
+    </message>
+    <message>
+        <source>XML control file too large</source>
+        <translation>Die XML-Steuerdatei ist zu groß</translation>
+    </message>
+    <message>
+        <source>XML control file nested too deeply</source>
+        <translation>Die XML-Steuerdatei ist zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>XML control file names a path outside its folder</source>
+        <translation>Die XML-Steuerdatei nennt einen Pfad außerhalb ihres Ordners</translation>
     </message>
 </context>
 <context>
@@ -2346,6 +2376,11 @@ Möchten Sie diese Änderungen verwerfen?</translation>
         <source>Zembra library fault</source>
         <comment>description of Zembra Library error</comment>
         <translation>Fehler in der Zembra-Bibliothek</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;The image engine refused this operation:&lt;/p&gt;&lt;p&gt;&lt;center&gt;%1&lt;/center&gt;&lt;/p&gt;&lt;p&gt;Nothing was changed.&lt;/p&gt;</source>
+        <comment>[ov3]</comment>
+        <translation>&lt;p&gt;Die Bild-Engine hat diesen Vorgang abgelehnt:&lt;/p&gt;&lt;p&gt;&lt;center&gt;%1&lt;/center&gt;&lt;/p&gt;&lt;p&gt;Es wurde nichts geändert.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>

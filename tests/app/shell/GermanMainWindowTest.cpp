@@ -207,7 +207,12 @@ TEST_F(GermanMainWindowTest, HelpFollowsTheLanguageAndFallsBackToEnglish)
     QSettings().setValue(QStringLiteral("HelpRoot"), root);
     const QString url = QUrl::fromLocalFile(root).toString();
     EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/en"));
+    // A folder without its start page is no manual yet.
     QDir().mkpath(root + QStringLiteral("/de"));
+    EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/en"));
+    QFile start(root + QStringLiteral("/de/index.htm"));
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
     EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/de"));
 }
 

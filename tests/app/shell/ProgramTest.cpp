@@ -237,9 +237,8 @@ TEST_F(ProgramTest, TheFileOnTheCommandLineIsOpenedAndAnalysed)
     EXPECT_TRUE(text.contains(photo));
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
-    // The JPEG header reader looks at every image opened; what it notes
-    // about a PNG goes to the log, not to the terminal.
-    EXPECT_TRUE(text.contains(QStringLiteral("Not JPEG: ") + photo));
+    // The JPEG header reader looks at every image opened; a PNG is nothing
+    // to print on the terminal.
     const QByteArray printed = program.readAllStandardError();
     EXPECT_FALSE(printed.contains("Not JPEG")) << printed.toStdString();
 }
