@@ -53,6 +53,10 @@ bool SegmentationStuff::isAnalysing() const
 
 bool SegmentationStuff::hasAnalysedSession() const
 {
+    // A running analysis writes these fields on the command thread (and
+    // clears `analysed` first): until it has finished the answer is no.
+    if (isAnalysing())
+        return false;
     return analysisSession_ && analysisSession_->analysed && analysisSession_->outlines;
 }
 
