@@ -33,21 +33,12 @@
 
 #include <memory>
 
+#include "SubjectPhoto.h"
+
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-
-// Left half a warm textured subject, right half a flat blue background.
-QImage photo()
-{
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            image.setPixel(x, y, x < kWidth / 2 ? qRgb(220 - (x * 3 + y) % 17, 120 + (x + y * 5) % 13, 40)
-                                                : qRgb(30, 60, 200));
-    return image;
-}
+constexpr int kWidth = kSubjectPhotoWidth;
+constexpr int kHeight = kSubjectPhotoHeight;
 
 // The alpha channel of an 8-bit RGBA file read with libpng.
 std::vector<uint8_t> pngAlpha(const QString& path, int* width, int* height)
@@ -150,7 +141,7 @@ protected:
 TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
 {
     const QString photoPath = path(QStringLiteral("photo.png"));
-    ASSERT_TRUE(photo().save(photoPath, "PNG"));
+    ASSERT_TRUE(subjectPhoto().save(photoPath, "PNG"));
     OvMainWindow* window = makeWindow();
     window->resize(900, 700);
     QStringList started;
@@ -201,7 +192,7 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
     const QPoint keepOnScreen = canvas->mapTo(window, canvas->imageRect().topLeft() +
                                                           QPoint(int(16 * canvas->zoom()), int(32 * canvas->zoom())));
     const QColor shown = screen.pixelColor(keepOnScreen * screen.devicePixelRatio());
-    const QColor source = photo().pixelColor(16, 32);
+    const QColor source = subjectPhoto().pixelColor(16, 32);
     EXPECT_LE(std::abs(shown.red() - source.red()) + std::abs(shown.green() - source.green()) +
                   std::abs(shown.blue() - source.blue()),
               12);
@@ -251,7 +242,7 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
 TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
 {
     const QString photoPath = path(QStringLiteral("photo.png"));
-    ASSERT_TRUE(photo().save(photoPath, "PNG"));
+    ASSERT_TRUE(subjectPhoto().save(photoPath, "PNG"));
     OvMainWindow* window = makeWindow();
     window->resize(900, 700);
     QStringList started;
@@ -362,7 +353,7 @@ TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
 TEST_F(EndToEndTest, AFailedProjectLoadKeepsTheDocumentAndItsName)
 {
     const QString photoPath = path(QStringLiteral("photo.png"));
-    ASSERT_TRUE(photo().save(photoPath, "PNG"));
+    ASSERT_TRUE(subjectPhoto().save(photoPath, "PNG"));
     OvMainWindow* window = makeWindow();
     ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
     waitUntilIdle();

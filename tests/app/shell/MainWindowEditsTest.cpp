@@ -25,21 +25,12 @@
 
 #include "zembra.h"
 
+#include "SubjectPhoto.h"
+
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-
-// Left half a warm textured subject, right half a flat blue background.
-QImage photo()
-{
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            image.setPixel(x, y, x < kWidth / 2 ? qRgb(220 - (x * 3 + y) % 17, 120 + (x + y * 5) % 13, 40)
-                                                : qRgb(30, 60, 200));
-    return image;
-}
+constexpr int kWidth = kSubjectPhotoWidth;
+constexpr int kHeight = kSubjectPhotoHeight;
 
 int colourDistance(const QColor& a, const QColor& b)
 {
@@ -73,7 +64,7 @@ protected:
     OvMainWindow* openAndPaint()
     {
         const QString photoPath = path(QStringLiteral("photo.png"));
-        EXPECT_TRUE(photo().save(photoPath, "PNG"));
+        EXPECT_TRUE(subjectPhoto().save(photoPath, "PNG"));
         OvMainWindow* window = makeWindow();
         window->resize(900, 700);
         window->show();
@@ -134,7 +125,7 @@ TEST_F(MainWindowEditsTest, RevertActionsClearThePaintedMask)
         const ZeStatus edited = ZE_KEEP | ZE_DROP | ZE_BLEND;
         ASSERT_TRUE(GmModel::instance()->statusArray()->statusesPresent() & ZE_DROP);
         EXPECT_EQ(statusAt(80, 32) & 15, ZE_DROP);
-        const QColor background = photo().pixelColor(80, 32);
+        const QColor background = subjectPhoto().pixelColor(80, 32);
         const QString name = id == OvMainWindow::RevertMaskAction ? QStringLiteral("revert_mask")
                                                                    : QStringLiteral("revert_all");
         EXPECT_GT(colourDistance(shownAt(window, name + QStringLiteral("_before.png"), 80, 32), background), 30)

@@ -30,21 +30,12 @@
 #include <atomic>
 #include <memory>
 
+#include "SubjectPhoto.h"
+
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-
-// Left half a warm subject, right half a flat blue background.
-QImage photo()
-{
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            image.setPixel(x, y, x < kWidth / 2 ? qRgb(220 - (x * 3 + y) % 17, 120 + (x + y * 5) % 13, 40)
-                                                : qRgb(30, 60, 200));
-    return image;
-}
+constexpr int kWidth = kSubjectPhotoWidth;
+constexpr int kHeight = kSubjectPhotoHeight;
 
 // Writes a Keep status into the engine's status buffer, then waits for the
 // gate: a command caught in the middle of its work.
@@ -92,7 +83,7 @@ protected:
     OvMainWindow* openPhoto()
     {
         const QString file = path(QStringLiteral("photo.png"));
-        EXPECT_TRUE(photo().save(file, "PNG"));
+        EXPECT_TRUE(subjectPhoto().save(file, "PNG"));
         OvMainWindow* window = makeWindow();
         window->resize(900, 700);
         EXPECT_TRUE(window->fileHandler()->loadImage(file));
