@@ -130,6 +130,7 @@ void ZembraThread::run()
         stepFailed_ = true;
         stepError_ = exceptionText(std::current_exception());
     }
+    stepDone_.store(true, std::memory_order_release);
 }
 
 void ZembraThread::commandThreadFinishedSlot()
@@ -143,8 +144,10 @@ void ZembraThread::finishCurrent()
 {
     ZembraCommand* command = current_;
     finishing_ = true;
-    if (threadStarted_)
+    if (threadStarted_) {
         wait();
+        stepDone_.load(std::memory_order_acquire);
+    }
     threadStarted_ = false;
     if (stepFailed_)
         qWarning("%s - exception: %s", command->description().toUtf8().constData(),

@@ -113,6 +113,10 @@ private:
     // An exception caught in a step of the current command; written by the
     // command thread before it ends, read after wait().
     bool stepFailed_ = false;
+    // Released by run() as its last step, acquired after wait(): the
+    // command's results are handed over in a way the thread checker sees
+    // (the toolkit's own hand-over in wait() is not instrumented).
+    std::atomic<bool> stepDone_{false};
     QString stepError_;
     std::function<ZembraCommand*()> undoRefreshFactory_;
     ZeProgressCallback previousAppCallback_ = nullptr;
