@@ -45,7 +45,7 @@ void OvMainWindow::createSubWindows()
     showWelcomeTip();
     tip = tipWindow_;
 
-    navigatorWindow_ = new NavigatorWindow(windowMenu_, tr("F6", "[ov3]"), this);
+    navigatorWindow_ = new NavigatorWindow(GmModel::instance(), windowMenu_, tr("F6", "[ov3]"), this);
     navigatorWindow_->setObjectName(QStringLiteral("navigatorWindow_"));
     connectNavigator();
 

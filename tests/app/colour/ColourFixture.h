@@ -20,8 +20,8 @@
 class PlainTool : public GmTool {
 public:
     explicit PlainTool(QWidget* host)
-        : GmTool(QStringLiteral("Plain"), QStringLiteral("Plain"), QIcon(), QString(), QString(), nullptr, host,
-                 nullptr, nullptr)
+        : GmTool(GmModel::instance(), QStringLiteral("Plain"), QStringLiteral("Plain"), QIcon(), QString(),
+                 QString(), nullptr, host, nullptr, nullptr)
     {
         setEnabledSlot();
     }
@@ -42,7 +42,7 @@ protected:
                                          main_.get(), QStringLiteral("C"), main_.get());
         workspace_->setFloating(true, true);
         workspace_->resize(479, 295);
-        sampler_ = new ColourWorkspaceSelectTool(nullptr, main_.get(), nullptr, nullptr, workspace_);
+        sampler_ = new ColourWorkspaceSelectTool(GmModel::instance(), nullptr, main_.get(), nullptr, nullptr, workspace_);
         pan_ = new PlainTool(main_.get());
     }
 

@@ -153,7 +153,7 @@ TEST_F(PatchPropertiesTest, ComplexHairPreviewMatsABandAndThePanelsDrawIt)
     QWidget main;
     main.resize(900, 700);
     main.show();
-    TestRenderTool previewTool(nullptr, nullptr, nullptr);
+    TestRenderTool previewTool(GmModel::instance(), nullptr, nullptr, nullptr);
     ImageBlendingWindow blending(&main, &main, QStringLiteral("F8"));
     RegionalProperties properties(&main, &main, QStringLiteral("F9"));
     ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), QStringLiteral("ramp"))));
