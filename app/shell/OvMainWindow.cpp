@@ -65,7 +65,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
 
-    fileHandler_ = new FileHandler(this);
+    fileHandler_ = new FileHandler(GmModel::instance(), this);
     connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
             fileHandler_, &FileHandler::loadImage, Qt::QueuedConnection);
     connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),

@@ -100,6 +100,11 @@ GmTool::~GmTool()
     }
 }
 
+GmModel* GmTool::model() const
+{
+    return model_;
+}
+
 QCursor GmTool::cursor() const
 {
     return QCursor(Qt::ArrowCursor);
@@ -115,6 +120,8 @@ void GmTool::cancel()
 {
     leftButton_.reset();
     GmModel* model = model_;
+    if (!model)
+        return;
     if (model->previewRect()) {
         model->clearPreviewRect();
         return;
@@ -165,7 +172,7 @@ QColor GmTool::maskColour() const
 
 bool GmTool::isUsable() const
 {
-    return model_->sourceImage() != nullptr;
+    return model_ && model_->sourceImage() != nullptr;
 }
 
 int GmTool::targetDrawMode(ArrowTarget*) const
@@ -263,7 +270,8 @@ void GmTool::selectToolSlot()
     g_current = this;
     if (action_)
         action_->setChecked(true);
-    emit model_->toolChanged(this);
+    if (model_)
+        emit model_->toolChanged(this);
     optionsPanel_->showToolPage(this);
     activate(old);
     if (!WorkspaceHooks::restoringAfterPan) {

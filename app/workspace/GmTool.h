@@ -77,7 +77,8 @@ public:
     // "<p><b>display name</b></p>" + tip; empty for an empty tip.
     void setHelpText(const QString& tip);
 
-    GmModel* model() const { return model_; }
+    // Null once the document is gone (at exit).
+    GmModel* model() const;
     const QString& name() const { return name_; }
     const QString& displayName() const { return displayName_; }
     GmAction* action() const { return action_; }
@@ -112,7 +113,9 @@ private slots:
     void selectToolSlot();
 
 private:
-    GmModel* model_;
+    // Tools can outlive the document at exit, when a dying tool still hands
+    // over to the NoTool.
+    QPointer<GmModel> model_;
     LeftButtonState leftButton_;
     QString name_;
     QString displayName_;

@@ -38,8 +38,8 @@ protected:
         WorkspaceHooks::reset();
         main_ = std::make_unique<QWidget>();
         main_->resize(800, 600);
-        workspace_ = new ColourWorkspace(QStringLiteral("Color Workspace"), QStringLiteral("Color Workspace"),
-                                         main_.get(), QStringLiteral("C"), main_.get());
+        workspace_ = new ColourWorkspace(GmModel::instance(), QStringLiteral("Color Workspace"),
+                                         QStringLiteral("Color Workspace"), main_.get(), QStringLiteral("C"), main_.get());
         workspace_->setFloating(true, true);
         workspace_->resize(479, 295);
         sampler_ = new ColourWorkspaceSelectTool(GmModel::instance(), nullptr, main_.get(), nullptr, nullptr, workspace_);
