@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     GmModel* model = GmModel::instance();
     {
         bench::Timer t;
-        if (!ProjectDocument::load(QString::fromLocal8Bit(argv[1])) || !idle(thread)) {
+        if (!ProjectDocument::load(GmModel::instance(), QString::fromLocal8Bit(argv[1])) || !idle(thread)) {
             std::fprintf(stderr, "the project did not open\n");
             return 1;
         }

@@ -57,11 +57,11 @@ int main(int argc, char** argv)
     GmModel* model = GmModel::instance();
     QWidget window;
     window.resize(1280, 1024);
-    auto* view = new ImageView(&window);
+    auto* view = new ImageView(GmModel::instance(), &window);
     view->resize(window.size());
-    NoTool none;
+    NoTool none(GmModel::instance());
     none.installSlot();
-    KeepExactTool keep;
+    KeepExactTool keep(GmModel::instance());
 
     QSignalSpy begun(model, &GmModel::sessionHasBegun);
     auto* image = new OvSourceImage(photoLike(4000, 3000), QStringLiteral("12 MP"));

@@ -35,10 +35,10 @@ QString settingsKey(const QString& key)
 
 }  // namespace
 
-FileHandler::FileHandler(OvMainWindow* mainWindow) : QObject(nullptr), mainWindow_(mainWindow)
+FileHandler::FileHandler(GmModel* model, OvMainWindow* mainWindow) : QObject(nullptr), model_(model), mainWindow_(mainWindow)
 {
     g_fileHandler = this;
-    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
+    connect(model_, &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
     if (mainWindow_)
         connect(mainWindow_, &OvMainWindow::saveCancelRequested, this, &FileHandler::cancelPendingSave);
     readableProjectVersions_ = {8, 9, 10, 11};
@@ -142,7 +142,7 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
     rememberImageDir(source->fileName());
     showStatus(source->fileName());
     projectFileName_.clear();
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (mainWindow_) {
         if (mainWindow_->isMinimized())
             mainWindow_->showNormal();
@@ -173,7 +173,7 @@ void FileHandler::fileCloseSlot()
     if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
         return;
     projectFileName_.clear();
-    GmModel::instance()->closeImage();
+    model_->closeImage();
 }
 
 // A save still waiting would write another document.

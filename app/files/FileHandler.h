@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class GmModel;
 class OvMainWindow;
 class OvSourceImage;
 class QFile;
@@ -30,7 +31,7 @@ class FileHandler : public QObject {
 public:
     // Registers itself as the application's file handler and reads the
     // recent lists from the settings.
-    explicit FileHandler(OvMainWindow* mainWindow);
+    explicit FileHandler(GmModel* model, OvMainWindow* mainWindow);
     ~FileHandler() override;
 
     static FileHandler* instance();
@@ -105,6 +106,7 @@ private:
     void warn(const QString& text);
     int changeCounter() const;
 
+    GmModel* model_;
     OvMainWindow* mainWindow_;
     QList<int> readableProjectVersions_;
     QString cutoutFileName_;

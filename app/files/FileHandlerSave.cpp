@@ -54,7 +54,7 @@ int exportTypeOfSuffix(const QString& suffix)
 
 bool FileHandler::fileSaveSlot()
 {
-    if (!GmModel::instance()->blendImage())
+    if (!model_->blendImage())
         return false;
     if (cutoutFileName_.isEmpty())
         return fileSaveAsSlot();
@@ -63,7 +63,7 @@ bool FileHandler::fileSaveSlot()
 
 bool FileHandler::fileSaveAsSlot()
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     if (!source)
         return false;
     const QFileInfo info(source->fileName());
@@ -137,7 +137,7 @@ QString FileHandler::savingCutoutText(const QString& name) const
 
 bool FileHandler::writeCutout(const QString& name, int type)
 {
-    OvSourceImage* blend = GmModel::instance()->blendImage();
+    OvSourceImage* blend = model_->blendImage();
     if (!blend)
         return false;
     blend->setFileName(name);
@@ -158,7 +158,7 @@ void FileHandler::projectSaveSlot()
 
 void FileHandler::projectSaveAsSlot()
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     if (!source)
         return;
     const QString proposal = QStringLiteral("%1/%2.%3")
@@ -189,7 +189,7 @@ bool FileHandler::saveProjectTo(const QString& name)
         // The images' own rows would restart the bar for each image: the
         // project reports its steps instead.
         const RgbaFileIo::WriteProgress rows = RgbaFileIo::setWriteProgress({});
-        const bool saved = ProjectDocument::save(name, [this](int percent) {
+        const bool saved = ProjectDocument::save(model_, name, [this](int percent) {
             if (mainWindow_)
                 mainWindow_->setSaveProgress(percent);
         });
@@ -286,7 +286,7 @@ bool FileHandler::loadProject(const QString& path)
         warn(tr("Could not open file\n%1", "[ov3]").arg(name));
         return false;
     }
-    if (!ProjectDocument::load(file, name))
+    if (!ProjectDocument::load(model_, file, name))
         return false;
     file.close();
     if (!path.isEmpty())

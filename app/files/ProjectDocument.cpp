@@ -29,9 +29,8 @@ struct WaitCursor {
 
 }  // namespace
 
-bool ProjectDocument::save(const QString& path, const std::function<void(int)>& progress)
+bool ProjectDocument::save(GmModel* model, const QString& path, const std::function<void(int)>& progress)
 {
-    GmModel* model = GmModel::instance();
     if (!model->sourceImage() || !model->blendImage())
         return false;
     auto report = [&progress](int percent) {
@@ -59,15 +58,15 @@ bool ProjectDocument::save(const QString& path, const std::function<void(int)>& 
     return true;
 }
 
-bool ProjectDocument::load(const QString& path)
+bool ProjectDocument::load(GmModel* model, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QCoreApplication::translate("FileHandler", "Could not open file \n%1", "[ov3]").arg(path));
-    return load(file, path);
+    return load(model, file, path);
 }
 
-bool ProjectDocument::load(QIODevice& device, const QString& shownName)
+bool ProjectDocument::load(GmModel* model, QIODevice& device, const QString& shownName)
 {
     ProjectFile::Contents contents;
     {
@@ -84,7 +83,6 @@ bool ProjectDocument::load(QIODevice& device, const QString& shownName)
                           .arg(contents.version)
                           .arg(ProjectFile::extension(), shownName));
 
-    GmModel* model = GmModel::instance();
     const int mode = DocumentHooks::startMode();
     const bool handOverCheck =
         mode == DocumentHooks::SharedMemoryHandOver || mode == DocumentHooks::ControlFileHandOver;

@@ -13,19 +13,20 @@
 
 #include <functional>
 
+class GmModel;
 class QIODevice;
 
 class ProjectDocument {
 public:
-    // Writes the model's document into `path`. False after telling the user
+    // Writes model's document into `path`. False after telling the user
     // (the document then does not count as saved). `progress`, when given,
     // hears the percentage done at each step of the write.
-    static bool save(const QString& path, const std::function<void(int)>& progress = {});
-    // Reads a project from a device open for reading; `shownName` names the
-    // file in messages. True when the document was replaced.
-    static bool load(QIODevice& device, const QString& shownName);
+    static bool save(GmModel* model, const QString& path, const std::function<void(int)>& progress = {});
+    // Reads a project into model from a device open for reading; `shownName`
+    // names the file in messages. True when the document was replaced.
+    static bool load(GmModel* model, QIODevice& device, const QString& shownName);
     // The same for a file by name.
-    static bool load(const QString& path);
+    static bool load(GmModel* model, const QString& path);
 };
 
 #endif

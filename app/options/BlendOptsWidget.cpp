@@ -9,7 +9,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
-BlendOptsWidget::BlendOptsWidget(bool persistent) : QWidget(nullptr), persistent_(persistent) {}
+BlendOptsWidget::BlendOptsWidget(GmModel* model, bool persistent) : QWidget(nullptr), model_(model), persistent_(persistent) {}
 
 void BlendOptsWidget::ensureBuilt()
 {
@@ -24,17 +24,17 @@ void BlendOptsWidget::ensureBuilt()
         readOptions(currentRecord());
 }
 
-BlendingOptions* BlendOptsWidget::currentRecord()
+BlendingOptions* BlendOptsWidget::currentRecord() const
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (GmRegion* patch = model->activeRegion())
         return &patch->blending().options;
     return imageRecord();
 }
 
-BlendingOptions* BlendOptsWidget::imageRecord()
+BlendingOptions* BlendOptsWidget::imageRecord() const
 {
-    BlendingStuff* holder = GmModel::instance()->imageBlendage();
+    BlendingStuff* holder = model_->imageBlendage();
     return holder ? &holder->options : nullptr;
 }
 

@@ -10,12 +10,13 @@
 #include <QWidget>
 
 class BlendingOptions;
+class GmModel;
 class QBoxLayout;
 
 class BlendOptsWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit BlendOptsWidget(bool persistent);
+    explicit BlendOptsWidget(GmModel* model, bool persistent);
 
     // Record to controls; null only builds the controls.
     virtual void readOptions(BlendingOptions* record) = 0;
@@ -29,10 +30,11 @@ public:
     bool isPersistent() const { return persistent_; }
 
     // The record the controls edit: the active patch's, else the image's.
-    static BlendingOptions* currentRecord();
-    static BlendingOptions* imageRecord();
+    BlendingOptions* currentRecord() const;
+    BlendingOptions* imageRecord() const;
 
 protected:
+    GmModel* model() const { return model_; }
     virtual void buildControls(QBoxLayout* layout) = 0;
     // Whether the persistent controls write their settings when destroyed.
     bool writesSettings() const;
@@ -42,6 +44,7 @@ protected:
     QObjectCleanupHandler built_;
 
 private:
+    GmModel* model_;
     bool persistent_;
 };
 

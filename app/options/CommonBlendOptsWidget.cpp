@@ -22,14 +22,14 @@ constexpr int LastStep = 8;
 
 bool CommonBlendOptsWidget::imageRatioUpdating = false;
 
-CommonBlendOptsWidget::CommonBlendOptsWidget(bool persistent, bool imageLevel)
-    : BlendOptsWidget(persistent), imageLevel_(imageLevel)
+CommonBlendOptsWidget::CommonBlendOptsWidget(GmModel* model, bool persistent, bool imageLevel)
+    : BlendOptsWidget(model, persistent), imageLevel_(imageLevel)
 {
     widthLabels_ = QStringList{tr("None"), tr("Thin"), tr("Medium"), tr("Thick")};
     widthName_ = tr("Blend Mask Width");
     ratioName_ = tr("Intelligent Blending");
     setEnabled(false);
-    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &CommonBlendOptsWidget::imageChangedSlot);
+    connect(model, &GmModel::tellImageChanged, this, &CommonBlendOptsWidget::imageChangedSlot);
     ensureBuilt();
 }
 
@@ -180,7 +180,7 @@ void CommonBlendOptsWidget::updateBlendRatio(int step)
     if (record)
         record->blendRatio = ratio;
     if (imageLevel_)
-        emit GmModel::instance()->imageBlendRatioChanged(ratio);
+        emit model()->imageBlendRatioChanged(ratio);
 }
 
 void CommonBlendOptsWidget::autoBlueWidthChangedSlot(int index)
@@ -222,7 +222,7 @@ void CommonBlendOptsWidget::useBlendRatioFromImageSlot(bool checked)
 
 void CommonBlendOptsWidget::imageBlendRatioChangedSlot(float ratio)
 {
-    for (ArrowTarget* target : GmModel::instance()->regions()) {
+    for (ArrowTarget* target : model()->regions()) {
         GmRegion* patch = target->asRegion();
         if (patch && patch->blending().options.isPatchBlendRatioTrackingImage)
             patch->blending().options.blendRatio = ratio;

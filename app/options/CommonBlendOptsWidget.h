@@ -24,7 +24,7 @@ class CommonBlendOptsWidget : public BlendOptsWidget {
     Q_OBJECT
 public:
     // The image window passes (true, true), the patch panel (false, false).
-    CommonBlendOptsWidget(bool persistent, bool imageLevel);
+    CommonBlendOptsWidget(GmModel* model, bool persistent, bool imageLevel);
     ~CommonBlendOptsWidget() override;
 
     void readOptions(BlendingOptions* record) override;

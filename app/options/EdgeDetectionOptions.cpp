@@ -34,7 +34,7 @@ QToolButton* makeButton(const QString& text, const QString& tip, const QString& 
 }
 }
 
-EdgeDetectionOptions::EdgeDetectionOptions(bool imageLevel) : QWidget(nullptr), imageLevel_(imageLevel)
+EdgeDetectionOptions::EdgeDetectionOptions(GmModel* model, bool imageLevel) : QWidget(nullptr), model_(model), imageLevel_(imageLevel)
 {
     sensitivityLabel_ = tr("Number of Edges", "[ov3]");
     widthLabel_ = tr("Edge Width Threshold", "[ov3]");
@@ -83,7 +83,6 @@ EdgeDetectionOptions::EdgeDetectionOptions(bool imageLevel) : QWidget(nullptr), 
 
     sensitivityChangedSlot(sensitivitySlider_->value());
 
-    GmModel* model = GmModel::instance();
     if (writesSettings()) {
         loadPersistedValues(model->imageSmeg());
     } else {

@@ -18,6 +18,7 @@
 #include "options/values/EDOs.h"
 #include "options/values/PersistentWidget.h"
 
+class GmModel;
 class GmRegion;
 class OvSourceImage;
 class QAbstractButton;
@@ -29,7 +30,7 @@ class SegmentationStuff;
 class EdgeDetectionOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit EdgeDetectionOptions(bool imageLevel);
+    explicit EdgeDetectionOptions(GmModel* model, bool imageLevel);
     ~EdgeDetectionOptions() override;
 
     // Shows the record's shown values in the controls; null does nothing.
@@ -96,6 +97,7 @@ private:
                               const QStringList& tips, QButtonGroup* buttons, int firstButton);
     QWidget* buildButtonRow();
 
+    GmModel* model_;
     SegmentationStuff* holder_ = nullptr;
     QPointer<EDOs> record_;
     PersistentSlider* widthSlider_ = nullptr;

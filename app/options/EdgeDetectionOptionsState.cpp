@@ -70,7 +70,7 @@ void EdgeDetectionOptions::setEnablednessOfButtons()
     const bool changed = record_->isChanged();
     defaultsButton_->setEnabled(record_->isNotDefault());
     applyButton_->setEnabled(changed || (!holder_->hasAnalysedSession() && !holder_->isAnalysing()));
-    const bool separate = holder_ == GmModel::instance()->imageSmeg() || holder_->isChecked();
+    const bool separate = holder_ == model_->imageSmeg() || holder_->isChecked();
     revertButton_->setEnabled(changed && separate);
 }
 
@@ -106,7 +106,7 @@ void EdgeDetectionOptions::imageChangedSlot(const OvSourceImage* image)
 
 void EdgeDetectionOptions::activeRegionChangedSlot(GmRegion* region)
 {
-    if (!holder_ || holder_ != GmModel::instance()->imageSmeg())
+    if (!holder_ || holder_ != model_->imageSmeg())
         return;
     const bool separate = region && region->smeg() && region->smeg()->isChecked();
     setEnabled(!separate);
@@ -114,7 +114,7 @@ void EdgeDetectionOptions::activeRegionChangedSlot(GmRegion* region)
 
 void EdgeDetectionOptions::sessionHasBegunSlot()
 {
-    SegmentationStuff* image = GmModel::instance()->imageSmeg();
+    SegmentationStuff* image = model_->imageSmeg();
     bind(image);
     showOptions(record_);
     if (image)
@@ -156,7 +156,7 @@ void EdgeDetectionOptions::textureFilterChanged(int id)
 void EdgeDetectionOptions::widthChangedSlot(int width)
 {
     if (record_)
-        record_->setShownWidth(width, GmModel::instance()->resolution());
+        record_->setShownWidth(width, model_->resolution());
     setEnablednessOfButtons();
 }
 

@@ -3,9 +3,9 @@
 #include "options/CommonBlendOptsWidget.h"
 #include "options/values/OptionLabels.h"
 
-ImageBlendingWindow::ImageBlendingWindow(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
+ImageBlendingWindow::ImageBlendingWindow(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeBlendingTitle(true), edgeBlendingTitle(), actionHost, shortcutText, mainWindow)
 {
-    panel_ = new CommonBlendOptsWidget(true, true);
+    panel_ = new CommonBlendOptsWidget(model, true, true);
     setWidget(panel_);
 }

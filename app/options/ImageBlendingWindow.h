@@ -12,7 +12,7 @@ class ImageBlendingWindow : public GmSubWindow {
     Q_OBJECT
 public:
     // The toggle action goes to the action host with the shortcut.
-    ImageBlendingWindow(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
+    ImageBlendingWindow(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
 
     bool isPatchPanel() const override { return false; }
     CommonBlendOptsWidget* panel() const { return panel_; }

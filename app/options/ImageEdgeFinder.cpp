@@ -3,10 +3,10 @@
 #include "options/EdgeDetectionOptions.h"
 #include "options/values/OptionLabels.h"
 
-ImageEdgeFinder::ImageEdgeFinder(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
+ImageEdgeFinder::ImageEdgeFinder(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeFindingTitle(true), edgeFindingTitle(), actionHost, shortcutText, mainWindow)
 {
-    panel_ = new EdgeDetectionOptions(true);
+    panel_ = new EdgeDetectionOptions(model, true);
     setWidget(panel_);
     panel_->setEnabled(false);
 }

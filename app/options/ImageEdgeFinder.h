@@ -11,7 +11,7 @@ class ImageEdgeFinder : public GmSubWindow {
     Q_OBJECT
 public:
     // The toggle action goes to the action host with the shortcut.
-    ImageEdgeFinder(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
+    ImageEdgeFinder(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
 
     bool isPatchPanel() const override { return false; }
     // Whether object edges can be shown: "Number of Edges" below 100.

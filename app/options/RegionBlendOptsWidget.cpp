@@ -29,7 +29,7 @@ QString valueTitle(const QString& name, int value)
 }
 }
 
-RegionBlendOptsWidget::RegionBlendOptsWidget() : BlendOptsWidget(false)
+RegionBlendOptsWidget::RegionBlendOptsWidget(GmModel* model) : BlendOptsWidget(model, false)
 {
     keepName_ = tr("Keep Mask Color Palette Size");
     deleteName_ = tr("Delete Mask Color Palette Size");
@@ -115,7 +115,7 @@ QWidget* RegionBlendOptsWidget::buildPreviewRow()
     built_.add(row);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    QAction* preview = GmModel::instance()->patchAction(GmModel::PreviewAction);
+    QAction* preview = model()->patchAction(GmModel::PreviewAction);
     previewButton_ = new QToolButton;
     previewButton_->setIcon(preview->icon());
     previewButton_->setText(tr("Preview"));

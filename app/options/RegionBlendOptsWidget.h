@@ -29,7 +29,7 @@ public:
     // Runs the modal warning box (default QMessageBox::exec).
     using WarningHook = std::function<void(QMessageBox& box)>;
 
-    RegionBlendOptsWidget();
+    explicit RegionBlendOptsWidget(GmModel* model);
 
     void readOptions(BlendingOptions* record) override;
     void writeOptions(BlendingOptions* record) override;

@@ -20,11 +20,11 @@ namespace {
 const QString PatchesPage = QStringLiteral("4-Orvane_Tools/Working_with_Regions.htm");
 }
 
-RegionalProperties::RegionalProperties(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
-    : GmSubWindow(QStringLiteral("Patch Properties"), tr("Patch Properties"), actionHost, shortcutText, mainWindow),
-      edgePanel_(new EdgeDetectionOptions(false)),
-      commonBlending_(new CommonBlendOptsWidget(false, false)),
-      regionBlending_(new RegionBlendOptsWidget),
+RegionalProperties::RegionalProperties(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
+    : GmSubWindow(QStringLiteral("Patch Properties"), tr("Patch Properties"), actionHost, shortcutText, mainWindow), model_(model),
+      edgePanel_(new EdgeDetectionOptions(model, false)),
+      commonBlending_(new CommonBlendOptsWidget(model, false, false)),
+      regionBlending_(new RegionBlendOptsWidget(model)),
       pages_(new QStackedWidget)
 {
     setResizable(false);
@@ -53,7 +53,6 @@ RegionalProperties::RegionalProperties(QWidget* mainWindow, QWidget* actionHost,
     patchLayout->addWidget(protectBox_);
     pages_->addWidget(patchPage);
 
-    GmModel* model = GmModel::instance();
     connect(model, &GmModel::activeRegionReady, this, &RegionalProperties::updateVisibilitySlot);
     connect(model, &GmModel::activeRegionChanged, this, &RegionalProperties::activeRegionChangedSlot);
     connect(model, &GmModel::protectionChanged, this, &RegionalProperties::protectionChangedSlot);
@@ -92,7 +91,7 @@ QWidget* RegionalProperties::buildBlendingTab()
     layout->addWidget(commonBlending_);
     layout->addWidget(regionBlending_);
     layout->addStretch();
-    connect(GmModel::instance(), &GmModel::imageBlendRatioChanged, commonBlending_,
+    connect(model_, &GmModel::imageBlendRatioChanged, commonBlending_,
             &CommonBlendOptsWidget::imageBlendRatioChangedSlot);
     connect(regionBlending_, &RegionBlendOptsWidget::enableStandardBlending, commonBlending_,
             &CommonBlendOptsWidget::enableStandardBlendingSlot);
@@ -125,7 +124,7 @@ bool RegionalProperties::canShowEdges() const
 
 void RegionalProperties::updateVisibilitySlot()
 {
-    setWantedVisible(!userClosed() && GmModel::instance()->activeRegion() != nullptr);
+    setWantedVisible(!userClosed() && model_->activeRegion() != nullptr);
     updateVisibility();
 }
 
@@ -141,13 +140,13 @@ void RegionalProperties::activeRegionChangedSlot(GmRegion* patch)
 
 void RegionalProperties::protectionChangedSlot(GmRegion* patch)
 {
-    if (patch && patch == GmModel::instance()->activeRegion())
+    if (patch && patch == model_->activeRegion())
         showRegion(patch);
 }
 
 void RegionalProperties::regSmegCheckBoxStateChangedSlot()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     GmRegion* patch = model->activeRegion();
     SegmentationStuff* holder = patch ? patch->smeg() : model->imageSmeg();
     if (!holder)
@@ -166,6 +165,6 @@ void RegionalProperties::regSmegCheckBoxStateChangedSlot()
 
 void RegionalProperties::protectionCheckBoxClickedSlot(bool on)
 {
-    if (GmRegion* patch = GmModel::instance()->activeRegion())
+    if (GmRegion* patch = model_->activeRegion())
         patch->setProtected(on);
 }

@@ -14,6 +14,7 @@
 
 class CommonBlendOptsWidget;
 class EdgeDetectionOptions;
+class GmModel;
 class GmRegion;
 class QCheckBox;
 class QGroupBox;
@@ -25,7 +26,7 @@ class RegionalProperties : public GmSubWindow {
     Q_OBJECT
 public:
     // The toggle action goes to the action host with the shortcut.
-    RegionalProperties(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
+    RegionalProperties(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText);
 
     bool isPatchPanel() const override { return true; }
     int viewTabs() const override { return ImageView::Workspace; }
@@ -57,6 +58,7 @@ private:
     QWidget* buildEdgeFindingTab();
     QWidget* buildBlendingTab();
 
+    GmModel* model_;
     EdgeDetectionOptions* edgePanel_;
     CommonBlendOptsWidget* commonBlending_;
     RegionBlendOptsWidget* regionBlending_;

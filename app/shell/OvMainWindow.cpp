@@ -50,7 +50,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     setAttribute(Qt::WA_DeleteOnClose);
     setIconSize(QSize(24, 24));
 
-    imageView_ = new ImageView(this);
+    imageView_ = new ImageView(GmModel::instance(), this);
     imageView_->setObjectName(QStringLiteral("imageView_"));
     connect(imageView_, &ImageView::addTabAction, this, &OvMainWindow::addTabAction);
     connect(imageView_, &ImageView::viewTabChanged, this, &OvMainWindow::updateActionEnablednessSlot);
@@ -65,7 +65,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
 
-    fileHandler_ = new FileHandler(this);
+    fileHandler_ = new FileHandler(GmModel::instance(), this);
     connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
             fileHandler_, &FileHandler::loadImage, Qt::QueuedConnection);
     connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
@@ -78,7 +78,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     createStatusBar();
     createMenus();
     // The fall-back tool first, so that a current tool always exists.
-    noTool_ = new NoTool(GmTool::sharedOptionsPanel());
+    noTool_ = new NoTool(GmModel::instance(), GmTool::sharedOptionsPanel());
     createSubWindows();
     createTools();
     connectSubWindows();

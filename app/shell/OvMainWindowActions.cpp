@@ -307,7 +307,7 @@ void OvMainWindow::createStatusBar()
                                   "[ov3]"));
     layout->addWidget(progressBar_);
     statusBar()->addPermanentWidget(progressContainer_, 0);
-    viewOptions_ = new ViewOptions(this);
+    viewOptions_ = new ViewOptions(GmModel::instance(), this);
     // The bar spans the window anyway; what matters is that it may shrink
     // below its hint, cutting the view options at their right end, rather
     // than widen the whole window's minimum to the width of its texts.

@@ -45,26 +45,26 @@ void OvMainWindow::createSubWindows()
     showWelcomeTip();
     tip = tipWindow_;
 
-    navigatorWindow_ = new NavigatorWindow(windowMenu_, tr("F6", "[ov3]"), this);
+    navigatorWindow_ = new NavigatorWindow(GmModel::instance(), windowMenu_, tr("F6", "[ov3]"), this);
     navigatorWindow_->setObjectName(QStringLiteral("navigatorWindow_"));
     connectNavigator();
 
-    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7", "[ov3]"));
+    edgeFinder_ = new ImageEdgeFinder(GmModel::instance(), this, windowMenu_, tr("F7", "[ov3]"));
     // Restoring its floating geometry keeps the panel as wide as it was.
     edgeFinder_->setKeepsWidth(true);
 
-    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8", "[ov3]"));
+    blendingWindow_ = new ImageBlendingWindow(GmModel::instance(), this, windowMenu_, tr("F8", "[ov3]"));
     blendingWindow_->setKeepsWidth(true);
     blending = blendingWindow_;
 
     createOptionsBar();
 
-    colourWorkspace_ = new ColourWorkspace(QStringLiteral("Color Workspace"), tr("Color Workspace", "[ov3]"),
+    colourWorkspace_ = new ColourWorkspace(GmModel::instance(), QStringLiteral("Color Workspace"), tr("Color Workspace", "[ov3]"),
                                            windowMenu_, tr("C", "[ov3]"), this);
     floatPatchPanel(colourWorkspace_);
     colour = colourWorkspace_;
     connectColourWorkspace();
-    regionalProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
+    regionalProperties_ = new RegionalProperties(GmModel::instance(), this, windowMenu_, QStringLiteral("F9"));
     floatPatchPanel(regionalProperties_);
     patch = regionalProperties_;
     // The canvas's patch menu offers the panel's show/hide action.

@@ -24,6 +24,7 @@ void OvMainWindow::createTools()
 {
     QActionGroup* group = GmTool::sharedActionGroup();
     ToolOptions* options = GmTool::sharedOptionsPanel();
+    GmModel* model = GmModel::instance();
     // No Tool is built first, at construction, so a current tool always exists.
     if (noTool_ && !GmTool::currentTool())
         noTool_->installSlot();
@@ -32,31 +33,31 @@ void OvMainWindow::createTools()
         return tool;
     };
 
-    add(new TestRenderTool(group, imageMenu_, options));
+    add(new TestRenderTool(model, group, imageMenu_, options));
     if (imageMenu_)
         imageMenu_->addSeparator();
-    auto* arrow = new ArrowTool(group, imageMenu_, options);
+    auto* arrow = new ArrowTool(model, group, imageMenu_, options);
     add(arrow);
-    add(new CleanTool(group, imageMenu_, nullptr, options));
-    add(new ForcedEdgeTool(group, imageMenu_, options));
+    add(new CleanTool(model, group, imageMenu_, nullptr, options));
+    add(new ForcedEdgeTool(model, group, imageMenu_, options));
 
-    add(new KeepExactTool(group, brushMenu_, nullptr, options));
-    auto* deleteExact = new DeleteExactTool(group, brushMenu_, nullptr, options);
+    add(new KeepExactTool(model, group, brushMenu_, nullptr, options));
+    auto* deleteExact = new DeleteExactTool(model, group, brushMenu_, nullptr, options);
     deleteExactTool_ = add(deleteExact);
-    add(new ComplexExactTool(group, brushMenu_, nullptr, options));
-    add(new EraseExactTool(group, brushMenu_, nullptr, options));
-    add(new KeepLocalTool(group, brushMenu_, nullptr, options));
-    deleteLocalTool_ = add(new DeleteLocalTool(group, brushMenu_, nullptr, options));
-    add(new ComplexLocalTool(group, brushMenu_, nullptr, options));
-    add(new EraseLocalTool(group, brushMenu_, nullptr, options));
-    add(new KeepGlobalTool(group, brushMenu_, nullptr, options));
-    add(new DeleteGlobalTool(group, brushMenu_, nullptr, options));
-    add(new ComplexGlobalTool(group, brushMenu_, nullptr, options));
-    add(new EraseGlobalTool(group, brushMenu_, nullptr, options));
+    add(new ComplexExactTool(model, group, brushMenu_, nullptr, options));
+    add(new EraseExactTool(model, group, brushMenu_, nullptr, options));
+    add(new KeepLocalTool(model, group, brushMenu_, nullptr, options));
+    deleteLocalTool_ = add(new DeleteLocalTool(model, group, brushMenu_, nullptr, options));
+    add(new ComplexLocalTool(model, group, brushMenu_, nullptr, options));
+    add(new EraseLocalTool(model, group, brushMenu_, nullptr, options));
+    add(new KeepGlobalTool(model, group, brushMenu_, nullptr, options));
+    add(new DeleteGlobalTool(model, group, brushMenu_, nullptr, options));
+    add(new ComplexGlobalTool(model, group, brushMenu_, nullptr, options));
+    add(new EraseGlobalTool(model, group, brushMenu_, nullptr, options));
 
-    auto* rectPatch = new RegionRectTool(group, patchMenu_, options);
-    auto* polyPatch = new RegionPolyTool(group, patchMenu_, options);
-    auto* brushPatch = new RegionBrushTool(group, patchMenu_, nullptr, options);
+    auto* rectPatch = new RegionRectTool(model, group, patchMenu_, options);
+    auto* polyPatch = new RegionPolyTool(model, group, patchMenu_, options);
+    auto* brushPatch = new RegionBrushTool(model, group, patchMenu_, nullptr, options);
     add(rectPatch);
     add(polyPatch);
     add(brushPatch);
@@ -65,12 +66,12 @@ void OvMainWindow::createTools()
                               static_cast<GmTool*>(brushPatch)})
         connect(patchTool, &GmTool::userCreatedRegion, this, &OvMainWindow::regionCreatedSlot);
 
-    auto* pan = new PanTool(group, viewMenu_, options);
+    auto* pan = new PanTool(model, group, viewMenu_, options);
     panTool_ = add(pan);
-    auto* zoom = new ZoomTool(group, viewMenu_, options);
+    auto* zoom = new ZoomTool(model, group, viewMenu_, options);
     add(zoom);
     // Last in the Image menu, bound to the colour workspace.
-    add(new ColourWorkspaceSelectTool(group, imageMenu_, nullptr, options, colourWorkspace_));
+    add(new ColourWorkspaceSelectTool(model, group, imageMenu_, nullptr, options, colourWorkspace_));
 
     addPatchActions();
     createToolPalette();

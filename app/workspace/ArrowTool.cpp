@@ -16,8 +16,8 @@ namespace {
 const QString FeatherWidth = QStringLiteral("Feather Width");
 }
 
-ArrowTool::ArrowTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : GmTool(QStringLiteral("Select Tool"), tr("Select Tool"), QIcon(QStringLiteral(":images/tool_region_select.png")),
+ArrowTool::ArrowTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : GmTool(model, QStringLiteral("Select Tool"), tr("Select Tool"), QIcon(QStringLiteral(":images/tool_region_select.png")),
              tr("A"), QString(), actionGroup, actionHost, nullptr, optionsPanel)
 {
     setHelpText(tr("<p>Use to select and activate objects such as ") + tr("<b>Patches</b> and ") +
@@ -44,9 +44,9 @@ QCursor ArrowTool::cursor() const
     return cursor_;
 }
 
-ArrowTarget* ArrowTool::activeTarget()
+ArrowTarget* ArrowTool::activeTarget() const
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     if (GmRegion* patch = model->activeRegion())
         return patch;
     return model->activeForcedEdge();
@@ -54,7 +54,7 @@ ArrowTarget* ArrowTool::activeTarget()
 
 void ArrowTool::clearActiveTargets()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     model->setActiveRegion(nullptr, 1);
     model->setActiveForcedEdge(nullptr);
 }
@@ -70,7 +70,7 @@ TargetHit ArrowTool::hitTest(const ImagePointF& p) const
     if (activeHit.kind == TargetHit::Handle || activeHit.kind == TargetHit::Outline)
         return activeHit;
     TargetHit candidate;
-    for (ArrowTarget* target : GmModel::instance()->arrowTargets()) {
+    for (ArrowTarget* target : model()->arrowTargets()) {
         if (target == active || !target->shape())
             continue;
         TargetHit hit = target->shape()->handleAt(p);
@@ -96,7 +96,7 @@ void ArrowTool::updateCursor(const TargetHit& hit, bool dragging)
     if (shape == cursor_.shape())
         return;
     cursor_ = QCursor(Qt::CursorShape(shape));
-    emit GmModel::instance()->cursorChanged(&cursor_);
+    emit model()->cursorChanged(&cursor_);
 }
 
 void ArrowTool::mousePress(QMouseEvent* event, const ImagePointF& p)
@@ -159,7 +159,7 @@ void ArrowTool::endDrag(const ImagePointF&)
         return;
     if (cursor_.shape() != dragHit_.cursor) {
         cursor_ = QCursor(Qt::CursorShape(dragHit_.cursor));
-        emit GmModel::instance()->cursorChanged(&cursor_);
+        emit model()->cursorChanged(&cursor_);
     }
     if (target->shape()->normalise())
         target->edited();
@@ -210,7 +210,7 @@ void ArrowTool::syncForcedEdgeWidth()
 {
     if (!widthPage_)
         return;
-    ForcedEdge* edge = GmModel::instance()->activeForcedEdge();
+    ForcedEdge* edge = model()->activeForcedEdge();
     widthPage_->setEnabled(edge != nullptr);
     widthPage_->setVisible(edge != nullptr);
     if (!edge || !widthStack_)
@@ -221,6 +221,6 @@ void ArrowTool::syncForcedEdgeWidth()
 
 void ArrowTool::forcedEdgeWidthChangedSlot(int width)
 {
-    if (ForcedEdge* edge = GmModel::instance()->activeForcedEdge())
+    if (ForcedEdge* edge = model()->activeForcedEdge())
         edge->setWidth(width);
 }

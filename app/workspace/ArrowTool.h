@@ -19,7 +19,7 @@ class ParameterStack;
 class ArrowTool : public GmTool {
     Q_OBJECT
 public:
-    ArrowTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    ArrowTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~ArrowTool() override;
 
     QCursor cursor() const override;
@@ -57,8 +57,8 @@ public slots:
 
 private:
     // The active patch, else the active forced edge.
-    static ArrowTarget* activeTarget();
-    static void clearActiveTargets();
+    ArrowTarget* activeTarget() const;
+    void clearActiveTargets();
     void endDrag(const ImagePointF& p);
 
     QCursor cursor_{Qt::ArrowCursor};

@@ -37,10 +37,10 @@ const char* const brushHelpPage = "4-Orvane_Tools/Brush_Tools.htm";
 
 }  // namespace
 
-BrushingTool::BrushingTool(const QString& name, const QString& displayName, const QIcon& icon,
+BrushingTool::BrushingTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon,
                            const QString& shortcutText, const QString& tipText, QActionGroup* actionGroup,
                            QWidget* actionHost, QWidget* toolBarOrButton, ToolOptions* optionsPanel)
-    : GmTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
+    : GmTool(model, name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
       sizeLabel_(tr("Size")), strengthLabel_(tr("Strength"))
 {
     ++g_liveCount;
@@ -102,7 +102,7 @@ void BrushingTool::buildSharedWidget()
     slider->setRange(0, 100);
     slider->setValue(sizeToSlider(spin->value()));
 
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     connect(slider, &QSlider::sliderPressed, model, &GmModel::brushSizeSliderMoved);
     connect(slider, &QSlider::sliderReleased, model, QOverload<>::of(&GmModel::signalDirtyImageSlot));
     connect(this, &BrushingTool::brushSizeSliderMoved, model, &GmModel::brushSizeSliderMoved);

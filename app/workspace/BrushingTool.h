@@ -19,7 +19,7 @@ class QStackedWidget;
 class BrushingTool : public GmTool {
     Q_OBJECT
 public:
-    BrushingTool(const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
+    BrushingTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
                  const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                  ToolOptions* optionsPanel);
     // The last brush tool destroyed deletes the shared options widget.

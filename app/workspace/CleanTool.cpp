@@ -20,8 +20,8 @@ QPointer<ParameterStack> g_cleanStack;
 int g_storedStrength = 3;
 }  // namespace
 
-CleanTool::CleanTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
-    : GmTool(QStringLiteral("Clean Tool"), tr("Clean Tool"), QIcon(QStringLiteral(":images/tool_filter_clean.png")),
+CleanTool::CleanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
+    : GmTool(model, QStringLiteral("Clean Tool"), tr("Clean Tool"), QIcon(QStringLiteral(":images/tool_filter_clean.png")),
              tr("L"),
              tr("<p>Use to fill small holes in a larger masked area to make it continuous.</p><p>Click on the mask "
                 "you want to be filled. The tool <b>Strength</b> determines how big the filled holes must be to be "
@@ -63,7 +63,7 @@ void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& p)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     OvSourceImage* source = model->sourceImage();
     if (!source)
         return;

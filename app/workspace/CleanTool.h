@@ -11,7 +11,7 @@ class ParameterStack;
 class CleanTool : public GmTool {
     Q_OBJECT
 public:
-    explicit CleanTool(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
+    explicit CleanTool(GmModel* model, QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* unused = nullptr,
                        ToolOptions* optionsPanel = nullptr);
     ~CleanTool() override;
 

@@ -31,8 +31,8 @@ QWidget* ForcedEdgeTool::buildFeatherWidthPage(ParameterStack** stackOut)
     return page;
 }
 
-ForcedEdgeTool::ForcedEdgeTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : PolygonTool(QStringLiteral("Forced Edge Tool"), tr("Forced Edge Tool"),
+ForcedEdgeTool::ForcedEdgeTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : PolygonTool(model, QStringLiteral("Forced Edge Tool"), tr("Forced Edge Tool"),
                   QIcon(QStringLiteral(":images/tool_mark_edge.png")), tr("G"), QString(), actionGroup, actionHost,
                   optionsPanel)
 {
@@ -89,7 +89,7 @@ void ForcedEdgeTool::finishPolygon()
 
 void ForcedEdgeTool::abortPolygon()
 {
-    GmModel::instance()->removeForcedEdge(edge_);
+    model()->removeForcedEdge(edge_);
 }
 
 void ForcedEdgeTool::reapplyForcedEdges()

@@ -16,7 +16,7 @@ class ParameterStack;
 class ForcedEdgeTool : public PolygonTool {
     Q_OBJECT
 public:
-    ForcedEdgeTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    ForcedEdgeTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~ForcedEdgeTool() override;
 
     QCursor cursor() const override;

@@ -51,10 +51,10 @@ void GmTool::LeftButtonState::update(const QMouseEvent* event)
     }
 }
 
-GmTool::GmTool(const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
+GmTool::GmTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
                const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                ToolOptions* optionsPanel)
-    : QObject(nullptr), name_(name), displayName_(displayName),
+    : QObject(nullptr), model_(model), name_(name), displayName_(displayName),
       optionsPanel_(optionsPanel ? optionsPanel : sharedOptionsPanel())
 {
     ++g_liveTools;
@@ -70,7 +70,6 @@ GmTool::GmTool(const QString& name, const QString& displayName, const QIcon& ico
         toolBarOrButton->addAction(action_);
 
     connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
-    GmModel* model = GmModel::instance();
     connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::activeRegionChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
@@ -101,6 +100,11 @@ GmTool::~GmTool()
     }
 }
 
+GmModel* GmTool::model() const
+{
+    return model_;
+}
+
 QCursor GmTool::cursor() const
 {
     return QCursor(Qt::ArrowCursor);
@@ -115,7 +119,9 @@ void GmTool::keyEvent(QKeyEvent*) {}
 void GmTool::cancel()
 {
     leftButton_.reset();
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
+    if (!model)
+        return;
     if (model->previewRect()) {
         model->clearPreviewRect();
         return;
@@ -166,7 +172,7 @@ QColor GmTool::maskColour() const
 
 bool GmTool::isUsable() const
 {
-    return GmModel::instance()->sourceImage() != nullptr;
+    return model_ && model_->sourceImage() != nullptr;
 }
 
 int GmTool::targetDrawMode(ArrowTarget*) const
@@ -264,7 +270,8 @@ void GmTool::selectToolSlot()
     g_current = this;
     if (action_)
         action_->setChecked(true);
-    emit GmModel::instance()->toolChanged(this);
+    if (model_)
+        emit model_->toolChanged(this);
     optionsPanel_->showToolPage(this);
     activate(old);
     if (!WorkspaceHooks::restoringAfterPan) {

@@ -23,6 +23,7 @@
 #include "model/GmRegion.h"
 
 class ArrowTarget;
+class GmModel;
 class QActionGroup;
 class QKeyEvent;
 class QMouseEvent;
@@ -39,9 +40,10 @@ public:
         void reset() { state = previous = 0; }
     };
 
-    // Null group, options panel: the shared ones. The action goes into the
+    // The tool works on model, which outlives it. Null group, options panel:
+    // the shared ones. The action goes into the
     // action host (a menu) and into a QToolBar or QPushButton when given.
-    GmTool(const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
+    GmTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
            const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
            ToolOptions* optionsPanel);
     // A current tool hands over to the NoTool; the options page is deleted.
@@ -75,6 +77,8 @@ public:
     // "<p><b>display name</b></p>" + tip; empty for an empty tip.
     void setHelpText(const QString& tip);
 
+    // Null once the document is gone (at exit).
+    GmModel* model() const;
     const QString& name() const { return name_; }
     const QString& displayName() const { return displayName_; }
     GmAction* action() const { return action_; }
@@ -109,6 +113,9 @@ private slots:
     void selectToolSlot();
 
 private:
+    // Tools can outlive the document at exit, when a dying tool still hands
+    // over to the NoTool.
+    QPointer<GmModel> model_;
     LeftButtonState leftButton_;
     QString name_;
     QString displayName_;

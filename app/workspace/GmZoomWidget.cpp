@@ -20,7 +20,7 @@ QRectF alignedOutward(const QRectF& r)
 
 }  // namespace
 
-GmZoomWidget::GmZoomWidget() : QWidget(nullptr)
+GmZoomWidget::GmZoomWidget(GmModel* model) : QWidget(nullptr), model_(model)
 {
     setBackgroundRole(QPalette::Window);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -29,7 +29,6 @@ GmZoomWidget::GmZoomWidget() : QWidget(nullptr)
     setMouseTracking(true);
     setAutoFillBackground(false);
     setAcceptDrops(true);
-    GmModel* model = GmModel::instance();
     connect(model, &GmModel::tellImageChanged, this, &GmZoomWidget::imageChangedSlot);
     connect(model, &GmModel::rectDirty, this, &GmZoomWidget::rectDirtySlot);
     connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
@@ -67,7 +66,7 @@ void GmZoomWidget::setZoom(double factor, bool absolute)
 
 void GmZoomWidget::fitToSize(const QSizeF& s)
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     if (!source) {
         setZoom(1.0, true);
         return;
@@ -94,13 +93,13 @@ void GmZoomWidget::fitToParent()
 
 void GmZoomWidget::viewportResized()
 {
-    if (arrivalFit_ && isVisible() && GmModel::instance()->sourceImage())
+    if (arrivalFit_ && isVisible() && model_->sourceImage())
         fitToParent();
 }
 
 QSize GmZoomWidget::zoomedImageSize() const
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     if (!source)
         return QSize(0, 0);
     const QSize p = source->displayPixmap().size();
@@ -117,7 +116,7 @@ QSize GmZoomWidget::sizeHint() const
 void GmZoomWidget::layoutImageRect()
 {
     imageRect_ = QRect(0, 0, -1, -1);
-    if (!GmModel::instance()->sourceImage())
+    if (!model_->sourceImage())
         return;
     const QSize s = zoomedImageSize();
     const QSize h = sizeHint();
@@ -147,7 +146,7 @@ void GmZoomWidget::setLocalCursorPosition(const QPoint& p)
 
 double GmZoomWidget::effectiveScale() const
 {
-    return displayMode_ == WorkspaceMode ? zoom_ * GmModel::instance()->resolution() : zoom_;
+    return displayMode_ == WorkspaceMode ? zoom_ * model_->resolution() : zoom_;
 }
 
 ImagePointF GmZoomWidget::imagePointAt(const QPoint& widgetPoint) const

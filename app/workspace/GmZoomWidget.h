@@ -32,7 +32,7 @@ public:
     enum DisplayMode { NoDisplay = -1, SourceMode = 0, WorkspaceMode = 1, CutoutMode = 2 };
     static constexpr double maxZoom = 16.0;
 
-    GmZoomWidget();
+    explicit GmZoomWidget(GmModel* model);
     ~GmZoomWidget() override;
 
     // Zoom := factor (absolute) or zoom × factor, capped at 16; a result that
@@ -152,6 +152,7 @@ private:
     void forcedEdgeMenu(const QPoint& globalPos);
     void imageMenu(const QPoint& globalPos);
 
+    GmModel* model_;
     double zoom_ = 1.0;
     QRect imageRect_{0, 0, -1, -1};
     QPoint cursorPos_;

@@ -109,7 +109,7 @@ void GmZoomWidget::paintBrushCursor(PaintContext& c)
     p.setRenderHint(QPainter::Antialiasing, false);
     QColor opaque = col;
     opaque.setAlpha(255);
-    GmRegion* patch = GmModel::instance()->activeRegion();
+    GmRegion* patch = model_->activeRegion();
     Shape* patchShape = patch ? patch->shape() : nullptr;
     if (patchShape && patchShape->contains(centre * c.factor))
         paintPatchMarker(p, centre, u, opaque);

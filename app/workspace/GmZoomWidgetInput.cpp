@@ -57,7 +57,7 @@ void GmZoomWidget::dispatchMouse(QMouseEvent* event)
     updateCursor();
     GmTool* tool = GmTool::currentTool();
     // No tool works on a missing image (the patch tools would read it).
-    if (!tool || !GmModel::instance()->sourceImage())
+    if (!tool || !model_->sourceImage())
         return;
     if (!tool->isUsable() || !tool->isAvailableInCurrentViewTab()) {
         if (event->type() == QEvent::MouseButtonPress)
@@ -164,11 +164,11 @@ void GmZoomWidget::showEvent(QShowEvent* event)
 void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     const ImageView* view = ImageView::instance();
-    if (!GmModel::instance()->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
+    if (!model_->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
         return;
     emit activateArrowTargetAt(imagePointAt(event->pos()));
     // Read after the signal: the select tool may have changed the active target.
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (model->activeRegion())
         patchMenu(event->globalPos());
     else if (model->activeForcedEdge())
@@ -179,7 +179,7 @@ void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void GmZoomWidget::patchMenu(const QPoint& globalPos)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     QMenu menu;
     menu.addAction(model->patchAction(GmModel::FillWithKeepAction));
     menu.addAction(model->patchAction(GmModel::FillWithDeleteAction));
@@ -201,7 +201,7 @@ void GmZoomWidget::patchMenu(const QPoint& globalPos)
 void GmZoomWidget::forcedEdgeMenu(const QPoint& globalPos)
 {
     QMenu menu;
-    menu.addAction(GmModel::instance()->patchAction(GmModel::DeleteForcedEdgeAction));
+    menu.addAction(model_->patchAction(GmModel::DeleteForcedEdgeAction));
     WorkspaceHooks::execMenu(&menu, globalPos);
 }
 
@@ -302,7 +302,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
     if (!mask || mask->isNull())
         return;
     previewPatch_ = region;
-    const int f = GmModel::instance()->resolution();
+    const int f = model_->resolution();
     // A copy, so the patch's cached mask keeps its colours: 0 white, inside black.
     QImage copy = *mask;
     copy.setColor(0, 0xFFFFFFFFu);
@@ -317,7 +317,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
 
 void GmZoomWidget::clearPatchPreview()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (previewPatch_) {
         if (Shape* shape = previewPatch_->shape())
             rectDirtySlot(shape->boundingRect(), DirtyImageContent, NoPatchPreview);

@@ -78,7 +78,7 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
     }
     PaintContext c;
     c.painter.begin(this);
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     c.source = model->sourceImage();
     c.imageToWidget = QTransform::fromTranslate(imageRect_.left(), imageRect_.top()).scale(zoom_, zoom_);
     c.widgetToImage = c.imageToWidget.inverted();
@@ -147,7 +147,7 @@ void GmZoomWidget::drawWorkingImage(PaintContext& c, const QImage& image)
 
 void GmZoomWidget::paintStatusOverlay(PaintContext& c)
 {
-    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    const GmStatusArray* statuses = model_->statusArray();
     // The colour table carries the statuses' colours and the opacity.
     if (statuses && !statuses->displayImage().isNull())
         drawWorkingImage(c, statuses->displayImage());
@@ -155,7 +155,7 @@ void GmZoomWidget::paintStatusOverlay(PaintContext& c)
 
 void GmZoomWidget::paintHighlight(PaintContext& c)
 {
-    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    const GmStatusArray* statuses = model_->statusArray();
     if (statuses && !statuses->overlay().isNull() && WorkspaceHooks::colourHighlightShown())
         drawWorkingImage(c, statuses->overlay());
 }
@@ -164,7 +164,7 @@ void GmZoomWidget::paintObjectEdges(PaintContext& c)
 {
     if (!WorkspaceHooks::showObjectEdges())
         return;
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     const SegmentationStuff* smeg = model->imageSmeg();
     if (GmRegion* patch = model->activeRegion()) {
         if (patch->smeg() && patch->smeg()->hasAnalysedSession())
@@ -179,9 +179,9 @@ void GmZoomWidget::paintObjectEdges(PaintContext& c)
 
 void GmZoomWidget::paintPatchPreview(PaintContext& c)
 {
-    if (!GmModel::instance()->previewRect() || previewRegion_.isEmpty() || !previewPatch_)
+    if (!model_->previewRect() || previewRegion_.isEmpty() || !previewPatch_)
         return;
-    const QRectF r = GmModel::instance()->previewRect()->boundingRect().intersected(c.paintRect);
+    const QRectF r = model_->previewRect()->boundingRect().intersected(c.paintRect);
     if (!hasArea(r))
         return;
     const bool clipped = c.painter.hasClipping();
@@ -201,7 +201,7 @@ void GmZoomWidget::paintCutoutPart(PaintContext& c, const QRectF& r)
     QBrush brush = WorkspaceHooks::backgroundBrushOrWhite();
     brush.setTransform(c.widgetToImage);
     c.painter.fillRect(r, brush);
-    if (OvSourceImage* blend = GmModel::instance()->blendImage()) {
+    if (OvSourceImage* blend = model_->blendImage()) {
         blend->refreshPixmap();
         c.painter.drawImage(r, blend->fullImage(), r);
     }
@@ -209,7 +209,7 @@ void GmZoomWidget::paintCutoutPart(PaintContext& c, const QRectF& r)
 
 void GmZoomWidget::paintTargets(PaintContext& c)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     const GmTool* tool = GmTool::currentTool();
     c.painter.setRenderHint(QPainter::Antialiasing, true);
     const double handle = 5 / zoom_;
@@ -227,12 +227,12 @@ void GmZoomWidget::paintTargets(PaintContext& c)
 
 void GmZoomWidget::paintPendingStrokes(PaintContext& c)
 {
-    const QList<GmBrushing*>& strokes = GmModel::instance()->strokes();
+    const QList<GmBrushing*>& strokes = model_->strokes();
     if (strokes.isEmpty())
         return;
     const AppPreferences* prefs = AppPreferences::instance();
     QColor colour = prefs ? prefs->colour(AppPreferences::PatchOrForcedEdge)->current() : QColor(Qt::darkYellow);
-    const GmStatusArray* statuses = GmModel::instance()->statusArray();
+    const GmStatusArray* statuses = model_->statusArray();
     if (statuses && !statuses->displayImage().isNull() && statuses->displayImage().colorCount() > 0)
         colour.setAlpha(std::max(qAlpha(statuses->displayImage().color(0)), 30));
     else
@@ -246,7 +246,7 @@ void GmZoomWidget::paintPendingStrokes(PaintContext& c)
 void GmZoomWidget::paintRubberBand(PaintContext& c)
 {
     c.painter.setRenderHint(QPainter::Antialiasing, true);
-    const Shape* band = GmModel::instance()->zoomRect();
+    const Shape* band = model_->zoomRect();
     if (!band)
         return;
     const QRectF bounds = band->boundingRect();
@@ -260,7 +260,7 @@ void GmZoomWidget::paintRubberBand(PaintContext& c)
 // The cut-out inside the rectangle drawn by the preview tool.
 void GmZoomWidget::paintPreviewRect(PaintContext& c)
 {
-    const Shape* preview = GmModel::instance()->previewRect();
+    const Shape* preview = model_->previewRect();
     if (!preview || previewPatch_)
         return;
     const QRectF bounds = preview->boundingRect();

@@ -16,8 +16,8 @@ namespace {
 ImageView* g_view = nullptr;
 }  // namespace
 
-ImageView::ImageView(QWidget* mainWindow)
-    : QWidget(mainWindow), tabBar_(new QTabBar), pages_(new QStackedWidget), mainWindow_(mainWindow),
+ImageView::ImageView(GmModel* model, QWidget* mainWindow)
+    : QWidget(mainWindow), model_(model), tabBar_(new QTabBar), pages_(new QStackedWidget), mainWindow_(mainWindow),
       tabGroup_(new QActionGroup(this))
 {
     g_view = this;
@@ -26,7 +26,7 @@ ImageView::ImageView(QWidget* mainWindow)
     connect(tabBar_, &QTabBar::currentChanged, this, &ImageView::currentTabChanged);
     connect(this, &ImageView::switchToTab, pages_, &QStackedWidget::setCurrentIndex);
 
-    workspace_ = new OvWorkspace(this);
+    workspace_ = new OvWorkspace(model, this);
 
     const QString common =
         tr("<p>View your image in one of three ways:</p><ul><li><b>Source</b> (1): The Source view shows the "

@@ -16,6 +16,7 @@
 #include "model/ImageCoords.h"
 
 class GmAction;
+class GmModel;
 class GmZoomWidget;
 class OvWorkspace;
 class QAction;
@@ -34,7 +35,7 @@ public:
     Q_ENUM(ViewTab)
 
     // Stores itself as the process-wide view; starts on the Workspace tab.
-    explicit ImageView(QWidget* mainWindow);
+    explicit ImageView(GmModel* model, QWidget* mainWindow);
     ~ImageView() override;
 
     static ImageView* instance();
@@ -84,6 +85,7 @@ private:
         int page;
     };
 
+    GmModel* model_;
     QTabBar* tabBar_;
     QStackedWidget* pages_;
     int nextPageIndex_ = 0;

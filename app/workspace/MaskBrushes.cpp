@@ -177,14 +177,15 @@ QColor statusColour(int status)
 
 }  // namespace
 
-MaskBrush::MaskBrush(int row, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : MaskBrush(specs[row], actionGroup, actionHost, optionsPanel)
+MaskBrush::MaskBrush(GmModel* model, int row, QActionGroup* actionGroup, QWidget* actionHost,
+                     ToolOptions* optionsPanel)
+    : MaskBrush(model, specs[row], actionGroup, actionHost, optionsPanel)
 {
 }
 
-MaskBrush::MaskBrush(const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost,
+MaskBrush::MaskBrush(GmModel* model, const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost,
                      ToolOptions* optionsPanel)
-    : SelectTool(spec.status, spec.scope, QLatin1String(spec.name), translated(spec, spec.name),
+    : SelectTool(model, spec.status, spec.scope, QLatin1String(spec.name), translated(spec, spec.name),
                  QIcon(QLatin1String(spec.icon)), translated(spec, spec.shortcut),
                  spec.scope == Exact ? QString() : helpText(spec), actionGroup, actionHost, nullptr, optionsPanel)
 {

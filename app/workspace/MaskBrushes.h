@@ -19,21 +19,21 @@ public:
 
 protected:
     // Row: 0 to 11 in the order of the classes below.
-    MaskBrush(int row, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    MaskBrush(GmModel* model, int row, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
 
 private:
-    MaskBrush(const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    MaskBrush(GmModel* model, const MaskBrushSpec& spec, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
 };
 
-// The brush of one table row. Constructor arguments: the shared action group,
+// The brush of one table row. Constructor arguments: the document, the shared action group,
 // the mask-brush menu, an unused widget and the shared options panel (null:
 // the shared ones).
 template <int Row>
 class MaskBrushOf : public MaskBrush {
 public:
-    explicit MaskBrushOf(QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* = nullptr,
+    explicit MaskBrushOf(GmModel* model, QActionGroup* actionGroup = nullptr, QWidget* actionHost = nullptr, QWidget* = nullptr,
                          ToolOptions* optionsPanel = nullptr)
-        : MaskBrush(Row, actionGroup, actionHost, optionsPanel)
+        : MaskBrush(model, Row, actionGroup, actionHost, optionsPanel)
     {
     }
 };

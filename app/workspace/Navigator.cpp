@@ -14,15 +14,8 @@
 
 #include <cmath>
 
-namespace {
-OvSourceImage* sourceImage()
-{
-    return GmModel::instance()->sourceImage();
-}
-}
-
-Navigator::Navigator(QWidget* parent)
-    : QWidget(parent),
+Navigator::Navigator(GmModel* model, QWidget* parent)
+    : QWidget(parent), model_(model),
       pointingHand_(makeBitmapCursor(5, 1, QStringLiteral(":/images/curs_data_handpoint.png"),
                                      QStringLiteral(":/images/curs_mask_handpoint.png"))),
       openHand_(makeBitmapCursor(7, 7, QStringLiteral(":/images/curs_data_handopen.png"),
@@ -32,7 +25,7 @@ Navigator::Navigator(QWidget* parent)
 {
     setMinimumSize(80, 80);
     setMouseTracking(true);
-    connect(GmModel::instance(), &GmModel::activeRegionChanged, this, &Navigator::repaintAll);
+    connect(model_, &GmModel::activeRegionChanged, this, &Navigator::repaintAll);
 }
 
 Navigator::~Navigator() = default;
@@ -65,7 +58,7 @@ void Navigator::setViewRect(const QRectF& rect)
 
 void Navigator::paintEvent(QPaintEvent*)
 {
-    OvSourceImage* image = sourceImage();
+    OvSourceImage* image = model_->sourceImage();
     if (!image)
         return;
     image->refreshPixmap();
@@ -83,7 +76,7 @@ void Navigator::paintEvent(QPaintEvent*)
     painter.translate(offsetX_, offsetY_);
     painter.scale(scale_, scale_);
     painter.drawPixmap(0, 0, pixmap);
-    if (GmRegion* patch = GmModel::instance()->activeRegion()) {
+    if (GmRegion* patch = model_->activeRegion()) {
         painter.setRenderHint(QPainter::Antialiasing);
         if (AppPreferences* preferences = AppPreferences::instance())
             painter.setPen(preferences->colour(AppPreferences::ActivePatchOrForcedEdge)->current());
@@ -103,7 +96,7 @@ void Navigator::mousePressEvent(QMouseEvent* event)
 {
     if (scale_ == 0 || !(event->buttons() & Qt::LeftButton))
         return;
-    if (sourceImage())
+    if (model_->sourceImage())
         setCursor(*grabbingHand_);
     if (!viewRectOnWidget(viewBox_).contains(event->pos())) {
         const double inverse = 1.0 / scale_;
@@ -135,14 +128,14 @@ void Navigator::mouseReleaseEvent(QMouseEvent* event)
 
 void Navigator::hoverCursor(const QPoint& position)
 {
-    if (!sourceImage())
+    if (!model_->sourceImage())
         return;
     setCursor(viewRectOnWidget(viewBox_).contains(position) ? *openHand_ : *pointingHand_);
 }
 
 QSize Navigator::sizeHint() const
 {
-    OvSourceImage* image = sourceImage();
+    OvSourceImage* image = model_->sourceImage();
     if (!image || image->displayPixmap().width() <= 0)
         return QSize(80, 80);
     const float pw = image->displayPixmap().width();
@@ -160,7 +153,7 @@ void Navigator::resizeEvent(QResizeEvent* event)
 void Navigator::updateImage()
 {
     updateGeometry();
-    if (sourceImage())
+    if (model_->sourceImage())
         setCursor(*pointingHand_);
     else
         setCursor(Qt::ArrowCursor);

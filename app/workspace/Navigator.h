@@ -12,12 +12,13 @@
 
 #include "model/ImageCoords.h"
 
+class GmModel;
 class GmRegion;
 
 class Navigator : public QWidget {
     Q_OBJECT
 public:
-    explicit Navigator(QWidget* parent = nullptr);
+    explicit Navigator(GmModel* model, QWidget* parent = nullptr);
     ~Navigator() override;
 
     // Image coordinates; (0, 0, 0, 0) while the whole image is visible.
@@ -54,6 +55,7 @@ private slots:
 private:
     void hoverCursor(const QPoint& position);
 
+    GmModel* model_;
     QRectF viewBox_;
     QRectF dragStartBox_;
     QPoint pressPosition_;

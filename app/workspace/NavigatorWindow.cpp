@@ -28,8 +28,8 @@ int NavigatorWindow::sliderForPercent(double percent)
     return int(std::floor(25 * (std::log10(percent) - LogMin) / LogRange + 0.5));
 }
 
-NavigatorWindow::NavigatorWindow(QWidget* actionHost, const QString& shortcutText, QWidget* mainWindow)
-    : GmSubWindow(QStringLiteral("Navigator"), tr("Navigator"), actionHost, shortcutText, mainWindow)
+NavigatorWindow::NavigatorWindow(GmModel* model, QWidget* actionHost, const QString& shortcutText, QWidget* mainWindow)
+    : GmSubWindow(QStringLiteral("Navigator"), tr("Navigator"), actionHost, shortcutText, mainWindow), model_(model)
 {
     setWhatsThis(QStringLiteral("<p><b>") + windowTitle() + QStringLiteral("</b></p>") +
                  tr("<p>The Navigator shows a thumbnail version of your source image, allowing you to quickly "
@@ -42,7 +42,7 @@ NavigatorWindow::NavigatorWindow(QWidget* actionHost, const QString& shortcutTex
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    navigator_ = new Navigator;
+    navigator_ = new Navigator(model);
     layout->addWidget(navigator_, 1);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 
 #include "workspace/GmSubWindow.h"
 
+class GmModel;
 class Navigator;
 class QDoubleSpinBox;
 class Slider;
@@ -19,7 +20,7 @@ public:
     static constexpr double MinPercent = 6.25;
     static constexpr double MaxPercent = 1600;
 
-    NavigatorWindow(QWidget* actionHost, const QString& shortcutText, QWidget* mainWindow);
+    NavigatorWindow(GmModel* model, QWidget* actionHost, const QString& shortcutText, QWidget* mainWindow);
 
     bool isPatchPanel() const override { return false; }
 
@@ -55,6 +56,7 @@ private slots:
 private:
     void stepZoom(double factor);
 
+    GmModel* model_;
     Navigator* navigator_;
     QDoubleSpinBox* percentBox_;
     Slider* slider_;

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-NoTool::NoTool(ToolOptions* optionsPanel)
-    : GmTool(QStringLiteral("No Tool"), tr("No Tool"), QIcon(), QString(), QString(), nullptr, nullptr, nullptr,
+NoTool::NoTool(GmModel* model, ToolOptions* optionsPanel)
+    : GmTool(model, QStringLiteral("No Tool"), tr("No Tool"), QIcon(), QString(), QString(), nullptr, nullptr, nullptr,
              optionsPanel)
 {
     setOptionsPage(new QLabel);

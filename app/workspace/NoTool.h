@@ -9,7 +9,7 @@ class NoTool : public GmTool {
     Q_OBJECT
 public:
     // Stores itself as the process-wide NoTool.
-    explicit NoTool(ToolOptions* optionsPanel = nullptr);
+    explicit NoTool(GmModel* model, ToolOptions* optionsPanel = nullptr);
     ~NoTool() override;
 
     int viewTabs() const override;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-OvWorkspace::OvWorkspace(ImageView* view) : QScrollArea(nullptr), view_(view), canvas_(new GmZoomWidget)
+OvWorkspace::OvWorkspace(GmModel* model, ImageView* view) : QScrollArea(nullptr), model_(model), view_(view), canvas_(new GmZoomWidget(model))
 {
     setFrameShape(QFrame::NoFrame);
     connect(view, &ImageView::viewTabChanged, canvas_, &GmZoomWidget::viewTabChangedSlot);
@@ -23,7 +23,7 @@ OvWorkspace::OvWorkspace(ImageView* view) : QScrollArea(nullptr), view_(view), c
     // Scroll bars only where there is something to scroll to.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &OvWorkspace::showBrushBeingChangedBySlider);
+    connect(model_, &GmModel::brushSizeSliderMoved, this, &OvWorkspace::showBrushBeingChangedBySlider);
     installEventFilter(new TabFilter(this));
 }
 
@@ -43,7 +43,7 @@ QRectF OvWorkspace::displayedRect() const
 
 void OvWorkspace::emitDisplayedRect()
 {
-    if (GmModel::instance()->sourceImage())
+    if (model_->sourceImage())
         emit sayDisplayedRectChanged(displayedRect(), canvas_->zoom());
 }
 
@@ -75,7 +75,7 @@ void OvWorkspace::zoomToRect(const ImageRectF& rect)
 {
     if (fx_ != -1)
         return;
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     if (!source)
         return;
     source->refreshPixmap();

@@ -9,6 +9,7 @@
 
 #include "model/ImageCoords.h"
 
+class GmModel;
 class GmZoomWidget;
 class ImageView;
 
@@ -16,7 +17,7 @@ class OvWorkspace : public QScrollArea {
     Q_OBJECT
 public:
     // Parentless; the view makes it its page.
-    explicit OvWorkspace(ImageView* view);
+    explicit OvWorkspace(GmModel* model, ImageView* view);
 
     GmZoomWidget* canvas() const { return canvas_; }
 
@@ -53,6 +54,7 @@ protected:
 private:
     void emitDisplayedRect();
 
+    GmModel* model_;
     ImageView* view_;
     GmZoomWidget* canvas_;
     double fx_ = -1;

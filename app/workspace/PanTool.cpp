@@ -9,8 +9,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-PanTool::PanTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : GmTool(QStringLiteral("Hand Tool"), QCoreApplication::translate("OvApp", "Hand Tool", "[ov3] As in Pan Tool"),
+PanTool::PanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : GmTool(model, QStringLiteral("Hand Tool"), QCoreApplication::translate("OvApp", "Hand Tool", "[ov3] As in Pan Tool"),
              QIcon(QStringLiteral(":images/tool_image_pan.png")), QStringLiteral("H"), QString(), actionGroup,
              actionHost, nullptr, optionsPanel),
       openHand_(makeBitmapCursor(7, 7, QStringLiteral(":images/curs_data_handopen.png"),
@@ -37,7 +37,7 @@ QCursor PanTool::cursor() const
 void PanTool::setCurrent(QCursor* cursor)
 {
     current_ = cursor;
-    emit GmModel::instance()->cursorChanged(current_);
+    emit model()->cursorChanged(current_);
 }
 
 void PanTool::mousePress(QMouseEvent* event, const ImagePointF&)

@@ -13,7 +13,7 @@
 class PanTool : public GmTool {
     Q_OBJECT
 public:
-    PanTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    PanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~PanTool() override;
 
     QCursor cursor() const override;

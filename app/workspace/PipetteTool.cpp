@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-PipetteTool::PipetteTool(const QString& name, const QString& displayName)
-    : GmTool(name, displayName, QIcon(QStringLiteral(":images/pipette.png")), QString(),
+PipetteTool::PipetteTool(GmModel* model, const QString& name, const QString& displayName)
+    : GmTool(model, name, displayName, QIcon(QStringLiteral(":images/pipette.png")), QString(),
              tr("Pick a color from the image."), nullptr, nullptr, nullptr, nullptr),
       cursor_(makeBitmapCursor(0, 31, QStringLiteral(":images/curs_data_pipette.png"),
                                QStringLiteral(":images/curs_mask_pipette.png")))
@@ -26,7 +26,7 @@ void PipetteTool::mousePress(QMouseEvent* event, const ImagePointF& p)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    emit pipetteToolColourSelected(GmModel::instance()->colourAt(p));
+    emit pipetteToolColourSelected(model()->colourAt(p));
     cancel();
 }
 

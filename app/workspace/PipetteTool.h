@@ -13,7 +13,7 @@ class PipetteTool : public GmTool {
     Q_OBJECT
 public:
     // Shared action group and options panel; no shortcut.
-    PipetteTool(const QString& name, const QString& displayName);
+    PipetteTool(GmModel* model, const QString& name, const QString& displayName);
     ~PipetteTool() override;
 
     QCursor cursor() const override;

@@ -5,10 +5,10 @@
 
 #include <QMouseEvent>
 
-PolygonTool::PolygonTool(const QString& name, const QString& displayName, const QIcon& icon,
+PolygonTool::PolygonTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon,
                          const QString& shortcutText, const QString& tipText, QActionGroup* actionGroup,
                          QWidget* actionHost, ToolOptions* optionsPanel)
-    : GmTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, nullptr, optionsPanel),
+    : GmTool(model, name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, nullptr, optionsPanel),
       polygonCursor_(makeBitmapCursor(5, 16, QStringLiteral(":images/curs_data_poly.png"),
                                       QStringLiteral(":images/curs_mask_poly.png")))
 {

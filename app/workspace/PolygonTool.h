@@ -16,7 +16,7 @@ class Polygon;
 class PolygonTool : public GmTool {
     Q_OBJECT
 public:
-    PolygonTool(const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
+    PolygonTool(GmModel* model, const QString& name, const QString& displayName, const QIcon& icon, const QString& shortcutText,
                 const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~PolygonTool() override;
 

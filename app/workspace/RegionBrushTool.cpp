@@ -7,9 +7,9 @@
 #include "options/values/GmColor.h"
 #include "workspace/PatchToolTexts.h"
 
-RegionBrushTool::RegionBrushTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
+RegionBrushTool::RegionBrushTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                                  ToolOptions* optionsPanel)
-    : BrushingTool(QStringLiteral("Patch Brush"), tr("Patch Brush"),
+    : BrushingTool(model, QStringLiteral("Patch Brush"), tr("Patch Brush"),
                    QIcon(QStringLiteral(":images/tool_region_exact.png")), tr("U"), QString(), actionGroup,
                    actionHost, toolBarOrButton, optionsPanel)
 {
@@ -37,7 +37,7 @@ bool RegionBrushTool::usesStrength() const
 
 Brushing* RegionBrushTool::strokeTo(const ImagePointF&)
 {
-    if (!GmModel::instance()->sourceImage())
+    if (!model()->sourceImage())
         return nullptr;
     if (stroke_)
         stroke_->brushing().clear();

@@ -10,7 +10,7 @@
 class RegionBrushTool : public BrushingTool {
     Q_OBJECT
 public:
-    RegionBrushTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
+    RegionBrushTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                     ToolOptions* optionsPanel);
 
     // The "Active Patch or Forced Edge" preference colour.

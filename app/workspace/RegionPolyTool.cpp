@@ -5,8 +5,8 @@
 #include "workspace/ImageView.h"
 #include "workspace/PatchToolTexts.h"
 
-RegionPolyTool::RegionPolyTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : PolygonTool(QStringLiteral("Polygon Patch"), tr("Polygon Patch"),
+RegionPolyTool::RegionPolyTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : PolygonTool(model, QStringLiteral("Polygon Patch"), tr("Polygon Patch"),
                   QIcon(QStringLiteral(":images/tool_region_poly.png")), tr("P"), QString(), actionGroup, actionHost,
                   optionsPanel)
 {
@@ -31,13 +31,13 @@ int RegionPolyTool::targetDrawMode(ArrowTarget* target) const
 
 bool RegionPolyTool::heldPatchGone() const
 {
-    return patch_ && !GmModel::instance()->regions().contains(patch_.data());
+    return patch_ && !model()->regions().contains(patch_.data());
 }
 
 void RegionPolyTool::beginPolygon(const ImagePointF& p)
 {
     if (patch_ && !heldPatchGone())
-        GmModel::instance()->deleteRegion(patch_);
+        model()->deleteRegion(patch_);
     patch_ = new PolyRegion(p);
 }
 
@@ -63,7 +63,7 @@ void RegionPolyTool::finishPolygon()
         patch->startSubSession(nullptr);
         emit userCreatedRegion(patch);
     } else {
-        GmModel::instance()->deleteRegion(patch);
+        model()->deleteRegion(patch);
     }
 }
 
@@ -72,5 +72,5 @@ void RegionPolyTool::abortPolygon()
     PolyRegion* patch = patch_;
     patch_ = nullptr;
     if (patch)
-        GmModel::instance()->deleteRegion(patch);
+        model()->deleteRegion(patch);
 }

@@ -14,7 +14,7 @@
 class RegionPolyTool : public PolygonTool {
     Q_OBJECT
 public:
-    RegionPolyTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    RegionPolyTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
 
     int viewTabs() const override;
     bool isUsable() const override;

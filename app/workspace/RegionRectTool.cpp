@@ -6,8 +6,8 @@
 #include "workspace/ImageView.h"
 #include "workspace/PatchToolTexts.h"
 
-RegionRectTool::RegionRectTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : RectangleTool(QStringLiteral("Rectangle Patch"), tr("Rectangle Patch"),
+RegionRectTool::RegionRectTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : RectangleTool(model, QStringLiteral("Rectangle Patch"), tr("Rectangle Patch"),
                     QIcon(QStringLiteral(":images/tool_region_rect.png")), tr("R"), QString(), actionGroup,
                     actionHost, nullptr, optionsPanel)
 {
@@ -52,7 +52,7 @@ void RegionRectTool::finishRectangle(const ImagePointF& p)
         patch->startSubSession(nullptr);
         emit userCreatedRegion(patch);
     } else {
-        GmModel::instance()->deleteRegion(patch);
+        model()->deleteRegion(patch);
     }
 }
 
@@ -61,7 +61,7 @@ void RegionRectTool::discardHeldPatch()
     leftButton().reset();
     RectRegion* patch = patch_;
     patch_ = nullptr;
-    GmModel::instance()->deleteRegion(patch);
+    model()->deleteRegion(patch);
 }
 
 void RegionRectTool::cancel()

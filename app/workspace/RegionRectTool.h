@@ -14,7 +14,7 @@
 class RegionRectTool : public RectangleTool {
     Q_OBJECT
 public:
-    RegionRectTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    RegionRectTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
 
     void cancel() override;
     int viewTabs() const override;

@@ -33,11 +33,11 @@ ZeSelectMode selectModeOf(int scope)
 
 }  // namespace
 
-SelectTool::SelectTool(int maskStatus, int scope, const QString& name, const QString& displayName,
+SelectTool::SelectTool(GmModel* model, int maskStatus, int scope, const QString& name, const QString& displayName,
                        const QIcon& icon, const QString& shortcutText, const QString& tipText,
                        QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                        ToolOptions* optionsPanel)
-    : BrushingTool(name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton,
+    : BrushingTool(model, name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton,
                    optionsPanel),
       maskStatus_(maskStatus), scope_(scope)
 {
@@ -92,7 +92,7 @@ bool SelectTool::protectBlendDefault() const
 
 bool SelectTool::isUsable() const
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     if (!model->sourceImage())
         return false;
     if (!isFlooding())
@@ -166,7 +166,7 @@ QWidget* SelectTool::createOptionsPage()
 
 Brushing* SelectTool::strokeTo(const ImagePointF& p)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     GmRegion* patch = model->activeRegion();
     if (patch && patch->shape() && !patch->shape()->contains(p)) {
         model->setActiveRegion(nullptr, 0);
@@ -181,7 +181,7 @@ Brushing* SelectTool::strokeTo(const ImagePointF& p)
 
 void SelectTool::finishStroke()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     GmBrushing* stroke = stroke_;
     stroke_ = nullptr;
     if (stroke) {

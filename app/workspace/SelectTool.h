@@ -18,7 +18,7 @@ class SelectTool : public BrushingTool {
 public:
     enum Scope { Exact = 0, Local = 1, Global = 2 };
 
-    SelectTool(int maskStatus, int scope, const QString& name, const QString& displayName, const QIcon& icon,
+    SelectTool(GmModel* model, int maskStatus, int scope, const QString& name, const QString& displayName, const QIcon& icon,
                const QString& shortcutText, const QString& tipText, QActionGroup* actionGroup, QWidget* actionHost,
                QWidget* toolBarOrButton, ToolOptions* optionsPanel);
     ~SelectTool() override;

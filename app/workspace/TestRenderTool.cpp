@@ -13,8 +13,8 @@
 
 #include "zembra.h"
 
-TestRenderTool::TestRenderTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : RectangleTool(QStringLiteral("Preview Cut-out"), tr("Preview Cut-out"),
+TestRenderTool::TestRenderTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : RectangleTool(model, QStringLiteral("Preview Cut-out"), tr("Preview Cut-out"),
                     QIcon(QStringLiteral(":images/tool_mark_preview.png")), tr("T"), QString(), actionGroup,
                     actionHost, nullptr, optionsPanel)
 {
@@ -37,7 +37,7 @@ TestRenderTool::~TestRenderTool()
 
 bool TestRenderTool::isUsable() const
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     SegmentationStuff* image = model->imageSmeg();
     if (!model->sourceImage() || !image || !(image->hasAnalysedSession() || image->isAnalysing()))
         return false;
@@ -47,12 +47,12 @@ bool TestRenderTool::isUsable() const
 
 void TestRenderTool::beginRectangle(const ImagePointF& p)
 {
-    GmModel::instance()->setPreviewRect(p);
+    model()->setPreviewRect(p);
 }
 
 ov::Rectangle* TestRenderTool::rectangle()
 {
-    return dynamic_cast<ov::Rectangle*>(GmModel::instance()->previewRect());
+    return dynamic_cast<ov::Rectangle*>(model()->previewRect());
 }
 
 void TestRenderTool::finishRectangle(const ImagePointF& p)
@@ -69,7 +69,7 @@ void TestRenderTool::requestPreview(const QRectF& rect)
 {
     if (!(rect.width() > 0 && rect.height() > 0))
         return;
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     const double factor = model->resolution();
     const QRectF working(rect.topLeft() / factor, rect.bottomRight() / factor);
     const double left = std::floor(working.left());
@@ -85,7 +85,7 @@ void TestRenderTool::previewRegion(GmRegion* patch)
 {
     if (!patch)
         return;
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     const QRectF bounds = patch->shape()->boundingRect();
     model->setPreviewRect(bounds.topLeft());
     if (ov::Rectangle* band = rectangle())
@@ -98,14 +98,14 @@ void TestRenderTool::requestRegionPreview(GmRegion* patch)
 {
     const QRectF bounds = patch->shape()->boundingRect();
     if (bounds.width() > 0 && bounds.height() > 0) {
-        GmModel* model = GmModel::instance();
+        GmModel* model = this->model();
         model->submit(ZeCmdGenerateMask::patchPreview(model, patch));
     }
 }
 
 void TestRenderTool::cancel()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     if (model->previewRect()) {
         leftButton().reset();
         model->clearPreviewRect();
@@ -121,6 +121,6 @@ void TestRenderTool::activate(GmTool*)
 
 void TestRenderTool::deactivate(GmTool*)
 {
-    GmModel::instance()->clearPreviewRect();
+    model()->clearPreviewRect();
     leftButton().reset();
 }

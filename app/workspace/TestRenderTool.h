@@ -11,7 +11,7 @@
 class TestRenderTool : public RectangleTool {
     Q_OBJECT
 public:
-    TestRenderTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    TestRenderTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~TestRenderTool() override;
 
     void cancel() override;

@@ -31,7 +31,7 @@ QString projectWindowHelp()
 }
 }
 
-ViewOptions::ViewOptions(QWidget* parent) : QWidget(parent)
+ViewOptions::ViewOptions(GmModel* model, QWidget* parent) : QWidget(parent), model_(model)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(10);
@@ -156,7 +156,7 @@ void ViewOptions::buildResolution()
             resolutionCombo_->setCurrentIndex(index);
         changeResolutionSlot(resolutionCombo_->currentText());
     } else {
-        const int index = resolutions_.values().indexOf(GmModel::instance()->resolution());
+        const int index = resolutions_.values().indexOf(model_->resolution());
         resolutionCombo_->setCurrentIndex(qMax(0, index));
     }
     connect(resolutionCombo_, QOverload<const QString&>::of(&QComboBox::currentIndexChanged), this,
@@ -174,7 +174,7 @@ void ViewOptions::updateMaskLabel(int value)
 
 void ViewOptions::changeResolutionSlot(const QString& text)
 {
-    GmModel::instance()->setResolution(resolutions_.value(text, 1));
+    model_->setResolution(resolutions_.value(text, 1));
     emit modified();
 }
 

@@ -13,12 +13,13 @@
 
 #include "options/values/PersistentWidget.h"
 
+class GmModel;
 class QLabel;
 
 class ViewOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewOptions(QWidget* parent = nullptr);
+    explicit ViewOptions(GmModel* model, QWidget* parent = nullptr);
     // Writes the settings (the resolution only with PersistOptions on now).
     ~ViewOptions() override;
 
@@ -57,6 +58,7 @@ private:
     void buildResolution();
     void addSeparator();
 
+    GmModel* model_;
     QPointer<PersistentWidget<QCheckBox, bool>> showEdgesBox_;
     PersistentWidget<QSlider, int>* opacitySlider_ = nullptr;
     PersistentWidget<QComboBox, QString>* resolutionCombo_ = nullptr;

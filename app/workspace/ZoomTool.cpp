@@ -20,8 +20,8 @@ QCursor* zoomCursor(const char* data)
 }
 }
 
-ZoomTool::ZoomTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
-    : RectangleTool(QStringLiteral("Zoom Tool"), QCoreApplication::translate("OvApp", "Zoom Tool", "[ov3]"),
+ZoomTool::ZoomTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel)
+    : RectangleTool(model, QStringLiteral("Zoom Tool"), QCoreApplication::translate("OvApp", "Zoom Tool", "[ov3]"),
                     QIcon(QStringLiteral(":images/tool_image_zoom.png")), tr("Z"), QString(), actionGroup, actionHost,
                     nullptr, optionsPanel),
       zoomIn_(zoomCursor(":images/curs_data_zoomin.png")),
@@ -75,13 +75,13 @@ void ZoomTool::setCursor(QCursor* cursor)
         return;
     current_ = cursor;
     if (currentTool() == this)
-        emit GmModel::instance()->cursorChanged(current_);
+        emit model()->cursorChanged(current_);
 }
 
 void ZoomTool::updateCursorForModifiers(Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::AltModifier) {
-        if (GmModel::instance()->zoomRect())
+        if (model()->zoomRect())
             return;
         setCursor(zoomOutEnabled_ ? zoomOut_.get() : unavailable_.get());
     } else {
@@ -127,17 +127,17 @@ void ZoomTool::mouseDoubleClick(QMouseEvent* event, const ImagePointF&)
 
 void ZoomTool::beginRectangle(const ImagePointF& p)
 {
-    GmModel::instance()->setZoomRect(p);
+    model()->setZoomRect(p);
 }
 
 ov::Rectangle* ZoomTool::rectangle()
 {
-    return dynamic_cast<ov::Rectangle*>(GmModel::instance()->zoomRect());
+    return dynamic_cast<ov::Rectangle*>(model()->zoomRect());
 }
 
 void ZoomTool::finishRectangle(const ImagePointF& p)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = this->model();
     if (leftButton().previous == 2) {
         if (ov::Rectangle* band = rectangle()) {
             band->dragCornerTo(p);
@@ -154,7 +154,7 @@ void ZoomTool::finishRectangle(const ImagePointF& p)
 void ZoomTool::cancel()
 {
     if (leftButton().state != 0) {
-        GmModel::instance()->clearZoomRect();
+        model()->clearZoomRect();
         leftButton().reset();
         return;
     }
@@ -200,7 +200,7 @@ void ZoomTool::activate(GmTool* previous)
 
 void ZoomTool::deactivate(GmTool*)
 {
-    GmModel::instance()->clearZoomRect();
+    model()->clearZoomRect();
     leftButton().reset();
 }
 

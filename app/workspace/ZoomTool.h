@@ -13,7 +13,7 @@
 class ZoomTool : public RectangleTool {
     Q_OBJECT
 public:
-    ZoomTool(QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
+    ZoomTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, ToolOptions* optionsPanel);
     ~ZoomTool() override;
 
     QCursor cursor() const override;

@@ -106,9 +106,8 @@ void ColourCounts::recount(const QImage& source, const QImage& statuses, const Q
     }
 }
 
-void ColourCounts::recountDocument()
+void ColourCounts::recountDocument(GmModel* model)
 {
-    GmModel* model = GmModel::instance();
     OvSourceImage* image = model->sourceImage();
     if (!image) {
         recount(QImage(), QImage(), nullptr, QRect());

@@ -15,6 +15,8 @@
 #include "colourSpace.h"
 #include "zembra.h"
 
+class GmModel;
+
 struct BinKey {
     uint16_t h = 0;  // horizontal bin
     uint16_t v = 0;  // vertical bin
@@ -47,10 +49,10 @@ public:
     // (indexes, 0 outside) placed at rect's top-left only the mask's pixels.
     // Only the twelve pairs of one family are counted; others leave no bins.
     void recount(const QImage& source, const QImage& statuses, const QImage* mask, const QRect& rect);
-    // The same over the document: its source's working image, the display
+    // The same over model's document: its source's working image, the display
     // copy of its statuses (never the engine's buffer, which a command may
     // be writing), and the active patch's mask. Nothing without an image.
-    void recountDocument();
+    void recountDocument(GmModel* model);
 
     // The average colour, or the bin's own component on the pair's axes.
     QRgb binColour(const BinKey& key, const BinStats& stats) const;

@@ -24,8 +24,8 @@ QImage emptyBits()
 
 }  // namespace
 
-ColourDisplay::ColourDisplay(QWidget* parent)
-    : QFrame(parent), pending1D_(256, false), pending2D_(emptyBits()), highlight1D_(256, false),
+ColourDisplay::ColourDisplay(GmModel* model, QWidget* parent)
+    : QFrame(parent), model_(model), pending1D_(256, false), pending2D_(emptyBits()), highlight1D_(256, false),
       highlight2D_(emptyBits()), emitted1D_(256, false), emitted2D_(emptyBits())
 {
     qRegisterMetaType<std::vector<bool>>();

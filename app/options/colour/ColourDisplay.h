@@ -22,6 +22,8 @@
 #include "options/colour/ColourCounts.h"
 #include "zembra.h"
 
+class GmModel;
+
 class ColourDisplay : public QFrame {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ public:
     // The background index's colours; any other index paints grey.
     enum Background { GreyBackground = 0, YellowBackground = 1, BlueBackground = 2 };
 
-    explicit ColourDisplay(QWidget* parent = nullptr);
+    explicit ColourDisplay(GmModel* model, QWidget* parent = nullptr);
     ~ColourDisplay() override;
 
     int mode() const { return mode_; }
@@ -106,6 +108,7 @@ private:
     void drawColourMap(QPainter& painter, const QColor& background);
     void drawSelection(QPainter& painter);
 
+    GmModel* model_;
     ColourCounts counts_;
     int mode_ = Histogram;
     bool pressedInside_ = false;

@@ -41,14 +41,14 @@ QColor ColourDisplay::highlightColour() const
 
 void ColourDisplay::paintEvent(QPaintEvent*)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (colourPushPending_) {
         model->statusArray()->highlightColourChanged(highlightColour());
         colourPushPending_ = false;
     }
     if (recountRequested_ || counts_.countsOutOfDate) {
         recountRequested_ = false;
-        counts_.recountDocument();
+        counts_.recountDocument(model);
     }
     QPixmap plot(Plot, Plot);
     QPainter plotPainter(&plot);

@@ -34,12 +34,12 @@ QIcon triangleIcon()
 
 }  // namespace
 
-ColourWorkspace::ColourWorkspace(const QString& name, const QString& title, QWidget* actionHost,
+ColourWorkspace::ColourWorkspace(GmModel* model, const QString& name, const QString& title, QWidget* actionHost,
                                  const QString& shortcutText, QWidget* parent)
-    : GmSubWindow(name, title, actionHost, shortcutText, parent)
+    : GmSubWindow(name, title, actionHost, shortcutText, parent), model_(model)
 {
     auto* content = new QWidget;
-    form_.setupUi(content);
+    form_.setupUi(model, content);
     setWidget(content);
     makeViewIcons();
     setResizable(true);
@@ -105,7 +105,7 @@ void ColourWorkspace::connectForm()
 
 void ColourWorkspace::connectDocument()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     connect(model, &GmModel::tellImageChanged, this, &ColourWorkspace::imageChanged);
     connect(model, &GmModel::statusImageChanged, this, &ColourWorkspace::statusImageChanged);
     connect(model, &GmModel::activeRegionReady, this, &ColourWorkspace::regionChanged);
@@ -187,7 +187,7 @@ void ColourWorkspace::opacityChanged(int)
 
 void ColourWorkspace::imageChanged(const OvSourceImage* image)
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model_->sourceImage();
     picture_ = (image && source) ? source->workspaceImage() : QImage();
     display()->unHighlight();
     display()->requestRecount();

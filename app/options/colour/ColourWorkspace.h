@@ -23,6 +23,7 @@
 #include "zembra.h"
 
 class ColourWorkspaceSelectTool;
+class GmModel;
 class GmRegion;
 class GmTool;
 class OvSourceImage;
@@ -33,7 +34,7 @@ class ColourWorkspace : public GmSubWindow {
 public:
     // The main window builds it with the name "Color Workspace", its title,
     // its sub-window action host, the shortcut "C" and itself as parent.
-    ColourWorkspace(const QString& name, const QString& title, QWidget* actionHost, const QString& shortcutText,
+    ColourWorkspace(GmModel* model, const QString& name, const QString& title, QWidget* actionHost, const QString& shortcutText,
                     QWidget* parent);
     ~ColourWorkspace() override;
 
@@ -96,6 +97,7 @@ private:
     int runAxisMenu(QToolButton* chooser, int current);
     void applyAxes(Ot::colour::channel horizontal, Ot::colour::channel vertical);
 
+    GmModel* model_;
     ColourWorkspaceForm form_;
     QPointer<ColourWorkspaceSelectTool> selectTool_;
     QImage picture_;

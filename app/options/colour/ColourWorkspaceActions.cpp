@@ -88,7 +88,7 @@ void ColourWorkspace::updateVisibilitySlot()
     if (userClosed())
         setWantedVisible(samplerCurrent);
     else
-        setWantedVisible(GmModel::instance()->activeRegion() != nullptr || samplerCurrent);
+        setWantedVisible(model_->activeRegion() != nullptr || samplerCurrent);
     updateVisibility();
     rememberedTool_ = current;
 }
@@ -129,7 +129,7 @@ void ColourWorkspace::toBlend()
 
 void ColourWorkspace::goTo(ZeStatus status)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     GmStatusArray* statuses = model->statusArray();
     // The overlay must hold the current selection and no thread may write
     // it while it is read: the running highlight is joined first.

@@ -59,7 +59,7 @@ QToolButton* viewButton(QWidget* parent, const char* name, const char* icon, con
 
 }  // namespace
 
-void ColourWorkspaceForm::setupUi(QWidget* form)
+void ColourWorkspaceForm::setupUi(GmModel* model, QWidget* form)
 {
     form->resize(479, 295);
     auto* top = new QVBoxLayout(form);
@@ -110,7 +110,7 @@ void ColourWorkspaceForm::setupUi(QWidget* form)
     auto* frameLayout = new QHBoxLayout(colourDisplayFrame_);
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    colourDisplay_ = new ColourDisplay(colourDisplayFrame_);
+    colourDisplay_ = new ColourDisplay(model, colourDisplayFrame_);
     colourDisplay_->setObjectName(QStringLiteral("colourDisplay_"));
     colourDisplay_->setCursor(Qt::CrossCursor);
     colourDisplay_->setToolTip(QCoreApplication::translate("ColourWorkspace", "Click+Drag to select colors"));

@@ -7,6 +7,7 @@
 
 class AxisWidget;
 class ColourDisplay;
+class GmModel;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -16,7 +17,7 @@ class QWidget;
 
 struct ColourWorkspaceForm {
     // Builds the widgets as children of form.
-    void setupUi(QWidget* form);
+    void setupUi(GmModel* model, QWidget* form);
 
     QToolButton* toKeep_ = nullptr;
     QToolButton* toDrop_ = nullptr;

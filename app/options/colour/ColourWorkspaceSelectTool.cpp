@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <QSlider>
 
-ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(QActionGroup* actionGroup, QWidget* actionHost,
+ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost,
                                                      QWidget* toolBarOrButton, ToolOptions* optionsPanel,
                                                      ColourWorkspace* workspace)
-    : GmTool(QStringLiteral("Color Sampler"), tr("Color Sampler"), QIcon(QStringLiteral(":images/pipette-box-icon.png")),
+    : GmTool(model, QStringLiteral("Color Sampler"), tr("Color Sampler"), QIcon(QStringLiteral(":images/pipette-box-icon.png")),
              tr("S"), QString(), actionGroup, actionHost, toolBarOrButton, optionsPanel),
       workspace_(workspace),
       cursor_(makeBitmapCursor(0, 31, QStringLiteral(":images/curs_data_pipette.png"),
@@ -67,7 +67,7 @@ void ColourWorkspaceSelectTool::mousePress(QMouseEvent* event, const ImagePointF
 {
     if (event->button() != Qt::LeftButton)
         return;
-    emit colourPicked(GmModel::instance()->colourAt(p), event->modifiers());
+    emit colourPicked(model()->colourAt(p), event->modifiers());
 }
 
 void ColourWorkspaceSelectTool::cancel()

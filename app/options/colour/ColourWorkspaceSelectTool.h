@@ -19,7 +19,7 @@ class ColourWorkspaceSelectTool : public GmTool {
     Q_OBJECT
 public:
     // Binds itself to the workspace when one is given.
-    ColourWorkspaceSelectTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
+    ColourWorkspaceSelectTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,
                               ToolOptions* optionsPanel, ColourWorkspace* workspace);
     ~ColourWorkspaceSelectTool() override;
 

@@ -34,7 +34,7 @@ protected:
     static int xOf(int value) { return (value * 256 + 254) / 255; }
     static int yOf(int value) { return 256 - xOf(value); }
 
-    ColourDisplay display_;
+    ColourDisplay display_{GmModel::instance()};
 };
 
 }  // namespace

@@ -20,8 +20,8 @@
 class PlainTool : public GmTool {
 public:
     explicit PlainTool(QWidget* host)
-        : GmTool(QStringLiteral("Plain"), QStringLiteral("Plain"), QIcon(), QString(), QString(), nullptr, host,
-                 nullptr, nullptr)
+        : GmTool(GmModel::instance(), QStringLiteral("Plain"), QStringLiteral("Plain"), QIcon(), QString(),
+                 QString(), nullptr, host, nullptr, nullptr)
     {
         setEnabledSlot();
     }
@@ -38,11 +38,11 @@ protected:
         WorkspaceHooks::reset();
         main_ = std::make_unique<QWidget>();
         main_->resize(800, 600);
-        workspace_ = new ColourWorkspace(QStringLiteral("Color Workspace"), QStringLiteral("Color Workspace"),
-                                         main_.get(), QStringLiteral("C"), main_.get());
+        workspace_ = new ColourWorkspace(GmModel::instance(), QStringLiteral("Color Workspace"),
+                                         QStringLiteral("Color Workspace"), main_.get(), QStringLiteral("C"), main_.get());
         workspace_->setFloating(true, true);
         workspace_->resize(479, 295);
-        sampler_ = new ColourWorkspaceSelectTool(nullptr, main_.get(), nullptr, nullptr, workspace_);
+        sampler_ = new ColourWorkspaceSelectTool(GmModel::instance(), nullptr, main_.get(), nullptr, nullptr, workspace_);
         pan_ = new PlainTool(main_.get());
     }
 

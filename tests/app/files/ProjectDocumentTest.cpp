@@ -162,7 +162,7 @@ protected:
     QString savedProject()
     {
         const QString path = dir_.filePath("doc.qovp");
-        EXPECT_TRUE(ProjectDocument::save(path));
+        EXPECT_TRUE(ProjectDocument::save(GmModel::instance(), path));
         return path;
     }
 
@@ -177,7 +177,7 @@ protected:
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        return ProjectDocument::load(buffer, "damaged.qovp");
+        return ProjectDocument::load(GmModel::instance(), buffer, "damaged.qovp");
     }
 
     // What must not change when a load is refused.
@@ -228,7 +228,7 @@ TEST_F(ProjectDocumentTest, ARestoredProjectEqualsTheSavedOne)
     buildDocument();
     const QVariant before = model_->toVariant();
     const QString path = savedProject();
-    ASSERT_TRUE(ProjectDocument::load(path));
+    ASSERT_TRUE(ProjectDocument::load(GmModel::instance(), path));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(model_->origin(), int(GmModel::OpenedProject));
     EXPECT_EQ(model_->sourceImage()->masterKind(), int(OvSourceImage::Master16));
@@ -256,7 +256,7 @@ TEST_F(ProjectDocumentTest, TheSavedFactorIsAnnouncedFirst)
     QObject::connect(model_, &GmModel::tellImageChanged, &listener, [&](const OvSourceImage* image) {
         order.append(image ? "image" : "closed");
     });
-    ASSERT_TRUE(ProjectDocument::load(path));
+    ASSERT_TRUE(ProjectDocument::load(GmModel::instance(), path));
     ASSERT_TRUE(waitIdle());
     ASSERT_GE(order.size(), 2);
     EXPECT_EQ(order.mid(0, 2), (QStringList{"closed", "resolution 1 4"}));
@@ -314,7 +314,7 @@ TEST_F(ProjectDocumentTest, HandOverRefusesAProjectOfAnotherImage)
 TEST_F(ProjectDocumentTest, AFailedSaveIsReported)
 {
     buildDocument();
-    EXPECT_FALSE(ProjectDocument::save(dir_.filePath("missing/doc.qovp")));
+    EXPECT_FALSE(ProjectDocument::save(GmModel::instance(), dir_.filePath("missing/doc.qovp")));
     ASSERT_EQ(warnings_.size(), 1);
     EXPECT_TRUE(warnings_[0].startsWith("Could not save project to file\n"));
 }

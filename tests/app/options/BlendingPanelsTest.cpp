@@ -76,7 +76,7 @@ QString ratioTitle(const QString& label)
 TEST_F(BlendingPanelsTest, ImageRecordsShowInTheControlsAndAreNormalised)
 {
     QWidget main;
-    ImageBlendingWindow window(&main, &main, QStringLiteral("F8"));
+    ImageBlendingWindow window(GmModel::instance(), &main, &main, QStringLiteral("F8"));
     EXPECT_EQ(window.objectName(), QStringLiteral("DockWidget: Edge Blending"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Edge Blending"));
     EXPECT_FALSE(window.isPatchPanel());
@@ -150,8 +150,8 @@ TEST_F(BlendingPanelsTest, ImageRecordsShowInTheControlsAndAreNormalised)
 TEST_F(BlendingPanelsTest, ALockedPatchFollowsTheImageRatio)
 {
     QWidget main;
-    ImageBlendingWindow window(&main, &main, QStringLiteral("F8"));
-    RegionalProperties properties(&main, &main, QStringLiteral("F9"));
+    ImageBlendingWindow window(GmModel::instance(), &main, &main, QStringLiteral("F8"));
+    RegionalProperties properties(GmModel::instance(), &main, &main, QStringLiteral("F9"));
     CommonBlendOptsWidget* image = window.panel();
     CommonBlendOptsWidget* patchPanel = properties.commonBlending();
     ASSERT_TRUE(open(twoColourImage(64, 48)));
@@ -208,7 +208,7 @@ TEST_F(BlendingPanelsTest, ALockedPatchFollowsTheImageRatio)
 TEST_F(BlendingPanelsTest, ComplexMethodsExcludeEachOtherAndWarnOnce)
 {
     QWidget main;
-    RegionalProperties properties(&main, &main, QStringLiteral("F9"));
+    RegionalProperties properties(GmModel::instance(), &main, &main, QStringLiteral("F9"));
     RegionBlendOptsWidget* methods = properties.regionBlending();
     QGroupBox* ratioBox = properties.commonBlending()->ratioBox();
     ASSERT_TRUE(open(twoColourImage(64, 48)));
@@ -252,7 +252,7 @@ TEST_F(BlendingPanelsTest, ComplexMethodsExcludeEachOtherAndWarnOnce)
 
 TEST_F(BlendingPanelsTest, MethodSlidersMapOneToHundredOntoTheRecord)
 {
-    RegionBlendOptsWidget methods;
+    RegionBlendOptsWidget methods(GmModel::instance());
     methods.ensureBuilt();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -311,7 +311,7 @@ TEST_F(BlendingPanelsTest, RestoreFromLastSessionKeepsTheImageControls)
         AppPreferences preferences;
         preferences.setPersistOptions(row.persist);
         {
-            CommonBlendOptsWidget panel(row.imageLevel, row.imageLevel);
+            CommonBlendOptsWidget panel(GmModel::instance(), row.imageLevel, row.imageLevel);
             EXPECT_EQ(panel.widthBox()->currentText(), QLatin1String(row.label));
             EXPECT_EQ(panel.widthBox()->count(), 4);
             EXPECT_EQ(panel.ratioSlider()->value(), row.step);

@@ -36,7 +36,7 @@ void countAnalyses(ZembraThread* thread, void (ZembraThread::*signal)(ZembraComm
 TEST_F(EdgeFinderTest, LabelsToggleAndShowEdgesLimit)
 {
     QWidget main;
-    ImageEdgeFinder finder(&main, &main, QStringLiteral("F7"));
+    ImageEdgeFinder finder(GmModel::instance(), &main, &main, QStringLiteral("F7"));
     EXPECT_EQ(finder.objectName(), QStringLiteral("DockWidget: Edge Finding"));
     EXPECT_EQ(finder.windowTitle(), QStringLiteral("Edge Finding"));
     EXPECT_FALSE(finder.isPatchPanel());
@@ -68,7 +68,7 @@ TEST_F(EdgeFinderTest, LabelsToggleAndShowEdgesLimit)
 
 TEST_F(EdgeFinderTest, ShowingARecordSetsTheControls)
 {
-    EdgeDetectionOptions panel(false);
+    EdgeDetectionOptions panel(GmModel::instance(), false);
     EDOs record;
     record.sensitivity.value = 70;
     record.width.value = 12;
@@ -97,7 +97,7 @@ TEST_F(EdgeFinderTest, SettingsAreWrittenOnlyByTheImageLevelPanelWithPersistOpti
         AppPreferences preferences;
         preferences.setPersistOptions(row.persist);
         {
-            EdgeDetectionOptions panel(row.imageLevel);
+            EdgeDetectionOptions panel(GmModel::instance(), row.imageLevel);
             panel.sensitivitySlider()->setValue(42);
         }
         QSettings settings;
@@ -112,8 +112,8 @@ TEST_F(EdgeFinderTest, SettingsAreWrittenOnlyByTheImageLevelPanelWithPersistOpti
 TEST_F(EdgeFinderTest, OneAnalysisPerOpenedImageAndTheButtonStates)
 {
     QWidget main;
-    ImageEdgeFinder finder(&main, &main, QStringLiteral("F7"));
-    EdgeDetectionOptions patchPanel(false);
+    ImageEdgeFinder finder(GmModel::instance(), &main, &main, QStringLiteral("F7"));
+    EdgeDetectionOptions patchPanel(GmModel::instance(), false);
     EdgeDetectionOptions* panel = finder.panel();
 
     int started = 0;

@@ -69,8 +69,8 @@ TEST_F(PatchPropertiesTest, FollowsTheActivePatchAnalysesItAloneAndProtectsIt)
     QWidget main;
     main.resize(800, 600);
     main.show();
-    ImageEdgeFinder finder(&main, &main, QStringLiteral("F7"));
-    RegionalProperties properties(&main, &main, QStringLiteral("F9"));
+    ImageEdgeFinder finder(GmModel::instance(), &main, &main, QStringLiteral("F7"));
+    RegionalProperties properties(GmModel::instance(), &main, &main, QStringLiteral("F9"));
     EXPECT_EQ(properties.objectName(), QStringLiteral("DockWidget: Patch Properties"));
     EXPECT_EQ(properties.windowTitle(), QStringLiteral("Patch Properties"));
     EXPECT_TRUE(properties.isPatchPanel());
@@ -153,9 +153,9 @@ TEST_F(PatchPropertiesTest, ComplexHairPreviewMatsABandAndThePanelsDrawIt)
     QWidget main;
     main.resize(900, 700);
     main.show();
-    TestRenderTool previewTool(nullptr, nullptr, nullptr);
-    ImageBlendingWindow blending(&main, &main, QStringLiteral("F8"));
-    RegionalProperties properties(&main, &main, QStringLiteral("F9"));
+    TestRenderTool previewTool(GmModel::instance(), nullptr, nullptr, nullptr);
+    ImageBlendingWindow blending(GmModel::instance(), &main, &main, QStringLiteral("F8"));
+    RegionalProperties properties(GmModel::instance(), &main, &main, QStringLiteral("F9"));
     ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), QStringLiteral("ramp"))));
     stroke(ZE_KEEP, {QPointF(22, 2), QPointF(22, 62)}, 8);
     stroke(ZE_DROP, {QPointF(74, 2), QPointF(74, 62)}, 8);

@@ -162,8 +162,8 @@ TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
 
     // Paint keep on the subject and drop on the background.
     GmZoomWidget* canvas = window->imageView()->canvas();
-    auto keep = std::make_unique<KeepExactTool>();
-    auto drop = std::make_unique<DeleteExactTool>();
+    auto keep = std::make_unique<KeepExactTool>(GmModel::instance());
+    auto drop = std::make_unique<DeleteExactTool>(GmModel::instance());
     BrushingTool::setBrushSize(8);
     ASSERT_TRUE(keep->installSlot());
     stroke(canvas, 16);

@@ -71,8 +71,8 @@ protected:
         EXPECT_TRUE(window->fileHandler()->loadImage(photoPath));
         waitUntilIdle();
         GmZoomWidget* canvas = window->imageView()->canvas();
-        keep_ = std::make_unique<KeepExactTool>();
-        drop_ = std::make_unique<DeleteExactTool>();
+        keep_ = std::make_unique<KeepExactTool>(GmModel::instance());
+        drop_ = std::make_unique<DeleteExactTool>(GmModel::instance());
         BrushingTool::setBrushSize(8);
         EXPECT_TRUE(keep_->installSlot());
         brush(canvas, 16);

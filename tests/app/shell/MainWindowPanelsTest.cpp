@@ -151,7 +151,7 @@ TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
         OvMainWindow* window = makeWindow();
         std::unique_ptr<EdgeDetectionOptions> patchLevel;
         if (row.secondPanel)
-            patchLevel = std::make_unique<EdgeDetectionOptions>(false);
+            patchLevel = std::make_unique<EdgeDetectionOptions>(GmModel::instance(), false);
         AnalysisLog log(window->zembraThread());
         // The second image arrives while the first one's analysis runs.
         bool secondLoaded = false;

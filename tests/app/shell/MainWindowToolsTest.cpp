@@ -44,7 +44,7 @@ protected:
 TEST_F(MainWindowToolsTest, ClosingTheImageSelectsNoTool)
 {
     OvMainWindow* window = openWindowWithImage();
-    auto keep = std::make_unique<KeepExactTool>();
+    auto keep = std::make_unique<KeepExactTool>(GmModel::instance());
     ASSERT_TRUE(keep->installSlot());
     ASSERT_EQ(GmTool::currentTool(), keep.get());
     window->fileHandler()->fileCloseSlot();
@@ -54,7 +54,7 @@ TEST_F(MainWindowToolsTest, ClosingTheImageSelectsNoTool)
 TEST_F(MainWindowToolsTest, ToolsFallBackOutsideTheirViewTabs)
 {
     OvMainWindow* window = openWindowWithImage();
-    auto keep = std::make_unique<KeepExactTool>();
+    auto keep = std::make_unique<KeepExactTool>(GmModel::instance());
     struct Row {
         int tab;
         bool available;

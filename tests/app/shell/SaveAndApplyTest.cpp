@@ -69,8 +69,8 @@ TEST_F(SaveAndApplyTest, TheFinalCutOutIsMadeBeforeTheWindowClosesWithApply)
 {
     OvMainWindow* window = openWindow();
     EXPECT_EQ(window->action(OvMainWindow::SaveAction), nullptr);
-    auto keep = std::make_unique<KeepExactTool>();
-    auto drop = std::make_unique<DeleteExactTool>();
+    auto keep = std::make_unique<KeepExactTool>(GmModel::instance());
+    auto drop = std::make_unique<DeleteExactTool>(GmModel::instance());
     BrushingTool::setBrushSize(6);
     paint(keep.get(), 10);
     paint(drop.get(), 54);
@@ -89,8 +89,8 @@ TEST_F(SaveAndApplyTest, TheFinalCutOutIsMadeBeforeTheWindowClosesWithApply)
 TEST_F(SaveAndApplyTest, CancelStopsTheApplyButTheCutOutIsStillMade)
 {
     OvMainWindow* window = openWindow();
-    auto keep = std::make_unique<KeepExactTool>();
-    auto drop = std::make_unique<DeleteExactTool>();
+    auto keep = std::make_unique<KeepExactTool>(GmModel::instance());
+    auto drop = std::make_unique<DeleteExactTool>(GmModel::instance());
     BrushingTool::setBrushSize(6);
     paint(keep.get(), 10);
     paint(drop.get(), 54);

@@ -114,8 +114,8 @@ protected:
     // Keep on the subject, drop on the background, each waited for.
     void paintBothHalves()
     {
-        keep_ = std::make_unique<KeepExactTool>();
-        drop_ = std::make_unique<DeleteExactTool>();
+        keep_ = std::make_unique<KeepExactTool>(GmModel::instance());
+        drop_ = std::make_unique<DeleteExactTool>(GmModel::instance());
         BrushingTool::setBrushSize(8);
         stroke(keep_.get(), 16);
         waitUntilIdle();
@@ -303,7 +303,7 @@ TEST_F(SaveWhileBusyTest, OpacityMovesWhileTheEngineBrushes)
     OvMainWindow* window = openPhoto();
     QAbstractSlider* slider = GmStatusArray::opacitySlider();
     ASSERT_NE(slider, nullptr);
-    keep_ = std::make_unique<KeepExactTool>();
+    keep_ = std::make_unique<KeepExactTool>(GmModel::instance());
     BrushingTool::setBrushSize(8);
     stroke(keep_.get(), 16);
     for (int i = 0; i < 8; ++i)

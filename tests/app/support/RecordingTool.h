@@ -2,6 +2,7 @@
 #ifndef ORVANE_RECORDINGTOOL_H
 #define ORVANE_RECORDINGTOOL_H
 
+#include "model/GmModel.h"
 #include "workspace/GmTool.h"
 
 #include <QMouseEvent>
@@ -10,7 +11,7 @@
 class RecordingTool : public GmTool {
 public:
     explicit RecordingTool(const QString& name, int tabs = 2, const QString& tip = QString())
-        : GmTool(name, name, QIcon(), QString(), tip, nullptr, nullptr, nullptr, nullptr), tabs_(tabs)
+        : GmTool(GmModel::instance(), name, name, QIcon(), QString(), tip, nullptr, nullptr, nullptr, nullptr), tabs_(tabs)
     {
     }
     void mousePress(QMouseEvent*, const ImagePointF& p) override { record(QStringLiteral("press"), p); }

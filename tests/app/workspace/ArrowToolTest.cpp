@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         CanvasDocumentFixture::SetUp();
-        tool_ = std::make_unique<ArrowTool>(nullptr, nullptr, nullptr);
+        tool_ = std::make_unique<ArrowTool>(GmModel::instance(), nullptr, nullptr, nullptr);
         ASSERT_TRUE(tool_->installSlot());
     }
     void TearDown() override
@@ -178,7 +178,7 @@ TEST_F(ArrowToolTest, DoubleClickZoomsOntoTheActiveTargetWithAMargin)
 
 TEST_F(ArrowToolTest, ABrushPatchIsSelectedButNotMoved)
 {
-    RegionBrushTool brush(nullptr, nullptr, nullptr, nullptr);
+    RegionBrushTool brush(GmModel::instance(), nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(brush.installSlot());
     BrushingTool::setBrushSize(6);
     drag({10, 20}, {30, 20});
@@ -236,7 +236,7 @@ TEST_F(ArrowToolTest, ADragEndsOnTheLeftButtonOnly)
 
 TEST_F(ArrowToolTest, AMovedForcedEdgeIsStampedAgainWhenTheToolIsLeft)
 {
-    ForcedEdgeTool edgeTool(nullptr, nullptr, nullptr);
+    ForcedEdgeTool edgeTool(GmModel::instance(), nullptr, nullptr, nullptr);
     ASSERT_TRUE(edgeTool.installSlot());
     // The stamp of the new edge waits behind a blocked command.
     CommandGate gate;
@@ -272,7 +272,7 @@ TEST_F(ArrowToolTest, AMovedForcedEdgeIsStampedAgainWhenTheToolIsLeft)
     width->setValue(5);
     EXPECT_EQ(edge->width(), 7) << "no active edge, no change";
 
-    NoTool none;
+    NoTool none(GmModel::instance());
     none.installSlot();
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(statusAt(30, 24) & ZE_FORCED_EDGE);

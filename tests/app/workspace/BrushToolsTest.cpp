@@ -28,11 +28,11 @@ protected:
     {
         ViewFixture::SetUp();
         DocumentHooks::reset();
-        none_ = std::make_unique<NoTool>();
+        none_ = std::make_unique<NoTool>(GmModel::instance());
         none_->installSlot();
-        keep_ = std::make_unique<KeepExactTool>();
-        keepLocal_ = std::make_unique<KeepLocalTool>();
-        erase_ = std::make_unique<EraseExactTool>();
+        keep_ = std::make_unique<KeepExactTool>(GmModel::instance());
+        keepLocal_ = std::make_unique<KeepLocalTool>(GmModel::instance());
+        erase_ = std::make_unique<EraseExactTool>(GmModel::instance());
     }
     void TearDown() override
     {

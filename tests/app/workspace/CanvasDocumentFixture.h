@@ -16,7 +16,7 @@ protected:
         DocumentFixture::SetUp();
         WorkspaceHooks::reset();
         window_ = std::make_unique<QWidget>();
-        view_ = new ImageView(window_.get());
+        view_ = new ImageView(GmModel::instance(), window_.get());
         window_->resize(500, 400);
         view_->resize(480, 380);
         window_->show();

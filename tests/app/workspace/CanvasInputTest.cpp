@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        none_ = std::make_unique<NoTool>();
+        none_ = std::make_unique<NoTool>(GmModel::instance());
         none_->installSlot();
     }
     void TearDown() override
@@ -45,7 +45,7 @@ TEST_F(CanvasInputTest, PenPressureIsNotedForBrushTools)
     AppPreferences prefs;
     prefs.setUseTabletPressure(true);
     installTestImage(60, 40);
-    KeepExactTool keep;
+    KeepExactTool keep(GmModel::instance());
     keep.installSlot();
     GmZoomWidget::resetPressure();
     const struct {

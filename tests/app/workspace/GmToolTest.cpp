@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        noTool_ = std::make_unique<NoTool>();
+        noTool_ = std::make_unique<NoTool>(GmModel::instance());
         noTool_->installSlot();
     }
     void TearDown() override

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(NavigatorTest, SliderAndPercentageCorrespond)
 {
-    NavigatorWindow window(nullptr, QString(), &main_);
+    NavigatorWindow window(GmModel::instance(), nullptr, QString(), &main_);
     const struct {
         int slider;
         double percent;
@@ -43,7 +43,7 @@ TEST_F(NavigatorTest, SliderAndPercentageCorrespond)
 
 TEST_F(NavigatorTest, ZoomStepsStopAtTheLimits)
 {
-    NavigatorWindow window(nullptr, QString(), &main_);
+    NavigatorWindow window(GmModel::instance(), nullptr, QString(), &main_);
     QSignalSpy inEnabled(&window, &NavigatorWindow::zoomInEnabled);
     QSignalSpy outEnabled(&window, &NavigatorWindow::zoomOutEnabled);
     window.percentBox()->setValue(1500);
@@ -67,7 +67,7 @@ TEST_F(NavigatorTest, ZoomStepsStopAtTheLimits)
 
 TEST_F(NavigatorTest, AViewChangeSynchronisesBoxAndSliderWithoutRequests)
 {
-    NavigatorWindow window(nullptr, QString(), &main_);
+    NavigatorWindow window(GmModel::instance(), nullptr, QString(), &main_);
     QSignalSpy requests(&window, &NavigatorWindow::requestZoomTo);
     QSignalSpy sliderChanges(&window, &NavigatorWindow::zoomSliderChange);
     window.setRectSlot(QRectF(10, 10, 50, 50), 2.0);
@@ -83,7 +83,7 @@ TEST_F(NavigatorTest, AViewChangeSynchronisesBoxAndSliderWithoutRequests)
 TEST_F(NavigatorTest, ThumbnailGeometryAndMouse)
 {
     installTestImage(400, 200, Qt::darkGreen);
-    Navigator navigator;
+    Navigator navigator(GmModel::instance());
     navigator.resize(100, 120);
     navigator.updateImage();
     navigator.setViewRect(QRectF(100, 40, 80, 40));

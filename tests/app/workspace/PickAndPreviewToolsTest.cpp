@@ -32,10 +32,10 @@ TEST_F(PickAndPreviewToolsTest, PipettePicksAndReturnsToThePreviousTool)
     image.fill(QColor(10, 200, 30));
     image.setPixelColor(5, 5, QColor(250, 0, 0));
     GmModel::instance()->setSourceImage(new OvSourceImage(image, QStringLiteral("picked")));
-    NoTool drawing(nullptr);
+    NoTool drawing(GmModel::instance(), nullptr);
     ASSERT_TRUE(drawing.installSlot());
-    PipetteTool foreground(QStringLiteral("Foreground Picker"), QStringLiteral("fg"));
-    PipetteTool background(QStringLiteral("Background Picker"), QStringLiteral("bg"));
+    PipetteTool foreground(GmModel::instance(), QStringLiteral("Foreground Picker"), QStringLiteral("fg"));
+    PipetteTool background(GmModel::instance(), QStringLiteral("Background Picker"), QStringLiteral("bg"));
     QSignalSpy selected(&foreground, &PipetteTool::pipetteToolSelected);
     ASSERT_TRUE(foreground.installSlot());
     ASSERT_TRUE(background.installSlot());
@@ -58,12 +58,12 @@ TEST_F(PickAndPreviewToolsTest, PipettePicksAndReturnsToThePreviousTool)
 TEST_F(PickAndPreviewToolsTest, PreviewNeedsAnAnalysisAndEscapeRemovesItsRectangleFirst)
 {
     installTestImage(40, 30);
-    TestRenderTool preview(nullptr, nullptr, nullptr);
+    TestRenderTool preview(GmModel::instance(), nullptr, nullptr, nullptr);
     EXPECT_FALSE(preview.isUsable()) << "no analysis";
     EXPECT_EQ(preview.cursor().shape(), Qt::CrossCursor);
 
     GmModel* model = GmModel::instance();
-    NoTool fallback(nullptr);
+    NoTool fallback(GmModel::instance(), nullptr);
     preview.beginRectangle(ImagePointF(QPointF(2, 2)));
     ASSERT_NE(model->previewRect(), nullptr);
     preview.cancel();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         CanvasDocumentFixture::SetUp();
-        tool_ = std::make_unique<RegionBrushTool>(nullptr, nullptr, nullptr, nullptr);
+        tool_ = std::make_unique<RegionBrushTool>(GmModel::instance(), nullptr, nullptr, nullptr, nullptr);
         QObject::connect(tool_.get(), &GmTool::userCreatedRegion, [this](GmRegion* r) { created_ << r; });
         ASSERT_TRUE(tool_->installSlot());
         BrushingTool::setBrushSize(6);

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ShapeToolsTest, RectanglePatchesNeedAnArea)
 {
-    RegionRectTool tool(nullptr, nullptr, nullptr);
+    RegionRectTool tool(GmModel::instance(), nullptr, nullptr, nullptr);
     QList<GmRegion*> created;
     QObject::connect(&tool, &GmTool::userCreatedRegion, [&created](GmRegion* r) { created.append(r); });
 
@@ -73,7 +73,7 @@ TEST_F(ShapeToolsTest, RectanglePatchesNeedAnArea)
 
 TEST_F(ShapeToolsTest, PolygonPatchCornersAndEscape)
 {
-    RegionPolyTool tool(nullptr, nullptr, nullptr);
+    RegionPolyTool tool(GmModel::instance(), nullptr, nullptr, nullptr);
     // Two corners only: deleted at the double-click.
     click(tool, {5, 5});
     click(tool, {5, 5});
@@ -109,7 +109,7 @@ TEST_F(ShapeToolsTest, PolygonPatchCornersAndEscape)
 
 TEST_F(ShapeToolsTest, AFinishedForcedEdgeStampsStatusSixteen)
 {
-    ForcedEdgeTool tool(nullptr, nullptr, nullptr);
+    ForcedEdgeTool tool(GmModel::instance(), nullptr, nullptr, nullptr);
     EXPECT_EQ(ForcedEdgeTool::currentFeatherWidth(), 3);
     // A double-click right after the first click leaves one point: no edge.
     doubleClick(tool, {10, 10});

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(ViewOptionsTest, OpacityLabelShowsThePercentOfTheMaximum)
 {
-    ViewOptions bar;
+    ViewOptions bar(GmModel::instance());
     EXPECT_EQ(ViewOptions::instance(), &bar);
     EXPECT_EQ(bar.opacitySlider()->minimum(), 26);
     EXPECT_EQ(bar.opacitySlider()->maximum(), 255);
@@ -39,7 +39,7 @@ TEST_F(ViewOptionsTest, OpacityLabelShowsThePercentOfTheMaximum)
 
 TEST_F(ViewOptionsTest, SyncResolutionSelectsTheItemOfTheFactor)
 {
-    ViewOptions bar;
+    ViewOptions bar(GmModel::instance());
     const struct {
         int factor;
         QString text;
@@ -53,7 +53,7 @@ TEST_F(ViewOptionsTest, SyncResolutionSelectsTheItemOfTheFactor)
 
 TEST_F(ViewOptionsTest, SwitchingTheEdgesBoxOffAndOnKeepsTheUsersChoice)
 {
-    ViewOptions bar;
+    ViewOptions bar(GmModel::instance());
     auto* box = bar.showEdgesBox();
     QSignalSpy modified(&bar, &ViewOptions::modified);
     for (bool checked : {true, false}) {
@@ -80,7 +80,7 @@ TEST_F(ViewOptionsTest, SettingsKeysAndWhenTheyAreWritten)
         preferences.setPersistOptions(row.persistOptions);
         QSettings().setValue("ViewOptions/MaskOpacity", 300);
         {
-            ViewOptions bar;
+            ViewOptions bar(GmModel::instance());
             EXPECT_EQ(bar.opacitySlider()->value(), 255) << "clamped to the range";
             EXPECT_EQ(bar.showEdgesBox()->objectName(), QStringLiteral("ViewOptions/ShowObjectEdges"));
             bar.showEdgesBox()->setChecked(false);
@@ -99,13 +99,13 @@ TEST_F(ViewOptionsTest, StoredResolutionIsAppliedOnlyWithPersistOptions)
     {
         AppPreferences preferences;
         preferences.setPersistOptions(false);
-        ViewOptions bar;
+        ViewOptions bar(GmModel::instance());
         EXPECT_EQ(bar.resolutionCombo()->currentText(), QStringLiteral("1:1")) << "the model's resolution";
     }
     AppPreferences preferences;
     preferences.setPersistOptions(true);
     QSettings().setValue("ViewOptions/WorkspaceResolution", "1:2");
-    ViewOptions bar;
+    ViewOptions bar(GmModel::instance());
     EXPECT_EQ(bar.resolutionCombo()->currentText(), QStringLiteral("1:2"));
     EXPECT_EQ(GmModel::instance()->resolution(), 2);
 }

@@ -84,7 +84,7 @@ TEST_F(ViewTabsTest, ShortcutsSwitchTabsAndTabTogglesThePanels)
 
 TEST_F(ViewTabsTest, MouseEventsReachTheCurrentToolInImageCoordinates)
 {
-    NoTool none;
+    NoTool none(GmModel::instance());
     none.installSlot();
     showWithViewport(QSize(400, 300));
     RecordingTool tool(QStringLiteral("Tool"));

@@ -38,7 +38,7 @@ void saveCursor(const QCursor& cursor, const QString& name)
 
 TEST_F(ViewToolsTest, HandDragPansByScreenPixels)
 {
-    PanTool pan(nullptr, nullptr, nullptr);
+    PanTool pan(GmModel::instance(), nullptr, nullptr, nullptr);
     EXPECT_EQ(pan.viewTabs(), 7);
     EXPECT_FALSE(pan.clearsPreviewOnPress());
     QList<QPoint> pans;
@@ -56,7 +56,7 @@ TEST_F(ViewToolsTest, HandDragPansByScreenPixels)
 
 TEST_F(ViewToolsTest, ZoomClicksAltClicksAndTheDraggedBox)
 {
-    ZoomTool zoom(nullptr, nullptr, nullptr);
+    ZoomTool zoom(GmModel::instance(), nullptr, nullptr, nullptr);
     QSignalSpy in(&zoom, &ZoomTool::zoomInSignal);
     QSignalSpy out(&zoom, &ZoomTool::zoomOutSignal);
     QList<QRectF> boxes;
@@ -91,7 +91,7 @@ TEST_F(ViewToolsTest, ZoomClicksAltClicksAndTheDraggedBox)
 
 TEST_F(ViewToolsTest, AtTheZoomLimitTheCursorIsUnavailableAndClicksDoNothing)
 {
-    ZoomTool zoom(nullptr, nullptr, nullptr);
+    ZoomTool zoom(GmModel::instance(), nullptr, nullptr, nullptr);
     QSignalSpy in(&zoom, &ZoomTool::zoomInSignal);
     zoom.zoomInEnabledSlot(false);
     EXPECT_TRUE(zoom.showsUnavailable());
@@ -113,9 +113,9 @@ TEST_F(ViewToolsTest, AtTheZoomLimitTheCursorIsUnavailableAndClicksDoNothing)
 
 TEST_F(ViewToolsTest, PanAndZoomTakeOverTheToolTheUserDrewWith)
 {
-    PanTool pan(nullptr, nullptr, nullptr);
-    ZoomTool zoom(nullptr, nullptr, nullptr);
-    NoTool drawing(nullptr);
+    PanTool pan(GmModel::instance(), nullptr, nullptr, nullptr);
+    ZoomTool zoom(GmModel::instance(), nullptr, nullptr, nullptr);
+    NoTool drawing(GmModel::instance(), nullptr);
     pan.activate(&drawing);
     EXPECT_EQ(pan.previousTool(), &drawing);
     zoom.activate(&pan);

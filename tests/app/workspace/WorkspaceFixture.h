@@ -48,7 +48,7 @@ protected:
         WorkspaceHooks::reset();
         WorkspaceHooks::beep = [this] { ++beeps_; };
         window_ = std::make_unique<QWidget>();
-        view_ = new ImageView(window_.get());
+        view_ = new ImageView(GmModel::instance(), window_.get());
         window_->addActions(view_->tabActions());
     }
     void TearDown() override
