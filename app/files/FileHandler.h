@@ -21,16 +21,17 @@
 
 #include <functional>
 
-class OvMainWindow;
+class FileHandlerWindow;
 class OvSourceImage;
 class QFile;
+class QWidget;
 
 class FileHandler : public QObject {
     Q_OBJECT
 public:
     // Registers itself as the application's file handler and reads the
     // recent lists from the settings.
-    explicit FileHandler(OvMainWindow* mainWindow);
+    explicit FileHandler(FileHandlerWindow* mainWindow);
     ~FileHandler() override;
 
     static FileHandler* instance();
@@ -105,7 +106,10 @@ private:
     void warn(const QString& text);
     int changeCounter() const;
 
-    OvMainWindow* mainWindow_;
+    // The boxes' parent: the main window, or null without one.
+    QWidget* dialogParent() const;
+
+    FileHandlerWindow* mainWindow_;
     QList<int> readableProjectVersions_;
     QString cutoutFileName_;
     int exportFileType_ = ExportPng;

@@ -25,6 +25,8 @@
 #ifndef ORVANE_OVMAINWINDOW_H
 #define ORVANE_OVMAINWINDOW_H
 
+#include "files/FileHandlerWindow.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
@@ -64,7 +66,7 @@ class ToolPalette;
 class ZembraCommand;
 class ZembraThread;
 
-class OvMainWindow : public QMainWindow {
+class OvMainWindow : public QMainWindow, public FileHandlerWindow {
     Q_OBJECT
 public:
     enum ActionId {
@@ -141,6 +143,11 @@ public:
     void addMenuActionsToWindow(QMenu* menu);
     // Keeps or switches to the Workspace tab.
     void showWorkspaceTab();
+
+    // The rest of what the file handler asks of the window.
+    QMainWindow* fileHandlerWidget() override { return this; }
+    int startMode() const override;
+    void connectSaveCancel(FileHandler* handler) override;
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).
