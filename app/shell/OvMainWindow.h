@@ -14,6 +14,7 @@
 //   OvMainWindowPalette.cpp   the tool palette
 //   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
 //                             "Options" bar
+//   OvMainWindowResolution.cpp  the working-resolution menu and combo box
 //   OvMainWindowScreenModes.cpp  the screen modes and the Tab key
 //   OvMainWindowLayout.cpp    the saved layout and the default panel places
 //   OvMainWindowImages.cpp    received images, the welcome tip and the
