@@ -262,6 +262,8 @@ void BrushingTool::syncBrushSizeFromSlider(int position)
         g_sizeSpin->setValue(sliderToSize(position));
         g_sizeSpin->blockSignals(blocked);
     }
+    // The box's signals were held back (the slider keeps its own position).
+    BrushSettings::setBrushSize(sliderToSize(position));
     emit brushSizeSliderMoved();
 }
 
