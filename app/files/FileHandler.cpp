@@ -1,19 +1,21 @@
 #include "files/FileHandler.h"
 
+#include "files/FileHandlerWindow.h"
+
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdInit.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
-#include "shell/OvApp.h"
-#include "shell/OvMainWindow.h"
+#include "shell/StartMode.h"
 #include "shell/ShellPrompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMainWindow>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -35,12 +37,13 @@ QString settingsKey(const QString& key)
 
 }  // namespace
 
-FileHandler::FileHandler(GmModel* model, OvMainWindow* mainWindow) : QObject(nullptr), model_(model), mainWindow_(mainWindow)
+FileHandler::FileHandler(GmModel* model, FileHandlerWindow* mainWindow)
+    : QObject(nullptr), model_(model), mainWindow_(mainWindow)
 {
     g_fileHandler = this;
     connect(model_, &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
     if (mainWindow_)
-        connect(mainWindow_, &OvMainWindow::saveCancelRequested, this, &FileHandler::cancelPendingSave);
+        mainWindow_->connectSaveCancel(this);
     readableProjectVersions_ = {8, 9, 10, 11};
     QSettings settings;
     recentFiles_ = settings.value(settingsKey(kRecentFiles)).toStringList();
@@ -84,15 +87,20 @@ int FileHandler::changeCounter() const
     return thread ? thread->changeCounter() : 0;
 }
 
+QWidget* FileHandler::dialogParent() const
+{
+    return mainWindow_ ? mainWindow_->fileHandlerWidget() : nullptr;
+}
+
 void FileHandler::showStatus(const QString& text)
 {
     if (mainWindow_)
-        mainWindow_->statusBar()->showMessage(text, kStatusTime);
+        mainWindow_->fileHandlerWidget()->statusBar()->showMessage(text, kStatusTime);
 }
 
 void FileHandler::warn(const QString& text)
 {
-    ShellPrompts::message(mainWindow_, QMessageBox::Warning, productName(), text);
+    ShellPrompts::message(dialogParent(), QMessageBox::Warning, productName(), text);
 }
 
 void FileHandler::fileOpenSlot()
@@ -101,7 +109,7 @@ void FileHandler::fileOpenSlot()
         return;
     const QString all = imageOpenFilter();
     QString filter = all.section(QStringLiteral(";;"), 0, 0);
-    const QString path = ShellPrompts::openFileName(mainWindow_, tr("Open", "[all]"), lastImageDir(), all, &filter);
+    const QString path = ShellPrompts::openFileName(dialogParent(), tr("Open", "[all]"), lastImageDir(), all, &filter);
     if (!path.isEmpty())
         loadImage(path);
 }
@@ -144,9 +152,10 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
     projectFileName_.clear();
     GmModel* model = model_;
     if (mainWindow_) {
-        if (mainWindow_->isMinimized())
-            mainWindow_->showNormal();
-        mainWindow_->activateWindow();
+        QMainWindow* window = mainWindow_->fileHandlerWidget();
+        if (window->isMinimized())
+            window->showNormal();
+        window->activateWindow();
     }
     model->closeImage();
     if (!model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend))
@@ -164,7 +173,7 @@ void FileHandler::loadFile(const QString& path)
         loadProject(path);
         return;
     }
-    if (!OvApp::instance() || OvApp::instance()->startMode() == StartNormal)
+    if (!mainWindow_ || mainWindow_->startMode() == StartNormal)
         loadImage(path);
 }
 

@@ -21,17 +21,18 @@
 
 #include <functional>
 
+class FileHandlerWindow;
 class GmModel;
-class OvMainWindow;
 class OvSourceImage;
 class QFile;
+class QWidget;
 
 class FileHandler : public QObject {
     Q_OBJECT
 public:
     // Registers itself as the application's file handler and reads the
     // recent lists from the settings.
-    explicit FileHandler(GmModel* model, OvMainWindow* mainWindow);
+    explicit FileHandler(GmModel* model, FileHandlerWindow* mainWindow);
     ~FileHandler() override;
 
     static FileHandler* instance();
@@ -106,8 +107,11 @@ private:
     void warn(const QString& text);
     int changeCounter() const;
 
+    // The boxes' parent: the main window, or null without one.
+    QWidget* dialogParent() const;
+
     GmModel* model_;
-    OvMainWindow* mainWindow_;
+    FileHandlerWindow* mainWindow_;
     QList<int> readableProjectVersions_;
     QString cutoutFileName_;
     int exportFileType_ = ExportPng;

@@ -1,5 +1,6 @@
 // FileHandler: saving the cut-out, saving and loading projects.
 #include "files/FileHandler.h"
+#include "files/FileHandlerWindow.h"
 
 #include "model/GmModel.h"
 #include "files/ProjectDocument.h"
@@ -9,7 +10,6 @@
 #include "model/ZembraThread.h"
 #include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
-#include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ bool FileHandler::fileSaveAsSlot()
 bool FileHandler::saveCutoutAs(const QString& proposal)
 {
     QString filter;
-    QString name = ShellPrompts::saveFileName(mainWindow_, tr("Save As", "[ov3]"),
+    QString name = ShellPrompts::saveFileName(dialogParent(), tr("Save As", "[ov3]"),
                                               cutoutFileName_.isEmpty() ? proposal : cutoutFileName_,
                                               cutoutSaveFilters(), &filter);
     if (name.isEmpty())
@@ -91,7 +91,7 @@ bool FileHandler::saveCutoutAs(const QString& proposal)
     } else if (exportTypeOfSuffix(info.suffix()) == 0) {
         const QString chosen = info.fileName();
         name = QDir(info.absolutePath()).filePath(info.completeBaseName() + extension);
-        ShellPrompts::message(mainWindow_, QMessageBox::Warning, tr("Save As", "[ov3]"),
+        ShellPrompts::message(dialogParent(), QMessageBox::Warning, tr("Save As", "[ov3]"),
                               tr("<p>To preserve the transparency of the background, cut-outs can be saved only in "
                                  "PNG or TIF format.</p><p>The filename: <font color=blue>%1</font> will be replaced "
                                  "by <font color=blue>%3</font></p>",
@@ -99,7 +99,7 @@ bool FileHandler::saveCutoutAs(const QString& proposal)
                                   .arg(chosen, QFileInfo(name).fileName()));
     }
     if (QFileInfo::exists(name) &&
-        !ShellPrompts::askYesNo(mainWindow_, tr("Save As", "[ov3]"),
+        !ShellPrompts::askYesNo(dialogParent(), tr("Save As", "[ov3]"),
                                 tr("%1 already exists.\nDo you want to replace it?", "[all]")
                                     .arg(QDir::toNativeSeparators(name))))
         return false;
@@ -164,14 +164,14 @@ void FileHandler::projectSaveAsSlot()
     const QString proposal = QStringLiteral("%1/%2.%3")
                                  .arg(lastImageDir(), QFileInfo(source->fileName()).completeBaseName(),
                                       ProjectFile::extension());
-    QString name = ShellPrompts::saveFileName(mainWindow_, tr("Save Project", "[ov3]"), proposal,
+    QString name = ShellPrompts::saveFileName(dialogParent(), tr("Save Project", "[ov3]"), proposal,
                                               ProjectFile::dialogFilter());
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix() != ProjectFile::extension())
         name += QStringLiteral(".%1").arg(ProjectFile::extension());
     if (QFileInfo::exists(name) &&
-        !ShellPrompts::askYesNo(mainWindow_, tr("Save Project", "[ov3]"),
+        !ShellPrompts::askYesNo(dialogParent(), tr("Save Project", "[ov3]"),
                                 tr("%1 already exists.\nDo you want to replace it?", "[all]")
                                     .arg(QDir::toNativeSeparators(name))))
         return;
@@ -267,7 +267,7 @@ void FileHandler::projectLoadSlot()
     if (mainWindow_ &&
         !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
         return;
-    const QString name = ShellPrompts::openFileName(mainWindow_, tr("Load Project", "[ov3]"), lastImageDir(),
+    const QString name = ShellPrompts::openFileName(dialogParent(), tr("Load Project", "[ov3]"), lastImageDir(),
                                                     ProjectFile::dialogFilter());
     if (!name.isEmpty())
         loadProject(name);

@@ -2,7 +2,6 @@
 
 #include "files/JpegHeaderReader.h"
 #include "files/RgbaFileIo.h"
-#include "model/OvSourceImage.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -119,4 +118,33 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
         throw std::bad_alloc();
     out = image;
     return Decoded;
+}
+
+QImage orientedImage(const QImage& stored, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || stored.isNull())
+        return stored;
+    const QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
+    const int w = in.width(), h = in.height();
+    const bool turned = orientation >= 5;
+    QImage out(turned ? h : w, turned ? w : h, QImage::Format_RGBA8888);
+    if (out.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < h; ++y) {
+        const quint32* row = reinterpret_cast<const quint32*>(in.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int dx = x, dy = y;
+            switch (orientation) {
+            case 2: dx = w - 1 - x; break;
+            case 3: dx = w - 1 - x; dy = h - 1 - y; break;
+            case 4: dy = h - 1 - y; break;
+            case 5: dx = y; dy = x; break;
+            case 6: dx = h - 1 - y; dy = x; break;
+            case 7: dx = h - 1 - y; dy = w - 1 - x; break;
+            case 8: dx = y; dy = w - 1 - x; break;
+            }
+            reinterpret_cast<quint32*>(out.scanLine(dy))[dx] = row[x];
+        }
+    }
+    return out;
 }

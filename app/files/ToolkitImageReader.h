@@ -39,4 +39,8 @@ public:
     static constexpr qint64 MaxDrawingPixels = 40000000;
 };
 
+// The upright form of a stored image for EXIF orientation 1..8. Throws
+// std::bad_alloc when the turned copy does not fit in memory.
+QImage orientedImage(const QImage& stored, int orientation);
+
 #endif

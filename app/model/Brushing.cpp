@@ -1,9 +1,9 @@
 #include "model/Brushing.h"
 
+#include "model/BrushSettings.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ShapeGeometry.h"
-#include "workspace/BrushingTool.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -22,7 +22,7 @@ QSize workingSize()
 
 double Brushing::brushSize()
 {
-    return BrushingTool::brushSize();
+    return BrushSettings::brushSize();
 }
 
 Brushing::Brushing(const QColor& colour) : QImage(workingSize(), QImage::Format_MonoLSB), colour_(colour)

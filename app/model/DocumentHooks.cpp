@@ -1,6 +1,6 @@
 #include "model/DocumentHooks.h"
 
-#include "workspace/WorkspaceHooks.h"
+#include "shell/AppIdentity.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +22,20 @@ Hooks& hooks()
 {
     static Hooks h;
     return h;
+}
+
+// Set by the windows while they live; reset() leaves them.
+struct Registrations {
+    DocumentHooks::WarningHook warning;
+    DocumentHooks::InternalErrorHook internalError;
+    QPointer<QWidget> dialogParent;
+    DocumentHooks::ViewTabHook viewTab;
+};
+
+Registrations& registrations()
+{
+    static Registrations r;
+    return r;
 }
 
 }  // namespace
@@ -51,7 +65,7 @@ bool DocumentHooks::confirmResolutionChange()
         "GmModel",
         "<p>When changing resolution, the image will be reverted, and masks laid down in the workspace will be "
         "lost.</p><p>Do you wish to continue?</p>");
-    return QMessageBox::question(WorkspaceHooks::mainWindow.data(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(mainWindow().data(), title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -66,7 +80,7 @@ void DocumentHooks::setBusy(bool busy)
         hooks().busy(busy);
         return;
     }
-    QWidget* window = WorkspaceHooks::mainWindow.data();
+    QWidget* window = mainWindow().data();
     if (busy) {
         if (window)
             window->setEnabled(false);
@@ -86,4 +100,71 @@ void DocumentHooks::setBusyHook(BusyHook hook)
 void DocumentHooks::reset()
 {
     hooks() = Hooks();
+}
+
+void DocumentHooks::warning(const QString& title, const QString& text)
+{
+    if (registrations().warning) {
+        registrations().warning(title, text);
+        return;
+    }
+    QMessageBox::warning(registrations().dialogParent, title, text, QMessageBox::Ok);
+}
+
+void DocumentHooks::internalError(const QString& command, const QString& error)
+{
+    if (registrations().internalError) {
+        registrations().internalError(command, error);
+        return;
+    }
+    const QString text =
+        QCoreApplication::translate("OvMainWindow",
+                                    "<p>%1 has detected an internal error:</p><p><center>%2</center></p>"
+                                    "<p>while performing the operation:</p><p><center>%3</center></p>")
+            .arg(productName(), error, command);
+    QMessageBox::critical(registrations().dialogParent, QCoreApplication::translate("OvMainWindow", "Internal Error"),
+                          text);
+}
+
+void DocumentHooks::setWarningHook(WarningHook hook)
+{
+    registrations().warning = std::move(hook);
+}
+
+void DocumentHooks::setInternalErrorHook(InternalErrorHook hook)
+{
+    registrations().internalError = std::move(hook);
+}
+
+void DocumentHooks::setDialogParent(QWidget* parent)
+{
+    registrations().dialogParent = parent;
+}
+
+void DocumentHooks::showViewTab(ViewTab tab)
+{
+    if (registrations().viewTab)
+        registrations().viewTab(tab);
+}
+
+void DocumentHooks::setViewTabHook(ViewTabHook hook)
+{
+    registrations().viewTab = std::move(hook);
+}
+
+QPointer<QWidget>& DocumentHooks::mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+std::function<bool()>& DocumentHooks::showObjectEdgesHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+bool DocumentHooks::showObjectEdges()
+{
+    return !showObjectEdgesHook() || showObjectEdgesHook()();
 }

@@ -5,7 +5,7 @@
 // image through commands on the one command thread, keeps the engine's undo
 // and redo counts, and announces changes by signals.
 //
-// Main thread only. The methods live in three files:
+// Main thread only. The methods live in five files:
 //   GmModel.cpp         construction, images, resolution, dirty rectangles
 //   GmModelSession.cpp  opening, closing and the engine session
 //   GmModelTargets.cpp  the target lists, the active patch, rubber bands

@@ -2,6 +2,8 @@
 // the model's actions submit.
 #include "model/GmModel.h"
 
+#include "model/BrushSettings.h"
+#include "model/DocumentHooks.h"
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/ZeCmdAutoFill.h"
@@ -10,7 +12,6 @@
 #include "model/ZeCmdProtect.h"
 #include "model/ZeCmdSelect.h"
 
-#include "workspace/ImageView.h"
 
 #include <QAction>
 
@@ -69,8 +70,7 @@ void GmModel::clearMaskInActiveRegionSlot()
 {
     if (!activeRegion_)
         return;
-    if (ImageView* view = ImageView::instance())
-        view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+    DocumentHooks::showViewTab(DocumentHooks::WorkspaceTab);
     submit(ZeCmdSelect::inPatch(this, activeRegion_, ZE_KEEP | ZE_DROP | ZE_BLEND, ZE_UNASSIGNED));
 }
 
@@ -103,15 +103,14 @@ void GmModel::autoFillWithDeleteSlot()
 
 void GmModel::generateMaskSlot()
 {
-    if (ImageView* view = ImageView::instance())
-        view->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+    DocumentHooks::showViewTab(DocumentHooks::CutoutTab);
     submit(ZeCmdGenerateMask::wholeImage(this));
 }
 
 void despeckleSelection(int kind)
 {
     GmModel* model = GmModel::instance();
-    model->submit(new ZeCmdDespeckleSelection(model, kind));
+    model->submit(new ZeCmdDespeckleSelection(model, kind, BrushSettings::cleanStrength()));
 }
 
 void despeckleLastSelection()

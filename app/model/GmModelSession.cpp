@@ -2,6 +2,7 @@
 #include "model/GmModel.h"
 
 #include "model/ArrowTarget.h"
+#include "model/BrushSettings.h"
 #include "model/DocumentHooks.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
@@ -16,8 +17,6 @@
 #include "model/ZeCmdNumAvailableUndoRedo.h"
 #include "model/ZembraThread.h"
 #include "options/values/AppPreferences.h"
-#include "workspace/BrushingTool.h"
-#include "workspace/CleanTool.h"
 
 #include <QWidget>
 
@@ -86,8 +85,9 @@ bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin
     // Sized from the full image: the working image itself is built only once
     // the queue is idle, since the engine's scaler must not run beside it.
     const int m = std::min(workingSide(width, resolution_), workingSide(height, resolution_));
-    BrushingTool::setBrushSize(m / 10);
-    CleanTool::setStrength(m / 50);
+    BrushSettings::setBrushSize(m / 10);
+    BrushSettings::setCleanStrength(m / 50);
+    emit cursorChanged(nullptr);
     return true;
 }
 
@@ -254,6 +254,7 @@ void GmModel::setResolution(int factor)
     endSession(nullptr, nullptr);
     resolution_ = factor;
     openSession(GmSession::ResetSettings);
-    BrushingTool::setBrushSize(int(float(BrushingTool::brushSize()) * (float(old) / float(factor))));
+    BrushSettings::setBrushSize(int(float(BrushSettings::brushSize()) * (float(old) / float(factor))));
+    emit cursorChanged(nullptr);
     emit resolutionChanged(old, factor);
 }

@@ -2,13 +2,13 @@
 #include "model/GmModel.h"
 
 #include "model/ArrowTarget.h"
+#include "model/DocumentHooks.h"
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZembraThread.h"
-#include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -78,7 +78,7 @@ void GmModel::setActiveRegion(GmRegion* region, int announce)
         updateDeleteShortcuts(region);
         // The canvas now draws the other set of edge outlines.
         GmRegion* analysed = region ? region : old;
-        if ((!old || !region) && WorkspaceHooks::showObjectEdges() && analysed &&
+        if ((!old || !region) && DocumentHooks::showObjectEdges() && analysed &&
             analysed->smeg()->analysisSession() && imageSmeg_->analysisSession())
             signalDirtyImageSlot(NoPatchPreview);
         emitTargetDirtyRects(boundsOf(old), boundsOf(region));

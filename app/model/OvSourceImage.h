@@ -121,7 +121,5 @@ private:
 QTransform exifOrientationMatrix(const QString& path);
 // Replaces the image by its upright form.
 void applyExifOrientation(const QString& path, QImage& image);
-// The upright form of a stored image for EXIF orientation 1..8.
-QImage orientedImage(const QImage& stored, int orientation);
 
 #endif

@@ -2,11 +2,11 @@
 #include "model/OvSourceImage.h"
 
 #include "files/JpegHeaderReader.h"
+#include "model/DocumentHooks.h"
 #include "model/ModelLog.h"
 #include "files/RgbaFileIo.h"
 #include "files/ToolkitImageReader.h"
 #include "shell/AppIdentity.h"
-#include "shell/OvDialogs.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -21,7 +21,7 @@ OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
         loadFile(path);
     } catch (const ImageTooLarge& large) {
         valid_ = false;
-        OvDialogs::warning(productName(),
+        DocumentHooks::warning(productName(),
                            tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
                                tr("The image has %1 x %2 pixels; the largest image that can be opened has %3 "
                                   "million pixels.")
@@ -31,11 +31,11 @@ OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
         return;
     } catch (const std::bad_alloc&) {
         valid_ = false;
-        OvDialogs::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
+        DocumentHooks::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
         return;
     }
     if (!valid_) {
-        OvDialogs::warning(productName(),
+        DocumentHooks::warning(productName(),
                            tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
                                tr("If you have Adobe Photoshop you could try loading the file into it, and "
                                   "applying the %1 filter there.")
@@ -222,35 +222,6 @@ void OvSourceImage::restore(const QVariantMap& map)
     }
     init();
     valid_ = storedValid;
-}
-
-QImage orientedImage(const QImage& stored, int orientation)
-{
-    if (orientation < 2 || orientation > 8 || stored.isNull())
-        return stored;
-    const QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
-    const int w = in.width(), h = in.height();
-    const bool turned = orientation >= 5;
-    QImage out(turned ? h : w, turned ? w : h, QImage::Format_RGBA8888);
-    if (out.isNull())
-        throw std::bad_alloc();
-    for (int y = 0; y < h; ++y) {
-        const quint32* row = reinterpret_cast<const quint32*>(in.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (orientation) {
-            case 2: dx = w - 1 - x; break;
-            case 3: dx = w - 1 - x; dy = h - 1 - y; break;
-            case 4: dy = h - 1 - y; break;
-            case 5: dx = y; dy = x; break;
-            case 6: dx = h - 1 - y; dy = x; break;
-            case 7: dx = h - 1 - y; dy = w - 1 - x; break;
-            case 8: dx = y; dy = w - 1 - x; break;
-            }
-            reinterpret_cast<quint32*>(out.scanLine(dy))[dx] = row[x];
-        }
-    }
-    return out;
 }
 
 namespace {

@@ -4,16 +4,15 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZembraThread.h"
-#include "workspace/CleanTool.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
-ZeCmdDespeckleSelection::ZeCmdDespeckleSelection(GmModel* model, int kind)
+ZeCmdDespeckleSelection::ZeCmdDespeckleSelection(GmModel* model, int kind, int strength)
     : ZembraCommand(model, QCoreApplication::translate("ZeCmdDespeckleSelection", "Cleaning...")),
       kind_(kind),
-      strength_((unsigned char)std::min(std::max(CleanTool::strength(), 0), 255))
+      strength_((unsigned char)std::min(std::max(strength, 0), 255))
 {
 }
 

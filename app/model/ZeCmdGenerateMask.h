@@ -5,8 +5,9 @@
 // prepare runs every check first, then copies what the engine reads (the
 // forced edges' points, every patch's mask and blending record) into the
 // command, so targets may be deleted while the engine runs. Patches whose
-// saved preview is still current get status bit 64 for the engine to leave
-// alone; hasFinished takes those marks away again, whatever the outcome.
+// saved preview is still current get the status bit ZE_MASK_DONE (64) for
+// the engine to leave alone; hasFinished takes those marks away again,
+// whatever the outcome.
 #ifndef ORVANE_ZECMDGENERATEMASK_H
 #define ORVANE_ZECMDGENERATEMASK_H
 
@@ -40,8 +41,9 @@ public:
     bool affectsUndoStack() const override { return true; }
 
     // The change counter the whole-image cut-out was submitted at; 1 from the
-    // start of every generation until a whole-image one succeeds. Written on
-    // the command thread, read on the main thread.
+    // start of every generation until a whole-image one succeeds. Set to 1 on
+    // the command thread (execute) and to the counter on the main thread
+    // (hasFinished); read on the main thread (Save and Apply, the saves).
     static int cutoutGeneration();
     static void setCutoutGeneration(int value);
 

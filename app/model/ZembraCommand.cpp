@@ -1,7 +1,7 @@
 #include "model/ZembraCommand.h"
 
+#include "model/DocumentHooks.h"
 #include "shell/AppIdentity.h"
-#include "shell/OvDialogs.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +56,7 @@ void ZembraCommand::reportRefusal(int status) const
     if (operation.endsWith(QLatin1String("...")))
         operation.chop(3);
     qWarning("%s - refused by the engine (status 1)", description_.toUtf8().constData());
-    OvDialogs::warning(productName(),
+    DocumentHooks::warning(productName(),
                        QCoreApplication::translate("ZembraCommand",
                                                    "<p>The image engine refused this operation:</p>"
                                                    "<p><center>%1</center></p><p>Nothing was changed.</p>",

@@ -1,18 +1,20 @@
 // Modal boxes raised by the document side, behind replaceable hooks so that
-// tests (and later the main window) can answer them. Main thread only.
+// tests (and later the main window) can answer them. The boxes and hooks are
+// DocumentHooks' own (the document raises them without reaching up here);
+// these forward. Main thread only.
 #ifndef ORVANE_OVDIALOGS_H
 #define ORVANE_OVDIALOGS_H
 
 #include <QString>
 
-#include <functional>
+#include "model/DocumentHooks.h"
 
 class QWidget;
 
 class OvDialogs {
 public:
-    using WarningHook = std::function<void(const QString& title, const QString& text)>;
-    using InternalErrorHook = std::function<void(const QString& command, const QString& error)>;
+    using WarningHook = DocumentHooks::WarningHook;
+    using InternalErrorHook = DocumentHooks::InternalErrorHook;
 
     // A warning box with one OK button, parented to the main window.
     static void warning(const QString& title, const QString& text);

@@ -191,3 +191,13 @@ void OvMainWindow::homePageSlot()
 {
     QDesktopServices::openUrl(QUrl(distributorSiteUrl()));
 }
+
+int OvMainWindow::startMode() const
+{
+    return OvApp::instance() ? OvApp::instance()->startMode() : StartNormal;
+}
+
+void OvMainWindow::connectSaveCancel(FileHandler* handler)
+{
+    connect(this, &OvMainWindow::saveCancelRequested, handler, &FileHandler::cancelPendingSave);
+}

@@ -14,6 +14,7 @@
 //   OvMainWindowPalette.cpp   the tool palette
 //   OvMainWindowSubWindows.cpp  the panels, the sub-window list and the
 //                             "Options" bar
+//   OvMainWindowResolution.cpp  the working-resolution menu and combo box
 //   OvMainWindowScreenModes.cpp  the screen modes and the Tab key
 //   OvMainWindowLayout.cpp    the saved layout and the default panel places
 //   OvMainWindowImages.cpp    received images, the welcome tip and the
@@ -24,6 +25,8 @@
 // every use checks for that. Main thread only.
 #ifndef ORVANE_OVMAINWINDOW_H
 #define ORVANE_OVMAINWINDOW_H
+
+#include "files/FileHandlerWindow.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -64,7 +67,7 @@ class ToolPalette;
 class ZembraCommand;
 class ZembraThread;
 
-class OvMainWindow : public QMainWindow {
+class OvMainWindow : public QMainWindow, public FileHandlerWindow {
     Q_OBJECT
 public:
     enum ActionId {
@@ -141,6 +144,11 @@ public:
     void addMenuActionsToWindow(QMenu* menu);
     // Keeps or switches to the Workspace tab.
     void showWorkspaceTab();
+
+    // The rest of what the file handler asks of the window.
+    QMainWindow* fileHandlerWidget() override { return this; }
+    int startMode() const override;
+    void connectSaveCancel(FileHandler* handler) override;
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).

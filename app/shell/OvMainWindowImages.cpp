@@ -103,6 +103,12 @@ void OvMainWindow::connectLayoutHooks()
             TipWindow::showActionTip(action);
     };
     WorkspaceHooks::backgroundBrush = [window] { return window ? window->backgroundBrush() : QBrush(Qt::white); };
+    WorkspaceHooks::selectTool = [window](GmTool* tool) {
+        if (window)
+            window->selectToolOrFallback(tool);
+        else
+            tool->installSlot();
+    };
     GmColor::setStatusMessageHook([window](const QString& message) {
         if (!window)
             return;

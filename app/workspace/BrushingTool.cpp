@@ -1,5 +1,6 @@
 #include "workspace/BrushingTool.h"
 
+#include "model/BrushSettings.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/ZeCmdSelect.h"
@@ -22,9 +23,6 @@
 namespace {
 
 int g_liveCount = 0;
-int g_storedSize = 10;
-bool g_pressureActive = false;
-double g_pressureFactor = 1.0;
 
 // The shared options widget and its parts.
 QPointer<QWidget> g_brushOptions;
@@ -54,7 +52,6 @@ BrushingTool::~BrushingTool()
     if (--g_liveCount > 0) {
         setOptionsPage(nullptr);
     } else {
-        g_storedSize = brushSize();
         delete g_brushOptions.data();
     }
 }
@@ -101,6 +98,12 @@ void BrushingTool::buildSharedWidget()
     sizeLayout->addWidget(spin);
     slider->setRange(0, 100);
     slider->setValue(sizeToSlider(spin->value()));
+    // The box holds the size the user last chose; the document's size follows
+    // the box, and the box follows a size the document sets.
+    BrushSettings::setBrushSize(spin->value());
+    connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), BrushSettings::instance(),
+            &BrushSettings::setBrushSize);
+    connect(BrushSettings::instance(), &BrushSettings::brushSizeChanged, spin, &QSpinBox::setValue);
 
     GmModel* model = this->model();
     connect(slider, &QSlider::sliderPressed, model, &GmModel::brushSizeSliderMoved);
@@ -187,7 +190,7 @@ void BrushingTool::mouseRelease(QMouseEvent* event, const ImagePointF& p)
         return;
     stroke_->brushing().extendStroke(p);
     finishStroke();
-    g_pressureActive = false;
+    BrushSettings::setPressureActive(false);
 }
 
 void BrushingTool::cancel()
@@ -223,20 +226,12 @@ void BrushingTool::dropStroke()
 
 int BrushingTool::brushSize()
 {
-    if (!g_sizeSpin)
-        return g_storedSize;
-    const int size = g_sizeSpin->value();
-    if (g_pressureActive)
-        return std::max(1, int(std::ceil(size * g_pressureFactor)));
-    return size;
+    return BrushSettings::brushSize();
 }
 
 void BrushingTool::setBrushSize(int size)
 {
-    if (g_sizeSpin)
-        g_sizeSpin->setValue(size);
-    else
-        g_storedSize = std::clamp(size, 1, 400);
+    BrushSettings::setBrushSize(size);
     emit GmModel::instance()->cursorChanged(nullptr);
 }
 
@@ -267,6 +262,8 @@ void BrushingTool::syncBrushSizeFromSlider(int position)
         g_sizeSpin->setValue(sliderToSize(position));
         g_sizeSpin->blockSignals(blocked);
     }
+    // The box's signals were held back (the slider keeps its own position).
+    BrushSettings::setBrushSize(sliderToSize(position));
     emit brushSizeSliderMoved();
 }
 
@@ -291,22 +288,22 @@ void BrushingTool::setBrushStrengthEnabled(bool enabled)
 
 void BrushingTool::setPressureActive(bool active)
 {
-    g_pressureActive = active;
+    BrushSettings::setPressureActive(active);
 }
 
 void BrushingTool::setPressureFactor(double factor)
 {
-    g_pressureFactor = factor;
+    BrushSettings::setPressureFactor(factor);
 }
 
 bool BrushingTool::pressureActive()
 {
-    return g_pressureActive;
+    return BrushSettings::pressureActive();
 }
 
 double BrushingTool::pressureFactor()
 {
-    return g_pressureFactor;
+    return BrushSettings::pressureFactor();
 }
 
 QSlider* BrushingTool::sizeSlider()

@@ -2,8 +2,9 @@
 // options all brush tools share (size 1..400 with pen pressure, strength
 // 0..7, and a page stack with each brush's own page), turns presses, drags
 // and releases into a stroke shape, and hands the finished stroke to its
-// subclass. The brush size here is the one size of the program: strokes,
-// the canvas outline and the model read it. Main thread only.
+// subclass. The brush size is the document's (BrushSettings): the size box
+// writes it, and the static size functions here forward to it. Main thread
+// only.
 #ifndef ORVANE_BRUSHINGTOOL_H
 #define ORVANE_BRUSHINGTOOL_H
 
@@ -48,11 +49,10 @@ public:
     // own page to the page stack.
     QWidget* optionsWidget();
 
-    // In workspace pixels: the spin box value, scaled by the pen pressure
-    // while a pressure stroke is active (at least 1); the stored size (10 at
-    // start) while the options widget does not exist.
+    // In workspace pixels: BrushSettings::brushSize(), the size box's value
+    // scaled by the pen pressure while a pressure stroke is active.
     static int brushSize();
-    // Clamped to 1..400; the canvas redraws the brush outline.
+    // Clamped to 1..400 (the box follows); the canvas redraws the brush outline.
     static void setBrushSize(int size);
     static int sizeToSlider(int size);
     static int sliderToSize(int position);

@@ -1,5 +1,6 @@
 #include "workspace/CleanTool.h"
 
+#include "model/BrushSettings.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
@@ -17,7 +18,6 @@
 
 namespace {
 QPointer<ParameterStack> g_cleanStack;
-int g_storedStrength = 3;
 }  // namespace
 
 CleanTool::CleanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
@@ -40,19 +40,20 @@ CleanTool::CleanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionH
     stack->addParameter(QStringLiteral("Strength"), strengthLabel_, 1, 20, 3, QString(), nullptr, nullptr, false);
     stack->setParameterHelp(QStringLiteral("Strength"), tr("Maximum size of the holes that will be filled"),
                             QString());
-    // The stored strength (set by the model before the page existed) carries over.
-    stack->spinBox(QStringLiteral("Strength"))->setValue(g_storedStrength);
+    // The document's strength (set when an image opened, maybe before the
+    // page existed) carries over; from now on the box writes it.
+    QSpinBox* spin = stack->spinBox(QStringLiteral("Strength"));
+    spin->setValue(BrushSettings::cleanStrength());
+    connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), BrushSettings::instance(),
+            &BrushSettings::setCleanStrength);
+    connect(BrushSettings::instance(), &BrushSettings::cleanStrengthChanged, spin, &QSpinBox::setValue);
     layout->addWidget(stack);
     layout->addWidget(new QWidget, 1);
     g_cleanStack = stack;
     setOptionsPage(page);
 }
 
-CleanTool::~CleanTool()
-{
-    if (g_cleanStack)
-        g_storedStrength = g_cleanStack->value(QStringLiteral("Strength"));
-}
+CleanTool::~CleanTool() = default;
 
 QCursor CleanTool::cursor() const
 {
@@ -97,15 +98,12 @@ void CleanTool::deactivate(GmTool*)
 
 int CleanTool::strength()
 {
-    return g_cleanStack ? g_cleanStack->value(QStringLiteral("Strength")) : g_storedStrength;
+    return BrushSettings::cleanStrength();
 }
 
 void CleanTool::setStrength(int strength)
 {
-    if (g_cleanStack)
-        g_cleanStack->spinBox(QStringLiteral("Strength"))->setValue(strength);
-    else
-        g_storedStrength = std::clamp(strength, 1, 20);
+    BrushSettings::setCleanStrength(strength);
 }
 
 ParameterStack* CleanTool::parameterStack()

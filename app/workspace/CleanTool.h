@@ -22,9 +22,10 @@ public:
     void activate(GmTool* previous) override;
     void deactivate(GmTool* next) override;
 
-    // The page's "Strength"; the stored strength (3 at start) without a page.
+    // The page's "Strength": the document's BrushSettings::cleanStrength(),
+    // which the page writes (3 at start).
     static int strength();
-    // Clamped to 1..20.
+    // Clamped to 1..20 (the page follows).
     static void setStrength(int strength);
     static ParameterStack* parameterStack();
 

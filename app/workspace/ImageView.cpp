@@ -1,5 +1,6 @@
 #include "workspace/ImageView.h"
 
+#include "model/DocumentHooks.h"
 #include "workspace/GmAction.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/HelpLinks.h"
@@ -21,6 +22,13 @@ ImageView::ImageView(GmModel* model, QWidget* mainWindow)
       tabGroup_(new QActionGroup(this))
 {
     g_view = this;
+    // Edits of the document ask for a tab without knowing the view.
+    DocumentHooks::setViewTabHook([](DocumentHooks::ViewTab tab) {
+        if (ImageView* view = ImageView::instance()) {
+            const int wanted = tab == DocumentHooks::CutoutTab ? Cutout : Workspace;
+            view->ensureViewTab(wanted, wanted);
+        }
+    });
     tabGroup_->setExclusive(true);
     // The bar's changes pass through the view, which maps a tab to its page.
     connect(tabBar_, &QTabBar::currentChanged, this, &ImageView::currentTabChanged);

@@ -1,5 +1,8 @@
 #include "workspace/WorkspaceHooks.h"
 
+#include "model/DocumentHooks.h"
+#include "workspace/GmTool.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -14,11 +17,12 @@ std::function<void(QDropEvent*)> WorkspaceHooks::dropImage;
 std::function<QBrush()> WorkspaceHooks::backgroundBrush;
 std::function<void()> WorkspaceHooks::clearColourHighlight;
 std::function<bool()> WorkspaceHooks::colourHighlightShown;
-std::function<bool()> WorkspaceHooks::showObjectEdges;
+std::function<bool()>& WorkspaceHooks::showObjectEdges = DocumentHooks::showObjectEdgesHook();
 std::function<QList<QAction*>()> WorkspaceHooks::imageMenuActions;
 std::function<QAction*()> WorkspaceHooks::patchPanelToggle;
 std::function<QAction*()> WorkspaceHooks::colourWorkspaceToggle;
-QPointer<QWidget> WorkspaceHooks::mainWindow;
+std::function<void(GmTool*)> WorkspaceHooks::selectTool;
+QPointer<QWidget>& WorkspaceHooks::mainWindow = DocumentHooks::mainWindow();
 bool WorkspaceHooks::restoringAfterPan = false;
 
 void WorkspaceHooks::reset()
@@ -38,6 +42,7 @@ void WorkspaceHooks::reset()
     imageMenuActions = [] { return QList<QAction*>(); };
     patchPanelToggle = [] { return static_cast<QAction*>(nullptr); };
     colourWorkspaceToggle = [] { return static_cast<QAction*>(nullptr); };
+    selectTool = [](GmTool* tool) { tool->installSlot(); };
     mainWindow = nullptr;
     restoringAfterPan = false;
 }

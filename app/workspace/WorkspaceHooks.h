@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class GmTool;
 class QAction;
 class QDropEvent;
 class QKeySequence;
@@ -35,8 +36,9 @@ struct WorkspaceHooks {
     // Whether the colour workspace is visible and highlights colours (default false).
     static std::function<bool()> colourHighlightShown;
     // Whether the view options' "Show Object Edges" box is checked (default
-    // true: the action starts checked).
-    static std::function<bool()> showObjectEdges;
+    // true: the action starts checked). The document reads it too: this is
+    // DocumentHooks' own hook.
+    static std::function<bool()>& showObjectEdges;
     // The canvas menu when no target is active: the main window's image
     // actions; a null entry is a separator.
     static std::function<QList<QAction*>()> imageMenuActions;
@@ -44,8 +46,13 @@ struct WorkspaceHooks {
     static std::function<QAction*()> patchPanelToggle;
     static std::function<QAction*()> colourWorkspaceToggle;
 
-    // The main window (parent of the shared action group and of menus); may be null.
-    static QPointer<QWidget> mainWindow;
+    // Selects a tool, or a fall-back when it cannot work (default: the tool
+    // installs itself; the main window knows the fall-backs).
+    static std::function<void(GmTool* tool)> selectTool;
+
+    // The main window (parent of the shared action group and of menus); may
+    // be null. The same pointer as DocumentHooks::mainWindow().
+    static QPointer<QWidget>& mainWindow;
     // Set while the main window holds a tool to restore after a temporary pan:
     // selecting a tool then leaves the view tab alone.
     static bool restoringAfterPan;

@@ -11,7 +11,6 @@
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspaceSelectTool.h"
 #include "options/values/GmColor.h"
-#include "shell/OvMainWindow.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QCheckBox>
@@ -101,10 +100,7 @@ void ColourWorkspace::hideEvent(QHideEvent* event)
     GmTool* previous = selectTool_->previousTool();
     if (!previous)
         return;
-    if (OvMainWindow* main = OvMainWindow::instance())
-        main->selectToolOrFallback(previous);
-    else
-        previous->installSlot();
+    WorkspaceHooks::selectTool(previous);
 }
 
 void ColourWorkspace::toUnassigned()

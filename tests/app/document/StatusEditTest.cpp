@@ -2,6 +2,7 @@
 // undo and redo counts, fills, protection and forced edges.
 #include "PaintedDocumentFixture.h"
 
+#include "model/BrushSettings.h"
 #include "model/Brushing.h"
 #include "model/CommandTips.h"
 #include "model/ForcedEdge.h"
@@ -85,7 +86,7 @@ TEST_F(StatusEditTest, DespeckleOfEveryKindRuns)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     stroke(ZE_KEEP, {{8, 4}, {8, 44}});
-    thread_->submit(new ZeCmdDespeckleSelection(model_, 14));
+    thread_->submit(new ZeCmdDespeckleSelection(model_, 14, BrushSettings::cleanStrength()));
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(thread_->isEngineDead());
     EXPECT_EQ(statusAt(8, 24) & 15, ZE_KEEP);

@@ -5,7 +5,7 @@
 #include <QBitmap>
 #include "model/GmBrushing.h"
 #include "model/StreamTypes.h"
-#include "workspace/BrushingTool.h"
+#include "model/BrushSettings.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        BrushingTool::setBrushSize(5);
+        BrushSettings::setBrushSize(5);
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 {
     setResolution(2);
     // The model rescales the brush with the factor; the stroke uses size 5 here.
-    BrushingTool::setBrushSize(5);
+    BrushSettings::setBrushSize(5);
     Brushing stroke{QColor(Qt::red)};
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));

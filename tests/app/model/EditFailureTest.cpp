@@ -3,6 +3,7 @@
 // reports, and no later step may run.
 #include "FakeZembra.h"
 
+#include "model/BrushSettings.h"
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
@@ -66,7 +67,9 @@ TEST_F(EditFailureTest, AFailedMiddleStepIsReportedAndEndsTheCommand)
         Calls calls;
     };
     const auto clean = [](int kind) {
-        return [kind](GmModel* model, GmRegion*) { return new ZeCmdDespeckleSelection(model, kind); };
+        return [kind](GmModel* model, GmRegion*) {
+            return new ZeCmdDespeckleSelection(model, kind, BrushSettings::cleanStrength());
+        };
     };
     const Row rows[] = {
         {"clean keep and drop, first despeckle out of memory", clean(ZE_KEEP | ZE_DROP), {0, 0, ZE_OUT_OF_MEMORY},

@@ -1,7 +1,7 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "files/RgbaFileIo.h"
-#include "shell/OvDialogs.h"
+#include "model/DocumentHooks.h"
 
 #include "FakeZembra.h"
 
@@ -24,13 +24,13 @@ protected:
     {
         fakezembra::reset();
         GmModel::instance()->setResolution(1);
-        OvDialogs::setWarningHook([this](const QString&, const QString& text) { warnings_.append(text); });
-        OvDialogs::setInternalErrorHook([this](const QString& c, const QString& e) { errors_.append(c + "|" + e); });
+        DocumentHooks::setWarningHook([this](const QString&, const QString& text) { warnings_.append(text); });
+        DocumentHooks::setInternalErrorHook([this](const QString& c, const QString& e) { errors_.append(c + "|" + e); });
     }
     void TearDown() override
     {
-        OvDialogs::setWarningHook({});
-        OvDialogs::setInternalErrorHook({});
+        DocumentHooks::setWarningHook({});
+        DocumentHooks::setInternalErrorHook({});
         GmModel::instance()->setResolution(1);
     }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }

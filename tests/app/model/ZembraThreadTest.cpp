@@ -2,7 +2,7 @@
 #include "WarningCapture.h"
 
 #include "FakeZembra.h"
-#include "shell/OvDialogs.h"
+#include "model/DocumentHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -181,9 +181,9 @@ TEST_F(ZembraThreadTest, EngineStatusesDecideWhetherTheEngineDies)
 TEST_F(ZembraThreadTest, ARefusalIsToldByName)
 {
     QStringList warnings;
-    OvDialogs::setWarningHook([&warnings](const QString&, const QString& text) { warnings.append(text); });
+    DocumentHooks::setWarningHook([&warnings](const QString&, const QString& text) { warnings.append(text); });
     struct Restore {
-        ~Restore() { OvDialogs::setWarningHook({}); }
+        ~Restore() { DocumentHooks::setWarningHook({}); }
     } restore;
     QSignalSpy emptied(thread_.get(), &ZembraThread::queueEmptied);
     fakezembra::setAnalyseResult(1);

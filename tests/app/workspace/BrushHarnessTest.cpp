@@ -1,6 +1,7 @@
 // The working surface with the real engine: strokes painted with synthetic
 // mouse events on the canvas reach the status image through the command
 // thread, the canvas shows them at the mask opacity, and undo restores.
+#include "model/BrushSettings.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
 #include "model/Rectangle.h"
@@ -14,6 +15,7 @@
 #include "workspace/GmAction.h"
 #include "workspace/MaskBrushes.h"
 #include "workspace/NoTool.h"
+#include "workspace/ParameterStack.h"
 
 #include "WorkspaceFixture.h"
 
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include "zembra.h"
@@ -231,6 +234,22 @@ TEST_F(BrushHarnessTest, KeepDropAndProtectStrokesShowAndUndo)
     EXPECT_EQ(statusAt(30, 20) & 15, ZE_UNASSIGNED);
     grab = canvas()->grab().toImage();
     EXPECT_EQ(grab.pixelColor(widgetAt({30.5, 20.5})), Left);
+}
+
+// The strength is the document's: the page writes it, and the one an
+// opened image sets shows on the page; the clean command is built with it.
+TEST_F(BrushHarnessTest, CleanStrengthPageAndTheDocumentFollowEachOther)
+{
+    ASSERT_TRUE(CleanTool::parameterStack());
+    QSpinBox* spin = CleanTool::parameterStack()->spinBox(QStringLiteral("Strength"));
+    ASSERT_TRUE(spin);
+    BrushSettings::setCleanStrength(9);
+    EXPECT_EQ(spin->value(), 9);
+    spin->setValue(4);
+    EXPECT_EQ(BrushSettings::cleanStrength(), 4);
+    EXPECT_EQ(CleanTool::strength(), 4);
+    BrushSettings::setCleanStrength(50);
+    EXPECT_EQ(spin->value(), 20);
 }
 
 TEST_F(BrushHarnessTest, CleanToolFillsAHoleOfTheKindClicked)

@@ -1,5 +1,6 @@
 // The brush tools without the engine: the shared options, the size mappings
 // and keys, pen pressure, usability, protect boxes and stroke capture.
+#include "model/BrushSettings.h"
 #include "model/DocumentHooks.h"
 #include "model/Brushing.h"
 #include "model/GmBrushing.h"
@@ -90,6 +91,26 @@ TEST_F(BrushToolsTest, SizeAndSliderMappings)
         slider->setValue(row.slider);
         EXPECT_EQ(spin->value(), row.size) << row.slider;
     }
+}
+
+// The size is the document's: the box writes it, and a size the document
+// sets (an opened image, a change of resolution) shows in the box.
+TEST_F(BrushToolsTest, TheSizeBoxAndTheDocumentsSizeFollowEachOther)
+{
+    QSpinBox* spin = BrushingTool::sizeSpinBox();
+    QSlider* slider = BrushingTool::sizeSlider();
+    ASSERT_TRUE(spin && slider);
+    BrushSettings::setBrushSize(100);
+    EXPECT_EQ(spin->value(), 100);
+    EXPECT_EQ(slider->value(), 49);
+    spin->setValue(37);
+    EXPECT_EQ(BrushSettings::storedBrushSize(), 37);
+    EXPECT_EQ(Brushing::brushSize(), 37);
+    slider->setValue(100);
+    EXPECT_EQ(BrushSettings::brushSize(), 400);
+    BrushSettings::setBrushSize(0);
+    EXPECT_EQ(spin->value(), 1);
+    EXPECT_EQ(BrushingTool::brushSize(), 1);
 }
 
 TEST_F(BrushToolsTest, BracketKeysStepTheSizeWithinItsRange)

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Checks the application's layers and folders; ctest runs it as check_layers.
+
+    scripts/check-layers.py [source root]
+
+Reads the two explicit file lists of app/CMakeLists.txt (ORVANE_DOCUMENT_SOURCES
+is the document core, ORVANE_UI_SOURCES the user interface) and every
+#include "..." of app/, then fails (exit status 1, one line per fault) when
+  - a file of app/ is in neither list, in both, or a listed file is missing;
+  - a core file includes a UI file;
+  - a folder includes a folder the matrix below does not allow;
+  - an include cycle crosses folders: a class (its header with the .cpp files
+    named after it) that reaches itself again through another folder.
+The include graph is taken per class, not per file: a .cpp belongs to the
+header in its folder whose name is the longest prefix of its own.
+"""
+
+import collections
+import os
+import re
+import sys
+
+# Which folders each folder may include besides itself (options/colour and
+# options/values are folders of their own): the shell sits on top, the
+# panels and the colour workspace on the workspace, everything on the model
+# and the option values. Into shell/ and files/ the core may reach only for
+# their core files (the per-file rule), the UI for leaves and prompts; a
+# cycle through them fails the cycle rule.
+ALLOWED = {
+    "model": {"options/values", "files", "shell"},
+    "options/values": {"shell"},
+    "files": {"model", "options/values", "shell"},
+    "workspace": {"model", "options/values", "shell"},
+    "options": {"model", "options/values", "workspace", "shell"},
+    "options/colour": {"model", "options/values", "workspace"},
+    "shell": {"model", "options/values", "files", "workspace", "options", "options/colour"},
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+LIST = re.compile(r"set\((ORVANE_DOCUMENT_SOURCES|ORVANE_UI_SOURCES)\b(.*?)\)", re.S)
+NOT_LISTED = {"shell/main.cpp"}  # the program's own source, not in a library
+
+
+def read_lists(cmake_path):
+    text = re.sub(r"#[^\n]*", "", open(cmake_path, encoding="utf-8").read())
+    lists = {}
+    for name, body in LIST.findall(text):
+        lists[name] = body.split()
+    for name in ("ORVANE_DOCUMENT_SOURCES", "ORVANE_UI_SOURCES"):
+        if name not in lists:
+            raise SystemExit("check-layers: %s has no set(%s ...)" % (cmake_path, name))
+    return lists["ORVANE_DOCUMENT_SOURCES"], lists["ORVANE_UI_SOURCES"]
+
+
+def app_files(app):
+    found = []
+    for folder, _, names in os.walk(app):
+        for name in names:
+            if name.endswith((".h", ".cpp")):
+                found.append(os.path.relpath(os.path.join(folder, name), app).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def folder_of(path):
+    return os.path.dirname(path)
+
+
+def unit_of(path, headers):
+    folder, name = folder_of(path), os.path.basename(path).rsplit(".", 1)[0]
+    if path.endswith(".cpp"):
+        owners = [h for h in headers.get(folder, ()) if name.startswith(h)]
+        if owners:
+            name = max(owners, key=len)
+    return folder + "/" + name
+
+
+def strongly_connected(nodes, edges):
+    index, low, stack, on_stack, result = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        # Iterative Tarjan: the graph may be deeper than Python's recursion.
+        work = [(v, iter(sorted(edges[v])))]
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for w in successors:
+                if w not in index:
+                    index[w] = low[w] = counter[0]
+                    counter[0] += 1
+                    stack.append(w)
+                    on_stack.add(w)
+                    work.append((w, iter(sorted(edges[w]))))
+                    advanced = True
+                    break
+                if w in on_stack:
+                    low[node] = min(low[node], index[w])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    w = stack.pop()
+                    on_stack.discard(w)
+                    component.append(w)
+                    if w == node:
+                        break
+                result.append(sorted(component))
+
+    for v in sorted(nodes):
+        if v not in index:
+            visit(v)
+    return result
+
+
+def check(root):
+    app = os.path.join(root, "app")
+    core_list, ui_list = read_lists(os.path.join(app, "CMakeLists.txt"))
+    files = app_files(app)
+    errors = []
+
+    core, ui = set(core_list), set(ui_list)
+    for path in sorted(core & ui):
+        errors.append("app/%s: in both ORVANE_DOCUMENT_SOURCES and ORVANE_UI_SOURCES" % path)
+    for path in files:
+        if path not in core and path not in ui and path not in NOT_LISTED:
+            errors.append("app/%s: in no target; add it to ORVANE_DOCUMENT_SOURCES or ORVANE_UI_SOURCES "
+                          "in app/CMakeLists.txt" % path)
+    for path in sorted((core | ui) - set(files)):
+        errors.append("app/CMakeLists.txt: lists app/%s, which does not exist" % path)
+
+    present = set(files)
+    headers = collections.defaultdict(list)
+    for path in files:
+        if path.endswith(".h"):
+            headers[folder_of(path)].append(os.path.basename(path)[:-2])
+
+    edges = collections.defaultdict(set)
+    crossing = collections.defaultdict(list)  # (unit, unit) -> "file -> include"
+    for path in files:
+        text = open(os.path.join(app, path), encoding="utf-8", errors="replace").read()
+        for included in INCLUDE.findall(text):
+            if included not in present:
+                continue  # the engine's zembra.h, base/, platform/, tests' own
+            source_folder, target_folder = folder_of(path), folder_of(included)
+            if path in core and included not in core:
+                errors.append('app/%s: includes "%s", a UI file (orvane_ui); the document core '
+                              "(orvane_document) includes no UI file: talk upward through a hook, an "
+                              "interface or a signal" % (path, included))
+            if source_folder != target_folder and target_folder not in ALLOWED.get(source_folder, ()):
+                errors.append('app/%s: includes "%s": folder %s may not include folder %s'
+                              % (path, included, source_folder or ".", target_folder or "."))
+            a, b = unit_of(path, headers), unit_of(included, headers)
+            if a != b:
+                edges[a].add(b)
+                if source_folder != target_folder:
+                    crossing[(a, b)].append('app/%s -> "%s"' % (path, included))
+
+    units = {unit_of(path, headers) for path in files}
+    for component in strongly_connected(units, edges):
+        folders = sorted({folder_of(u) for u in component})
+        if len(folders) < 2:
+            continue
+        members = set(component)
+        by_pair = collections.defaultdict(list)
+        for (a, b), lines in sorted(crossing.items()):
+            if a in members and b in members:
+                by_pair[(folder_of(a), folder_of(b))].extend(lines)
+        # The lighter direction of a folder pair is usually the one to cut:
+        # it is listed whole, the heavier one by its first includes.
+        parts = []
+        for (a, b), lines in sorted(by_pair.items(), key=lambda item: len(item[1])):
+            shown = lines if len(lines) <= 3 else lines[:3] + ["..."]
+            parts.append("%s -> %s (%d): %s" % (a, b, len(lines), "; ".join(shown)))
+        errors.append("include cycle across folders %s through %d classes; its includes across folders: %s"
+                      % (", ".join(folders), len(component), " | ".join(parts)))
+    return errors
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    errors = check(root)
+    for line in errors:
+        print("check-layers: " + line)
+    if errors:
+        print("check-layers: %d fault(s)" % len(errors))
+        return 1
+    print("check-layers: layers and folders hold")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
