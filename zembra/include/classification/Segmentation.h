@@ -33,6 +33,7 @@
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
 #include "utility/WorkDispenser.h"
+#include "zembra.h"
 
 #include <blitz/array.h>
 
@@ -138,7 +139,7 @@ struct ClassificationState {
 struct EditState {
     unsigned char editStatus = 0;
     ostrel::utility::PixelBox editBox = ostrel::utility::PixelBox::empty();
-    int editMode = 0;
+    int editMode = ZE_SELECT_PAINT;  // ZeSelectMode of the last selection
     unsigned char editWriteMask = 0;
     unsigned char editOtherStatus = 0;
     unsigned char editAllowMask = 0;
