@@ -21,6 +21,7 @@
 
 #include "model/ImageCoords.h"
 #include "model/GmRegion.h"
+#include "model/PaintMode.h"
 
 class ArrowTarget;
 class QActionGroup;
@@ -65,6 +66,7 @@ public:
     virtual QColor maskColour() const;
     // Default: the model holds a source image.
     virtual bool isUsable() const;
+    // The PaintMode the canvas paints `target` in while this tool is current.
     virtual int targetDrawMode(ArrowTarget* target) const;
     virtual GmTool* previousTool() const;
     virtual void activate(GmTool* previous) = 0;
