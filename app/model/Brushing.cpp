@@ -142,7 +142,7 @@ bool Brushing::contains(const QPointF& p) const
 void Brushing::paint(QPainter* painter, const QRectF& exposed, int mode, int flag, double handleSize)
 {
     noteHandleSize(handleSize);
-    if (mode == 0)
+    if (mode == PaintNothing)
         return;
     const QRectF r = exposed.intersected(boundingRect());
     if (r.width() <= 0 || r.height() <= 0)
@@ -157,11 +157,11 @@ void Brushing::paint(QPainter* painter, const QRectF& exposed, int mode, int fla
         p.setColor(pen);
         painter->setPen(p);
     }
-    if (mode == 3 && edges_.isEmpty())
-        mode = 1;
-    if (mode > 5)
+    if (mode == PaintOutline && edges_.isEmpty())
+        mode = PaintUnderConstruction;
+    if (mode > PaintWithHandles)
         return;
-    if (mode == 1 || mode == 2) {
+    if (mode == PaintUnderConstruction || mode == PaintArea) {
         const double f = GmModel::instance()->resolution();
         const QTransform saved = painter->transform();
         const QPen savedPen = painter->pen();

@@ -118,7 +118,7 @@ void Polygon::paint(QPainter* painter, const QRectF& exposed, int mode, int flag
     if (!rectsTouch(exposed, boundingRect()))
         return;
     switch (mode) {
-    case 1:
+    case PaintUnderConstruction:
         painter->drawPolyline(points_);
         if (closed() && points_.size() > 2) {
             const QPen pen = painter->pen();
@@ -130,7 +130,7 @@ void Polygon::paint(QPainter* painter, const QRectF& exposed, int mode, int flag
             painter->setPen(pen);
         }
         break;
-    case 4:
+    case PaintFoundEdges:
         if (edges_.bounds().width() > 0 && edges_.bounds().height() > 0) {
             if (closed())
                 edges_.draw(painter, exposed);
@@ -140,11 +140,11 @@ void Polygon::paint(QPainter* painter, const QRectF& exposed, int mode, int flag
             drawArea(painter);
         }
         break;
-    case 2:
-    case 3:
+    case PaintArea:
+    case PaintOutline:
         drawArea(painter);
         break;
-    case 5:
+    case PaintWithHandles:
         drawArea(painter);
         for (const QPointF& v : points_) {
             const QRectF square = handleSquare(v, handleSize_);

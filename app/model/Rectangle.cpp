@@ -94,14 +94,14 @@ void Rectangle::paint(QPainter* painter, const QRectF& exposed, int mode, int fl
     Q_UNUSED(exposed);
     Q_UNUSED(flag);
     noteHandleSize(handleSize);
-    if (mode == 4 && positive(edges_.bounds())) {
+    if (mode == PaintFoundEdges && positive(edges_.bounds())) {
         edges_.draw(painter, exposed);
         return;
     }
-    if (mode < 1 || mode > 5)
+    if (mode < PaintUnderConstruction || mode > PaintWithHandles)
         return;
     painter->drawRect(rect_);
-    if (mode == 5) {
+    if (mode == PaintWithHandles) {
         for (int part : {0, 1, 3, 2})
             painter->drawRect(handleSquare(corner(part), handleSize_));
     }

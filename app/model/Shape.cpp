@@ -52,7 +52,7 @@ std::unique_ptr<QImage> Shape::renderMask(const QPen& pen, const QBrush& brush)
         painter.setBrush(brush);
         painter.translate(-r.x(), -r.y());
         painter.scale(1.0 / f, 1.0 / f);
-        paint(&painter, scaledRect(QRectF(r), f), 2, 0, 0);
+        paint(&painter, scaledRect(QRectF(r), f), PaintArea, 0, 0);
     }
     // A bitmap image holds color0 as 0 and color1 as 1; the indexes stay.
     QImage image = bitmap.toImage().convertToFormat(QImage::Format_MonoLSB).convertToFormat(QImage::Format_Indexed8);

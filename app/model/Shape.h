@@ -1,9 +1,7 @@
 // The interface of every drawn shape (brush stroke, rectangle, polygon), in
 // image coordinates. Each shape also carries its patch's found edges and its
 // saved status mask. Main thread only.
-//
-// Paint modes: 1 outline as lines, 2 and 3 outline or area with the painter's
-// pen and brush, 4 found edges (else as 2), 5 as 2 plus handle squares.
+// Shapes paint in the modes of model/PaintMode.h.
 #ifndef ORVANE_SHAPE_H
 #define ORVANE_SHAPE_H
 
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "model/EdgePolylineSet.h"
+#include "model/PaintMode.h"
 #include "model/PixelState.h"
 #include "model/TargetHit.h"
 

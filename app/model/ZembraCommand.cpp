@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include "zembra.h"
+
 ZembraCommand::ZembraCommand(GmModel* model, const QString& description)
     : model_(model), description_(description)
 {
@@ -50,7 +52,7 @@ bool ZembraCommand::affectsUndoStack() const
 
 void ZembraCommand::reportRefusal(int status) const
 {
-    if (status != 1 || !executed_)
+    if (status != ZE_REJECTED || !executed_)
         return;
     QString operation = description_;
     if (operation.endsWith(QLatin1String("...")))
@@ -67,10 +69,10 @@ void ZembraCommand::reportRefusal(int status) const
 void ZembraCommand::throwOnEngineError(int status) const
 {
     reportRefusal(status);
-    if (status == 3 || status == 8)
+    if (status == ZE_OUT_OF_MEMORY || status == ZE_OUT_OF_MEMORY_FAULT)
         throw Error{status, QCoreApplication::translate("ZembraCommand", "Out of memory",
                                                         "description of Zembra Library error")};
-    if (status == 5)
+    if (status == ZE_FAULTED)
         throw Error{status, QCoreApplication::translate("ZembraCommand", "Zembra library fault",
                                                         "description of Zembra Library error")};
 }

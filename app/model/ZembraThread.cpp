@@ -267,5 +267,5 @@ int ZembraThread::engineProgressCallback(int percent, void* user)
     if (!thread)
         return 0;
     emit thread->commandProgress(percent & 0xFF, user);
-    return (thread->destroying_ || thread->cancelling_) ? 2 : 0;
+    return (thread->destroying_ || thread->cancelling_) ? ZE_CANCELLED : ZE_OK;
 }

@@ -180,7 +180,7 @@ void ArrowTool::mouseDoubleClick(QMouseEvent* event, const ImagePointF&)
 
 int ArrowTool::targetDrawMode(ArrowTarget* target) const
 {
-    return target && target->isActive() ? 5 : 3;
+    return target && target->isActive() ? PaintWithHandles : PaintOutline;
 }
 
 void ArrowTool::activate(GmTool*)

@@ -51,7 +51,7 @@ QCursor ForcedEdgeTool::cursor() const
 
 int ForcedEdgeTool::targetDrawMode(ArrowTarget*) const
 {
-    return 3;
+    return PaintOutline;
 }
 
 int ForcedEdgeTool::currentFeatherWidth()

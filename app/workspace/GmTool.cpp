@@ -177,7 +177,7 @@ bool GmTool::isUsable() const
 
 int GmTool::targetDrawMode(ArrowTarget*) const
 {
-    return 3;
+    return PaintOutline;
 }
 
 GmTool* GmTool::previousTool() const

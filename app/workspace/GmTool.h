@@ -21,6 +21,7 @@
 
 #include "model/ImageCoords.h"
 #include "model/GmRegion.h"
+#include "model/PaintMode.h"
 
 class ArrowTarget;
 class GmModel;
@@ -67,6 +68,7 @@ public:
     virtual QColor maskColour() const;
     // Default: the model holds a source image.
     virtual bool isUsable() const;
+    // The PaintMode the canvas paints `target` in while this tool is current.
     virtual int targetDrawMode(ArrowTarget* target) const;
     virtual GmTool* previousTool() const;
     virtual void activate(GmTool* previous) = 0;

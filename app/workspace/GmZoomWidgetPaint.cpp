@@ -217,8 +217,8 @@ void GmZoomWidget::paintTargets(PaintContext& c)
         Shape* shape = target->shape();
         if (!shape)
             continue;
-        const int mode = tool ? tool->targetDrawMode(target) : 3;
-        if (displayMode_ != WorkspaceMode && mode != 1)
+        const int mode = tool ? tool->targetDrawMode(target) : PaintOutline;
+        if (displayMode_ != WorkspaceMode && mode != PaintUnderConstruction)
             continue;
         c.painter.setPen(target->outlineColour());
         shape->paint(&c.painter, c.exposed, mode, 0, handle);
@@ -239,7 +239,7 @@ void GmZoomWidget::paintPendingStrokes(PaintContext& c)
         colour.setAlpha(128);
     for (GmBrushing* stroke : strokes) {
         c.painter.setPen(colour);
-        stroke->brushing().paint(&c.painter, c.paintRect, 2, 1, 0);
+        stroke->brushing().paint(&c.painter, c.paintRect, PaintArea, 1, 0);
     }
 }
 

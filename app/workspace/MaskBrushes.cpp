@@ -25,7 +25,7 @@ namespace {
 
 // The texts are translated in each brush's own context.
 const MaskBrushSpec specs[] = {
-    {"KeepExactTool", QT_TRANSLATE_NOOP("KeepExactTool", "Keep Exact Brush"), 2, 0,
+    {"KeepExactTool", QT_TRANSLATE_NOOP("KeepExactTool", "Keep Exact Brush"), ZE_KEEP, SelectTool::Exact,
      QT_TRANSLATE_NOOP("KeepExactTool", "K"),
      ":images/tool_keep_exact.png",
      QT_TRANSLATE_NOOP("KeepExactTool",
@@ -35,7 +35,7 @@ const MaskBrushSpec specs[] = {
                        "of the blend mask is determined by the <b>Blend Mask Width</b> setting in the <b>Edge "
                        "Blending</b> panel.</p><p><b><i>Consider:</i></b> Protecting your existing masks by "
                        "checking <b>Protect Masks</b>.</p>")},
-    {"KeepLocalTool", QT_TRANSLATE_NOOP("KeepLocalTool", "Keep Local Brush"), 2, 1,
+    {"KeepLocalTool", QT_TRANSLATE_NOOP("KeepLocalTool", "Keep Local Brush"), ZE_KEEP, SelectTool::Local,
      QT_TRANSLATE_NOOP("KeepLocalTool", "Shift+K"),
      ":images/tool_keep_local.png",
      QT_TRANSLATE_NOOP("KeepLocalTool",
@@ -44,7 +44,7 @@ const MaskBrushSpec specs[] = {
                        "to be before they too will be covered. Increase the strength to cover more "
                        "objects.</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"KeepGlobalTool", QT_TRANSLATE_NOOP("KeepGlobalTool", "Keep Global Brush"), 2, 2,
+    {"KeepGlobalTool", QT_TRANSLATE_NOOP("KeepGlobalTool", "Keep Global Brush"), ZE_KEEP, SelectTool::Global,
      QT_TRANSLATE_NOOP("KeepGlobalTool", "Ctrl+K"),
      ":images/tool_keep_global.png",
      QT_TRANSLATE_NOOP("KeepGlobalTool",
@@ -54,7 +54,7 @@ const MaskBrushSpec specs[] = {
                        "The <b>Brush Strength</b> determines how similar objects need to be before they too will "
                        "be covered. Increase the strength to cover more objects.</p><p><b><i>Consider:</i></b> "
                        "Protecting your existing masks by checking <b>Protect Masks</b>.</p>")},
-    {"DeleteExactTool", QT_TRANSLATE_NOOP("DeleteExactTool", "Delete Exact Brush"), 4, 0,
+    {"DeleteExactTool", QT_TRANSLATE_NOOP("DeleteExactTool", "Delete Exact Brush"), ZE_DROP, SelectTool::Exact,
      QT_TRANSLATE_NOOP("DeleteExactTool", "D"),
      ":images/tool_delete_exact.png",
      QT_TRANSLATE_NOOP("DeleteExactTool",
@@ -64,7 +64,7 @@ const MaskBrushSpec specs[] = {
                        "width of the blend mask is determined by the <b>Blend Mask Width</b> setting in the "
                        "<b>Edge Blending</b> panel.</p><p><b><i>Consider:</i></b> Protecting your existing masks "
                        "by checking <b>Protect Masks</b>.</p>")},
-    {"DeleteLocalTool", QT_TRANSLATE_NOOP("DeleteLocalTool", "Delete Local Brush"), 4, 1,
+    {"DeleteLocalTool", QT_TRANSLATE_NOOP("DeleteLocalTool", "Delete Local Brush"), ZE_DROP, SelectTool::Local,
      QT_TRANSLATE_NOOP("DeleteLocalTool", "Shift+D"),
      ":images/tool_delete_local.png",
      QT_TRANSLATE_NOOP("DeleteLocalTool",
@@ -73,7 +73,7 @@ const MaskBrushSpec specs[] = {
                        "objects need to be before they too will be covered. Increase the strength to cover more "
                        "objects.</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"DeleteGlobalTool", QT_TRANSLATE_NOOP("DeleteGlobalTool", "Delete Global Brush"), 4, 2,
+    {"DeleteGlobalTool", QT_TRANSLATE_NOOP("DeleteGlobalTool", "Delete Global Brush"), ZE_DROP, SelectTool::Global,
      QT_TRANSLATE_NOOP("DeleteGlobalTool", "Ctrl+D"),
      ":images/tool_delete_global.png",
      QT_TRANSLATE_NOOP("DeleteGlobalTool",
@@ -83,7 +83,7 @@ const MaskBrushSpec specs[] = {
                        "how similar objects need to be before they too will be covered. Increase the strength to "
                        "cover more objects.<p><p><b><i>Consider:</i></b> Protecting your existing masks by "
                        "checking <b>Protect Masks</b>.</p>")},
-    {"ComplexExactTool", QT_TRANSLATE_NOOP("ComplexExactTool", "Blend Exact Brush"), 8, 0,
+    {"ComplexExactTool", QT_TRANSLATE_NOOP("ComplexExactTool", "Blend Exact Brush"), ZE_BLEND, SelectTool::Exact,
      QT_TRANSLATE_NOOP("ComplexExactTool", "B"),
      ":images/tool_complex_exact.png",
      QT_TRANSLATE_NOOP("ComplexExactTool",
@@ -91,7 +91,7 @@ const MaskBrushSpec specs[] = {
                        "cut-out. Blend Mask lies between those areas you want to keep and those you wish to "
                        "delete.</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"ComplexLocalTool", QT_TRANSLATE_NOOP("ComplexLocalTool", "Blend Local Brush"), 8, 1,
+    {"ComplexLocalTool", QT_TRANSLATE_NOOP("ComplexLocalTool", "Blend Local Brush"), ZE_BLEND, SelectTool::Local,
      QT_TRANSLATE_NOOP("ComplexLocalTool", "Shift+B"),
      ":images/tool_complex_local.png",
      QT_TRANSLATE_NOOP("ComplexLocalTool",
@@ -101,7 +101,7 @@ const MaskBrushSpec specs[] = {
                        "to be before they too will be covered. Increase the strength to cover more "
                        "objects.</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"ComplexGlobalTool", QT_TRANSLATE_NOOP("ComplexGlobalTool", "Blend Global Brush"), 8, 2,
+    {"ComplexGlobalTool", QT_TRANSLATE_NOOP("ComplexGlobalTool", "Blend Global Brush"), ZE_BLEND, SelectTool::Global,
      QT_TRANSLATE_NOOP("ComplexGlobalTool", "Ctrl+B"),
      ":images/tool_complex_global.png",
      QT_TRANSLATE_NOOP("ComplexGlobalTool",
@@ -113,14 +113,14 @@ const MaskBrushSpec specs[] = {
                        "too will be covered. Increase the strength to cover more "
                        "objects.</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"EraseExactTool", QT_TRANSLATE_NOOP("EraseExactTool", "Erase Exact Brush"), 1, 0,
+    {"EraseExactTool", QT_TRANSLATE_NOOP("EraseExactTool", "Erase Exact Brush"), ZE_UNASSIGNED, SelectTool::Exact,
      QT_TRANSLATE_NOOP("EraseExactTool", "E"),
      ":images/tool_erase_exact.png",
      QT_TRANSLATE_NOOP("EraseExactTool",
                        "<p>Paint over an area of mask you want to erase (i.e., "
                        "unmask).</p><p><b><i>Consider:</i></b> Protecting your existing masks by checking "
                        "<b>Protect Masks</b>.</p>")},
-    {"EraseLocalTool", QT_TRANSLATE_NOOP("EraseLocalTool", "Erase Local Brush"), 1, 1,
+    {"EraseLocalTool", QT_TRANSLATE_NOOP("EraseLocalTool", "Erase Local Brush"), ZE_UNASSIGNED, SelectTool::Local,
      QT_TRANSLATE_NOOP("EraseLocalTool", "Shift+E"),
      ":images/tool_erase_local.png",
      QT_TRANSLATE_NOOP("EraseLocalTool",
@@ -128,7 +128,7 @@ const MaskBrushSpec specs[] = {
                        "Strength</b> to select neighboring objects of similar color and texture. The greater the "
                        "<b>Strength</b> the more a selection spreads.</p><p><b><i>Consider:</i></b> Protecting "
                        "your existing masks by checking <b>Protect Masks</b>.</p>")},
-    {"EraseGlobalTool", QT_TRANSLATE_NOOP("EraseGlobalTool", "Erase Global Brush"), 1, 2,
+    {"EraseGlobalTool", QT_TRANSLATE_NOOP("EraseGlobalTool", "Erase Global Brush"), ZE_UNASSIGNED, SelectTool::Global,
      QT_TRANSLATE_NOOP("EraseGlobalTool", "Ctrl+E"),
      ":images/tool_erase_global.png",
      QT_TRANSLATE_NOOP("EraseGlobalTool",

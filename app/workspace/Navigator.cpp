@@ -81,7 +81,7 @@ void Navigator::paintEvent(QPaintEvent*)
         if (AppPreferences* preferences = AppPreferences::instance())
             painter.setPen(preferences->colour(AppPreferences::ActivePatchOrForcedEdge)->current());
         Shape* shape = patch->shape();
-        shape->paint(&painter, shape->boundingRect(), 3, 0, 0);
+        shape->paint(&painter, shape->boundingRect(), PaintOutline, 0, 0);
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::red);

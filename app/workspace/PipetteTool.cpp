@@ -38,7 +38,7 @@ void PipetteTool::cancel()
 
 int PipetteTool::targetDrawMode(ArrowTarget*) const
 {
-    return 3;
+    return PaintOutline;
 }
 
 void PipetteTool::activate(GmTool* previous)

@@ -26,7 +26,7 @@ bool RegionPolyTool::isUsable() const
 
 int RegionPolyTool::targetDrawMode(ArrowTarget* target) const
 {
-    return target && target == static_cast<ArrowTarget*>(patch_.data()) ? 1 : 3;
+    return target && target == static_cast<ArrowTarget*>(patch_.data()) ? PaintUnderConstruction : PaintOutline;
 }
 
 bool RegionPolyTool::heldPatchGone() const

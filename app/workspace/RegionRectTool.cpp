@@ -27,7 +27,7 @@ bool RegionRectTool::isUsable() const
 
 int RegionRectTool::targetDrawMode(ArrowTarget* target) const
 {
-    return target && target == static_cast<ArrowTarget*>(patch_.data()) ? 1 : 3;
+    return target && target == static_cast<ArrowTarget*>(patch_.data()) ? PaintUnderConstruction : PaintOutline;
 }
 
 void RegionRectTool::beginRectangle(const ImagePointF& p)

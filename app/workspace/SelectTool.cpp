@@ -105,7 +105,7 @@ bool SelectTool::isUsable() const
 
 int SelectTool::targetDrawMode(ArrowTarget* target) const
 {
-    return target && target->isActive() ? 4 : 3;
+    return target && target->isActive() ? PaintFoundEdges : PaintOutline;
 }
 
 int SelectTool::changeableMask() const

@@ -60,7 +60,7 @@ void ZeInProgress::progress(float f, const std::string&) {
         answer = callback_(int(whole & 0xff), userWord_);
         lastCallbackTime_ = Clock::now();
     }
-    if (answer == 2 && cancellable_ && !cancelled_) {
+    if (answer == ZE_CANCELLED && cancellable_ && !cancelled_) {
         cancellable_ = false;
         cancelled_ = true;
         throw ostrel::utility::ZeExCancel();

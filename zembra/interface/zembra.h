@@ -62,8 +62,8 @@ enum ZePixelFormat {
     ZE_FORMAT_RGBA15 = 3    // R, G, B, A words, 0..32768
 };
 
-// Progress in percent; answering 2 cancels a cancellable operation. The
-// engine passes a null user word.
+// Progress in percent; answering ZE_CANCELLED (2) cancels a cancellable
+// operation. The engine passes a null user word.
 typedef int (*ZeProgressCallback)(int percent, void* user);
 
 struct ZeEngine;  // opaque

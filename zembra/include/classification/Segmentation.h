@@ -18,11 +18,8 @@
 //   SelectionHoles.cpp    despeckling
 //   AutoFill.cpp          auto fill
 //   AutoComplex.cpp       auto complex
-//   GenerateMask.cpp      the cut-out's body and its passes (generateMask)
-//   MaskCore.cpp          the per-pixel pass (maskCore)
-//   MaskStage.cpp         the membrane colours of one side (maskStage)
-//   ProfileEdges.cpp      the forced edges (profileEdges)
-// The cut-out's stages that need no Segmentation are in src/cutout/.
+// The cut-out (cutout/CutoutGenerator.h) builds on this object; nothing
+// here knows it.
 #ifndef ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 #define ZEMBRA_CLASSIFICATION_SEGMENTATION_H
 
@@ -31,17 +28,12 @@
 #include "classification/Histogram1D.h"
 #include "classification/RowBandDispenser.h"
 
-#include "cutout/AutoFillStage.h"
-#include "cutout/ColourVector.h"
-#include "cutout/Depth.h"
-#include "cutout/MaskGrowStage.h"
-#include "cutout/MaskRegion.h"
-#include "cutout/MembraneColours.h"
 #include "UndoStack.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
 #include "utility/WorkDispenser.h"
+#include "zembra.h"
 
 #include <blitz/array.h>
 
@@ -147,7 +139,7 @@ struct ClassificationState {
 struct EditState {
     unsigned char editStatus = 0;
     ostrel::utility::PixelBox editBox = ostrel::utility::PixelBox::empty();
-    int editMode = 0;
+    int editMode = ZE_SELECT_PAINT;  // ZeSelectMode of the last selection
     unsigned char editWriteMask = 0;
     unsigned char editOtherStatus = 0;
     unsigned char editAllowMask = 0;
@@ -270,41 +262,15 @@ public:
     // [lower, upper]; upper when no channel has two modes.
     int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;
 
-
-    // Cut-out generation at the output depth D (cutout/Depth.h). The body
-    // edits `status` only through the auto fill (kept on the session's own
-    // stack, undone otherwise) and its working bits ZE_MASK_PENDING and
-    // ZE_MASK_DONE, cleared on every return path. Returns 0, or 1 when
-    // nothing was written.
-    template <class D>
-    using ImageAt = blitz::Array<typename D::Pixel, 2>;
-    typedef std::vector<ostrel::matting::MaskRegion> MaskRegions;
-    typedef std::vector<ostrel::matting::EdgeLine> EdgeLines;
-    typedef ostrel::matting::Float2 Factor;
-    template <class D>
-    int generateMask(ImageAt<D>& output, const ImageAt<D>& input, StatusArray& status,
-                     const ostrel::utility::PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
-                     float blendRatio, MaskRegions& patches, ostrel::utility::ProgressRange range);
-
-    // The per-pixel pass over `box`: mode 2 with the edge colour pyramids of
-    // `analysisSource` (the analysed grid at depth D), mode 1 over one
-    // membrane patch. Writes only output pixels whose nearest analysed pixel
-    // is pending and not done. Returns 0.
-    template <class D>
-    int maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
-                 const StatusArray& status, const ostrel::utility::PixelBox& box,
-                 const ostrel::matting::AutoFillResult& fill, const Factor& k, const StatusArray& blendRatios,
-                 const ostrel::matting::KeepDropDistance& distances, int mode,
-                 const ostrel::matting::MaskRegion& patch, ostrel::utility::ProgressRange range);
-    // Forced edges in output coordinates. Returns 1 when no edge found its
-    // Keep side, else 0.
-    template <class D>
-    int profileEdges(ImageAt<D> output, const ImageAt<D>& source, const StatusArray& status, const Factor& k,
-                     const EdgeLines& edges);
-    // Membrane colours of one side (bit 2 or 4) over the status view's
-    // domain, from the analysed image.
-    ostrel::matting::ColourImage maskStage(const StatusArray& status, unsigned char bit,
-                                           const ostrel::matting::MaskRegion& patch);
+    // What the cut-out reads: imageDomain(), the analysed image, the worker
+    // count of its pools and the alpha below which a source pixel is left
+    // alone. It edits the statuses only through autoFillRegion, recorded on
+    // sessionUndoStack() or a stack of its own, and through those stacks'
+    // undo.
+    const blitz::Array<Rgba, 2>& analysedImage() const { return inputImage; }
+    int workerThreads() const { return threads; }
+    float alphaThreshold() const { return analysis.alphaThreshold; }
+    UndoStack& sessionUndoStack() { return edit.undoStack; }
 
     // The session's image, its parent's analysis object (patches only) and
     // whether it runs an analysis of its own.

@@ -1,7 +1,7 @@
 // The colour estimates of the membrane passes: the nearest known colour
 // carried along by a chamfer transform, then relaxation sweeps over the
-// unknown pixels. Defined in src/cutout/MembraneColours.cpp, which also
-// holds Segmentation::maskStage, the pass that uses them.
+// unknown pixels. Defined in src/cutout/MembraneColours.cpp; used by
+// CutoutGenerator::maskStage (src/cutout/generator/MaskStage.cpp).
 #ifndef ZEMBRA_CUTOUT_MEMBRANECOLOURS_H
 #define ZEMBRA_CUTOUT_MEMBRANECOLOURS_H
 

@@ -5,6 +5,7 @@
 #include "zembra.h"
 
 #include "EntryOperation.h"
+#include "cutout/CutoutGenerator.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
@@ -16,6 +17,7 @@
 #include <new>
 
 using namespace zembra;
+using ostrel::matting::CutoutGenerator;
 using ostrel::matting::EdgeLine;
 using ostrel::matting::Float2;
 using ostrel::matting::MaskRegion;
@@ -114,8 +116,8 @@ struct MaskRecords {
 
 // Records are checked by the entry point: rectangles do not overflow and
 // masks have rows at least as wide as the rectangle.
-classification::Segmentation::MaskRegions maskRegionsFrom(const ZeMaskRegion* records, uint32_t count) {
-    classification::Segmentation::MaskRegions list;
+CutoutGenerator::MaskRegions maskRegionsFrom(const ZeMaskRegion* records, uint32_t count) {
+    CutoutGenerator::MaskRegions list;
     list.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const ZeMaskRegion& r = records[i];
@@ -148,8 +150,8 @@ classification::Segmentation::MaskRegions maskRegionsFrom(const ZeMaskRegion* re
 
 // Points as (row, column); repeated points dropped; edges with fewer than
 // two points, or with a non-finite point or width, left out.
-classification::Segmentation::EdgeLines edgeLinesFrom(const ZeForcedEdgeRecord* records, uint32_t count) {
-    classification::Segmentation::EdgeLines list;
+CutoutGenerator::EdgeLines edgeLinesFrom(const ZeForcedEdgeRecord* records, uint32_t count) {
+    CutoutGenerator::EdgeLines list;
     std::vector<Float2> points;
     for (uint32_t i = 0; i < count; ++i) {
         const ZeForcedEdgeRecord& r = records[i];
@@ -176,19 +178,18 @@ classification::Segmentation::EdgeLines edgeLinesFrom(const ZeForcedEdgeRecord* 
 // analysis, else the body's result (0, or 1 when nothing was written).
 // `output` is written only inside its own index range.
 template <class D>
-int runGenerateMask(ZeInSession& s, classification::Segmentation::ImageAt<D>& output,
-                    const classification::Segmentation::ImageAt<D>& input, ZeInImage& statusImage,
-                    const PixelBox* patch, const Float2& k, const MaskRecords& records) {
+int runGenerateMask(ZeInSession& s, CutoutGenerator::ImageAt<D>& output, const CutoutGenerator::ImageAt<D>& input,
+                    ZeInImage& statusImage, const PixelBox* patch, const Float2& k, const MaskRecords& records) {
     if (s.analysable && !s.analysed) return ZE_NOT_ANALYSED;
     int result = ZE_OK;
     // The body restores the statuses itself; a generic rollback would undo
     // the user's own last edit.
     const int code = sessionOperation(s, ZeInProgress::appCallback(), "Generate mask", true, Recovery::PublishOnly,
                                       [&](ProgressRange& range) {
-                                          classification::Segmentation::MaskRegions patches =
+                                          CutoutGenerator::MaskRegions patches =
                                               maskRegionsFrom(records.regions, records.regionCount);
                                           classification::StatusArray status = ZeInImage::reindex(s, statusImage);
-                                          result = s.segmentation->generateMask<D>(
+                                          result = CutoutGenerator(*s.segmentation).generateMask<D>(
                                               output, input, status, patch, k,
                                               edgeLinesFrom(records.edges, records.edgeCount), records.fillWidth,
                                               records.blendRatio, patches, range.subRange(0.75f));

@@ -28,7 +28,7 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
     ZeInSession* s;
     if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!selection || !selectionUsable(*selection)) return ZE_REJECTED;
-    if (mode != 0 && !analysisAvailable(*s)) return ZE_NOT_ANALYSED;
+    if (mode != ZE_SELECT_PAINT && !analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, callback, "Select", true, Recovery::RollBackAndPublish, [&](ProgressRange& range) {
             StatusArray status = ZeInImage::reindex(*s, *image);

@@ -2,6 +2,7 @@
 
 #include "classification/Segmentation.h"
 #include "utility/Views.h"
+#include "zembra.h"
 
 namespace ostrel {
 namespace matting {
@@ -31,13 +32,13 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& 
     auto fill = [&](blitz::Array<unsigned char, 2>& target) {
         stack.beginGroup();
         ++groupsOpened;
-        seg.autoFillRegion(target, std::nullopt, keep ? 2 : 4, fillWidth, &stack, range.subRange(0.2f));
+        seg.autoFillRegion(target, std::nullopt, keep ? ZE_KEEP : ZE_DROP, fillWidth, &stack, range.subRange(0.2f));
     };
 
     // Reads keep and drop inside the box; true when both are there.
     auto bothInBox = [&] {
-        keep = anyStatusInBox(inBox, 2);
-        drop = anyStatusInBox(inBox, 4);
+        keep = anyStatusInBox(inBox, ZE_KEEP);
+        drop = anyStatusInBox(inBox, ZE_DROP);
         return keep && drop;
     };
     auto grownWithBoth = [&] {
@@ -49,14 +50,14 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& 
     const bool partial = !PixelBox::equals(box, whole);
     if (partial) {
         if (bothInBox()) return grownWithBoth();
-        if (keep != drop && anyStatusInBox(inBox, 1)) {
+        if (keep != drop && anyStatusInBox(inBox, ZE_UNASSIGNED)) {
             fill(inBox);
             if (bothInBox()) return grownWithBoth();
         }
     }
-    if (!keep) keep = anyStatusInBox(status, 2);
-    if (!drop) drop = anyStatusInBox(status, 4);
-    if (!anyStatusInBox(status, 1) || keep == drop) {
+    if (!keep) keep = anyStatusInBox(status, ZE_KEEP);
+    if (!drop) drop = anyStatusInBox(status, ZE_DROP);
+    if (!anyStatusInBox(status, ZE_UNASSIGNED) || keep == drop) {
         result.keepPresent = keep;
         result.dropPresent = drop;
         return result;
@@ -65,8 +66,8 @@ AutoFillResult autoFillStage(classification::Segmentation& seg, const PixelBox& 
     if (bothInBox()) {
         result.box = grown;
     } else if (partial) {
-        if (!keep) keep = anyStatusInBox(status, 2);
-        if (!drop) drop = anyStatusInBox(status, 4);
+        if (!keep) keep = anyStatusInBox(status, ZE_KEEP);
+        if (!drop) drop = anyStatusInBox(status, ZE_DROP);
     }
     result.keepPresent = keep;
     result.dropPresent = drop;

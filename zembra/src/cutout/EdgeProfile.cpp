@@ -1,6 +1,5 @@
 #include "cutout/EdgeProfile.h"
 
-#include "classification/Segmentation.h"
 #include "utility/Convert.h"
 
 #include <algorithm>

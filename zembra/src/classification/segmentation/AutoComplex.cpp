@@ -47,7 +47,9 @@ PixelBox grown(const PixelBox& b, int n) {
 
 void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     const unsigned char c = edit.editStatus, w = edit.editWriteMask;
-    if ((x == 0.0f && edit.editMode == 0) || edit.editBox.isEmpty() || !(c & ostrel::utility::kKeepOrDrop)) return;
+    if ((x == 0.0f && edit.editMode == ZE_SELECT_PAINT) || edit.editBox.isEmpty() ||
+        !(c & ostrel::utility::kKeepOrDrop))
+        return;
     // Only where the status image has pixels can the edit be committed.
     PixelBox inside = edit.editBox;
     inside.intersect(PixelBox::domainOf(A));
@@ -66,7 +68,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     T.intersect(grown(PixelBox::domainOf(src.analysis.gradientLevels), -1));
     if (T.isEmpty()) return;
 
-    if (edit.editMode == 0) {
+    if (edit.editMode == ZE_SELECT_PAINT) {
         blitz::Array<unsigned char, 2> part = ostrel::utility::viewOf(edit.editBuffer, T);
         ostrel::utility::fillOutsideBox(part, edit.editBox, 0);
     }
@@ -116,7 +118,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
     ostrel::watershed::watershedInnerAutoComplex(flood, range.subRange(0.7f));
     const std::vector<BoundaryPair>& pairs = regions.boundary(S);
 
-    if (edit.editMode != 0) {
+    if (edit.editMode != ZE_SELECT_PAINT) {
         // Unselected pixels of S joined to S's border by unselected pixels
         // go back to -1; what stays of S is the selection and its holes.
         std::vector<Point> stack;

@@ -79,7 +79,7 @@ void Segmentation::autoFillRegion(StatusArray& A, const std::optional<PixelBox>&
 
     makeEditBoxEmpty();
     edit.editStatus = F;
-    edit.editMode = 0;
+    edit.editMode = ZE_SELECT_PAINT;
     edit.editWriteMask = 15;
     edit.editOtherStatus = 7;
     edit.editAllowMask = 63;

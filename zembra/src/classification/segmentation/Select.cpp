@@ -67,7 +67,7 @@ void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status
     float p = a;
     // Positions below are fractions of the caller's range.
     auto reportAt = [&](float f) { range.report(b > a ? (f - a) / (b - a) : 1.0f); };
-    if (mode != 0) {
+    if (mode != ZE_SELECT_PAINT) {
         Segmentation& target = labelTarget();
         if (target.classes.partitionLevel != level - 1) {
             classes.partitionLevel = level - 1;

@@ -1,4 +1,6 @@
 // The membrane colours of one side of a patch, from the analysed image.
+#include "cutout/CutoutGenerator.h"
+
 #include "classification/Segmentation.h"
 #include "cutout/MembraneColours.h"
 #include "utility/Convert.h"
@@ -7,13 +9,12 @@
 
 #include <algorithm>
 
-namespace classification {
+namespace ostrel {
+namespace matting {
 
 using ostrel::utility::PixelBox;
 
-ostrel::matting::ColourImage Segmentation::maskStage(const StatusArray& status, unsigned char bit,
-                                                     const ostrel::matting::MaskRegion& patch) {
-    using namespace ostrel::matting;
+ColourImage CutoutGenerator::maskStage(const StatusArray& status, unsigned char bit, const MaskRegion& patch) {
     const PixelBox e = PixelBox::domainOf(status);
     if (e.isEmpty()) return ColourImage();
     const PixelBox g(e.lower[0] - 2, e.lower[1] - 2, e.upper[0] + 2, e.upper[1] + 2);
@@ -30,7 +31,7 @@ ostrel::matting::ColourImage Segmentation::maskStage(const StatusArray& status, 
             const unsigned char s = status(r, c);
             const unsigned char label = (s & bit) ? 1 : ((s & ostrel::utility::kMaskWorkBits) == ZE_MASK_PENDING ? 0 : 2);
             labels(r, c) = label;
-            const Rgba& p = inputImage(r, c);
+            const classification::Segmentation::Rgba& p = seg_.analysedImage()(r, c);
             images.colour(r, c) = ostrel::utility::Vec<unsigned char, 3>(p[0], p[1], p[2]);
             if (label == 1) images.distance(r, c) = 0;
         }
@@ -38,8 +39,9 @@ ostrel::matting::ColourImage Segmentation::maskStage(const StatusArray& status, 
     // More than a hundred sweeps add nothing visible and only cost time.
     const float m = std::min(patch.membrane1, 1.0f);
     const int sweeps = 1 + ostrel::utility::truncateTo<int>(99.0f * m);
-    relaxUnknownColours(labels, e, images.colour, sweeps, threads);
+    relaxUnknownColours(labels, e, images.colour, sweeps, seg_.workerThreads());
     return ostrel::utility::viewOf(images.colour, e);
 }
 
-}  // namespace classification
+}  // namespace matting
+}  // namespace ostrel

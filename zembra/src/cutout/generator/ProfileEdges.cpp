@@ -1,5 +1,7 @@
 // The forced edges of Generate Mask: an opacity profile across each edge
 // on its Keep side, and rounded caps at its ends.
+#include "cutout/CutoutGenerator.h"
+
 #include "classification/Segmentation.h"
 #include "cutout/EdgeProfile.h"
 #include "utility/Convert.h"
@@ -9,13 +11,14 @@
 #include <cfloat>
 #include <cmath>
 
-namespace classification {
+namespace ostrel {
+namespace matting {
 
-using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
 using ostrel::utility::Point;
 using ostrel::utility::truncateTo;
-typedef Segmentation::Factor Factor;
+typedef CutoutGenerator::Factor Factor;
+typedef CutoutGenerator::StatusArray StatusArray;
 
 namespace {
 
@@ -86,7 +89,7 @@ void profileSegment(int side, float width, float reach, const Float2& p0, const 
 
 template <class D>
 void applyEdgeCap(int s, const Float2& inner, float w, float reach, const Float2& end,
-                  Segmentation::ImageAt<D>& output, const Segmentation::ImageAt<D>& source, float threshold) {
+                  CutoutGenerator::ImageAt<D>& output, const CutoutGenerator::ImageAt<D>& source, float threshold) {
     typedef typename D::Channel Channel;
     const float er = end[0] - inner[0], ec = end[1] - inner[1];
     const float length = std::sqrt(er * er + ec * ec);
@@ -117,8 +120,8 @@ void applyEdgeCap(int s, const Float2& inner, float w, float reach, const Float2
 }  // namespace
 
 template <class D>
-int Segmentation::profileEdges(ImageAt<D> output, const ImageAt<D>& source, const StatusArray& status, const Factor& k,
-                               const EdgeLines& edges) {
+int CutoutGenerator::profileEdges(ImageAt<D> output, const ImageAt<D>& source, const StatusArray& status,
+                                  const Factor& k, const EdgeLines& edges) {
     typedef typename D::Channel Channel;
     if (output.size() == 0) return 1;
     ProfileArray profile = makeProfileArray(PixelBox::domainOf(output));
@@ -141,7 +144,7 @@ int Segmentation::profileEdges(ImageAt<D> output, const ImageAt<D>& source, cons
         const bool closed = p(n - 1)[0] == p(0)[0] && p(n - 1)[1] == p(0)[1];
         if (closed && n > 2) profileJoint(sides[i], w, reach, p(n - 2), p(n - 1), p(1), profile, written);
     }
-    const float threshold = analysis.alphaThreshold * float(D::Max);
+    const float threshold = seg_.alphaThreshold() * float(D::Max);
     for (const Point& q : written) {
         const ostrel::utility::Colour<Channel>& src = source(q);
         if (float(src[3]) < threshold) continue;
@@ -163,11 +166,12 @@ int Segmentation::profileEdges(ImageAt<D> output, const ImageAt<D>& source, cons
     return anySide ? 0 : 1;
 }
 
-template int Segmentation::profileEdges<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const StatusArray&,
-                                                const Factor&, const EdgeLines&);
-template int Segmentation::profileEdges<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const StatusArray&,
-                                                 const Factor&, const EdgeLines&);
-template int Segmentation::profileEdges<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const StatusArray&,
-                                                 const Factor&, const EdgeLines&);
+template int CutoutGenerator::profileEdges<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const StatusArray&,
+                                                   const Factor&, const EdgeLines&);
+template int CutoutGenerator::profileEdges<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const StatusArray&,
+                                                    const Factor&, const EdgeLines&);
+template int CutoutGenerator::profileEdges<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const StatusArray&,
+                                                    const Factor&, const EdgeLines&);
 
-}  // namespace classification
+}  // namespace matting
+}  // namespace ostrel

@@ -1,6 +1,7 @@
 // The mask core on hand-made statuses, distances and blend ratios.
 #include "classification/Segmentation.h"
 #include "cutout/AutoFillStage.h"
+#include "cutout/CutoutGenerator.h"
 #include "cutout/MaskGrowStage.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 struct CoreFixture {
     blitz::Array<Rgba, 2> image{4, 8};
     Segmentation seg{image, nullptr, true, 4};
+    CutoutGenerator generator{seg};
     blitz::Array<unsigned char, 2> status{4, 8};
     blitz::Array<unsigned char, 2> ratios{4, 8};
     blitz::Array<Rgba, 2> output{4, 8};
@@ -39,8 +41,8 @@ struct CoreFixture {
     }
     void run() {
         const KeepDropDistance d = maskGrowStage(status, 2, ostrel::utility::ProgressRange());
-        ASSERT_EQ(seg.maskCore<Depth8>(output, image, image, status, box, fill, k, ratios, d, 2, blank,
-                                       ostrel::utility::ProgressRange()),
+        ASSERT_EQ(generator.maskCore<Depth8>(output, image, image, status, box, fill, k, ratios, d, PassKind::Plain,
+                                             blank, ostrel::utility::ProgressRange()),
                   0);
     }
 };
@@ -75,8 +77,8 @@ TEST(MaskCore, MembraneModeEstimatesFromTheNearestSides) {
     membrane.membrane1 = 0.5f;
     const KeepDropDistance d = maskGrowStage(f.status, 2, ostrel::utility::ProgressRange());
     f.ratios = 0;
-    ASSERT_EQ(f.seg.maskCore<Depth8>(f.output, f.image, f.image, f.status, f.box, f.fill, f.k, f.ratios, d, 1, membrane,
-                                     ostrel::utility::ProgressRange()),
+    ASSERT_EQ(f.generator.maskCore<Depth8>(f.output, f.image, f.image, f.status, f.box, f.fill, f.k, f.ratios, d,
+                                           PassKind::Membrane, membrane, ostrel::utility::ProgressRange()),
               0);
     for (int r = 0; r < 4; ++r) {
         // Red source with red foreground and blue background: opaque red.

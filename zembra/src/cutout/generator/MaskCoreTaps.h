@@ -1,7 +1,7 @@
 // The per-pixel pieces of the mask core's row loop: bilinear taps between
 // the output and the analysed grid, raw row access to the per-pixel arrays.
-#ifndef ZEMBRA_SEGMENTATION_MASKCORETAPS_H
-#define ZEMBRA_SEGMENTATION_MASKCORETAPS_H
+#ifndef ZEMBRA_CUTOUT_MASKCORETAPS_H
+#define ZEMBRA_CUTOUT_MASKCORETAPS_H
 
 #include "utility/Convert.h"
 #include "utility/PixelBox.h"
@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace classification {
+namespace ostrel {
+namespace matting {
 namespace maskcore {
 
 using ostrel::utility::PixelBox;
@@ -69,6 +70,7 @@ struct ColumnTaps {
 };
 
 }  // namespace maskcore
-}  // namespace classification
+}  // namespace matting
+}  // namespace ostrel
 
 #endif

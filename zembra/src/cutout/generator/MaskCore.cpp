@@ -1,5 +1,7 @@
 // The per-pixel pass of Generate Mask: opacity and background-free colour
 // of every pending output pixel from the estimates of both sides.
+#include "cutout/CutoutGenerator.h"
+
 #include "classification/Segmentation.h"
 #include "cutout/EdgeColourPyramid.h"
 #include "cutout/MembraneColours.h"
@@ -17,23 +19,25 @@
 #include <limits>
 #include <vector>
 
-namespace classification {
+namespace ostrel {
+namespace matting {
 
-using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
 using ostrel::utility::Point;
 using ostrel::utility::ProgressRange;
 using ostrel::utility::forRowBands;
 using ostrel::utility::truncateTo;
-typedef Segmentation::Factor Factor;
+typedef CutoutGenerator::Factor Factor;
+typedef CutoutGenerator::StatusArray StatusArray;
 
 using namespace maskcore;
 
 template <class D>
-int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
-                           const StatusArray& status, const PixelBox& p, const AutoFillResult& fill, const Factor& k,
-                           const StatusArray& ratios, const KeepDropDistance& distances, int mode,
-                           const MaskRegion& patch, ProgressRange range) {
+int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
+                              const StatusArray& status, const PixelBox& p, const AutoFillResult& fill,
+                              const Factor& k, const StatusArray& ratios, const KeepDropDistance& distances,
+                              PassKind mode, const MaskRegion& patch, ProgressRange range) {
+    const int threads = seg_.workerThreads();
     typedef typename D::Channel Channel;
     typedef typename D::Pixel Pixel;
     typedef ostrel::utility::Vec<float, 4> Sums;
@@ -49,7 +53,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
     e.intersect(PixelBox::domainOf(status));
     EdgeColourPyramid keepLevels, dropLevels;
     ColourImage keepColours, dropColours;
-    if (mode == 1) {
+    if (mode == PassKind::Membrane) {
         const StatusArray inE = ostrel::utility::viewOf(status, e);
         // The two sides are independent: one thread each.
         ostrel::utility::WorkDispenser dispenser;
@@ -68,7 +72,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
     }
     ProgressRange loop = range.subRange(1.0f);
 
-    const float threshold = analysis.alphaThreshold * float(D::Max);
+    const float threshold = seg_.alphaThreshold() * float(D::Max);
     const Channel full = Channel(D::Max);
     std::vector<ColumnTaps> columns(size_t(o.cols()));
     for (int j = o.lower[1]; j <= o.upper[1]; ++j) {
@@ -81,7 +85,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
     const Plane<unsigned char> statusRows(status, p), ratioRows(ratios, p);
     const Plane<ostrel::utility::Vec<float, 2>> distanceRows(distances, p);
     Plane<ostrel::utility::Vec<unsigned char, 3>> keepRows, dropRows;
-    if (mode == 1) {
+    if (mode == PassKind::Membrane) {
         keepRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(keepColours, p);
         dropRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(dropColours, p);
     }
@@ -130,7 +134,7 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
                 const Float3 c{float(src[0]), float(src[1]), float(src[2])};
 
                 Float3 fg, bg;
-                if (mode == 1) {
+                if (mode == PassKind::Membrane) {
                     auto channel = [&](const Plane<ostrel::utility::Vec<unsigned char, 3>>& img, int ch) {
                         const ostrel::utility::Vec<unsigned char, 3>*lo = img.row(row.lo), *hi = img.row(row.hi);
                         const ptrdiff_t cs = img.colStride;
@@ -213,17 +217,18 @@ int Segmentation::maskCore(ImageAt<D> output, const ImageAt<D>& source, const Im
     return 0;
 }
 
-template int Segmentation::maskCore<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const ImageAt<Depth8>&,
-                                            const StatusArray&, const PixelBox&, const AutoFillResult&, const Factor&,
-                                            const StatusArray&, const KeepDropDistance&, int, const MaskRegion&,
-                                            ProgressRange);
-template int Segmentation::maskCore<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const ImageAt<Depth16>&,
-                                             const StatusArray&, const PixelBox&, const AutoFillResult&,
-                                             const Factor&, const StatusArray&, const KeepDropDistance&, int,
-                                             const MaskRegion&, ProgressRange);
-template int Segmentation::maskCore<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const ImageAt<Depth15>&,
-                                             const StatusArray&, const PixelBox&, const AutoFillResult&,
-                                             const Factor&, const StatusArray&, const KeepDropDistance&, int,
-                                             const MaskRegion&, ProgressRange);
+template int CutoutGenerator::maskCore<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const ImageAt<Depth8>&,
+                                               const StatusArray&, const PixelBox&, const AutoFillResult&,
+                                               const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                               const MaskRegion&, ProgressRange);
+template int CutoutGenerator::maskCore<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const ImageAt<Depth16>&,
+                                                const StatusArray&, const PixelBox&, const AutoFillResult&,
+                                                const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                                const MaskRegion&, ProgressRange);
+template int CutoutGenerator::maskCore<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const ImageAt<Depth15>&,
+                                                const StatusArray&, const PixelBox&, const AutoFillResult&,
+                                                const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                                const MaskRegion&, ProgressRange);
 
-}  // namespace classification
+}  // namespace matting
+}  // namespace ostrel

@@ -1,5 +1,7 @@
 // Generate Mask's body: the fill, the distances, the passes by patch kind
 // and the forced edges, with the statuses restored on every path.
+#include "cutout/CutoutGenerator.h"
+
 #include "classification/Segmentation.h"
 #include "cutout/AutoFillStage.h"
 #include "cutout/MaskGrowStage.h"
@@ -14,15 +16,18 @@
 #include <set>
 #include <type_traits>
 
-namespace classification {
+namespace ostrel {
+namespace matting {
 
-using namespace ostrel::matting;
+using classification::Segmentation;
+using classification::UndoStack;
 using ostrel::utility::PixelBox;
 using ostrel::utility::Point;
 using ostrel::utility::ProgressRange;
 using ostrel::utility::truncateTo;
 using ostrel::utility::viewOf;
-typedef Segmentation::Factor Factor;
+typedef CutoutGenerator::Factor Factor;
+typedef CutoutGenerator::StatusArray StatusArray;
 
 namespace {
 
@@ -100,12 +105,12 @@ void undoFills(Segmentation& seg, UndoStack& stack, int& groups) {
 
 // The analysed image at the depth D, for the passes' analysis-size source.
 template <class D>
-Segmentation::ImageAt<D> analysedAtDepth(const blitz::Array<Segmentation::Rgba, 2>& image) {
+CutoutGenerator::ImageAt<D> analysedAtDepth(const blitz::Array<Segmentation::Rgba, 2>& image) {
     if constexpr (std::is_same<typename D::Channel, unsigned char>::value) {
         return image;
     } else {
         typedef typename D::Channel Channel;
-        Segmentation::ImageAt<D> out(image.lbound(), image.extent());
+        CutoutGenerator::ImageAt<D> out(image.lbound(), image.extent());
         for (int r = image.lbound(0); r <= image.ubound(0); ++r)
             for (int c = image.lbound(1); c <= image.ubound(1); ++c) {
                 const ostrel::utility::Vec<float, 4> v = scaledFloat4(image(r, c), D::FromByte);
@@ -121,18 +126,20 @@ class MaskBody {
 public:
     typedef typename D::Pixel Pixel;
 
-    MaskBody(Segmentation& seg, blitz::Array<Pixel, 2>& w, const blitz::Array<Pixel, 2>& input, const Factor& k)
-        : seg_(seg), w_(w), input_(input), k_(k) {}
+    MaskBody(CutoutGenerator& generator, Segmentation& seg, blitz::Array<Pixel, 2>& w,
+             const blitz::Array<Pixel, 2>& input, const Factor& k)
+        : generator_(generator), seg_(seg), w_(w), input_(input), k_(k) {}
 
-    int run(StatusArray& statusIn, const PixelBox* patchBox, Segmentation::EdgeLines& edges, float fillWidth,
-            float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange range);
+    int run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGenerator::EdgeLines& edges, float fillWidth,
+            float blendRatio, const CutoutGenerator::MaskRegions& patches, ProgressRange range);
 
 private:
-    int passes(float fillWidth, float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange& range);
+    int passes(float fillWidth, float blendRatio, const CutoutGenerator::MaskRegions& patches, ProgressRange& range);
     void finishFills() {
         if (privateStack_) undoFills(seg_, *stack_, groups_);
     }
 
+    CutoutGenerator& generator_;
     Segmentation& seg_;
     blitz::Array<Pixel, 2>& w_;
     const blitz::Array<Pixel, 2>& input_;
@@ -148,8 +155,9 @@ private:
 };
 
 template <class D>
-int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentation::EdgeLines& edges, float fillWidth,
-                     float blendRatio, const Segmentation::MaskRegions& patches, ProgressRange range) {
+int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGenerator::EdgeLines& edges,
+                     float fillWidth, float blendRatio, const CutoutGenerator::MaskRegions& patches,
+                     ProgressRange range) {
     const PixelBox image = seg_.imageDomain();
     const PixelBox statusBox = intersectBoxes(PixelBox::domainOf(statusIn), image);
     if (statusIn.size() == 0 || statusBox.isEmpty()) return 1;
@@ -165,7 +173,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
     if (!PixelBox::equals(intersectBoxes(outBox, PixelBox::domainOf(input_)), outBox)) return 1;
 
     if (PixelBox::equals(work_, image)) {
-        stack_ = &seg_.edit.undoStack;
+        stack_ = &seg_.sessionUndoStack();
     } else {
         privateStack_.reset(new UndoStack(100));
         stack_ = privateStack_.get();
@@ -188,7 +196,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
         }
         if (acc != 0) wo_ = io_;
         finishFills();
-        clearMarks(status_, work_, seg_.threads);
+        clearMarks(status_, work_, seg_.workerThreads());
         marks_ = false;
         for (EdgeLine& e : edges) {
             e.width *= k_[0];
@@ -197,7 +205,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
                 p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
             }
         }
-        edgesResult = seg_.profileEdges<D>(wo_, io_, status_, k_, edges);
+        edgesResult = generator_.profileEdges<D>(wo_, io_, status_, k_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
         if (marks_) clearMarks(status_, work_, 1);
@@ -212,7 +220,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, Segmentati
 }
 
 template <class D>
-int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::MaskRegions& patches,
+int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator::MaskRegions& patches,
                         ProgressRange& range) {
     const AutoFillResult fill =
         autoFillStage(seg_, work_, status_, grown_, fillWidth, *stack_, groups_, range.subRange(0.1f));
@@ -226,31 +234,31 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         return 0;
     }
 
-    std::set<int> kinds{2};
-    Segmentation::MaskRegions list = patches;
+    std::set<PassKind> kinds{PassKind::Plain};
+    CutoutGenerator::MaskRegions list = patches;
     for (const MaskRegion& patch : patches) {
         if (patch.active) {
-            kinds = {patch.membrane ? 1 : (patch.choices ? 0 : 2)};
+            kinds = {patch.membrane ? PassKind::Membrane : (patch.choices ? PassKind::Matting : PassKind::Plain)};
             const PixelBox box = intersectBoxes(patch.box, PixelBox::domainOf(status_));
             if (box.isEmpty()) return 1;
             work_ = box;
             if (patch.hasMask()) {
                 marks_ = true;
                 const InsideMask inside(patch);
-                forEachPixel(status_, box, seg_.threads, [&](unsigned char& s, int r, int c) {
+                forEachPixel(status_, box, seg_.workerThreads(), [&](unsigned char& s, int r, int c) {
                     s = inside(r, c) ? (unsigned char)(s & ~ZE_MASK_DONE) : (unsigned char)(s | ZE_MASK_DONE);
                 });
             }
             list.assign(1, patch);
             // The matting hands back the pixels it cannot matte (no Keep or
             // no Drop under the patch); the plain pass produces those.
-            if (patch.choices && !patch.membrane) kinds.insert(2);
+            if (patch.choices && !patch.membrane) kinds.insert(PassKind::Plain);
             break;
         }
         if (patch.membrane)
-            kinds.insert(1);
+            kinds.insert(PassKind::Membrane);
         else if (patch.choices)
-            kinds.insert(0);
+            kinds.insert(PassKind::Matting);
     }
     passesRan_ = true;
 
@@ -261,49 +269,53 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
         if (box.isEmpty()) continue;
         const unsigned char value = ratioByte(patch.blendRatio);
         const InsideMask inside(patch);
-        forEachPixel(ratios, box, seg_.threads, [&](unsigned char& ratio, int r, int c) {
+        forEachPixel(ratios, box, seg_.workerThreads(), [&](unsigned char& ratio, int r, int c) {
             if (inside(r, c)) ratio = value;
         });
     }
-    const KeepDropDistance distances = maskGrowStage(viewOf(status_, work_), seg_.threads, range.subRange(0.2f));
+    const KeepDropDistance distances =
+        maskGrowStage(viewOf(status_, work_), seg_.workerThreads(), range.subRange(0.2f));
 
-    const bool sameExtent = input_.extent(0) == seg_.inputImage.extent(0) &&
-                            input_.extent(1) == seg_.inputImage.extent(1);
+    const bool sameExtent = input_.extent(0) == seg_.analysedImage().extent(0) &&
+                            input_.extent(1) == seg_.analysedImage().extent(1);
     // The analysis-size source: the input itself at the analysed size, else
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
-    auto core = [&](const PixelBox& box, int mode, const MaskRegion& patch, ProgressRange sub) {
+    auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
         if (analysisSource.size() == 0)
-            analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.inputImage));
-        return seg_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, distances, mode, patch, sub);
+            analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
+        return generator_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, distances, mode, patch,
+                                      sub);
     };
     int acc = 0;
     marks_ = true;
     // With an active complex-hair patch the plain pass runs only for pixels
     // the matting left; otherwise it covers the whole box as always.
-    const bool handedBack = kinds.count(0) != 0 && kinds.count(2) != 0 && list.size() == 1 && list[0].active;
-    for (int kind : kinds) {
-        if (kind == 2) {
+    const bool handedBack = kinds.count(PassKind::Matting) != 0 && kinds.count(PassKind::Plain) != 0 &&
+                            list.size() == 1 && list[0].active;
+    for (PassKind kind : kinds) {
+        if (kind == PassKind::Plain) {
             if (handedBack && !anyUnsettled(status_, work_)) continue;
             const MaskRegion blank;
-            forEachPixel(status_, work_, seg_.threads, [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
-            acc |= core(work_, 2, blank, range.subRange(0.9f));
-            settle(status_, work_, seg_.threads);
+            forEachPixel(status_, work_, seg_.workerThreads(),
+                         [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+            acc |= core(work_, PassKind::Plain, blank, range.subRange(0.9f));
+            settle(status_, work_, seg_.workerThreads());
             continue;
         }
         const float n = float(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             const MaskRegion& patch = list[i];
-            if (kind == 0 ? !patch.choices : !patch.membrane) continue;
+            if (kind == PassKind::Matting ? !patch.choices : !patch.membrane) continue;
             const PixelBox box = intersectBoxes(patch.box, work_);
             if (box.isEmpty()) continue;
-            markPending(status_, box, seg_.threads, patch);
-            if (kind == 0)
-                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.threads,
+            markPending(status_, box, seg_.workerThreads(), patch);
+            if (kind == PassKind::Matting)
+                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.workerThreads(),
                                        range.subRange(0.5f * float(i + 1) / n));
             else
-                acc |= core(box, 1, patch, range.subRange(0.75f));
-            settle(status_, box, seg_.threads);
+                acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
+            settle(status_, box, seg_.workerThreads());
         }
     }
     return acc;
@@ -312,20 +324,21 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const Segmentation::M
 }  // namespace
 
 template <class D>
-int Segmentation::generateMask(ImageAt<D>& output, const ImageAt<D>& input, StatusArray& status, const PixelBox* patch,
-                               const Factor& k, EdgeLines edges, float fillWidth, float blendRatio,
-                               MaskRegions& patches, ProgressRange range) {
-    return MaskBody<D>(*this, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
+int CutoutGenerator::generateMask(ImageAt<D>& output, const ImageAt<D>& input, StatusArray& status,
+                                  const PixelBox* patch, const Factor& k, EdgeLines edges, float fillWidth,
+                                  float blendRatio, MaskRegions& patches, ProgressRange range) {
+    return MaskBody<D>(*this, seg_, output, input, k).run(status, patch, edges, fillWidth, blendRatio, patches, range);
 }
 
-template int Segmentation::generateMask<Depth8>(ImageAt<Depth8>&, const ImageAt<Depth8>&, StatusArray&,
-                                                const PixelBox*, const Factor&, EdgeLines, float, float, MaskRegions&,
-                                                ProgressRange);
-template int Segmentation::generateMask<Depth16>(ImageAt<Depth16>&, const ImageAt<Depth16>&, StatusArray&,
-                                                 const PixelBox*, const Factor&, EdgeLines, float, float,
-                                                 MaskRegions&, ProgressRange);
-template int Segmentation::generateMask<Depth15>(ImageAt<Depth15>&, const ImageAt<Depth15>&, StatusArray&,
-                                                 const PixelBox*, const Factor&, EdgeLines, float, float,
-                                                 MaskRegions&, ProgressRange);
+template int CutoutGenerator::generateMask<Depth8>(ImageAt<Depth8>&, const ImageAt<Depth8>&, StatusArray&,
+                                                   const PixelBox*, const Factor&, EdgeLines, float, float,
+                                                   MaskRegions&, ProgressRange);
+template int CutoutGenerator::generateMask<Depth16>(ImageAt<Depth16>&, const ImageAt<Depth16>&, StatusArray&,
+                                                    const PixelBox*, const Factor&, EdgeLines, float, float,
+                                                    MaskRegions&, ProgressRange);
+template int CutoutGenerator::generateMask<Depth15>(ImageAt<Depth15>&, const ImageAt<Depth15>&, StatusArray&,
+                                                    const PixelBox*, const Factor&, EdgeLines, float, float,
+                                                    MaskRegions&, ProgressRange);
 
-}  // namespace classification
+}  // namespace matting
+}  // namespace ostrel
