@@ -35,7 +35,7 @@ public:
     bool isLabelled(Element e) const { return graph_.label(e) != -1; }
     bool empty() const { return waiting() == 0; }
     Level topLevel() const;
-    std::size_t waiting() const { return wide_ ? wideHeap_.size() : heap_.size(); }
+    std::size_t waiting() const { return wide_ ? wideHeap_.size() : heap_.size; }
     void popAndLabel();
     void seed(Element e, Level key);
 
@@ -59,6 +59,26 @@ private:
     static const int kLevelBits = 64 - 2 * kCountBits;
     static const int kMaxCount = (1 << kCountBits) - 1;
 
+    // Entry i at slot i + 1 of a block aligned to 64 bytes: an entry's two
+    // children share a cache line and its four grandchildren fill one.
+    struct PackedStore {
+        Packed* slots = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+
+        PackedStore() = default;
+        PackedStore(const PackedStore&) = delete;
+        PackedStore& operator=(const PackedStore&) = delete;
+        ~PackedStore();
+        Packed* heap() const { return slots + 1; }
+        void reserve(std::size_t n);
+        void push_back(const Packed& p) {
+            if (size == capacity) reserve(capacity ? 2 * capacity : 64);
+            heap()[size++] = p;
+        }
+        void release();
+    };
+
     bool packRank(Level level, int plateau, int steps, uint64_t& rank) const;
     Entry unpack(const Packed& p) const;
     // From the first pair whose rank does not pack: every pair as it is, in
@@ -71,7 +91,7 @@ private:
     // std::priority_queue does, so that pairs of equal rank are served in
     // the same order (the labels depend on it). Packed while every rank
     // packs; `wideHeap_` after that.
-    std::vector<Packed> heap_;
+    PackedStore heap_;
     std::vector<Entry> wideHeap_;
     bool wide_ = false;
     int64_t levelBase_;

@@ -1,20 +1,28 @@
 #include "watershed/FloodQueue.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace ostrel {
 namespace watershed {
 
 namespace {
 
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // The push and pop of std::priority_queue on libstdc++'s binary heap, move
 // for move: pairs of equal rank come out in that heap's order whatever the
-// entry type. `ranksBelow(a, b)`: a is served after b.
+// entry type. The heap is a[0 .. n - 1]; `ranksBelow(a, b)`: a is served
+// after b.
 template <class T, class Below>
-void heapPush(std::vector<T>& heap, const T& value, Below ranksBelow) {
-    heap.push_back(value);
-    T* const a = heap.data();
-    std::size_t hole = heap.size() - 1;
+void siftUp(T* a, std::size_t hole, const T& value, Below ranksBelow) {
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
         if (!ranksBelow(a[parent], value)) break;
@@ -24,37 +32,29 @@ void heapPush(std::vector<T>& heap, const T& value, Below ranksBelow) {
     a[hole] = value;
 }
 
-// The hole left by the top sinks to a leaf along the higher child (the
-// right one on a tie), then the last entry rises from there.
-template <class T, class Below>
-void heapPop(std::vector<T>& heap, Below ranksBelow) {
-    const std::size_t n = heap.size();
-    if (n > 1) {
-        T* const a = heap.data();
-        const T value = a[n - 1];
-        a[n - 1] = a[0];
-        const std::size_t len = n - 1;
-        std::size_t hole = 0, child = 0;
-        while (child < (len - 1) / 2) {
-            child = 2 * (child + 1);
-            child -= ranksBelow(a[child], a[child - 1]) ? 1 : 0;
-            a[hole] = a[child];
-            hole = child;
-        }
-        if ((len & 1) == 0 && child == (len - 2) / 2) {
-            child = 2 * (child + 1);
-            a[hole] = a[child - 1];
-            hole = child - 1;
-        }
-        while (hole > 0) {
-            const std::size_t parent = (hole - 1) / 2;
-            if (!ranksBelow(a[parent], value)) break;
-            a[hole] = a[parent];
-            hole = parent;
-        }
-        a[hole] = value;
+// The top moves to a[n - 1] (the caller drops it); the hole it leaves sinks
+// to a leaf along the higher child (the right one on a tie), then the last
+// entry rises from there. `ahead(i)` is told each entry the hole reaches.
+template <class T, class Below, class Ahead>
+void popToBack(T* a, std::size_t n, Below ranksBelow, Ahead ahead) {
+    if (n < 2) return;
+    const T value = a[n - 1];
+    a[n - 1] = a[0];
+    const std::size_t len = n - 1;
+    std::size_t hole = 0, child = 0;
+    while (child < (len - 1) / 2) {
+        ahead(child);
+        child = 2 * (child + 1);
+        child -= ranksBelow(a[child], a[child - 1]) ? 1 : 0;
+        a[hole] = a[child];
+        hole = child;
     }
-    heap.pop_back();
+    if ((len & 1) == 0 && child == (len - 2) / 2) {
+        child = 2 * (child + 1);
+        a[hole] = a[child - 1];
+        hole = child - 1;
+    }
+    siftUp(a, hole, value, ranksBelow);
 }
 
 }  // namespace
@@ -70,6 +70,26 @@ FloodQueue::FloodQueue(const LevelImage& values, const LabelImage& labels, Regio
     // A flood keeps at most about one pair per pixel waiting; room for that
     // spares the copies of a growing heap.
     heap_.reserve(std::size_t(std::max<int64_t>(0, graph_.box().area())));
+}
+
+FloodQueue::PackedStore::~PackedStore() { release(); }
+
+void FloodQueue::PackedStore::reserve(std::size_t n) {
+    if (n <= capacity) return;
+    // One slot before the first entry: entry i sits at slot i + 1.
+    auto* grown = static_cast<Packed*>(::operator new((n + 1) * sizeof(Packed), std::align_val_t(64)));
+    const std::size_t kept = size;
+    if (kept) std::memcpy(grown + 1, heap(), kept * sizeof(Packed));
+    release();
+    slots = grown;
+    size = kept;
+    capacity = n;
+}
+
+void FloodQueue::PackedStore::release() {
+    if (slots) ::operator delete(slots, std::align_val_t(64));
+    slots = nullptr;
+    size = capacity = 0;
 }
 
 bool FloodQueue::packRank(Level level, int plateau, int steps, uint64_t& rank) const {
@@ -91,14 +111,14 @@ FloodQueue::Entry FloodQueue::unpack(const Packed& p) const {
 }
 
 void FloodQueue::widen() {
-    wideHeap_.reserve(heap_.capacity());
-    for (const Packed& p : heap_) wideHeap_.push_back(unpack(p));
-    std::vector<Packed>().swap(heap_);
+    wideHeap_.reserve(heap_.capacity);
+    for (std::size_t i = 0; i < heap_.size; ++i) wideHeap_.push_back(unpack(heap_.heap()[i]));
+    heap_.release();
     wide_ = true;
 }
 
 FloodQueue::Level FloodQueue::topLevel() const {
-    return wide_ ? wideHeap_.front().level : Level(int64_t(heap_.front().rank >> (2 * kCountBits)) + levelBase_);
+    return wide_ ? wideHeap_.front().level : Level(int64_t(heap_.heap()[0].rank >> (2 * kCountBits)) + levelBase_);
 }
 
 void FloodQueue::collectCandidates(std::vector<Element>& out) const {
@@ -125,10 +145,20 @@ void FloodQueue::popAndLabel() {
     Entry top;
     if (wide_) {
         top = wideHeap_.front();
-        heapPop(wideHeap_, RanksBelow());
+        popToBack(wideHeap_.data(), wideHeap_.size(), RanksBelow(), [](std::size_t) {});
+        wideHeap_.pop_back();
     } else {
-        top = unpack(heap_.front());
-        heapPop(heap_, [](const Packed& a, const Packed& b) { return a.rank < b.rank; });
+        Packed* const a = heap_.heap();
+        const std::size_t n = heap_.size;
+        top = unpack(a[0]);
+        // The four grandchildren of the hole fill one line: fetched a level
+        // before they are compared, the sinking hole waits less on memory.
+        popToBack(a, n, [](const Packed& x, const Packed& y) { return x.rank < y.rank; },
+                  [a, n](std::size_t hole) {
+                      const std::size_t grandchild = 4 * hole + 3;
+                      if (grandchild < n) prefetch(a + grandchild);
+                  });
+        --heap_.size;
     }
     int32_t& label = graph_.label(top.destination);
     const int32_t sourceLabel = graph_.label(top.source);
@@ -161,13 +191,15 @@ void FloodQueue::pushBoundaryPair(Element x, Element y, Level limit, int plateau
         const std::ptrdiff_t* direction = std::find(step_, step_ + 4, y - x);
         uint64_t rank;
         if (direction != step_ + 4 && packRank(entry.level, entry.plateau, entry.steps, rank)) {
-            heapPush(heap_, Packed{rank, x * 4 + (direction - step_)},
-                     [](const Packed& a, const Packed& b) { return a.rank < b.rank; });
+            const Packed entry{rank, x * 4 + (direction - step_)};
+            heap_.push_back(entry);
+            siftUp(heap_.heap(), heap_.size - 1, entry, [](const Packed& a, const Packed& b) { return a.rank < b.rank; });
             return;
         }
         widen();
     }
-    heapPush(wideHeap_, entry, RanksBelow());
+    wideHeap_.push_back(entry);
+    siftUp(wideHeap_.data(), wideHeap_.size() - 1, entry, RanksBelow());
 }
 
 void watershedInnerAutoComplex(FloodQueue& flood, utility::ProgressRange range) { watershedInner(flood, range); }
