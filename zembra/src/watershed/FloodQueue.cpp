@@ -78,6 +78,7 @@ void FloodQueue::PackedStore::reserve(std::size_t n) {
     if (n <= capacity) return;
     // One slot before the first entry: entry i sits at slot i + 1.
     auto* grown = static_cast<Packed*>(::operator new((n + 1) * sizeof(Packed), std::align_val_t(64)));
+    if (!grown) throw std::bad_alloc();  // an allocator that answers null
     const std::size_t kept = size;
     if (kept) std::memcpy(grown + 1, heap(), kept * sizeof(Packed));
     release();
