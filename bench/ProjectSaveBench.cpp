@@ -3,31 +3,93 @@
 // read back for the check, the atomic write to disk). The images the tree
 // holds are encoded again; the engine is not involved.
 //
-// Usage: project_save_bench project.qovp [output folder]
+// With --document the project is opened as the program opens it (the model
+// and the engine) and saved as the program saves it: the document's tree
+// (GmModel::toVariant), then the writer. Both steps are timed.
+//
+// Usage: project_save_bench project.qovp [output folder] [--document]
 #include "BenchSupport.h"
 
+#include "files/ProjectDocument.h"
 #include "files/ProjectFile.h"
+#include "model/DocumentHooks.h"
+#include "model/GmModel.h"
+#include "model/OvSourceImage.h"
 #include "model/StreamTypes.h"
+#include "model/ZembraThread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QTest>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+void printSave(const char* what, const bench::Timer& timer, const QString& path, bool ok, const QString& error)
+{
+    const double seconds = bench::wallSeconds() - timer.wall0;
+    const double cpu = bench::cpuSeconds() - timer.cpu0;
+    const qint64 size = QFileInfo(path).size();
+    // CPU time shows the cost on a busy machine, where wall time also counts waiting.
+    std::printf("%s %6.3f s (cpu %6.3f s)  %7.1f MB%s\n", what, seconds, cpu, size / 1e6,
+                ok ? "" : qPrintable("  FAILED: " + error));
+}
+
+// The project opened into the document, then saved from it.
+int saveDocument(const QString& project, const QString& path)
+{
+    ZembraThread thread;
+    GmModel* model = GmModel::instance();
+    const auto idle = [&] { return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 120000); };
+    if (!ProjectDocument::load(project) || !idle()) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 1;
+    }
+    bench::Timer tree;
+    const quint16 check = model->sourceImage()->checksum();
+    const QVariant document = model->toVariant();
+    tree.print("document tree (toVariant)", 26);
+    bench::Timer save;
+    QString error;
+    const bool ok = ProjectFile::save(path, check, document, &error);
+    printSave("project save", save, path, ok, error);
+    QFile::remove(path);
+    model->closeImage();
+    idle();
+    return ok ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: project_save_bench project.qovp [output folder]\n");
+    bool throughDocument = false;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--document") == 0)
+            throughDocument = true;
+        else
+            args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: project_save_bench project.qovp [output folder] [--document]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     registerStreamTypes();
-    QFile in(QString::fromLocal8Bit(argv[1]));
+    const QString folder = args.size() > 1 ? args[1] : QDir::tempPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("project_save_bench.qovp"));
+    if (throughDocument)
+        return saveDocument(args[0], path);
+
+    QFile in(args[0]);
     if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
         return 1;
     }
     const ProjectFile::Contents contents = ProjectFile::read(in);
@@ -35,17 +97,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "not a readable project (status %d)\n", int(contents.status));
         return 1;
     }
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath();
-    const QString path = QDir(folder).filePath(QStringLiteral("project_save_bench.qovp"));
     bench::Timer save;
     QString error;
     const bool ok = ProjectFile::save(path, contents.checkValue, contents.document, &error);
-    const double seconds = bench::wallSeconds() - save.wall0;
-    const double cpu = bench::cpuSeconds() - save.cpu0;
-    const qint64 size = QFileInfo(path).size();
+    printSave("project save", save, path, ok, error);
     QFile::remove(path);
-    // CPU time shows the cost on a busy machine, where wall time also counts waiting.
-    std::printf("project save %6.3f s (cpu %6.3f s)  %7.1f MB%s\n", seconds, cpu, size / 1e6,
-                ok ? "" : qPrintable("  FAILED: " + error));
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,11 +85,26 @@ bool encodeImage(const QImage& image, QByteArray& png)
     return !png.isEmpty();
 }
 
+// A project's stream in two parts, so that the images this writer encoded
+// itself are neither copied into one buffer with the rest nor decoded again
+// by the check before saving. `frame` is the whole stream with each of those
+// images written as a null image; `images` holds their PNG files, each with
+// the offset of its null marker in `frame`. The stream proper has, in place
+// of that marker, the marker of a present image and the PNG.
+struct EncodedStream {
+    struct Image {
+        qint64 at;
+        QByteArray png;
+    };
+    QByteArray frame;
+    std::vector<Image> images;
+};
+
 // The toolkit's own stream of the tree, except that images are encoded by
 // encodeImage(): the toolkit's writer spends seconds on a photo. Maps and
 // lists are walked here to reach their images, byte for byte as the toolkit
 // writes them (a map's entries from the last key to the first).
-void writeTree(QDataStream& out, const QVariant& value)
+void writeTree(QDataStream& out, const QVariant& value, std::vector<EncodedStream::Image>& images)
 {
     const int type = value.userType();
     const qint8 isNull = value.data_ptr().is_null ? 1 : 0;
@@ -98,7 +114,7 @@ void writeTree(QDataStream& out, const QVariant& value)
         for (auto it = map.constEnd(); it != map.constBegin();) {
             --it;
             out << it.key();
-            writeTree(out, it.value());
+            writeTree(out, it.value(), images);
         }
         return;
     }
@@ -106,17 +122,51 @@ void writeTree(QDataStream& out, const QVariant& value)
         const QVariantList list = value.toList();
         out << quint32(type) << isNull << quint32(list.size());
         for (const QVariant& item : list)
-            writeTree(out, item);
+            writeTree(out, item, images);
         return;
     }
     QByteArray png;
     if (type == QMetaType::QImage && encodeImage(value.value<QImage>(), png)) {
-        out << quint32(type) << isNull << qint32(1);  // 1: not a null image
-        if (out.writeRawData(png.constData(), png.size()) != png.size())
-            out.setStatus(QDataStream::WriteFailed);
+        out << quint32(type) << isNull;
+        images.push_back({out.device()->pos(), png});
+        out << qint32(0);  // a null image in the frame; see EncodedStream
         return;
     }
     out << value;
+}
+
+bool encodeStream(quint16 checkValue, const QVariant& document, EncodedStream& stream)
+{
+    QBuffer buffer(&stream.frame);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(ProjectFile::StreamVersion);
+    out << ProjectFile::Magic << ProjectFile::Version << checkValue;
+    writeTree(out, document, stream.images);
+    return out.status() == QDataStream::Ok;
+}
+
+qint64 streamSize(const EncodedStream& stream)
+{
+    qint64 size = stream.frame.size();
+    for (const EncodedStream::Image& image : stream.images)
+        size += image.png.size();  // the marker of a present image replaces that of a null one
+    return size;
+}
+
+// The stream proper, piece by piece; true when every byte was written.
+bool writeStream(QIODevice& device, const EncodedStream& stream)
+{
+    static const char present[4] = {0, 0, 0, 1};
+    qint64 from = 0;
+    auto put = [&device](const char* data, qint64 n) { return device.write(data, n) == n; };
+    for (const EncodedStream::Image& image : stream.images) {
+        if (!put(stream.frame.constData() + from, image.at - from) || !put(present, 4) ||
+            !put(image.png.constData(), image.png.size()))
+            return false;
+        from = image.at + 4;
+    }
+    return put(stream.frame.constData() + from, stream.frame.size() - from);
 }
 
 }  // namespace
@@ -143,11 +193,8 @@ QString ProjectFile::dialogFilter()
 
 bool ProjectFile::write(QIODevice& device, quint16 checkValue, const QVariant& document)
 {
-    QDataStream out(&device);
-    out.setVersion(StreamVersion);
-    out << Magic << Version << checkValue;
-    writeTree(out, document);
-    return out.status() == QDataStream::Ok;
+    EncodedStream stream;
+    return encodeStream(checkValue, document, stream) && writeStream(device, stream);
 }
 
 bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& document, QString* error)
@@ -157,33 +204,36 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
             *error = why;
         return false;
     };
+    const QString notWritten = QCoreApplication::translate("ProjectFile", "The project could not be written.");
     // The stream is built and read back in memory first: a value the toolkit
     // cannot stream leaves the stream's status untouched, and such a file
-    // must never replace a good one.
-    QByteArray bytes;
+    // must never replace a good one. The read-back decodes every value the
+    // toolkit wrote; the images encoded here stand as null images in the
+    // frame, and their own bytes pass the loader's structural check of an
+    // embedded image (decoding a photo again would double the save's time).
+    EncodedStream stream;
+    if (!encodeStream(checkValue, document, stream))
+        return fail(notWritten);
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!write(buffer, checkValue, document))
-            return fail(QCoreApplication::translate("ProjectFile", "The project could not be written."));
-    }
-    {
-        QBuffer buffer(&bytes);
+        QBuffer buffer(&stream.frame);
         buffer.open(QIODevice::ReadOnly);
         if (read(buffer).status != Ok)
-            return fail(QCoreApplication::translate("ProjectFile", "The project could not be written."));
+            return fail(notWritten);
     }
+    for (const EncodedStream::Image& image : stream.images)
+        if (!ProjectStreamCheck::isSoundPng(image.png))
+            return fail(notWritten);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (!writeStream(file, stream)) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);
     }
     // commit() alone takes a short write (a full disk) for success: flush
     // first and compare what reached the file.
-    if (!file.flush() || file.size() != bytes.size()) {
+    if (!file.flush() || file.size() != streamSize(stream)) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);

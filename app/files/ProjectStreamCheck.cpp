@@ -51,6 +51,12 @@ bool ProjectStreamCheck::isSound(const QByteArray& bytes, qint64 offset)
     return check.variant(0) && check.ok_ && check.remaining() == 0;
 }
 
+bool ProjectStreamCheck::isSoundPng(const QByteArray& png)
+{
+    ProjectStreamCheck check(png, 0);
+    return check.png() && check.ok_ && check.remaining() == 0;
+}
+
 bool ProjectStreamCheck::skip(qint64 n)
 {
     if (n < 0 || n > remaining())
@@ -204,13 +210,18 @@ bool ProjectStreamCheck::byteArray(QByteArray* into)
     return skip(n);
 }
 
-// A flag, then (when set) a complete PNG stream: the signature and chunks
-// up to IEND, each of a length that fits.
+// A flag, then (when set) a complete PNG stream.
 bool ProjectStreamCheck::image()
 {
     const quint32 flag = readU32();
     if (!ok_ || flag == 0)
         return ok_;
+    return png();
+}
+
+// The signature and chunks up to IEND, each of a length that fits.
+bool ProjectStreamCheck::png()
+{
     static const char signature[] = "\x89PNG\r\n\x1a\n";
     if (remaining() < 8 || bytes_.mid(int(pos_), 8) != QByteArray(signature, 8))
         return ok_ = false;

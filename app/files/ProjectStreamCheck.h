@@ -18,6 +18,11 @@ public:
     // `MaxDepth`, and the variant ends exactly at the end of `bytes`.
     static bool isSound(const QByteArray& bytes, qint64 offset);
 
+    // True when `png` is a PNG file that the check of an embedded image
+    // accepts (signature, chunks to IEND, a size within the caps), and
+    // nothing follows it.
+    static bool isSoundPng(const QByteArray& png);
+
     static const int MaxDepth = 32;
 
 private:
@@ -31,6 +36,7 @@ private:
     bool string();
     bool byteArray(QByteArray* into = nullptr);
     bool image();
+    bool png();
     // The pixel bytes a PNG header at `at` declares (no filter bytes), -1
     // when it is malformed or over the pixel cap.
     qint64 pngPixelBytes(qint64 at) const;

@@ -187,6 +187,30 @@ TEST(ProjectFile, DamagedStreamsAreReportedNeverCrash)
         EXPECT_NE(readBytes(c.bytes).status, ProjectFile::Ok) << c.name.toStdString();
 }
 
+// The images a save encodes itself are checked as the loader checks an
+// embedded image, without decoding them.
+TEST(ProjectStreamCheck, PngFilesAreCheckedAsEmbeddedImagesAre)
+{
+    QImage image(17, 5, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    QByteArray good;
+    QBuffer buffer(&good);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const struct {
+        const char* name;
+        QByteArray png;
+        bool sound;
+    } rows[] = {{"whole file", good, true},
+                {"cut short", good.left(good.size() - 1), false},
+                {"trailing byte", good + QByteArray(1, 0), false},
+                {"no signature", good.mid(8), false},
+                {"empty", QByteArray(), false},
+                {"larger than its data", imagebombs::shortPng(20000, 20000, 8), false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ProjectStreamCheck::isSoundPng(row.png), row.sound) << row.name;
+}
+
 // A project of a few kilobytes whose embedded images declare 20000 x 20000
 // pixels: refused from the PNG header, before the toolkit reserves 1.6 GB.
 TEST(ProjectFile, EmbeddedImagesLargerThanTheirDataAreDamage)

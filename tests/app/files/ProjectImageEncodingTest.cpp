@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QPainterPath>
+#include <QTemporaryDir>
 
 #include "files/ProjectFile.h"
 #include "model/StreamTypes.h"
@@ -112,6 +114,35 @@ TEST(ProjectImageEncoding, ImagesReadBackAsTheToolkitsEncodingDoes)
         EXPECT_EQ(x.textKeys(), y.textKeys());
         EXPECT_TRUE(x == y);
     }
+}
+
+// The save writes its stream piece by piece around the images it encoded:
+// the file holds exactly the bytes of the one-piece writer.
+TEST(ProjectImageEncoding, SaveWritesTheSameBytesAsTheWriter)
+{
+    registerStreamTypes();
+    QImage statuses(5, 3, QImage::Format_Indexed8);
+    statuses.setColorCount(256);
+    statuses.fill(2);
+    const QVariantMap document{
+        {"source", QVariantMap{{"imageImage_", noise(40, 21, QImage::Format_ARGB32)}, {"valid_", true}}},
+        {"statusArray_", statuses},
+        {"list", QVariantList{noise(3, 2, QImage::Format_RGB888), QImage(), 7, noise(9, 9, QImage::Format_RGBA8888)}},
+        {"z", noise(1, 1, QImage::Format_RGBX8888)}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.qovp");
+    QString error;
+    ASSERT_TRUE(ProjectFile::save(path, 9, document, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    const QByteArray expected = programFile(9, document);
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    const QVariantMap tree = readTree(saved).toMap();
+    const QImage z = document["z"].value<QImage>(), last = document["list"].toList()[3].value<QImage>();
+    EXPECT_TRUE(tree["z"].value<QImage>().convertToFormat(z.format()) == z);
+    EXPECT_TRUE(tree["list"].toList()[3].value<QImage>().convertToFormat(last.format()) == last);
 }
 
 }  // namespace

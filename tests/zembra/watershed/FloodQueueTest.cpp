@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <queue>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -17,6 +19,138 @@ using blitz::Range;
 using blitz::TinyVector;
 
 namespace {
+
+// The Auto complex flood as it was first written, on std::priority_queue:
+// the queue's own order of equal ranks is what the statuses were made with.
+class ReferenceFlood {
+public:
+    typedef PixelGraph::Element Element;
+    typedef int Level;
+
+    ReferenceFlood(const LevelImage& values, const LabelImage& labels, RegionTable& regions, int offset)
+        : graph_(values, labels), regions_(&regions), offset_(offset) {}
+    const PixelGraph& graph() const { return graph_; }
+    void collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
+        const ostrel::utility::PixelBox& b = graph_.box();
+        for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
+            Element e = graph_.elementOf(r, b.lower[1]);
+            for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += graph_.colStride())
+                if (graph_.label(e) == -1) out.push_back({e, Level(graph_.byte(e, 1))});
+        }
+    }
+    bool isLabelled(Element e) const { return graph_.label(e) != -1; }
+    bool empty() const { return heap_.empty(); }
+    Level topLevel() const { return heap_.top().level; }
+    std::size_t waiting() const { return heap_.size(); }
+    void popAndLabel() {
+        const Entry top = heap_.top();
+        heap_.pop();
+        int32_t& label = graph_.label(top.destination);
+        const int32_t sourceLabel = graph_.label(top.source);
+        if (label == -1) {
+            label = sourceLabel;
+            pushNeighbours(top.destination, top.level, top.plateau, top.steps);
+        } else if (label != sourceLabel) {
+            regions_->addBoundary(sourceLabel, top.source, top.destination);
+        }
+    }
+    void seed(Element e, Level key) {
+        graph_.label(e) = regions_->newLabel();
+        pushNeighbours(e, key, 0, 0);
+    }
+    void pushNeighbours(Element x, Level limit, int plateau, int steps) {
+        const std::ptrdiff_t s0 = graph_.rowStride(), s1 = graph_.colStride();
+        pushBoundaryPair(x, x - s0, limit, plateau, steps);
+        pushBoundaryPair(x, x + s0, limit, plateau, steps);
+        pushBoundaryPair(x, x - s1, limit, plateau, steps);
+        pushBoundaryPair(x, x + s1, limit, plateau, steps);
+    }
+    void pushBoundaryPair(Element x, Element y, Level limit, int plateau, int steps) {
+        if (graph_.label(y) == graph_.label(x)) return;
+        const int h = int(graph_.byte(y, 1)) + offset_;
+        heap_.push({x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1});
+    }
+
+private:
+    typedef FloodEntry<Element, Level> Entry;
+    PixelGraph graph_;
+    RegionTable* regions_;
+    std::priority_queue<Entry, std::vector<Entry>, Entry::RanksBelow> heap_;
+    int offset_;
+};
+
+// Labels and boundary lists of one flood over a grid of few heights (so
+// that most pairs tie), seeded as Auto complex seeds: two sides, walls, and
+// the rest for the flood.
+struct FloodResult {
+    std::vector<int32_t> labels;
+    std::vector<std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>> boundaries;
+};
+
+struct FloodCase {
+    const char* name;
+    int rows, cols;
+    int offset;
+    int extraSteps;  // > 0: one more pair pushed with that many steps after seeding
+};
+
+template <class Flood>
+FloodResult floodGrid(const FloodCase& c) {
+    Grid g(c.rows + 2, c.cols + 2, 0, 100, 0);
+    std::mt19937 random(unsigned(c.rows * 131 + c.cols));
+    const int heights[] = {100, 100, 100, 120, 80, 100, 140};
+    for (int r = 1; r <= c.rows; ++r)
+        for (int col = 1; col <= c.cols; ++col) g.values(r, col)[1] = (unsigned char)heights[random() % 7];
+    RegionTable regions;
+    regions.cap = 3;
+    regions.newLabel();
+    Flood flood(g.inside(), g.labels, regions, c.offset);
+    const PixelGraph& graph = flood.graph();
+    int32_t S = -1, Q = -1;
+    for (int r = 1; r <= c.rows; ++r)
+        for (int col = 1; col <= c.cols; ++col) {
+            const unsigned kind = random() % 10;
+            int32_t* side = kind == 0 || col <= 2 ? &S : (kind == 1 || col >= c.cols - 1 ? &Q : nullptr);
+            if (kind == 2) g.labels(r, col) = 0;
+            if (!side) continue;
+            if (*side < 0) *side = regions.newLabel();
+            g.labels(r, col) = *side;
+            flood.pushNeighbours(graph.elementOf(r, col), g.values(r, col)[1], 0, 0);
+        }
+    if (c.extraSteps > 0) flood.pushBoundaryPair(graph.elementOf(1, 1), graph.elementOf(1, 2), 90, 0, c.extraSteps);
+    watershedInner(flood, ProgressRange());
+    FloodResult result;
+    for (int r = 0; r < c.rows + 2; ++r)
+        for (int col = 0; col < c.cols + 2; ++col) result.labels.push_back(g.labels(r, col));
+    for (int32_t label = 0; label < regions.regionCount(); ++label) {
+        result.boundaries.emplace_back();
+        for (const BoundaryPair& p : regions.boundary(label))
+            result.boundaries.back().push_back({p.source, p.destination});
+    }
+    return result;
+}
+
+// The flood's queue serves pairs of equal rank in the order
+// std::priority_queue did, so every label and boundary pair, in order, is
+// what the first flood gave: packed ranks, and ranks that no longer pack
+// (a large negative offset, a path longer than the packed count).
+TEST(FloodQueue, TiesServedAsTheFirstQueueServedThem) {
+    const FloodCase cases[] = {
+        {"small", 6, 9, 0, 0},
+        {"wide plateau", 40, 70, 0, 0},
+        {"offset", 33, 51, 25, 0},
+        {"negative offset", 30, 30, -20, 0},
+        {"offset beyond the packed levels", 20, 37, -10000, 0},
+        {"long path after seeding", 25, 40, 0, 1 << 27},
+    };
+    for (const FloodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FloodResult mine = floodGrid<FloodQueue>(c), first = floodGrid<ReferenceFlood>(c);
+        EXPECT_TRUE(mine.labels == first.labels);
+        ASSERT_EQ(mine.boundaries.size(), first.boundaries.size());
+        for (std::size_t k = 0; k < mine.boundaries.size(); ++k) EXPECT_TRUE(mine.boundaries[k] == first.boundaries[k]) << k;
+    }
+}
 
 // Auto complex: two seeded sides in a corridor of equal heights. Every pair
 // waits at the limit, and the shorter plateau run is served first, so the

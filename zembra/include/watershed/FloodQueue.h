@@ -10,7 +10,7 @@
 #include "watershed/Watershed.h"
 
 #include <cstddef>
-#include <queue>
+#include <cstdint>
 #include <vector>
 
 namespace ostrel {
@@ -27,11 +27,15 @@ public:
 
     const PixelGraph& graph() const { return graph_; }
 
-    void collectCandidates(std::vector<Candidate<Element, Level>>& out) const;
+    // Unlabelled elements by decreasing seed key, in storage order within
+    // a key (the order a stable sort gives).
+    static constexpr bool kCandidatesSorted = true;
+    void collectCandidates(std::vector<Element>& out) const;
+    Level keyOf(Element e) const { return Level(graph_.byte(e, 1)); }
     bool isLabelled(Element e) const { return graph_.label(e) != -1; }
-    bool empty() const { return heap_.empty(); }
-    Level topLevel() const { return heap_.top().level; }
-    std::size_t waiting() const { return heap_.size(); }
+    bool empty() const { return waiting() == 0; }
+    Level topLevel() const;
+    std::size_t waiting() const { return wide_ ? wideHeap_.size() : heap_.size; }
     void popAndLabel();
     void seed(Element e, Level key);
 
@@ -43,9 +47,55 @@ private:
     typedef FloodEntry<Element, Level> Entry;
     typedef typename Entry::RanksBelow RanksBelow;
 
+    // A waiting pair with its rank packed into one integer, so that ranks
+    // compare in one step: level, then the plateau run and the path length
+    // reversed (shorter ranks higher). The pair is its source times 4 plus
+    // the direction of its destination (pushNeighbours' order).
+    struct Packed {
+        uint64_t rank;
+        std::ptrdiff_t pair;
+    };
+    static const int kCountBits = 26;
+    static const int kLevelBits = 64 - 2 * kCountBits;
+    static const int kMaxCount = (1 << kCountBits) - 1;
+
+    // Entry i at slot i + 1 of a block aligned to 64 bytes: an entry's two
+    // children share a cache line and its four grandchildren fill one.
+    struct PackedStore {
+        Packed* slots = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+
+        PackedStore() = default;
+        PackedStore(const PackedStore&) = delete;
+        PackedStore& operator=(const PackedStore&) = delete;
+        ~PackedStore();
+        Packed* heap() const { return slots + 1; }
+        void reserve(std::size_t n);
+        void push_back(const Packed& p) {
+            if (size == capacity) reserve(capacity ? 2 * capacity : 64);
+            heap()[size++] = p;
+        }
+        void release();
+    };
+
+    bool packRank(Level level, int plateau, int steps, uint64_t& rank) const;
+    Entry unpack(const Packed& p) const;
+    // From the first pair whose rank does not pack: every pair as it is, in
+    // the same places of the heap.
+    void widen();
+
     PixelGraph graph_;
     RegionTable* regions_;
-    std::priority_queue<Entry, std::vector<Entry>, RanksBelow> heap_;
+    // The waiting pairs in a binary max-heap that moves them exactly as
+    // std::priority_queue does, so that pairs of equal rank are served in
+    // the same order (the labels depend on it). Packed while every rank
+    // packs; `wideHeap_` after that.
+    PackedStore heap_;
+    std::vector<Entry> wideHeap_;
+    bool wide_ = false;
+    int64_t levelBase_;
+    std::ptrdiff_t step_[4];
     int offset_;
 };
 

@@ -1,25 +1,166 @@
 #include "watershed/FloodQueue.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace ostrel {
 namespace watershed {
 
-FloodQueue::FloodQueue(const LevelImage& values, const LabelImage& labels, RegionTable& regions, int offset)
-    : graph_(values, labels), regions_(&regions), offset_(offset) {}
+namespace {
 
-void FloodQueue::collectCandidates(std::vector<Candidate<Element, Level>>& out) const {
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// The push and pop of std::priority_queue on libstdc++'s binary heap, move
+// for move: pairs of equal rank come out in that heap's order whatever the
+// entry type. The heap is a[0 .. n - 1]; `ranksBelow(a, b)`: a is served
+// after b.
+template <class T, class Below>
+void siftUp(T* a, std::size_t hole, const T& value, Below ranksBelow) {
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!ranksBelow(a[parent], value)) break;
+        a[hole] = a[parent];
+        hole = parent;
+    }
+    a[hole] = value;
+}
+
+// The top moves to a[n - 1] (the caller drops it); the hole it leaves sinks
+// to a leaf along the higher child (the right one on a tie), then the last
+// entry rises from there. `ahead(i)` is told each entry the hole reaches.
+template <class T, class Below, class Ahead>
+void popToBack(T* a, std::size_t n, Below ranksBelow, Ahead ahead) {
+    if (n < 2) return;
+    const T value = a[n - 1];
+    a[n - 1] = a[0];
+    const std::size_t len = n - 1;
+    std::size_t hole = 0, child = 0;
+    while (child < (len - 1) / 2) {
+        ahead(child);
+        child = 2 * (child + 1);
+        child -= ranksBelow(a[child], a[child - 1]) ? 1 : 0;
+        a[hole] = a[child];
+        hole = child;
+    }
+    if ((len & 1) == 0 && child == (len - 2) / 2) {
+        child = 2 * (child + 1);
+        a[hole] = a[child - 1];
+        hole = child - 1;
+    }
+    siftUp(a, hole, value, ranksBelow);
+}
+
+}  // namespace
+
+FloodQueue::FloodQueue(const LevelImage& values, const LabelImage& labels, RegionTable& regions, int offset)
+    : graph_(values, labels), regions_(&regions), offset_(offset) {
+    // Levels are the seeds' heights (bytes) or heights plus the offset.
+    levelBase_ = std::min<int64_t>(0, offset);
+    step_[0] = -graph_.rowStride();
+    step_[1] = graph_.rowStride();
+    step_[2] = -graph_.colStride();
+    step_[3] = graph_.colStride();
+    // A flood keeps at most about one pair per pixel waiting; room for that
+    // spares the copies of a growing heap.
+    heap_.reserve(std::size_t(std::max<int64_t>(0, graph_.box().area())));
+}
+
+FloodQueue::PackedStore::~PackedStore() { release(); }
+
+void FloodQueue::PackedStore::reserve(std::size_t n) {
+    if (n <= capacity) return;
+    // One slot before the first entry: entry i sits at slot i + 1.
+    auto* grown = static_cast<Packed*>(::operator new((n + 1) * sizeof(Packed), std::align_val_t(64)));
+    if (!grown) throw std::bad_alloc();  // an allocator that answers null
+    const std::size_t kept = size;
+    if (kept) std::memcpy(grown + 1, heap(), kept * sizeof(Packed));
+    release();
+    slots = grown;
+    size = kept;
+    capacity = n;
+}
+
+void FloodQueue::PackedStore::release() {
+    if (slots) ::operator delete(slots, std::align_val_t(64));
+    slots = nullptr;
+    size = capacity = 0;
+}
+
+bool FloodQueue::packRank(Level level, int plateau, int steps, uint64_t& rank) const {
+    const int64_t l = int64_t(level) - levelBase_;
+    if (l < 0 || l >= (int64_t(1) << kLevelBits) || plateau < 0 || plateau > kMaxCount || steps < 0 ||
+        steps > kMaxCount)
+        return false;
+    rank = (uint64_t(l) << (2 * kCountBits)) | (uint64_t(kMaxCount - plateau) << kCountBits) |
+           uint64_t(kMaxCount - steps);
+    return true;
+}
+
+FloodQueue::Entry FloodQueue::unpack(const Packed& p) const {
+    const std::ptrdiff_t source = p.pair >> 2;
+    const int countMask = kMaxCount;
+    return Entry{source, source + step_[p.pair & 3], Level(int64_t(p.rank >> (2 * kCountBits)) + levelBase_),
+                 kMaxCount - int((p.rank >> kCountBits) & uint64_t(countMask)),
+                 kMaxCount - int(p.rank & uint64_t(countMask))};
+}
+
+void FloodQueue::widen() {
+    wideHeap_.reserve(heap_.capacity);
+    for (std::size_t i = 0; i < heap_.size; ++i) wideHeap_.push_back(unpack(heap_.heap()[i]));
+    heap_.release();
+    wide_ = true;
+}
+
+FloodQueue::Level FloodQueue::topLevel() const {
+    return wide_ ? wideHeap_.front().level : Level(int64_t(heap_.heap()[0].rank >> (2 * kCountBits)) + levelBase_);
+}
+
+void FloodQueue::collectCandidates(std::vector<Element>& out) const {
     const utility::PixelBox& b = graph_.box();
+    if (b.isEmpty()) return;
+    const std::ptrdiff_t s1 = graph_.colStride();
+    // start[k]: where the candidates of key 255 - k begin.
+    std::size_t start[257] = {0};
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
         Element e = graph_.elementOf(r, b.lower[1]);
-        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += graph_.colStride())
-            if (graph_.label(e) == -1) out.push_back({e, Level(graph_.byte(e, 1))});
+        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
+            if (graph_.label(e) == -1) ++start[256 - graph_.byte(e, 1)];
+    }
+    for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
+    out.resize(start[256]);
+    for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
+        Element e = graph_.elementOf(r, b.lower[1]);
+        for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
+            if (graph_.label(e) == -1) out[start[255 - graph_.byte(e, 1)]++] = e;
     }
 }
 
 void FloodQueue::popAndLabel() {
-    const Entry top = heap_.top();
-    heap_.pop();
+    Entry top;
+    if (wide_) {
+        top = wideHeap_.front();
+        popToBack(wideHeap_.data(), wideHeap_.size(), RanksBelow(), [](std::size_t) {});
+        wideHeap_.pop_back();
+    } else {
+        Packed* const a = heap_.heap();
+        const std::size_t n = heap_.size;
+        top = unpack(a[0]);
+        // The four grandchildren of the hole fill one line: fetched a level
+        // before they are compared, the sinking hole waits less on memory.
+        popToBack(a, n, [](const Packed& x, const Packed& y) { return x.rank < y.rank; },
+                  [a, n](std::size_t hole) {
+                      const std::size_t grandchild = 4 * hole + 3;
+                      if (grandchild < n) prefetch(a + grandchild);
+                  });
+        --heap_.size;
+    }
     int32_t& label = graph_.label(top.destination);
     const int32_t sourceLabel = graph_.label(top.source);
     if (label == -1) {
@@ -46,7 +187,20 @@ void FloodQueue::pushNeighbours(Element x, Level limit, int plateau, int steps) 
 void FloodQueue::pushBoundaryPair(Element x, Element y, Level limit, int plateau, int steps) {
     if (graph_.label(y) == graph_.label(x)) return;
     const int h = int(graph_.byte(y, 1)) + offset_;
-    heap_.push({x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1});
+    const Entry entry{x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1};
+    if (!wide_) {
+        const std::ptrdiff_t* direction = std::find(step_, step_ + 4, y - x);
+        uint64_t rank;
+        if (direction != step_ + 4 && packRank(entry.level, entry.plateau, entry.steps, rank)) {
+            const Packed entry{rank, x * 4 + (direction - step_)};
+            heap_.push_back(entry);
+            siftUp(heap_.heap(), heap_.size - 1, entry, [](const Packed& a, const Packed& b) { return a.rank < b.rank; });
+            return;
+        }
+        widen();
+    }
+    wideHeap_.push_back(entry);
+    siftUp(wideHeap_.data(), wideHeap_.size() - 1, entry, RanksBelow());
 }
 
 void watershedInnerAutoComplex(FloodQueue& flood, utility::ProgressRange range) { watershedInner(flood, range); }
