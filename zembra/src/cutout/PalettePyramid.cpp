@@ -146,18 +146,93 @@ PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t
     });
 }
 
+namespace {
+
+// Which cells of a level hold a read pixel in their block, row by row over
+// the level's domain.
+struct CellsRead {
+    PixelBox domain;
+    std::vector<unsigned char> read;
+    bool at(int i, int j) const {
+        return read[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])] !=
+               0;
+    }
+    void set(int i, int j) {
+        if (domain.contains(i, j))
+            read[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])] = 1;
+    }
+};
+
+// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
+// estimate finds it as (r / 2, c / 2), as here.
+CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels) {
+    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
+    for (int r = pixels.lbound(0); r <= pixels.ubound(0); ++r)
+        for (int c = pixels.lbound(1); c <= pixels.ubound(1); ++c)
+            if (pixels(r, c)) out.set(r / 2, c / 2);
+    return out;
+}
+
+CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below) {
+    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
+    for (int i = below.domain.lower[0]; i <= below.domain.upper[0]; ++i)
+        for (int j = below.domain.lower[1]; j <= below.domain.upper[1]; ++j)
+            if (below.at(i, j)) out.set(i / 2, j / 2);
+    return out;
+}
+
+// Empties the cells that no read pixel reaches, moving the clusters and
+// members of the others down in place (their order stays).
+template <class Types>
+void keepCellsRead(PaletteLevel<Types>& level, const CellsRead& cells) {
+    const std::size_t count = level.cellStart.size() - 1;
+    std::uint32_t cluster = 0, member = 0;
+    std::size_t k = 0;
+    for (int i = level.domain.lower[0]; i <= level.domain.upper[0]; ++i)
+        for (int j = level.domain.lower[1]; j <= level.domain.upper[1]; ++j, ++k) {
+            const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
+            level.cellStart[k] = cluster;
+            if (c0 == c1 || !cells.at(i, j)) continue;
+            for (std::uint32_t c = c0; c < c1; ++c) {
+                typename PaletteLevel<Types>::Cluster moved = level.clusters[c];
+                for (std::uint32_t a = 0; a < moved.count; ++a) {
+                    level.members[member + a] = level.members[moved.first + a];
+                    level.affinities[member + a] = level.affinities[moved.first + a];
+                }
+                moved.first = member;
+                member += moved.count;
+                level.clusters[cluster++] = moved;
+            }
+        }
+    level.cellStart[count] = cluster;
+    level.clusters.resize(cluster);
+    level.members.resize(member);
+    level.affinities.resize(member);
+    level.clusters.shrink_to_fit();
+    level.members.shrink_to_fit();
+    level.affinities.shrink_to_fit();
+}
+
+}  // namespace
+
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
-                                          int threads, ProgressRange range) {
+                                          int threads, ProgressRange range, const blitz::Array<unsigned char, 2>* read) {
     PalettePyramid<Types> pyramid;
     // Room for every level an int domain can have: growing would copy the
     // levels (their moves are not noexcept).
     pyramid.reserve(33);
     pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
+    CellsRead cells;
+    if (read) cells = baseCellsRead(pyramid.back().domain, *read);
     float position = 0.5f, step = 0.25f;
     range.report(position);
     while (pyramid.back().domain.area() > 1) {
         PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t, threads);
+        if (read) {
+            keepCellsRead(pyramid.back(), cells);
+            cells = coarserCellsRead(next.domain, cells);
+        }
         pyramid.push_back(std::move(next));
         position += step;
         step *= 0.5f;
@@ -169,12 +244,14 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
 template PaletteLevel<cbbTypes8> buildBaseLevel<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&, int);
 template PaletteLevel<cbbTypes8> buildCoarserLevel<cbbTypes8>(const PaletteLevel<cbbTypes8>&, double, int);
 template PalettePyramid<cbbTypes8> buildPalettePyramid<cbbTypes8>(const PyramidImage<cbbTypes8>&,
-                                                                  const SampleSelector&, double, int, ProgressRange);
+                                                                  const SampleSelector&, double, int, ProgressRange,
+                                                                  const blitz::Array<unsigned char, 2>*);
 template PaletteLevel<cbbTypes16> buildBaseLevel<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&,
                                                              int);
 template PaletteLevel<cbbTypes16> buildCoarserLevel<cbbTypes16>(const PaletteLevel<cbbTypes16>&, double, int);
 template PalettePyramid<cbbTypes16> buildPalettePyramid<cbbTypes16>(const PyramidImage<cbbTypes16>&,
-                                                                    const SampleSelector&, double, int, ProgressRange);
+                                                                    const SampleSelector&, double, int, ProgressRange,
+                                                                  const blitz::Array<unsigned char, 2>*);
 
 }  // namespace matting
 }  // namespace ostrel
