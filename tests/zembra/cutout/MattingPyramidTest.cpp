@@ -256,6 +256,22 @@ TEST(MattingPyramid, ReadPixelsKeepTheirEstimatesWhileOtherCellsAreDropped) {
             expectSameEstimate(estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f),
                                estimateForegroundBackground<T8>(r, c, X, fgRead, bgRead, 0, 0, -0.01f), r, c);
         }
+    // With every pixel read, every level is the one built without.
+    blitz::Array<unsigned char, 2> all(f.unknown.shape());
+    all = 1;
+    const PalettePyramid<T8> full = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &all);
+    ASSERT_EQ(full.size(), fg.size());
+    for (std::size_t l = 0; l < fg.size(); ++l) {
+        EXPECT_TRUE(sameMembers(full[l], fg[l])) << l;
+        EXPECT_EQ(full[l].cellStart, fg[l].cellStart) << l;
+        ASSERT_EQ(full[l].clusters.size(), fg[l].clusters.size()) << l;
+        for (std::size_t k = 0; k < fg[l].clusters.size(); ++k) {
+            EXPECT_EQ(full[l].clusters[k].first, fg[l].clusters[k].first) << l;
+            EXPECT_EQ(full[l].clusters[k].count, fg[l].clusters[k].count) << l;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(full[l].clusters[k].representative[c], fg[l].clusters[k].representative[c]) << l;
+        }
+    }
     // Without a read pixel only the top keeps its clusters.
     blitz::Array<unsigned char, 2> none(f.unknown.shape());
     none = 0;

@@ -4,6 +4,7 @@
 #include "cutout/PairFit.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/WorkDispenser.h"
@@ -392,8 +393,12 @@ int MatteStage<Depth>::run(ProgressRange range) {
         const blitz::Array<unsigned char, 2>* read = any ? &wanted : nullptr;
         auto fg = std::make_shared<const PalettePyramid<Types>>(
             buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f), read));
+        // The building's scratch, and the lower levels' cells left out,
+        // go back before the next pyramid is built.
+        utility::returnFreedPages();
         auto bg = std::make_shared<const PalettePyramid<Types>>(
             buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f), read));
+        utility::returnFreedPages();
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();

@@ -105,24 +105,54 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
 
 // A cell gathers its pixels (or the members of the cells below) in the same
 // row-major order as a scan of the whole level would.
+namespace {
+
+// The sampled colours of level 0's cell (ci, cj), in scan order: the one
+// cluster's members of that cell.
 template <class Types>
-PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
+void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selector, int ci, int cj,
+                 ColourPalette<Types>& palette) {
+    const PixelBox domain = PixelBox::domainOf(image);
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
+            if (!selector.selects(i, j)) continue;
+            if (palette.empty()) palette.resize(1);
+            const utility::Colour<typename Types::Component>& p = image(i, j);
+            palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+        }
+}
+
+// keep(ci, cj): whether the cell is built; the others stay empty.
+template <class Types, class Keep>
+PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
+                              const Keep& keep) {
     const PixelBox domain = PixelBox::domainOf(image);
     return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), threads,
                              [&](int ci, int cj, ColourPalette<Types>& palette) {
-        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
-            for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
-                if (!selector.selects(i, j)) continue;
-                if (palette.empty()) palette.resize(1);
-                const utility::Colour<typename Types::Component>& p = image(i, j);
-                palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
-            }
+        if (!keep(ci, cj)) return;
+        baseMembers<Types>(image, selector, ci, cj, palette);
         // Level 0 is never clustered: its one cluster needs the sums and
         // moments of the queries, not the principal axis of a split.
         if (palette.empty()) return;
         palette[0].computeMoments();
         palette[0].freeze();
     });
+}
+
+// The clustering of a coarser cell's gathered members.
+template <class Types>
+void clusterCell(ColourPalette<Types>& palette, double t) {
+    if (palette.empty()) return;
+    palette[0].computeStatistics();
+    preparePalette<Types>(palette, t);
+    for (ColourCluster<Types>& c : palette) c.freeze();
+}
+
+}  // namespace
+
+template <class Types>
+PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
+    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; });
 }
 
 template <class Types>
@@ -139,12 +169,28 @@ PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t
                 const auto last = level.members.begin() + level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
                 palette[0].members.insert(palette[0].members.end(), first, last);
             }
-        if (palette.empty()) return;
-        palette[0].computeStatistics();
-        preparePalette<Types>(palette, t);
-        for (ColourCluster<Types>& c : palette) c.freeze();
+        clusterCell<Types>(palette, t);
     });
 }
+
+namespace {
+
+// Level 1 as buildCoarserLevel makes it from a whole level 0 with the
+// domain `base`, its members gathered from the image in the same order, so
+// that level 0 need not hold the cells no read pixel reaches.
+template <class Types>
+PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
+                                      const PixelBox& base, double t, int threads) {
+    const PixelBox d = base;
+    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
+            for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
+                baseMembers<Types>(image, selector, i, j, palette);
+        clusterCell<Types>(palette, t);
+    });
+}
+
+}  // namespace
 
 namespace {
 
@@ -222,15 +268,24 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
     // Room for every level an int domain can have: growing would copy the
     // levels (their moves are not noexcept).
     pyramid.reserve(33);
-    pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
     CellsRead cells;
-    if (read) cells = baseCellsRead(pyramid.back().domain, *read);
+    if (read) {
+        const PixelBox domain = PixelBox::domainOf(image);
+        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read);
+        pyramid.push_back(baseLevel<Types>(image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); }));
+    } else {
+        pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
+    }
     float position = 0.5f, step = 0.25f;
     range.report(position);
     while (pyramid.back().domain.area() > 1) {
-        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t, threads);
+        // Level 0 holds only the read cells already; level 1 gathers all of
+        // its samples from the image.
+        PaletteLevel<Types> next = read && pyramid.size() == 1
+                                       ? levelOneFromImage<Types>(image, selector, pyramid.back().domain, t, threads)
+                                       : buildCoarserLevel<Types>(pyramid.back(), t, threads);
         if (read) {
-            keepCellsRead(pyramid.back(), cells);
+            if (pyramid.size() > 1) keepCellsRead(pyramid.back(), cells);
             cells = coarserCellsRead(next.domain, cells);
         }
         pyramid.push_back(std::move(next));
