@@ -150,12 +150,17 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     });
     // origin(r, c): the pixel (as an index in scan order) whose estimate
     // Be(r, c) holds after keepEdge, which runs in the same scan order; a
-    // neighbour later in the scan still holds its own estimate.
+    // neighbour later in the scan still holds its own estimate. An earlier
+    // neighbour lies on this row or the one above, so two rows are kept.
     // Indices in 64 bits: a box may hold more than 2^31 pixels.
     const int64_t cols = b_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    blitz::Array<int64_t, 2> origin = arrayOver<int64_t>(b_);
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+    std::vector<int64_t> above(static_cast<std::size_t>(cols)), here(static_cast<std::size_t>(cols));
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r) {
+        std::swap(above, here);
+        auto origin = [&](int i, int j) -> int64_t& {
+            return (i == r ? here : above)[std::size_t(j - b_.lower[1])];
+        };
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
             const int64_t self = indexOf(r, c);
             Point n;
@@ -169,6 +174,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
             const int orow = b_.lower[0] + int(o / cols), ocol = b_.lower[1] + int(o % cols);
             if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
         }
+    }
     return out;
 }
 
