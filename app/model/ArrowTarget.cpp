@@ -1,8 +1,8 @@
 #include "model/ArrowTarget.h"
 
 #include "model/GmModel.h"
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 
 ArrowTarget::ArrowTarget() = default;
 

@@ -15,7 +15,7 @@
 #include "model/ZeCmdNewStatusImage.h"
 #include "model/ZeCmdNumAvailableUndoRedo.h"
 #include "model/ZembraThread.h"
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 

@@ -15,7 +15,7 @@
 #include <QVariant>
 
 #include "model/EdgePolylineSet.h"
-#include "options/EDOs.h"
+#include "options/values/EDOs.h"
 
 class GmRegion;
 class ZeCmdAnalyseImage;

@@ -1,6 +1,6 @@
 #include "options/BackgroundPicker.h"
 
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 #include "shell/MouseClickFilter.h"
 #include "workspace/HelpLinks.h"
 

@@ -2,8 +2,8 @@
 
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
-#include "options/AppPreferences.h"
-#include "options/BlendingStuff.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/BlendingStuff.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -1,6 +1,6 @@
 #include "options/BlendingTexts.h"
 
-#include "options/OptionLabels.h"
+#include "options/values/OptionLabels.h"
 #include "shell/AppIdentity.h"
 #include "workspace/HelpLinks.h"
 

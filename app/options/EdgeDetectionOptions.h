@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "options/EDOs.h"
-#include "options/PersistentWidget.h"
+#include "options/values/EDOs.h"
+#include "options/values/PersistentWidget.h"
 
 class GmRegion;
 class OvSourceImage;

@@ -1,6 +1,6 @@
 #include "options/EdgeDetectionTexts.h"
 
-#include "options/OptionLabels.h"
+#include "options/values/OptionLabels.h"
 #include "shell/AppIdentity.h"
 #include "workspace/HelpLinks.h"
 

@@ -1,7 +1,7 @@
 #include "options/ImageBlendingWindow.h"
 
 #include "options/CommonBlendOptsWidget.h"
-#include "options/OptionLabels.h"
+#include "options/values/OptionLabels.h"
 
 ImageBlendingWindow::ImageBlendingWindow(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeBlendingTitle(true), edgeBlendingTitle(), actionHost, shortcutText, mainWindow)

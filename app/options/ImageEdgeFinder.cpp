@@ -1,7 +1,7 @@
 #include "options/ImageEdgeFinder.h"
 
 #include "options/EdgeDetectionOptions.h"
-#include "options/OptionLabels.h"
+#include "options/values/OptionLabels.h"
 
 ImageEdgeFinder::ImageEdgeFinder(QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeFindingTitle(true), edgeFindingTitle(), actionHost, shortcutText, mainWindow)

@@ -4,7 +4,7 @@
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
 #include "model/StreamTypes.h"
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"

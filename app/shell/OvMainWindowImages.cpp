@@ -10,7 +10,7 @@
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "options/BackgroundPicker.h"
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 #include "options/ImageEdgeFinder.h"
 #include "options/RegionalProperties.h"
 #include "shell/AppIdentity.h"

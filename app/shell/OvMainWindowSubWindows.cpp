@@ -7,8 +7,8 @@
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
 #include "options/ImageBlendingWindow.h"
 #include "options/ImageEdgeFinder.h"
 #include "options/RegionalProperties.h"

@@ -1,7 +1,7 @@
 #include "shell/OvMainWindow.h"
 
 #include "model/GmModel.h"
-#include "options/ColourWorkspaceSelectTool.h"
+#include "options/colour/ColourWorkspaceSelectTool.h"
 #include "workspace/ArrowTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/ForcedEdgeTool.h"

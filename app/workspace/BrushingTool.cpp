@@ -3,7 +3,7 @@
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/ZeCmdSelect.h"
-#include "options/PersistentWidget.h"
+#include "options/values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
 

@@ -1,7 +1,7 @@
 #include "workspace/MaskBrushes.h"
 
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 #include "shell/AppIdentity.h"
 #include "workspace/GmAction.h"
 #include "workspace/HelpLinks.h"

@@ -3,8 +3,8 @@
 #include "model/BrushRegion.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 #include "workspace/PatchToolTexts.h"
 
 RegionBrushTool::RegionBrushTool(QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,

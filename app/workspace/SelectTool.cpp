@@ -8,7 +8,7 @@
 #include "model/Shape.h"
 #include "model/ZeCmdSelect.h"
 #include "model/ZembraThread.h"
-#include "options/PersistentWidget.h"
+#include "options/values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 
 #include <QCheckBox>

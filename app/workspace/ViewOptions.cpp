@@ -2,8 +2,8 @@
 
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "options/AppPreferences.h"
-#include "options/OptionLabels.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/OptionLabels.h"
 #include "shell/AppIdentity.h"
 #include "workspace/HelpLinks.h"
 

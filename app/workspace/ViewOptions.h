@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "options/PersistentWidget.h"
+#include "options/values/PersistentWidget.h"
 
 class QLabel;
 

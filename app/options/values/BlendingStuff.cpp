@@ -1,4 +1,4 @@
-#include "options/BlendingStuff.h"
+#include "options/values/BlendingStuff.h"
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
-#include "options/AxisWidget.h"
+#include "options/colour/AxisWidget.h"
 
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "options/ColourCounts.h"
+#include "options/colour/ColourCounts.h"
 
 #include "model/GmModel.h"
 #include "model/GmRegion.h"

@@ -1,7 +1,7 @@
-#include "options/ColourDisplay.h"
+#include "options/colour/ColourDisplay.h"
 
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

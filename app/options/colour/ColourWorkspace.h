@@ -18,7 +18,7 @@
 #include <QStringList>
 
 #include "colourSpace.h"
-#include "options/ColourWorkspaceForm.h"
+#include "options/colour/ColourWorkspaceForm.h"
 #include "workspace/GmSubWindow.h"
 #include "zembra.h"
 

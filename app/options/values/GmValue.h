@@ -3,7 +3,7 @@
 #ifndef ORVANE_GMVALUE_H
 #define ORVANE_GMVALUE_H
 
-#include "options/GmValueB.h"
+#include "options/values/GmValueB.h"
 
 template <typename T>
 class GmValue : public GmValueB {

@@ -1,16 +1,16 @@
 // ColourWorkspace: axis menus, the panel's visibility with the Color
 // Sampler, and the bucket assignment.
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourWorkspace.h"
 
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/ZeCmdSelect.h"
-#include "options/AppPreferences.h"
-#include "options/AxisWidget.h"
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspaceSelectTool.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/colour/AxisWidget.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspaceSelectTool.h"
+#include "options/values/GmColor.h"
 #include "shell/OvMainWindow.h"
 #include "workspace/WorkspaceHooks.h"
 

@@ -1,7 +1,7 @@
-#include "options/ColourWorkspaceForm.h"
+#include "options/colour/ColourWorkspaceForm.h"
 
-#include "options/AxisWidget.h"
-#include "options/ColourDisplay.h"
+#include "options/colour/AxisWidget.h"
+#include "options/colour/ColourDisplay.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "options/SignalBlockGuard.h"
+#include "options/values/SignalBlockGuard.h"
 
 SignalBlockGuard::SignalBlockGuard(QObject* object) : object_(object)
 {

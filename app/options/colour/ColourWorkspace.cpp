@@ -1,13 +1,13 @@
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourWorkspace.h"
 
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
-#include "options/AxisWidget.h"
-#include "options/CWSMouseEventFilter.h"
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspaceSelectTool.h"
+#include "options/colour/AxisWidget.h"
+#include "options/colour/CWSMouseEventFilter.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspaceSelectTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/ImageView.h"
 

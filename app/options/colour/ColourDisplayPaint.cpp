@@ -1,10 +1,10 @@
 // ColourDisplay: the plot, the selection over it, and the background menu.
-#include "options/ColourDisplay.h"
+#include "options/colour/ColourDisplay.h"
 
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QContextMenuEvent>

@@ -4,7 +4,7 @@
 #ifndef ORVANE_BLENDINGSTUFF_H
 #define ORVANE_BLENDINGSTUFF_H
 
-#include "options/BlendingOptions.h"
+#include "options/values/BlendingOptions.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
-#include "options/CWSMouseEventFilter.h"
+#include "options/colour/CWSMouseEventFilter.h"
 
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "options/ColourWorkspaceSelectTool.h"
+#include "options/colour/ColourWorkspaceSelectTool.h"
 
 #include "model/GmModel.h"
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
 #include "workspace/BitmapCursor.h"
 #include "workspace/HelpLinks.h"
 

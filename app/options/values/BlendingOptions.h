@@ -10,7 +10,7 @@
 #ifndef ORVANE_BLENDINGOPTIONS_H
 #define ORVANE_BLENDINGOPTIONS_H
 
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 
 #include <QCoreApplication>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "options/PersistentWidget.h"
+#include "options/values/PersistentWidget.h"
 
 #include <QRegularExpression>
 

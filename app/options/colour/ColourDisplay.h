@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "colourSpace.h"
-#include "options/ColourCounts.h"
+#include "options/colour/ColourCounts.h"
 #include "zembra.h"
 
 class ColourDisplay : public QFrame {

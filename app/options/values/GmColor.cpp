@@ -1,4 +1,4 @@
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 
 #include <QAction>
 #include <QApplication>

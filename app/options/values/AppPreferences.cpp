@@ -1,6 +1,6 @@
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 
 #include <QObject>
 

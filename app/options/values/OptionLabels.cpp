@@ -1,4 +1,4 @@
-#include "options/OptionLabels.h"
+#include "options/values/OptionLabels.h"
 
 #include <QCoreApplication>
 

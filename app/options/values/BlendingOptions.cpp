@@ -1,4 +1,4 @@
-#include "options/BlendingOptions.h"
+#include "options/values/BlendingOptions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #ifndef ORVANE_EDOS_H
 #define ORVANE_EDOS_H
 
-#include "options/GmValue.h"
+#include "options/values/GmValue.h"
 
 #include <QList>
 #include <QObject>

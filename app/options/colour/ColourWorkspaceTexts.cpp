@@ -1,8 +1,8 @@
 // ColourWorkspace: the What's This texts of the panel and its controls.
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourWorkspace.h"
 
-#include "options/AxisWidget.h"
-#include "options/ColourDisplay.h"
+#include "options/colour/AxisWidget.h"
+#include "options/colour/ColourDisplay.h"
 #include "workspace/HelpLinks.h"
 
 #include <QCoreApplication>
