@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -189,6 +190,120 @@ TEST(MattingPyramid, ReplicateBorder) {
     ostrel::utility::replicateBorder(one, ostrel::utility::PixelBox(1, 2, 1, 2));
     for (int i = -1; i <= 3; ++i)
         for (int j = -1; j <= 4; ++j) EXPECT_TRUE(one(i, j)[0] == 11 && one(i, j)[1] == 22);
+}
+
+
+// Keep on the left, drop on the right, an unknown band between; colours
+// drawn from `shades` grey-blue steps with noise, so some repeat.
+struct BandFixture : Fixture {
+    blitz::Array<unsigned char, 2> unknown;
+    BandFixture(int rows, int cols, int shades, unsigned seed) : Fixture(rows, cols), unknown(rows, cols) {
+        std::mt19937 random(seed);
+        unknown = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int s = int(random() % unsigned(shades)) * (200 / shades);
+                const int side = c < cols / 3 ? 0 : (c >= 2 * cols / 3 ? 2 : 1);
+                const int red = side == 0 ? 220 - s / 2 : (side == 2 ? 20 + s / 4 : 120);
+                image(r, c) = Colour<unsigned char>((unsigned char)red, (unsigned char)(s / 2 + 30),
+                                                    (unsigned char)(s + 20), 255);
+                status(r, c) = (unsigned char)(side == 0 ? 128 | 2 : (side == 2 ? 128 | 4 : 128 | 8));
+                unknown(r, c) = side == 1;
+            }
+    }
+    SampleSelector drop() const { return SampleSelector{&status, 1.0f, 1.0f, 4}; }
+};
+
+void expectSameEstimate(const ForegroundBackground& a, const ForegroundBackground& b, int r, int c) {
+    EXPECT_EQ(a.recorded, b.recorded) << r << "," << c;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(a.F[k], b.F[k]) << r << "," << c;
+        EXPECT_EQ(a.B[k], b.B[k]) << r << "," << c;
+    }
+    EXPECT_EQ(a.alpha, b.alpha) << r << "," << c;
+}
+
+bool sameMembers(const PaletteLevel<T8>& a, const PaletteLevel<T8>& b) {
+    if (a.members.size() != b.members.size() || a.affinities != b.affinities) return false;
+    for (std::size_t i = 0; i < a.members.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (a.members[i][k] != b.members[i][k]) return false;
+    return true;
+}
+
+// Cells that no read pixel reaches are emptied below the top; every read
+// pixel still finds the palettes, and so the estimate, it found before.
+TEST(MattingPyramid, ReadPixelsKeepTheirEstimatesWhileOtherCellsAreDropped) {
+    BandFixture f(37, 61, 12, 5);
+    blitz::Array<unsigned char, 2> read(f.unknown.shape());
+    read = f.unknown;
+    // Pixels right beside the keep and drop sides start at the lowest levels.
+    read(3, 61 / 3 - 1) = 1;
+    read(30, 2 * 61 / 3) = 1;
+    const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
+    const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
+    const PalettePyramid<T8> fgRead = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &read);
+    const PalettePyramid<T8> bgRead = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange(), &read);
+    ASSERT_EQ(fgRead.size(), fg.size());
+    EXPECT_LT(fgRead[0].members.size(), fg[0].members.size() / 4);
+    EXPECT_LT(bgRead[0].members.size(), bg[0].members.size() / 4);
+    EXPECT_TRUE(sameMembers(fgRead.back(), fg.back()));
+    for (int r = 0; r < read.rows(); ++r)
+        for (int c = 0; c < read.cols(); ++c) {
+            if (!read(r, c)) continue;
+            const Colour<unsigned char>& p = f.image(r, c);
+            const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+            expectSameEstimate(estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f),
+                               estimateForegroundBackground<T8>(r, c, X, fgRead, bgRead, 0, 0, -0.01f), r, c);
+        }
+    // With every pixel read, every level is the one built without.
+    blitz::Array<unsigned char, 2> all(f.unknown.shape());
+    all = 1;
+    const PalettePyramid<T8> full = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &all);
+    ASSERT_EQ(full.size(), fg.size());
+    for (std::size_t l = 0; l < fg.size(); ++l) {
+        EXPECT_TRUE(sameMembers(full[l], fg[l])) << l;
+        EXPECT_EQ(full[l].cellStart, fg[l].cellStart) << l;
+        ASSERT_EQ(full[l].clusters.size(), fg[l].clusters.size()) << l;
+        for (std::size_t k = 0; k < fg[l].clusters.size(); ++k) {
+            EXPECT_EQ(full[l].clusters[k].first, fg[l].clusters[k].first) << l;
+            EXPECT_EQ(full[l].clusters[k].count, fg[l].clusters[k].count) << l;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(full[l].clusters[k].representative[c], fg[l].clusters[k].representative[c]) << l;
+        }
+    }
+    // Without a read pixel only the top keeps its clusters.
+    blitz::Array<unsigned char, 2> none(f.unknown.shape());
+    none = 0;
+    const PalettePyramid<T8> bare = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &none);
+    for (std::size_t l = 0; l + 1 < bare.size(); ++l) EXPECT_TRUE(bare[l].members.empty()) << l;
+    EXPECT_TRUE(sameMembers(bare.back(), fg.back()));
+}
+
+// A remembered estimate is the one the pixel would get afresh, whichever
+// pixel left it: few shades make colours repeat under the same cells, many
+// make the slots change hands.
+TEST(MattingPyramid, RememberedEstimatesEqualFreshOnes) {
+    for (int shades : {3, 40}) {
+        BandFixture f(48, 90, shades, 11);
+        const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
+        const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
+        EstimateCache cache;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = 0; r < f.image.rows(); ++r)
+                for (int c = 0; c < f.image.cols(); ++c) {
+                    if (!f.unknown(r, c) && (r + c) % 7 != 0) continue;
+                    const Colour<unsigned char>& p = f.image(r, c);
+                    const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                    expectSameEstimate(estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f),
+                                       estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f, cache), r,
+                                       c);
+                }
+        // Colours that are no whole numbers are estimated afresh.
+        const float odd[3] = {120.5f, 80.0f, 90.0f};
+        expectSameEstimate(estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f),
+                           estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f, cache), 5, 40);
+    }
 }
 
 }  // namespace

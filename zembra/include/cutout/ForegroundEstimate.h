@@ -6,6 +6,9 @@
 
 #include "cutout/PalettePyramid.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace ostrel {
 namespace matting {
 
@@ -71,6 +74,37 @@ template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold);
+
+// Estimates already made by one thread. A pixel's estimate depends only on
+// its colour and the first non-empty keep and drop cells of its chains (the
+// widening climbs from them), and many pixels under one coarse cell share a
+// colour, so the estimate of such a pixel is the one remembered. Direct
+// mapped: a later estimate takes the slot of an earlier one. One cache
+// serves one pair of pyramids with one start and threshold; a thread owns
+// it.
+class EstimateCache {
+public:
+    EstimateCache();
+    // F and B are whole colours (members of the palettes, or the pixel's
+    // own), so they are kept as such.
+    struct Slot {
+        std::uint64_t key[2];
+        std::uint16_t F[3], B[3];
+        bool recorded;
+    };
+    // The slot for the key, and whether it holds the key's estimate.
+    Slot& find(const std::uint64_t key[2], bool& hit);
+
+private:
+    static const int kBits = 15;
+    std::vector<Slot> slots_;
+};
+
+// The same estimate, remembered in `cache` for later pixels of its kind.
+template <class Types>
+ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
+                                                  const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                                                  int startF, int startB, float threshold, EstimateCache& cache);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -56,6 +56,9 @@ public:
 
     bool isEmpty() const { return begin_ == end_; }
     int clusterCount() const { return int(end_ - begin_); }
+    // Where the cell's clusters begin in its level: tells the non-empty
+    // cells of one level apart.
+    std::uint32_t firstCluster() const { return begin_; }
     std::size_t clusterSize(int k) const;
     const Colour& representative(int k) const;
     const Colour& member(int k, std::size_t a) const;
@@ -127,10 +130,14 @@ template <class Types>
 PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads);
 
 // The whole pyramid over the image's domain. Reports 0.5, 0.75, 0.875, ...
-// of `range`.
+// of `range`. With `read` (non-zero at the pixels, in image coordinates,
+// whose chains will be read), a cell below the top whose block holds none
+// of them is left empty once the level above is built: nothing reads it,
+// and the lower levels hold most of the members.
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
-                                          int threads, utility::ProgressRange range);
+                                          int threads, utility::ProgressRange range,
+                                          const blitz::Array<unsigned char, 2>* read = nullptr);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -248,27 +248,28 @@ float alphaFromPair(const float F[3], const float B[3], const float X[3]) {
     return alpha > 1.0f ? 1.0f : alpha;
 }
 
+namespace {
+
+// The widening from the first non-empty cells pf and pb of the pixel's
+// chains.
 template <class Types>
-ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
-                                                  const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                                  int startF, int startB, float threshold) {
+ForegroundBackground estimateFrom(int row, int column, const float X[3], const PalettePyramid<Types>& fg,
+                                  const PalettePyramid<Types>& bg, FoundPalette<Types> pf, FoundPalette<Types> pb,
+                                  float threshold) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
-    int sF = startF, sB = startB;
     for (;;) {
-        const FoundPalette<Types> pf = findPalette<Types>(fg, row, column, sF);
-        const FoundPalette<Types> pb = findPalette<Types>(bg, row, column, sB);
-        if (!pf.found) throw std::runtime_error("Empty foreground palette");
-        if (!pb.found) throw std::runtime_error("Empty background palette");
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
         const ColourPair pair = bestColourPairAbove<Types>(pf.palette, pb.palette, x, best.score);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;
-        sF = std::min(pf.level + 1, topF);
-        sB = std::min(pb.level + 1, topB);
+        pf = findPalette<Types>(fg, row, column, std::min(pf.level + 1, topF));
+        pb = findPalette<Types>(bg, row, column, std::min(pb.level + 1, topB));
+        if (!pf.found) throw std::runtime_error("Empty foreground palette");
+        if (!pb.found) throw std::runtime_error("Empty background palette");
     }
     ForegroundBackground out;
     out.recorded = best.recorded;
@@ -278,6 +279,84 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     }
     out.alpha = alphaFromPair(out.F, out.B, X);
     return out;
+}
+
+template <class Types>
+void firstPalettes(int row, int column, const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int startF,
+                   int startB, FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
+    pf = findPalette<Types>(fg, row, column, startF);
+    pb = findPalette<Types>(bg, row, column, startB);
+    if (!pf.found) throw std::runtime_error("Empty foreground palette");
+    if (!pb.found) throw std::runtime_error("Empty background palette");
+}
+
+const std::uint64_t kNoKey = ~std::uint64_t(0);
+
+}  // namespace
+
+template <class Types>
+ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
+                                                  const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                                                  int startF, int startB, float threshold) {
+    FoundPalette<Types> pf, pb;
+    firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
+    return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+}
+
+EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits) {
+    for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
+}
+
+EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
+    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    Slot& s = slots_[std::size_t(h >> (64 - kBits))];
+    hit = s.key[0] == key[0] && s.key[1] == key[1];
+    return s;
+}
+
+template <class Types>
+ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
+                                                  const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
+                                                  int startF, int startB, float threshold, EstimateCache& cache) {
+    FoundPalette<Types> pf, pb;
+    firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
+    // The key: the colour's three whole components and the two cells; other
+    // colours are not remembered.
+    std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
+                                   std::uint64_t(pb.palette.firstCluster()) << 32};
+    for (int k = 0; k < 3; ++k) {
+        if (!(X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k])))
+            return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+        key[0] |= std::uint64_t(X[k]) << (16 * k);
+    }
+    if (pf.level > 254 || pb.level > 254) return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+    key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
+    bool hit;
+    EstimateCache::Slot& slot = cache.find(key, hit);
+    if (hit) {
+        ForegroundBackground e;
+        e.recorded = slot.recorded;
+        for (int k = 0; k < 3; ++k) {
+            e.F[k] = float(slot.F[k]);
+            e.B[k] = float(slot.B[k]);
+        }
+        e.alpha = alphaFromPair(e.F, e.B, X);
+        return e;
+    }
+    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+    for (int k = 0; k < 3; ++k)
+        if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
+              e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
+            return e;
+    slot.key[0] = key[0];
+    slot.key[1] = key[1];
+    for (int k = 0; k < 3; ++k) {
+        slot.F[k] = std::uint16_t(e.F[k]);
+        slot.B[k] = std::uint16_t(e.B[k]);
+    }
+    slot.recorded = e.recorded;
+    return e;
 }
 
 template FoundPalette<cbbTypes8> findPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
@@ -297,6 +376,10 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, 
                                                                       const PalettePyramid<cbbTypes8>&,
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
                                                                       float);
+template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, const float*,
+                                                                      const PalettePyramid<cbbTypes8>&,
+                                                                      const PalettePyramid<cbbTypes8>&, int, int,
+                                                                      float, EstimateCache&);
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
                                                const RealColour&);
@@ -314,6 +397,10 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int,
                                                                        const PalettePyramid<cbbTypes16>&,
                                                                        const PalettePyramid<cbbTypes16>&, int, int,
                                                                        float);
+template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int, const float*,
+                                                                       const PalettePyramid<cbbTypes16>&,
+                                                                       const PalettePyramid<cbbTypes16>&, int, int,
+                                                                       float, EstimateCache&);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include "cutout/PairFit.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/WorkDispenser.h"
@@ -149,12 +150,17 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     });
     // origin(r, c): the pixel (as an index in scan order) whose estimate
     // Be(r, c) holds after keepEdge, which runs in the same scan order; a
-    // neighbour later in the scan still holds its own estimate.
+    // neighbour later in the scan still holds its own estimate. An earlier
+    // neighbour lies on this row or the one above, so two rows are kept.
     // Indices in 64 bits: a box may hold more than 2^31 pixels.
     const int64_t cols = b_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    blitz::Array<int64_t, 2> origin = arrayOver<int64_t>(b_);
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r)
+    std::vector<int64_t> above(static_cast<std::size_t>(cols)), here(static_cast<std::size_t>(cols));
+    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r) {
+        std::swap(above, here);
+        auto origin = [&](int i, int j) -> int64_t& {
+            return (i == r ? here : above)[std::size_t(j - b_.lower[1])];
+        };
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
             const int64_t self = indexOf(r, c);
             Point n;
@@ -168,6 +174,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
             const int orow = b_.lower[0] + int(o / cols), ocol = b_.lower[1] + int(o % cols);
             if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
         }
+    }
     return out;
 }
 
@@ -175,27 +182,33 @@ template <class Depth>
 bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                  const blitz::Array<unsigned char, 2>& wanted, ProgressRange range) {
     std::atomic<bool> failed(false);
-    // Items of a few rows: the pixels to estimate gather along the region's
-    // edge, so large bands would leave most threads idle.
-    const int perItem = 4;
-    const int items = (b_.rows() + perItem - 1) / perItem;
+    // Items of a few rows by a stretch of columns: the pixels to estimate
+    // gather along the region's edge, so large bands would leave most
+    // threads idle, and a thread's cache keeps the estimates of a compact
+    // patch of pixels, which share coarse cells and colours.
+    const int perItem = 32, across = 512;
+    const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = (b_.cols() + across - 1) / across;
+    const int items = itemRows * itemCols;
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
     });
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
-        return [&](int item) {
-            const int r0 = b_.lower[0] + perItem * (items - 1 - item);
+        return [&, cache = std::make_shared<EstimateCache>()](int item) {
+            const int index = items - 1 - item;
+            const int r0 = b_.lower[0] + perItem * (index / itemCols);
             const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
+            const int c0 = b_.lower[1] + across * (index % itemCols);
+            const int c1 = std::min(c0 + across - 1, b_.upper[1]);
             try {
                 if (g_failEstimates.load()) throw std::runtime_error("estimate failure injected");
                 for (int r = r0; r <= r1 && !failed.load(); ++r)
-                    for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                    for (int c = c0; c <= c1; ++c) {
                         if (!wanted(r, c)) continue;
                         const utility::Colour<T>& p = a_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const ForegroundBackground e =
-                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f);
+                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache);
                         for (int k = 0; k < 3; ++k) {
                             fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -382,10 +395,16 @@ int MatteStage<Depth>::run(ProgressRange range) {
     {
         const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
+        // Only the chains of the wanted pixels are read.
+        const blitz::Array<unsigned char, 2>* read = any ? &wanted : nullptr;
         auto fg = std::make_shared<const PalettePyramid<Types>>(
-            buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f)));
+            buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f), read));
+        // The building's scratch, and the lower levels' cells left out,
+        // go back before the next pyramid is built.
+        utility::returnFreedPages();
         auto bg = std::make_shared<const PalettePyramid<Types>>(
-            buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f)));
+            buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f), read));
+        utility::returnFreedPages();
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();

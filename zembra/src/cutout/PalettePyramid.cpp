@@ -105,24 +105,54 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
 
 // A cell gathers its pixels (or the members of the cells below) in the same
 // row-major order as a scan of the whole level would.
+namespace {
+
+// The sampled colours of level 0's cell (ci, cj), in scan order: the one
+// cluster's members of that cell.
 template <class Types>
-PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
+void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selector, int ci, int cj,
+                 ColourPalette<Types>& palette) {
+    const PixelBox domain = PixelBox::domainOf(image);
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
+            if (!selector.selects(i, j)) continue;
+            if (palette.empty()) palette.resize(1);
+            const utility::Colour<typename Types::Component>& p = image(i, j);
+            palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+        }
+}
+
+// keep(ci, cj): whether the cell is built; the others stay empty.
+template <class Types, class Keep>
+PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
+                              const Keep& keep) {
     const PixelBox domain = PixelBox::domainOf(image);
     return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), threads,
                              [&](int ci, int cj, ColourPalette<Types>& palette) {
-        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
-            for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
-                if (!selector.selects(i, j)) continue;
-                if (palette.empty()) palette.resize(1);
-                const utility::Colour<typename Types::Component>& p = image(i, j);
-                palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
-            }
+        if (!keep(ci, cj)) return;
+        baseMembers<Types>(image, selector, ci, cj, palette);
         // Level 0 is never clustered: its one cluster needs the sums and
         // moments of the queries, not the principal axis of a split.
         if (palette.empty()) return;
         palette[0].computeMoments();
         palette[0].freeze();
     });
+}
+
+// The clustering of a coarser cell's gathered members.
+template <class Types>
+void clusterCell(ColourPalette<Types>& palette, double t) {
+    if (palette.empty()) return;
+    palette[0].computeStatistics();
+    preparePalette<Types>(palette, t);
+    for (ColourCluster<Types>& c : palette) c.freeze();
+}
+
+}  // namespace
+
+template <class Types>
+PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
+    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; });
 }
 
 template <class Types>
@@ -139,25 +169,125 @@ PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t
                 const auto last = level.members.begin() + level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
                 palette[0].members.insert(palette[0].members.end(), first, last);
             }
-        if (palette.empty()) return;
-        palette[0].computeStatistics();
-        preparePalette<Types>(palette, t);
-        for (ColourCluster<Types>& c : palette) c.freeze();
+        clusterCell<Types>(palette, t);
     });
 }
 
+namespace {
+
+// Level 1 as buildCoarserLevel makes it from a whole level 0 with the
+// domain `base`, its members gathered from the image in the same order, so
+// that level 0 need not hold the cells no read pixel reaches.
+template <class Types>
+PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
+                                      const PixelBox& base, double t, int threads) {
+    const PixelBox d = base;
+    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
+            for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
+                baseMembers<Types>(image, selector, i, j, palette);
+        clusterCell<Types>(palette, t);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Which cells of a level hold a read pixel in their block, row by row over
+// the level's domain.
+struct CellsRead {
+    PixelBox domain;
+    std::vector<unsigned char> read;
+    bool at(int i, int j) const {
+        return read[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])] !=
+               0;
+    }
+    void set(int i, int j) {
+        if (domain.contains(i, j))
+            read[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])] = 1;
+    }
+};
+
+// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
+// estimate finds it as (r / 2, c / 2), as here.
+CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels) {
+    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
+    for (int r = pixels.lbound(0); r <= pixels.ubound(0); ++r)
+        for (int c = pixels.lbound(1); c <= pixels.ubound(1); ++c)
+            if (pixels(r, c)) out.set(r / 2, c / 2);
+    return out;
+}
+
+CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below) {
+    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
+    for (int i = below.domain.lower[0]; i <= below.domain.upper[0]; ++i)
+        for (int j = below.domain.lower[1]; j <= below.domain.upper[1]; ++j)
+            if (below.at(i, j)) out.set(i / 2, j / 2);
+    return out;
+}
+
+// Empties the cells that no read pixel reaches, moving the clusters and
+// members of the others down in place (their order stays).
+template <class Types>
+void keepCellsRead(PaletteLevel<Types>& level, const CellsRead& cells) {
+    const std::size_t count = level.cellStart.size() - 1;
+    std::uint32_t cluster = 0, member = 0;
+    std::size_t k = 0;
+    for (int i = level.domain.lower[0]; i <= level.domain.upper[0]; ++i)
+        for (int j = level.domain.lower[1]; j <= level.domain.upper[1]; ++j, ++k) {
+            const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
+            level.cellStart[k] = cluster;
+            if (c0 == c1 || !cells.at(i, j)) continue;
+            for (std::uint32_t c = c0; c < c1; ++c) {
+                typename PaletteLevel<Types>::Cluster moved = level.clusters[c];
+                for (std::uint32_t a = 0; a < moved.count; ++a) {
+                    level.members[member + a] = level.members[moved.first + a];
+                    level.affinities[member + a] = level.affinities[moved.first + a];
+                }
+                moved.first = member;
+                member += moved.count;
+                level.clusters[cluster++] = moved;
+            }
+        }
+    level.cellStart[count] = cluster;
+    level.clusters.resize(cluster);
+    level.members.resize(member);
+    level.affinities.resize(member);
+    level.clusters.shrink_to_fit();
+    level.members.shrink_to_fit();
+    level.affinities.shrink_to_fit();
+}
+
+}  // namespace
+
 template <class Types>
 PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, const SampleSelector& selector, double t,
-                                          int threads, ProgressRange range) {
+                                          int threads, ProgressRange range, const blitz::Array<unsigned char, 2>* read) {
     PalettePyramid<Types> pyramid;
     // Room for every level an int domain can have: growing would copy the
     // levels (their moves are not noexcept).
     pyramid.reserve(33);
-    pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
+    CellsRead cells;
+    if (read) {
+        const PixelBox domain = PixelBox::domainOf(image);
+        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read);
+        pyramid.push_back(baseLevel<Types>(image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); }));
+    } else {
+        pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
+    }
     float position = 0.5f, step = 0.25f;
     range.report(position);
     while (pyramid.back().domain.area() > 1) {
-        PaletteLevel<Types> next = buildCoarserLevel<Types>(pyramid.back(), t, threads);
+        // Level 0 holds only the read cells already; level 1 gathers all of
+        // its samples from the image.
+        PaletteLevel<Types> next = read && pyramid.size() == 1
+                                       ? levelOneFromImage<Types>(image, selector, pyramid.back().domain, t, threads)
+                                       : buildCoarserLevel<Types>(pyramid.back(), t, threads);
+        if (read) {
+            if (pyramid.size() > 1) keepCellsRead(pyramid.back(), cells);
+            cells = coarserCellsRead(next.domain, cells);
+        }
         pyramid.push_back(std::move(next));
         position += step;
         step *= 0.5f;
@@ -169,12 +299,14 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
 template PaletteLevel<cbbTypes8> buildBaseLevel<cbbTypes8>(const PyramidImage<cbbTypes8>&, const SampleSelector&, int);
 template PaletteLevel<cbbTypes8> buildCoarserLevel<cbbTypes8>(const PaletteLevel<cbbTypes8>&, double, int);
 template PalettePyramid<cbbTypes8> buildPalettePyramid<cbbTypes8>(const PyramidImage<cbbTypes8>&,
-                                                                  const SampleSelector&, double, int, ProgressRange);
+                                                                  const SampleSelector&, double, int, ProgressRange,
+                                                                  const blitz::Array<unsigned char, 2>*);
 template PaletteLevel<cbbTypes16> buildBaseLevel<cbbTypes16>(const PyramidImage<cbbTypes16>&, const SampleSelector&,
                                                              int);
 template PaletteLevel<cbbTypes16> buildCoarserLevel<cbbTypes16>(const PaletteLevel<cbbTypes16>&, double, int);
 template PalettePyramid<cbbTypes16> buildPalettePyramid<cbbTypes16>(const PyramidImage<cbbTypes16>&,
-                                                                    const SampleSelector&, double, int, ProgressRange);
+                                                                    const SampleSelector&, double, int, ProgressRange,
+                                                                  const blitz::Array<unsigned char, 2>*);
 
 }  // namespace matting
 }  // namespace ostrel

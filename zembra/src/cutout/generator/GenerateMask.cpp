@@ -273,8 +273,13 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             if (inside(r, c)) ratio = value;
         });
     }
-    const KeepDropDistance distances =
-        maskGrowStage(viewOf(status_, work_), seg_.workerThreads(), range.subRange(0.2f));
+    // The keep and drop distances are read by the plain and membrane passes
+    // only, and they read the keep and drop bits, which no pass changes: a
+    // matting alone never holds them, and one before the others does not
+    // hold them beside its palettes.
+    KeepDropDistance distances;
+    ProgressRange growing = range.subRange(0.2f);
+    bool grown = false;
 
     const bool sameExtent = input_.extent(0) == seg_.analysedImage().extent(0) &&
                             input_.extent(1) == seg_.analysedImage().extent(1);
@@ -282,6 +287,10 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
+        if (!grown) {
+            distances.reference(maskGrowStage(viewOf(status_, work_), seg_.workerThreads(), growing));
+            grown = true;
+        }
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
         return generator_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, distances, mode, patch,
