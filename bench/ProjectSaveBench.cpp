@@ -45,7 +45,7 @@ int saveDocument(const QString& project, const QString& path)
     ZembraThread thread;
     GmModel* model = GmModel::instance();
     const auto idle = [&] { return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 120000); };
-    if (!ProjectDocument::load(project) || !idle()) {
+    if (!ProjectDocument::load(model, project) || !idle()) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }

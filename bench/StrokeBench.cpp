@@ -81,12 +81,12 @@ int deleteLocal(const QString& photo)
     GmModel* model = GmModel::instance();
     QWidget window;
     window.resize(1280, 1024);
-    auto* view = new ImageView(&window);
+    auto* view = new ImageView(model, &window);
     view->resize(window.size());
-    NoTool none;
+    NoTool none(model);
     none.installSlot();
-    KeepExactTool keep;
-    DeleteLocalTool deleteLocal;
+    KeepExactTool keep(model);
+    DeleteLocalTool deleteLocal(model);
     const auto idle = [&] { return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 300000); };
 
     QSignalSpy begun(model, &GmModel::sessionHasBegun);
