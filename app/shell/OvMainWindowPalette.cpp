@@ -107,7 +107,7 @@ void OvMainWindow::addScreenModeButtons()
     group->setExclusive(true);
     for (int i = 0; i < modes.size() && i < 3; ++i) {
         QAction* mode = modes[i];
-        const QPixmap image(QLatin1String(icons[i]));
+        const QPixmap image{QLatin1String(icons[i])};
         auto* button = new ToolPaletteButton;
         button->setCheckable(true);
         button->setAutoRaise(true);

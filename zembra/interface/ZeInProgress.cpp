@@ -8,9 +8,16 @@ namespace {
 std::atomic<ZeProgressCallback> g_appCallback{nullptr};
 // The throttle, compared in single-precision form as the callers expect.
 std::atomic<double> g_interval{double(0.1f)};
+std::atomic<ZeInProgress::ClockFunction> g_clock{&ZeInProgress::Clock::now};
 }
 
 void ZeInProgress::setThrottleInterval(double seconds) { g_interval.store(seconds); }
+
+ZeInProgress::ClockFunction ZeInProgress::setClock(ClockFunction now) {
+    return g_clock.exchange(now ? now : &Clock::now);
+}
+
+ZeInProgress::Clock::time_point ZeInProgress::now() { return g_clock.load()(); }
 
 ZeProgressCallback ZeInProgress::appCallback() { return g_appCallback.load(); }
 ZeProgressCallback ZeInProgress::setAppCallback(ZeProgressCallback cb) { return g_appCallback.exchange(cb); }
@@ -21,7 +28,7 @@ ZeInProgress::ZeInProgress(ZeProgressCallback callback, const char* label, bool 
       fraction_(0.0f),
       cancellable_(cancellable),
       cancelled_(false),
-      lastCallbackTime_(Clock::now()),
+      lastCallbackTime_(now()),
       label_(label),
       active_(true) {}
 
@@ -43,7 +50,7 @@ void ZeInProgress::reset() {
     cancellable_ = false;
     cancelled_ = false;
     fraction_ = 0.0f;
-    lastCallbackTime_ = Clock::now();
+    lastCallbackTime_ = now();
     label_ = "";
 }
 
@@ -51,14 +58,14 @@ void ZeInProgress::progress(float f, const std::string&) {
     fraction_ = f;
     if (!callback_) return;
     int answer = 0;
-    const Clock::time_point now = Clock::now();
-    const double elapsed = std::chrono::duration<double>(now - lastCallbackTime_).count();
+    const Clock::time_point time = now();
+    const double elapsed = std::chrono::duration<double>(time - lastCallbackTime_).count();
     if (elapsed > g_interval.load() || f == 1.0f) {
         const float scaled = f * 100.0f;
         // Truncate toward zero, keep the low eight bits (a fraction of 2.56 gives 0).
         long long whole = (scaled == scaled && scaled > -1e18f && scaled < 1e18f) ? (long long)scaled : 0;
         answer = callback_(int(whole & 0xff), userWord_);
-        lastCallbackTime_ = Clock::now();
+        lastCallbackTime_ = now();
     }
     if (answer == ZE_CANCELLED && cancellable_ && !cancelled_) {
         cancellable_ = false;

@@ -29,8 +29,14 @@ public:
     // Seconds between callbacks (0.1); tests set 0 to see every report.
     static void setThrottleInterval(double seconds);
 
-private:
+    // The clock the throttle reads: steady_clock unless a test installs one
+    // it advances itself. Returns the clock it replaces.
     typedef std::chrono::steady_clock Clock;
+    typedef Clock::time_point (*ClockFunction)();
+    static ClockFunction setClock(ClockFunction now);
+
+private:
+    static Clock::time_point now();
     ZeProgressCallback callback_;
     void* userWord_;
     float fraction_;

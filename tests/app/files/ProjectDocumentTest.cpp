@@ -1,6 +1,6 @@
 // Saving and opening projects with the real engine: the round trip, the
 // header checks, and damaged files over an open document.
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 #include "ProjectCorpus.h"
 
 #include "files/ProjectDocument.h"

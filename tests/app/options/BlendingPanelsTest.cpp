@@ -3,7 +3,7 @@
 // image's ratio, the two complex methods that exclude each other, the speed
 // warning, and the settings kept with "Restore from Last Session".
 #include "SettingsSandbox.h"
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"

@@ -2,7 +2,7 @@
 // settings it writes, and the one analysis per opened image (the second
 // panel's submission cancels the first) with the real engine.
 #include "SettingsSandbox.h"
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"

@@ -4,7 +4,7 @@
 // blending panels are checked pixel by pixel.
 #include "Screenshots.h"
 #include "SettingsSandbox.h"
-#include "../document/PaintedDocumentFixture.h"
+#include "PaintedDocumentFixture.h"
 
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"

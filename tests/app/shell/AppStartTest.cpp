@@ -25,12 +25,6 @@ protected:
         app->init(argc_, argv_);
         return app;
     }
-    static QString logText(OvApp& app)
-    {
-        QFile file(app.logger().filePath());
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
 
     int argc_ = 1;
     char* argv_[3] = {nullptr, nullptr, nullptr};
@@ -44,7 +38,7 @@ TEST_F(AppStartTest, LogsIdentifiersVersionAndRoutesWarnings)
     EXPECT_EQ(app->startFile(), QStringLiteral("photo.jpg"));
     qWarning("a warning for the log");
     qDebug("a debug line that stays out");
-    const QString log = logText(*app);
+    const QString log = logText(app->logger());
     EXPECT_TRUE(log.contains(QStringLiteral("MID: {"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("ID: N/A")));
     EXPECT_TRUE(log.contains(QStringLiteral("Version: 3.3.17 (") + sourceRevision() + QStringLiteral(")")));

@@ -20,12 +20,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QString logText(const AppLogger& logger)
-    {
-        QFile file(logger.filePath());
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
 };
 
 const QByteArray kValid =

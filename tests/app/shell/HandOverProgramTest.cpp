@@ -57,11 +57,7 @@ protected:
         return app;
     }
 
-    static bool waitIdle()
-    {
-        ZembraThread* thread = ZembraThread::instance();
-        return QTest::qWaitFor([thread] { return !thread->isBusy() && thread->isQueueEmpty(); }, 60000);
-    }
+    static bool waitIdle() { return ::waitIdle(ZembraThread::instance(), 60000); }
 
     static void stroke(int status, double x, int height)
     {

@@ -17,13 +17,6 @@
 namespace {
 
 class MainWindowClosingTest : public ShellFixture {
-protected:
-    static QString logText(const AppLogger& logger)
-    {
-        QFile file(logger.filePath());
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
 };
 
 TEST_F(MainWindowClosingTest, ProgressAndStatusShowTheRunningCommand)

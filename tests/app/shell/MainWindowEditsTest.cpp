@@ -80,10 +80,7 @@ protected:
         brush(canvas, 80);
         return window;
     }
-    static ZeStatus statusAt(int x, int y)
-    {
-        return GmModel::instance()->statusArray()->statusImage().constScanLine(y)[x];
-    }
+    static ZeStatus statusAt(int x, int y) { return ::statusAt(GmModel::instance(), x, y); }
     // The window's own pixel over image point (x, y) of the workspace.
     QColor shownAt(OvMainWindow* window, const QString& shot, int x, int y)
     {

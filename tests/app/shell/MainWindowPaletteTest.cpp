@@ -66,10 +66,7 @@ protected:
         QApplication::sendEvent(canvas, &event);
     }
 
-    static ZeStatus statusAt(int x, int y)
-    {
-        return GmModel::instance()->statusArray()->statusImage().constScanLine(y)[x] & 15;
-    }
+    static ZeStatus statusAt(int x, int y) { return ::statusAt(GmModel::instance(), x, y) & 15; }
 };
 
 TEST_F(MainWindowPaletteTest, FirstAnalysisSelectsABrush)

@@ -33,12 +33,7 @@ protected:
     {
         return logDirectory().entryList(QStringList{QStringLiteral("*.txt")}, QDir::Files);
     }
-    QString readLog(const QString& name) const
-    {
-        QFile file(logDirectory().filePath(name));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString readLog(const QString& name) const { return fileText(logDirectory().filePath(name)); }
 };
 
 TEST(StartModeTest, CommandLineSelectsTheMode)

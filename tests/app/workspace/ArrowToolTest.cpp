@@ -2,7 +2,7 @@
 // cursors, moving a patch (its sub-session restarts; a press without a move
 // does not), the double-click zoom, the feather width page, and a forced edge
 // moved while its stamp waits in the queue.
-#include "../shell/BlockingCommand.h"
+#include "BlockingCommand.h"
 #include "CanvasDocumentFixture.h"
 
 #include "model/BrushRegion.h"
@@ -48,11 +48,7 @@ protected:
         hover(p);
         return canvas()->cursor().shape();
     }
-    unsigned char statusAt(int x, int y) const
-    {
-        const ZeImage* statuses = model_->statusArray()->engineStatusImage();
-        return statuses->pixels[y * statuses->rowBytes + x];
-    }
+    ZeStatus statusAt(int x, int y) const { return ::statusAt(model_, x, y); }
 
     std::unique_ptr<ArrowTool> tool_;
 };

@@ -1,6 +1,8 @@
 // The working surface with the real engine: strokes painted with synthetic
 // mouse events on the canvas reach the status image through the command
 // thread, the canvas shows them at the mask opacity, and undo restores.
+#include "TestHelpers.h"
+
 #include "model/BrushSettings.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
@@ -81,10 +83,7 @@ protected:
         WorkspaceHooks::reset();
     }
 
-    bool waitIdle()
-    {
-        return QTest::qWaitFor([this] { return !thread_->isBusy() && thread_->isQueueEmpty(); }, 30000);
-    }
+    bool waitIdle() { return ::waitIdle(thread_.get()); }
 
     // A left half and a right half of two colours, opened and analysed as
     // the edge-finding panel does when a session begins.
@@ -129,7 +128,7 @@ protected:
         QTest::mouseRelease(canvas(), Qt::LeftButton, modifiers, widgetAt(points.last()));
     }
 
-    int statusAt(int x, int y) const { return model_->statusArray()->statusImage().constScanLine(y)[x]; }
+    int statusAt(int x, int y) const { return ::statusAt(model_, x, y); }
 
     // The source pixel under the overlay colour of its status, as drawn.
     QColor expectedAt(int x, int y) const

@@ -3,7 +3,7 @@
 #ifndef ORVANE_CANVASDOCUMENTFIXTURE_H
 #define ORVANE_CANVASDOCUMENTFIXTURE_H
 
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 #include "WorkspaceFixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The Patch Brush on a shown canvas with the real engine: a stroke becomes a
 // brush patch with its own sub-session, strokes that paint nothing make no
 // patch, and the patch's command keeps the stroke when the patch goes.
-#include "../shell/BlockingCommand.h"
+#include "BlockingCommand.h"
 #include "CanvasDocumentFixture.h"
 #include "ToolEvents.h"
 

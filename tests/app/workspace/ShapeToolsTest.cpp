@@ -1,7 +1,7 @@
 // The shape drawing tools with the real engine: rectangle and polygon
 // patches begin their sub-sessions, too small shapes are deleted, Escape
 // takes polygon corners back, and a finished forced edge stamps status 16.
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 #include "ToolEvents.h"
 #include "WorkspaceFixture.h"
 

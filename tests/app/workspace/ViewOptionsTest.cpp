@@ -1,7 +1,7 @@
 // The view options bar: the opacity label, the resolution combo and the
 // settings its controls keep between runs.
 #include "WorkspaceFixture.h"
-#include "../options/SettingsSandbox.h"
+#include "SettingsSandbox.h"
 
 #include "options/values/AppPreferences.h"
 #include "workspace/ViewOptions.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 using zembra::ZeInProgress;
@@ -40,9 +39,24 @@ TEST_F(ProgressTest, ThrottlesButAlwaysPassesCompletion) {
     EXPECT_EQ(g_seen, std::vector<int>{100}) << "no second completion report";
 }
 
+// A clock that moves only when the test moves it.
+ZeInProgress::Clock::time_point g_fakeNow;
+ZeInProgress::Clock::time_point fakeNow() { return g_fakeNow; }
+
+struct FakeClock {
+    FakeClock() : previous(ZeInProgress::setClock(&fakeNow)) {}
+    ~FakeClock() { ZeInProgress::setClock(previous); }
+    void advance(int ms) { g_fakeNow += std::chrono::milliseconds(ms); }
+    ZeInProgress::ClockFunction previous;
+};
+
 TEST_F(ProgressTest, ReportsAgainAfterTheInterval) {
+    FakeClock clock;
     ZeInProgress p(record, "Test", true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    clock.advance(50);
+    p.progress(0.3f, "");
+    EXPECT_TRUE(g_seen.empty()) << "within the interval";
+    clock.advance(70);
     p.progress(0.999f, "");
     p.progress(0.5f, "");
     EXPECT_EQ(g_seen, std::vector<int>{99});

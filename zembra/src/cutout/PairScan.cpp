@@ -109,7 +109,7 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
             const V dd = t.dd, ee = t.ee, ed = t.ed;
             const V safeEe = ee == R(0) ? V{} + R(1) : ee;
             const V middle = dd - ed * ed / safeEe;
-            const V estimate = (ee == R(0)) | (lane >= count) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
+            const V estimate = ((ee == R(0)) | (lane >= count)) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
             const V margin = R(1e-6) * (dd + R(1));
             const V lo = estimate - margin, hi = estimate + margin;
             std::memcpy(&lower[i][j], &lo, sizeof lo);

@@ -53,7 +53,7 @@ bool Segmentation::runHistogramUpdater(ProgressRange range) {
     });
     const int poolThreads = std::min(items, threads);
     ostrel::utility::runWorkerPool(analysis.histogramPool, poolThreads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
-        return [this, builder = CellHistogramBuilder(*this), &outdated, strips, stripRows,
+        return [builder = CellHistogramBuilder(*this), &outdated, strips, stripRows,
                 cells](int item) mutable {
             const int k = item / strips, t = item % strips;
             if (!outdated[k]) return;

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(waitIdle());
     }
 
-    ZeStatus statusAt(int x, int y) const { return model_->statusArray()->statusImage().constScanLine(y)[x]; }
+    ZeStatus statusAt(int x, int y) const { return ::statusAt(model_, x, y); }
 
     // Submits the command and runs `whileHeld` on the main thread while the
     // engine sits in the command's first progress report (the report holds

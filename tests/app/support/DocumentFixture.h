@@ -3,6 +3,8 @@
 #ifndef ORVANE_DOCUMENTFIXTURE_H
 #define ORVANE_DOCUMENTFIXTURE_H
 
+#include "TestHelpers.h"
+
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
@@ -61,10 +63,7 @@ protected:
     }
 
     // Until no command runs or waits.
-    bool waitIdle()
-    {
-        return QTest::qWaitFor([this] { return !thread_->isBusy() && thread_->isQueueEmpty(); }, 30000);
-    }
+    bool waitIdle() { return ::waitIdle(thread_.get()); }
 
     std::unique_ptr<ZembraThread> thread_;
     GmModel* model_ = nullptr;

@@ -5,12 +5,14 @@
 #define ORVANE_SHELLFIXTURE_H
 
 #include "BlockingCommand.h"
+#include "TestHelpers.h"
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
+#include "shell/AppLogger.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvMainWindow.h"
 #include "shell/ShellPrompts.h"
@@ -85,6 +87,13 @@ protected:
         ShellPrompts::setOpenFileHook({});
         ShellPrompts::setSaveFileHook({});
         qputenv("TMPDIR", savedTmp_);
+        // A log started on demand during the test writes into this fixture's
+        // folder, which goes with it: a logger made and dropped here takes
+        // its place, so the next line logged starts a log in the restored one.
+        const AppLogger* log = AppLogger::global();
+        if (log && log->filePath().startsWith(temp_.path())) {
+            AppLogger replacement;
+        }
     }
 
     // The window's tool of that class, or null.
@@ -108,10 +117,7 @@ protected:
     // Waits until the window's command thread has nothing queued or running.
     void waitUntilIdle()
     {
-        ZembraThread* thread = window_->zembraThread();
-        QSignalSpy emptied(thread, &ZembraThread::queueEmptied);
-        while (thread->isBusy() || !thread->isQueueEmpty())
-            ASSERT_TRUE(emptied.wait(30000));
+        ASSERT_TRUE(waitIdle(window_->zembraThread()));
     }
 
     // Closes the document, lets the engine finish (so it frees everything),

@@ -5,7 +5,7 @@
 #ifndef ORVANE_COLOURFIXTURE_H
 #define ORVANE_COLOURFIXTURE_H
 
-#include "../document/DocumentFixture.h"
+#include "DocumentFixture.h"
 
 #include "model/GmStatusArray.h"
 #include "options/colour/ColourDisplay.h"
