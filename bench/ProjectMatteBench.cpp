@@ -22,7 +22,7 @@
 #include "model/StreamTypes.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
-#include "options/BlendingStuff.h"
+#include "options/values/BlendingStuff.h"
 #include "shell/OvDialogs.h"
 
 #include "BenchSupport.h"

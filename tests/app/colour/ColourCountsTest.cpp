@@ -1,6 +1,6 @@
 // The colour counts over a synthetic image: which bins, how many pixels,
 // which bin colours, per channel pair, status filter and patch mask.
-#include "options/ColourCounts.h"
+#include "options/colour/ColourCounts.h"
 
 #include <gtest/gtest.h>
 

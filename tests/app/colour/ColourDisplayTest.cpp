@@ -4,7 +4,7 @@
 
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "options/ColourDisplay.h"
+#include "options/colour/ColourDisplay.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <gtest/gtest.h>

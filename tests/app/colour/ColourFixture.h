@@ -8,9 +8,9 @@
 #include "../document/DocumentFixture.h"
 
 #include "model/GmStatusArray.h"
-#include "options/ColourDisplay.h"
-#include "options/ColourWorkspace.h"
-#include "options/ColourWorkspaceSelectTool.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
+#include "options/colour/ColourWorkspaceSelectTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
 

@@ -4,8 +4,8 @@
 #include "ColourFixture.h"
 #include "DisplayEvents.h"
 
-#include "options/AxisWidget.h"
-#include "options/CWSMouseEventFilter.h"
+#include "options/colour/AxisWidget.h"
+#include "options/colour/CWSMouseEventFilter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "TestRegion.h"
 
 #include "model/SegmentationStuff.h"
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 
 #include <QPointer>
 

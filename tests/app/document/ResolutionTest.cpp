@@ -4,7 +4,7 @@
 
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 

@@ -16,7 +16,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdSelect.h"
 #include "workspace/BrushingTool.h"
-#include "options/BlendingStuff.h"
+#include "options/values/BlendingStuff.h"
 #include "shell/OvDialogs.h"
 #include "model/StreamTypes.h"
 

@@ -1,5 +1,5 @@
-#include "options/AppPreferences.h"
-#include "options/GmColor.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/GmColor.h"
 
 #include "SettingsSandbox.h"
 

@@ -5,7 +5,7 @@
 #include "SettingsSandbox.h"
 
 #include "options/BackgroundPicker.h"
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 #include "shell/MouseClickFilter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "options/BlendingOptions.h"
-#include "options/BlendingStuff.h"
+#include "options/values/BlendingOptions.h"
+#include "options/values/BlendingStuff.h"
 
 #include "SettingsSandbox.h"
 

@@ -7,8 +7,8 @@
 
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"
-#include "options/AppPreferences.h"
-#include "options/BlendingStuff.h"
+#include "options/values/AppPreferences.h"
+#include "options/values/BlendingStuff.h"
 #include "options/CommonBlendOptsWidget.h"
 #include "options/ImageBlendingWindow.h"
 #include "options/RegionBlendOptsWidget.h"

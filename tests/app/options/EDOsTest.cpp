@@ -1,4 +1,4 @@
-#include "options/EDOs.h"
+#include "options/values/EDOs.h"
 
 #include <gtest/gtest.h>
 

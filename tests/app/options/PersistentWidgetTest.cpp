@@ -1,5 +1,5 @@
-#include "options/PersistentWidget.h"
-#include "options/SignalBlockGuard.h"
+#include "options/values/PersistentWidget.h"
+#include "options/values/SignalBlockGuard.h"
 
 #include "SettingsSandbox.h"
 

@@ -10,7 +10,7 @@
 #include "files/FileHandler.h"
 #include "model/RectRegion.h"
 #include "model/Rectangle.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourWorkspace.h"
 #include "workspace/PanTool.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "model/OvSourceImage.h"
 #include "model/RectRegion.h"
 #include "options/EdgeDetectionOptions.h"
-#include "options/GmColor.h"
+#include "options/values/GmColor.h"
 #include "options/ImageEdgeFinder.h"
 #include "shell/OvApp.h"
 #include "shell/OvApplication.h"

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
-#include "options/ColourWorkspace.h"
+#include "options/colour/ColourWorkspace.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "options/BackgroundPicker.h"

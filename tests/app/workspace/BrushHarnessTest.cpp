@@ -8,7 +8,7 @@
 #include "model/ZeCmdUndo.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/GmAction.h"

@@ -3,7 +3,7 @@
 #include "WorkspaceFixture.h"
 #include "../options/SettingsSandbox.h"
 
-#include "options/AppPreferences.h"
+#include "options/values/AppPreferences.h"
 #include "workspace/ViewOptions.h"
 
 #include <QLabel>
