@@ -4,14 +4,13 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "options/OvAppPrefsDialog.h"
+#include "shell/AppLogger.h"
 #include "workspace/FakeDock.h"
 #include "workspace/ImageView.h"
-#include "workspace/NoTool.h"
 #include "workspace/WorkspaceHooks.h"
 #include "model/ZembraThread.h"
 #include "shell/AboutBox.h"
 #include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
 #include "shell/AppResources.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/HelpPages.h"
@@ -22,9 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QUrl>
 
@@ -34,7 +32,7 @@ OvMainWindow* g_mainWindow = nullptr;
 
 }  // namespace
 
-OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullptr)
+OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
 {
     g_mainWindow = this;
     initAppResources();
@@ -45,12 +43,17 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     });
     OvDialogs::setInternalErrorHook(
         [this](const QString& command, const QString& error) { internalErrorSlot(command, error); });
+    actionTable_ = new ActionTable(this, model_);
+    feedback_ = new CommandFeedback(this);
+    layout_ = new ScreenLayout(this);
+    toolSet_ = new ToolSet(this, model_);
+    closing_ = new CloseSequence(this, model_);
 
     setWindowTitle(productName());
     setAttribute(Qt::WA_DeleteOnClose);
     setIconSize(QSize(24, 24));
 
-    imageView_ = new ImageView(GmModel::instance(), this);
+    imageView_ = new ImageView(model_, this);
     imageView_->setObjectName(QStringLiteral("imageView_"));
     connect(imageView_, &ImageView::addTabAction, this, &OvMainWindow::addTabAction);
     connect(imageView_, &ImageView::viewTabChanged, this, &OvMainWindow::updateActionEnablednessSlot);
@@ -65,24 +68,22 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), actions_(ActionCount, nullp
     mainSplitter_->setChildrenCollapsible(false);
     setCentralWidget(mainSplitter_);
 
-    fileHandler_ = new FileHandler(GmModel::instance(), this);
-    connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
-            fileHandler_, &FileHandler::loadImage, Qt::QueuedConnection);
-    connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
-            fileHandler_, [this](const QString& path) { fileHandler_->loadProject(path); }, Qt::QueuedConnection);
+    fileHandler_ = new FileHandler(model_, this);
+    actionTable_->connectRecentMenus();
 
     zembraThread_ = new ZembraThread();
-    connectEngineThread();
+    feedback_->connectEngineThread(zembraThread_);
 
-    createActions();
-    createStatusBar();
-    createMenus();
+    actionTable_->createActions();
+    feedback_->createStatusBar();
+    actionTable_->createViewOptions();
+    actionTable_->createMenus();
     // The fall-back tool first, so that a current tool always exists.
-    noTool_ = new NoTool(GmModel::instance(), GmTool::sharedOptionsPanel());
+    toolSet_->createNoTool();
     createSubWindows();
-    createTools();
+    toolSet_->createTools();
     connectSubWindows();
-    connect(GmModel::instance()->statusArray(), &GmStatusArray::statusesPresentChanged, this,
+    connect(model_->statusArray(), &GmStatusArray::statusesPresentChanged, this,
             &OvMainWindow::statusesPresentChangedSlot);
 
     connectLayoutHooks();
@@ -103,9 +104,7 @@ OvMainWindow::~OvMainWindow()
 {
     delete fileHandler_;
     fileHandler_ = nullptr;
-    deleteTools();
-    delete noTool_;
-    noTool_ = nullptr;
+    toolSet_->deleteTools();
     delete zembraThread_;
     zembraThread_ = nullptr;
     OvDialogs::setWarningHook({});
@@ -138,12 +137,6 @@ void OvMainWindow::addMenuActionsToWindow(QMenu* menu)
 void OvMainWindow::showWorkspaceTab()
 {
     imageView_->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
-}
-
-void OvMainWindow::addTabAction(QAction* action)
-{
-    if (viewMenu_)
-        viewMenu_->insertAction(viewTabSeparator_, action);
 }
 
 bool OvMainWindow::fileSaveSlot()

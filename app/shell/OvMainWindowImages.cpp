@@ -1,28 +1,20 @@
-// OvMainWindow: images that arrive by drop, paste or fetch, the welcome tip,
-// and the hooks through which the canvas and the panels reach the window.
+// OvMainWindow: images that arrive by drop, paste or fetch, the welcome
+// tip, and the hooks through which the canvas and the panels reach the
+// window.
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageReceiver.h"
 #include "files/NamedImage.h"
 #include "model/GmModel.h"
-#include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
-#include "model/SegmentationStuff.h"
-#include "options/BackgroundPicker.h"
 #include "options/values/GmColor.h"
-#include "options/ImageEdgeFinder.h"
-#include "options/RegionalProperties.h"
 #include "shell/AppIdentity.h"
 #include "shell/TipWindow.h"
 #include "workspace/GmTool.h"
-#include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QBrush>
-#include <QDropEvent>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -44,22 +36,13 @@ void OvMainWindow::receivedImageSlot(NamedImage image)
         none->installSlot();
 }
 
-void OvMainWindow::updateShowEdgesSlot()
+void OvMainWindow::imageChangedSlot(const OvSourceImage* image)
 {
-    ViewOptions* options = ViewOptions::instance();
-    if (!options)
-        return;
-    GmRegion* patch = GmModel::instance()->activeRegion();
-    const bool ownEdges = patch && patch->smeg() && patch->smeg()->isChecked();
-    if (ownEdges && regionalProperties_)
-        setShowEdgesEnabled(regionalProperties_->canShowEdges());
-    else if (!ownEdges && edgeFinder_)
-        setShowEdgesEnabled(edgeFinder_->canShowEdges());
-}
-
-QBrush OvMainWindow::backgroundBrush() const
-{
-    return backgroundPicker_ ? backgroundPicker_->brush(0) : QBrush(Qt::white);
+    if (image)
+        showWelcomeTip();
+    else
+        toolSet_->fallBackToNoTool();
+    actionTable_->updateActionEnabledness(image);
 }
 
 void OvMainWindow::showWelcomeTip()
@@ -78,18 +61,9 @@ void OvMainWindow::showWelcomeTip()
 // each checks that the window still exists.
 void OvMainWindow::connectLayoutHooks()
 {
-    if (screenModeGroup_) {
-        const QList<QAction*> modes = screenModeGroup_->actions();
-        void (OvMainWindow::*modeSlots[])() = {&OvMainWindow::setScreenModeNormalSlot,
-                                                &OvMainWindow::setScreenModeFullWithMenuSlot,
-                                                &OvMainWindow::setScreenModeFullSlot};
-        for (int mode = 0; mode < modes.size() && mode <= ScreenFull; ++mode)
-            connect(modes[mode], &QAction::triggered, this, modeSlots[mode]);
-    }
-    if (QAction* toggle = action(ToggleScreenModeAction))
-        connect(toggle, &QAction::triggered, this, &OvMainWindow::toggleScreenModeSlot);
-    connect(GmModel::instance(), &GmModel::smegChanged, this, &OvMainWindow::updateShowEdgesSlot);
-    connect(GmModel::instance(), &GmModel::activeRegionChanged, this, &OvMainWindow::updateShowEdgesSlot);
+    layout_->connectScreenModeActions();
+    connect(model_, &GmModel::smegChanged, this, &OvMainWindow::updateShowEdgesSlot);
+    connect(model_, &GmModel::activeRegionChanged, this, &OvMainWindow::updateShowEdgesSlot);
 
     QPointer<OvMainWindow> window(this);
     WorkspaceHooks::dropImage = [window](QDropEvent* event) {
@@ -99,7 +73,7 @@ void OvMainWindow::connectLayoutHooks()
         });
     };
     WorkspaceHooks::showActionTip = [window](QAction* action) {
-        if (!window || !window->quietToolChange_)
+        if (!window || !window->toolSet_->isQuietToolChange())
             TipWindow::showActionTip(action);
     };
     WorkspaceHooks::backgroundBrush = [window] { return window ? window->backgroundBrush() : QBrush(Qt::white); };

@@ -1,5 +1,4 @@
-// OvMainWindow: the panels (sub-windows), the sub-window list and the
-// "Options" tool bar that holds the current tool's options page.
+// OvMainWindow: the panels (sub-windows) and the sub-window list.
 //
 // A panel that cannot be built leaves its member null; everything below and
 // every later use checks for that.
@@ -13,23 +12,17 @@
 #include "options/ImageEdgeFinder.h"
 #include "options/RegionalProperties.h"
 #include "shell/TipWindow.h"
-#include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmTool.h"
 #include "workspace/ImageView.h"
 #include "workspace/NavigatorWindow.h"
-#include "workspace/ToolOptions.h"
 #include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
-#include "workspace/ZoomTool.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
-#include <QToolBar>
 
 void OvMainWindow::createSubWindows()
 {
@@ -39,39 +32,42 @@ void OvMainWindow::createSubWindows()
     GmSubWindow* blending = nullptr;
     GmSubWindow* colour = nullptr;
     GmSubWindow* patch = nullptr;
+    QMenu* menu = actionTable_->windowMenu();
 
-    tipWindow_ = new TipWindow(this, windowMenu_, tr("Ctrl+T", "[tip]"));
+    tipWindow_ = new TipWindow(this, menu, tr("Ctrl+T", "[tip]"));
     tipWindow_->setObjectName(QStringLiteral("tipWindow_"));
     showWelcomeTip();
     tip = tipWindow_;
 
-    navigatorWindow_ = new NavigatorWindow(GmModel::instance(), windowMenu_, tr("F6", "[ov3]"), this);
+    navigatorWindow_ = new NavigatorWindow(model_, menu, tr("F6", "[ov3]"), this);
     navigatorWindow_->setObjectName(QStringLiteral("navigatorWindow_"));
     connectNavigator();
 
-    edgeFinder_ = new ImageEdgeFinder(GmModel::instance(), this, windowMenu_, tr("F7", "[ov3]"));
+    edgeFinder_ = new ImageEdgeFinder(model_, this, menu, tr("F7", "[ov3]"));
     // Restoring its floating geometry keeps the panel as wide as it was.
     edgeFinder_->setKeepsWidth(true);
 
-    blendingWindow_ = new ImageBlendingWindow(GmModel::instance(), this, windowMenu_, tr("F8", "[ov3]"));
+    blendingWindow_ = new ImageBlendingWindow(model_, this, menu, tr("F8", "[ov3]"));
     blendingWindow_->setKeepsWidth(true);
     blending = blendingWindow_;
 
-    createOptionsBar();
+    toolSet_->createOptionsBar();
 
-    colourWorkspace_ = new ColourWorkspace(GmModel::instance(), QStringLiteral("Color Workspace"), tr("Color Workspace", "[ov3]"),
-                                           windowMenu_, tr("C", "[ov3]"), this);
-    floatPatchPanel(colourWorkspace_);
+    colourWorkspace_ = new ColourWorkspace(model_, QStringLiteral("Color Workspace"), tr("Color Workspace", "[ov3]"),
+                                           menu, tr("C", "[ov3]"), this);
+    layout_->floatPatchPanel(colourWorkspace_);
+    connect(colourWorkspace_, &GmSubWindow::escapeKeyPressed, this, &OvMainWindow::escapeKeyPressedSlot);
     colour = colourWorkspace_;
     connectColourWorkspace();
-    regionalProperties_ = new RegionalProperties(GmModel::instance(), this, windowMenu_, QStringLiteral("F9"));
-    floatPatchPanel(regionalProperties_);
+    regionalProperties_ = new RegionalProperties(model_, this, menu, QStringLiteral("F9"));
+    layout_->floatPatchPanel(regionalProperties_);
+    connect(regionalProperties_, &GmSubWindow::escapeKeyPressed, this, &OvMainWindow::escapeKeyPressedSlot);
     patch = regionalProperties_;
     // The canvas's patch menu offers the panel's show/hide action.
     QPointer<GmSubWindow> patchPanel(regionalProperties_);
     WorkspaceHooks::patchPanelToggle = [patchPanel] { return patchPanel ? patchPanel->toggleAction() : nullptr; };
 
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     // The bar lives in the status bar and may be missing.
     connect(model, &GmModel::resolutionChanged, this, [](int oldFactor, int factor) {
         if (ViewOptions* options = ViewOptions::instance())
@@ -112,52 +108,12 @@ void OvMainWindow::connectColourWorkspace()
         connect(options, &ViewOptions::opacityChanged, colourWorkspace_, &ColourWorkspace::opacityChanged);
 }
 
-void OvMainWindow::floatPatchPanel(GmSubWindow* panel)
-{
-    if (!panel)
-        return;
-    panel->setFloating(true, true);
-    connect(panel, &GmSubWindow::escapeKeyPressed, this, &OvMainWindow::escapeKeyPressedSlot);
-    // Placed again just before it shows, when the window's frame and the
-    // panel's contents are final (a panel with a place of its own stays).
-    connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
-        if (remappingPanels_)
-            return;
-        if (!panel->isVisible() && panel->isWantedVisible())
-            placePatchPanels();
-        QTimer::singleShot(0, this, &OvMainWindow::separatePatchPanels);
-    });
-    // Its contents settle after it shows (eventFilter).
-    panel->installEventFilter(this);
-}
-
-void OvMainWindow::createOptionsBar()
-{
-    const QString title = tr("Options", "[ov3]");
-    optionsBar_ = addToolBar(title);
-    optionsBar_->setObjectName(QStringLiteral("ToolBar-") + title);
-    optionsBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    if (windowMenu_) {
-        windowMenu_->addSeparator();
-        windowMenu_->addAction(optionsBar_->toggleViewAction());
-    }
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("OptionsWidget"));
-    holder->setMinimumHeight(30);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setObjectName(QStringLiteral("OptionsLayout"));
-    layout->setAlignment(Qt::AlignHCenter);
-    optionsBar_->addWidget(holder);
-    toolOptions_ = GmTool::sharedOptionsPanel();
-    layout->addWidget(toolOptions_, 1);
-}
-
 void OvMainWindow::connectNavigator()
 {
     NavigatorWindow* navigator = navigatorWindow_;
     if (!navigator)
         return;
-    connect(GmModel::instance(), &GmModel::tellImageChanged, navigator, &NavigatorWindow::updateImage);
+    connect(model_, &GmModel::tellImageChanged, navigator, &NavigatorWindow::updateImage);
     connect(navigator, &NavigatorWindow::rectChanged, imageView_, &ImageView::moveImageViewportToSlot);
     connect(navigator, &NavigatorWindow::rectCenterChanged, imageView_, &ImageView::centreViewportOnSlot);
     connect(imageView_, &ImageView::sayViewportRectChanged, navigator, &NavigatorWindow::setRectSlot);
@@ -169,26 +125,8 @@ void OvMainWindow::connectNavigator()
 void OvMainWindow::connectSubWindows()
 {
     if (NavigatorWindow* navigator = navigatorWindow_) {
-        for (auto pair : {std::make_pair(ZoomInAction, &NavigatorWindow::zoomInSlot),
-                          std::make_pair(ZoomOutAction, &NavigatorWindow::zoomOutSlot)}) {
-            if (QAction* zoom = actions_[pair.first]) {
-                // The navigator steps along its own scale instead of the view's.
-                disconnect(zoom, &QAction::triggered, imageView_, nullptr);
-                connect(zoom, &QAction::triggered, navigator, pair.second);
-            }
-        }
-        if (QAction* zoomIn = actions_[ZoomInAction])
-            connect(navigator, &NavigatorWindow::zoomInEnabled, zoomIn, &QAction::setEnabled);
-        if (QAction* zoomOut = actions_[ZoomOutAction])
-            connect(navigator, &NavigatorWindow::zoomOutEnabled, zoomOut, &QAction::setEnabled);
-        if (auto* zoomTool = qobject_cast<ZoomTool*>(toolOfClass("ZoomTool"))) {
-            connect(zoomTool, &ZoomTool::zoomInSignal, navigator, &NavigatorWindow::zoomInSlot);
-            connect(zoomTool, &ZoomTool::zoomOutSignal, navigator, &NavigatorWindow::zoomOutSlot);
-            connect(navigator, &NavigatorWindow::zoomInEnabled, zoomTool, &ZoomTool::zoomInEnabledSlot);
-            connect(navigator, &NavigatorWindow::zoomOutEnabled, zoomTool, &ZoomTool::zoomOutEnabledSlot);
-            connect(navigator, &NavigatorWindow::zoomSliderChange, zoomTool, &ZoomTool::setZoomSliderValue);
-            connect(zoomTool, &ZoomTool::zoomSliderChanged, navigator, &NavigatorWindow::syncBoxFromSliderSlot);
-        }
+        actionTable_->followNavigator(navigator);
+        toolSet_->followNavigator(navigator);
     }
 
     // A new patch shows Patch Properties and the colour workspace (the
@@ -219,18 +157,4 @@ GmSubWindow* OvMainWindow::subWindowNamed(const QString& name) const
             return window;
     }
     return nullptr;
-}
-
-void OvMainWindow::escapeKeyPressedSlot(QKeyEvent* event)
-{
-    keyPressEvent(event);
-}
-
-bool OvMainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // A floating patch panel whose contents grew after it was shown may now
-    // reach over the other one.
-    if (event->type() == QEvent::Resize && !remappingPanels_)
-        QTimer::singleShot(0, this, &OvMainWindow::separatePatchPanels);
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
 #include "model/ZeCmdSelect.h"
-#include "model/ZembraThread.h"
 #include "options/values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 
@@ -188,12 +187,10 @@ void SelectTool::finishStroke()
         const QRectF bounds = stroke->brushing().boundingRect();
         if (bounds.width() <= 0 || bounds.height() <= 0) {
             delete stroke;
-        } else if (ZembraThread* thread = ZembraThread::instance()) {
-            // The command owns the stroke from here on.
-            thread->submit(new ZeCmdSelect(model, stroke, ZeStatus(changeableMask()), ZeStatus(maskStatus()),
-                                           selectModeOf(scope()), 0));
         } else {
-            delete stroke;
+            // The command owns the stroke from here on.
+            model->submit(new ZeCmdSelect(model, stroke, ZeStatus(changeableMask()), ZeStatus(maskStatus()),
+                                          selectModeOf(scope()), 0));
         }
     }
     if (patchLeft_) {

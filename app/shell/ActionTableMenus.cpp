@@ -1,14 +1,19 @@
-// OvMainWindow: the menus and the recent-file menus.
+// ActionTable: the menus, the resolution submenu and the recent-file menus.
+#include "shell/ActionTable.h"
+
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ImageView.h"
+#include "workspace/ViewOptions.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAction>
+#include <QComboBox>
 
 namespace {
 
@@ -32,16 +37,16 @@ bool anyExists(std::initializer_list<QAction*> actions)
 
 }  // namespace
 
-void OvMainWindow::createMenus()
+void ActionTable::createMenus()
 {
     createFileMenu();
 
-    editMenu_ = menuBar()->addMenu(tr("&Edit", "[all]"));
+    editMenu_ = window_->menuBar()->addMenu(tr("&Edit", "[all]"));
     addExisting(editMenu_, {actions_[UndoAction], actions_[RedoAction], actions_[CancelAction]});
     editMenu_->addSeparator();
     addExisting(editMenu_, {actions_[WorkspaceSettingsAction]});
 
-    imageMenu_ = menuBar()->addMenu(tr("&Image", "[ov3]"));
+    imageMenu_ = window_->menuBar()->addMenu(tr("&Image", "[ov3]"));
     addExisting(imageMenu_, {actions_[CleanAllAction], actions_[CleanAllKeepAction], actions_[CleanAllDeleteAction],
                              actions_[CleanAllBlendAction], actions_[CleanLastSelectionAction]});
     imageMenu_->addSeparator();
@@ -52,12 +57,12 @@ void OvMainWindow::createMenus()
     imageMenu_->addSeparator();
     createResolutionMenu();
 
-    brushMenu_ = menuBar()->addMenu(tr("&Brush", "[ov3]"));
-    patchMenu_ = menuBar()->addMenu(tr("&Patch", "[ov3]"));
+    brushMenu_ = window_->menuBar()->addMenu(tr("&Brush", "[ov3]"));
+    patchMenu_ = window_->menuBar()->addMenu(tr("&Patch", "[ov3]"));
 
-    viewMenu_ = menuBar()->addMenu(tr("&View", "[all]"));
-    viewMenu_->addActions(imageView_->tabActions());
-    if (!imageView_->tabActions().isEmpty())
+    viewMenu_ = window_->menuBar()->addMenu(tr("&View", "[all]"));
+    viewMenu_->addActions(window_->imageView()->tabActions());
+    if (!window_->imageView()->tabActions().isEmpty())
         viewTabSeparator_ = viewMenu_->addSeparator();
     if (QAction* edges = actions_[ShowObjectEdgesAction]) {
         viewMenu_->addAction(edges);
@@ -78,7 +83,7 @@ void OvMainWindow::createMenus()
         learnMoreParagraph(QStringLiteral("4-Orvane_Tools/About_the_Orvane_Workspace.htm"));
     screenMode->setWhatsThis(screenModeHelp);
     screenMode->menuAction()->setWhatsThis(screenModeHelp);
-    screenModeGroup_ = new QActionGroup(this);
+    screenModeGroup_ = new QActionGroup(window_);
     screenModeGroup_->setExclusive(true);
     for (const QString& text : {tr("Standard Screen Mode", "[ov3]"), tr("Full Screen with Menu Mode", "[ov3]"),
                                 tr("Full Screen Mode", "[ov3]")}) {
@@ -94,9 +99,9 @@ void OvMainWindow::createMenus()
                             actions_[FitOnScreenAction]});
     viewMenu_->addSeparator();
 
-    windowMenu_ = menuBar()->addMenu(tr("&Window", "[all]"));
+    windowMenu_ = window_->menuBar()->addMenu(tr("&Window", "[all]"));
 
-    helpMenu_ = menuBar()->addMenu(tr("&Help", "[all]"));
+    helpMenu_ = window_->menuBar()->addMenu(tr("&Help", "[all]"));
     addExisting(helpMenu_, {actions_[HelpAction], actions_[TutorialsAction], actions_[HomePageAction],
                             actions_[LatestNewsAction]});
     if (QAction* update = actions_[CheckForUpdatesAction]) {
@@ -110,12 +115,13 @@ void OvMainWindow::createMenus()
 
     // Menu-bar order: File, Edit, Image, Brush, Patch, View, Window, Help.
     for (QMenu* menu : {fileMenu_, editMenu_, viewMenu_, imageMenu_, windowMenu_, brushMenu_, patchMenu_, helpMenu_})
-        addMenuActionsToWindow(menu);
+        window_->addMenuActionsToWindow(menu);
 }
 
-void OvMainWindow::createFileMenu()
+void ActionTable::createFileMenu()
 {
-    fileMenu_ = menuBar()->addMenu(tr("&File", "[all]"));
+    FileHandler* files = window_->fileHandler();
+    fileMenu_ = window_->menuBar()->addMenu(tr("&File", "[all]"));
     addExisting(fileMenu_, {actions_[OpenAction], actions_[CloseAction], actions_[SaveAction], actions_[SaveAsAction],
                             actions_[SaveAndApplyAction], actions_[RevertMaskAction], actions_[RevertAllAction]});
     const std::initializer_list<QAction*> project = {actions_[LoadProjectAction], actions_[SaveProjectAction],
@@ -127,20 +133,20 @@ void OvMainWindow::createFileMenu()
     if (actions_[OpenAction] || actions_[LoadProjectAction]) {
         if (actions_[OpenAction]) {
             recentFilesMenu_ = fileMenu_->addMenu(tr("Recent &Files", "[all]"));
-            connect(fileHandler_, &FileHandler::recentFilesChanged, this, &OvMainWindow::recentFilesChanged);
-            recentFilesChanged(fileHandler_->recentFiles());
+            connect(files, &FileHandler::recentFilesChanged, window_, &OvMainWindow::recentFilesChanged);
+            recentFilesChanged(files->recentFiles());
         }
         if (actions_[LoadProjectAction]) {
             recentProjectsMenu_ = fileMenu_->addMenu(tr("Recent Pro&jects", "[ov3]"));
-            connect(fileHandler_, &FileHandler::recentProjectsChanged, this, &OvMainWindow::recentProjectsChanged);
-            recentProjectsChanged(fileHandler_->recentProjects());
+            connect(files, &FileHandler::recentProjectsChanged, window_, &OvMainWindow::recentProjectsChanged);
+            recentProjectsChanged(files->recentProjects());
         }
         fileMenu_->addSeparator();
     }
     addExisting(fileMenu_, {actions_[ExitAction]});
 }
 
-void OvMainWindow::fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths)
+void ActionTable::fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStringList& paths)
 {
     if (!menu)
         return;
@@ -155,12 +161,62 @@ void OvMainWindow::fillRecentMenu(QMenu* menu, QSignalMapper& mapper, const QStr
     }
 }
 
-void OvMainWindow::recentFilesChanged(const QStringList& files)
+void ActionTable::recentFilesChanged(const QStringList& files)
 {
     fillRecentMenu(recentFilesMenu_, recentFilesMapper_, files);
 }
 
-void OvMainWindow::recentProjectsChanged(const QStringList& projects)
+void ActionTable::recentProjectsChanged(const QStringList& projects)
 {
     fillRecentMenu(recentProjectsMenu_, recentProjectsMapper_, projects);
+}
+
+// The submenu mirrors the view options' combo box item for item, so the
+// two can be matched by index one way and by text the other.
+void ActionTable::createResolutionMenu()
+{
+    if (!imageMenu_ || !viewOptions_)
+        return;
+    QComboBox* combo = viewOptions_->resolutionCombo();
+    QMenu* menu = imageMenu_->addMenu(tr("Workspace Resolution", "[ov3]"));
+    menu->setToolTip(combo->toolTip());
+    menu->setWhatsThis(combo->whatsThis());
+    menu->menuAction()->setWhatsThis(combo->whatsThis());
+    resolutionGroup_ = new QActionGroup(window_);
+    for (int i = 0; i < combo->count(); ++i) {
+        QAction* action = resolutionGroup_->addAction(combo->itemText(i));
+        action->setCheckable(true);
+        action->setEnabled(combo->isEnabled());
+        action->setToolTip(combo->toolTip());
+        action->setWhatsThis(combo->whatsThis());
+        menu->addAction(action);
+    }
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), window_, &OvMainWindow::syncResolutionMenuSlot);
+    connect(resolutionGroup_, &QActionGroup::triggered, window_, &OvMainWindow::syncResolutionComboSlot);
+    syncResolutionMenu(combo->currentIndex());
+}
+
+void ActionTable::syncResolutionMenu(int index)
+{
+    if (!resolutionGroup_)
+        return;
+    const QList<QAction*> actions = resolutionGroup_->actions();
+    if (index >= 0 && index < actions.size())
+        actions.at(index)->setChecked(true);
+}
+
+void ActionTable::syncResolutionCombo(QAction* action)
+{
+    if (!viewOptions_ || !action)
+        return;
+    QComboBox* combo = viewOptions_->resolutionCombo();
+    const int index = combo->findText(action->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+void ActionTable::addTabAction(QAction* action)
+{
+    if (viewMenu_)
+        viewMenu_->insertAction(viewTabSeparator_, action);
 }

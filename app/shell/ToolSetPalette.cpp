@@ -1,8 +1,11 @@
-// OvMainWindow: the tool palette's buttons, in the order the user meets them
+// ToolSet: the tool palette's buttons, in the order the user meets them
 // (brushes, tool groups, single tools, view tools, then the commands).
 //
 // Tools are found by class name, so a tool that is not built leaves its
 // button out without moving the others.
+#include "shell/ToolSet.h"
+
+#include "shell/ActionTable.h"
 #include "shell/OvMainWindow.h"
 
 #include "model/GmModel.h"
@@ -21,7 +24,12 @@
 #include <QMenu>
 #include <QPixmap>
 
-GmTool* OvMainWindow::toolOfClass(const char* className) const
+QBrush ToolSet::backgroundBrush() const
+{
+    return backgroundPicker_ ? backgroundPicker_->brush(0) : QBrush(Qt::white);
+}
+
+GmTool* ToolSet::toolOfClass(const char* className) const
 {
     for (GmTool* tool : tools_) {
         if (qstrcmp(tool->metaObject()->className(), className) == 0)
@@ -30,9 +38,9 @@ GmTool* OvMainWindow::toolOfClass(const char* className) const
     return nullptr;
 }
 
-void OvMainWindow::createToolPalette()
+void ToolSet::createToolPalette()
 {
-    toolPalette_ = new ToolPalette(this, windowMenu_, tr("F5", "[ov3]"));
+    toolPalette_ = new ToolPalette(window_, window_->actionTable()->windowMenu(), tr("F5", "[ov3]"));
     auto actionOf = [this](const char* className) -> QAction* {
         GmTool* tool = toolOfClass(className);
         return tool ? tool->action() : nullptr;
@@ -52,30 +60,30 @@ void OvMainWindow::createToolPalette()
         {actionOf("RegionRectTool"), actionOf("RegionPolyTool"), actionOf("RegionBrushTool")});
     for (const char* tool : {"ForcedEdgeTool", "ColourWorkspaceSelectTool", "TestRenderTool", "CleanTool", "ArrowTool"})
         toolPalette_->addToolButton(actionOf(tool));
-    toolPalette_->addToolButtonWithWidget(actionOf("PanTool"), action(FitOnScreenAction));
-    toolPalette_->addToolButtonWithWidget(actionOf("ZoomTool"), action(ActualPixelsAction));
+    toolPalette_->addToolButtonWithWidget(actionOf("PanTool"), window_->action(OvMainWindow::FitOnScreenAction));
+    toolPalette_->addToolButtonWithWidget(actionOf("ZoomTool"), window_->action(OvMainWindow::ActualPixelsAction));
     toolPalette_->addSeparator();
 
     // The background picker; a new background repaints the canvas.
     backgroundPicker_ = new BackgroundPicker;
     toolPalette_->addWidget(backgroundPicker_, 2, 2, Qt::AlignCenter);
-    connect(backgroundPicker_, &BackgroundPicker::activeBrushChanged, GmModel::instance(),
+    connect(backgroundPicker_, &BackgroundPicker::activeBrushChanged, model_,
             QOverload<>::of(&GmModel::signalDirtyImageSlot));
     toolPalette_->addSeparator();
 
-    toolPalette_->addToolButton(action(CreateCutoutAction), 2);
+    toolPalette_->addToolButton(window_->action(OvMainWindow::CreateCutoutAction), 2);
     addColourWorkspaceButton();
     addScreenModeButtons();
 }
 
 // A palette button for the colour workspace's show/hide action.
-void OvMainWindow::addColourWorkspaceButton()
+void ToolSet::addColourWorkspaceButton()
 {
-    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
     if (!colour)
         return;
     QAction* toggle = colour->toggleAction();
-    auto* button = new QAction(QIcon(QStringLiteral(":images/palette.png")), toggle->text(), this);
+    auto* button = new QAction(QIcon(QStringLiteral(":images/palette.png")), toggle->text(), window_);
     button->setCheckable(toggle->isCheckable());
     button->setChecked(toggle->isChecked());
     button->setToolTip(colour->toolTip());
@@ -89,14 +97,15 @@ void OvMainWindow::addColourWorkspaceButton()
 }
 
 // One button per screen mode, in a row two columns wide.
-void OvMainWindow::addScreenModeButtons()
+void ToolSet::addScreenModeButtons()
 {
-    if (!screenModeGroup_)
+    QActionGroup* modeGroup = window_->actionTable()->screenModeGroup();
+    if (!modeGroup)
         return;
-    const QList<QAction*> modes = screenModeGroup_->actions();
+    const QList<QAction*> modes = modeGroup->actions();
     const char* icons[] = {":images/scrn-mode-nrml-13x12.png", ":images/scrn-mode-full-menu-13x12.png",
                            ":images/scrn-mode-full-13x12.png"};
-    const QAction* toggleMode = action(ToggleScreenModeAction);
+    const QAction* toggleMode = window_->action(OvMainWindow::ToggleScreenModeAction);
     const QString shortcut = toggleMode ? toggleMode->shortcut().toString(QKeySequence::PortableText) : QString();
 
     auto* row = new QWidget;

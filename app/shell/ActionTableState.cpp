@@ -1,4 +1,7 @@
-// OvMainWindow: the enabled states of the actions and the window title.
+// ActionTable: the enabled states of the actions, the shortcuts that follow
+// the active patch, the undo and redo counts, and the window title.
+#include "shell/ActionTable.h"
+
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
@@ -6,12 +9,13 @@
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
+#include "options/ImageEdgeFinder.h"
+#include "options/RegionalProperties.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
-#include "workspace/GmTool.h"
-#include "workspace/ImageView.h"
 #include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
 #include "workspace/ViewOptions.h"
 
 #include <QAction>
@@ -36,18 +40,18 @@ constexpr uint32_t kUnchanged = 4294967295u;
 
 }  // namespace
 
-void OvMainWindow::connectModel()
+void ActionTable::connectModel()
 {
-    GmModel* model = GmModel::instance();
-    connect(model, &GmModel::tellImageChanged, this, &OvMainWindow::imageChangedSlot);
-    connect(model, &GmModel::activeRegionChanged, this, &OvMainWindow::activeRegionChangedSlot);
-    connect(model, &GmModel::zeUndoStackChanged, this, &OvMainWindow::zeUndoStackChangedSlot);
-    connect(model, &GmModel::smegChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
+    GmModel* model = model_;
+    connect(model, &GmModel::tellImageChanged, window_, &OvMainWindow::imageChangedSlot);
+    connect(model, &GmModel::activeRegionChanged, window_, &OvMainWindow::activeRegionChangedSlot);
+    connect(model, &GmModel::zeUndoStackChanged, window_, &OvMainWindow::zeUndoStackChangedSlot);
+    connect(model, &GmModel::smegChanged, window_, &OvMainWindow::updateGenerateMaskEnablednessSlot);
 }
 
-void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)
+void ActionTable::updateActionEnabledness(const OvSourceImage* image)
 {
-    setWindowTitleSlot();
+    setWindowTitle();
     const bool hasImage = image != nullptr;
     enable(actions_[OpenAction], true);
     enable(actions_[LoadProjectAction], true);
@@ -66,35 +70,27 @@ void OvMainWindow::updateActionEnabledness(const OvSourceImage* image)
         edgesForImage_ = hasImage;
         setShowEdgesEnabled(hasImage);
     }
-    enable(actions_[RevertProjectAction], fileHandler_ && !fileHandler_->projectFileName().isEmpty());
+    const FileHandler* files = window_->fileHandler();
+    enable(actions_[RevertProjectAction], files && !files->projectFileName().isEmpty());
 }
 
-void OvMainWindow::updateActionEnablednessSlot()
+void ActionTable::updateActionEnablednessFromModel()
 {
-    updateActionEnabledness(GmModel::exists() ? GmModel::instance()->sourceImage() : nullptr);
+    updateActionEnabledness(GmModel::exists() ? model_->sourceImage() : nullptr);
 }
 
-void OvMainWindow::imageChangedSlot(const OvSourceImage* image)
-{
-    if (image)
-        showWelcomeTip();
-    if (!image && noTool_ && GmTool::currentTool() != noTool_)
-        noTool_->installSlot();
-    updateActionEnabledness(image);
-}
-
-void OvMainWindow::activeRegionChangedSlot(GmRegion* region)
+void ActionTable::activeRegionChanged(GmRegion* region)
 {
     const bool patchActive = region != nullptr;
     setAutoFillShortcuts(patchActive);
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     if (QAction* action = model->patchAction(GmModel::FillWithKeepAction))
         action->setShortcut(patchActive ? QKeySequence(tr("Ctrl+Shift+K")) : QKeySequence());
     if (QAction* action = model->patchAction(GmModel::FillWithDeleteAction))
         action->setShortcut(patchActive ? QKeySequence(tr("Ctrl+Shift+D")) : QKeySequence());
 }
 
-void OvMainWindow::statusesPresentChangedSlot(unsigned char present)
+void ActionTable::statusesPresentChanged(unsigned char present)
 {
     const bool k = (present & ZE_KEEP) != 0;
     const bool d = (present & ZE_DROP) != 0;
@@ -105,23 +101,23 @@ void OvMainWindow::statusesPresentChangedSlot(unsigned char present)
     enable(actions_[CleanAllDeleteAction], d);
     enable(actions_[CleanAllBlendAction], b);
     enable(actions_[AutoFillImageAction], k != d);
-    updateGenerateMaskEnablednessSlot();
+    updateGenerateMaskEnabledness();
     maskPresent_ = k || d || b;
     enable(actions_[RevertMaskAction], maskPresent_);
-    enable(actions_[RevertAllAction], maskPresent_ || !GmModel::instance()->arrowTargets().isEmpty());
+    enable(actions_[RevertAllAction], maskPresent_ || !model_->arrowTargets().isEmpty());
     enable(actions_[SaveAndApplyAction], k || d);
 }
 
 // Create Cut-out needs an analysed image and some Keep or Delete statuses.
-void OvMainWindow::updateGenerateMaskEnablednessSlot()
+void ActionTable::updateGenerateMaskEnabledness()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     const bool analysed = model->imageSmeg() && model->imageSmeg()->hasAnalysedSession();
     const bool keepOrDrop = model->statusArray() && (model->statusArray()->statusesPresent() & (ZE_KEEP | ZE_DROP));
     enable(actions_[CreateCutoutAction], analysed && keepOrDrop);
 }
 
-void OvMainWindow::setAutoFillShortcuts(bool patchActive)
+void ActionTable::setAutoFillShortcuts(bool patchActive)
 {
     const QKeySequence keep(tr("Ctrl+Shift+K"));
     const QKeySequence drop(tr("Ctrl+Shift+D"));
@@ -131,7 +127,7 @@ void OvMainWindow::setAutoFillShortcuts(bool patchActive)
         action->setShortcut(patchActive ? QKeySequence() : drop);
 }
 
-void OvMainWindow::zeUndoStackChangedSlot(uint32_t undos, uint32_t redos)
+void ActionTable::zeUndoStackChanged(uint32_t undos, uint32_t redos)
 {
     if (undos != kUnchanged)
         g_undoCount = undos;
@@ -140,28 +136,30 @@ void OvMainWindow::zeUndoStackChangedSlot(uint32_t undos, uint32_t redos)
     updateUndoRedoEnabledness();
 }
 
-void OvMainWindow::updateUndoRedoEnabledness()
+void ActionTable::updateUndoRedoEnabledness()
 {
-    const bool idle = zembraThread_ && zembraThread_->isQueueEmpty() && !zembraThread_->isBusy();
+    const ZembraThread* thread = window_->zembraThread();
+    const bool idle = thread && thread->isQueueEmpty() && !thread->isBusy();
     enable(actions_[UndoAction], idle && g_undoCount != 0);
     enable(actions_[RedoAction], g_redoCount != 0);
 }
 
-void OvMainWindow::setWindowTitleSlot()
+void ActionTable::setWindowTitle()
 {
+    ImageView* view = window_->imageView();
     QString title = productName();
-    OvSourceImage* image = GmModel::exists() ? GmModel::instance()->sourceImage() : nullptr;
+    OvSourceImage* image = GmModel::exists() ? model_->sourceImage() : nullptr;
     if (image) {
         image->refreshPixmap();
         title += QStringLiteral(": %1").arg(QFileInfo(image->fileName()).fileName());
         title += QStringLiteral(" (%1 x %2)").arg(image->fullImage().width()).arg(image->fullImage().height());
-        if (imageView_ && imageView_->canvas())
-            title += QStringLiteral(" @ %1%").arg(imageView_->canvas()->zoom() * 100.0, 0, 'f', 1);
+        if (view && view->canvas())
+            title += QStringLiteral(" @ %1%").arg(view->canvas()->zoom() * 100.0, 0, 'f', 1);
     }
-    setWindowTitle(title);
+    window_->setWindowTitle(title);
 }
 
-void OvMainWindow::setShowEdgesEnabled(bool enabled)
+void ActionTable::setShowEdgesEnabled(bool enabled)
 {
     if (viewOptions_)
         viewOptions_->setShowVectorEdgesEnabled(enabled);
@@ -169,3 +167,21 @@ void OvMainWindow::setShowEdgesEnabled(bool enabled)
     const bool boxEnabled = viewOptions_ && viewOptions_->showEdgesBox() && viewOptions_->showEdgesBox()->isEnabled();
     enable(actions_[ShowObjectEdgesAction], boxEnabled);
 }
+
+// "Show Object Edges" follows the edge finding in force: the active
+// patch's own (Patch Properties), else the image's (Edge Finding).
+void ActionTable::updateShowEdges()
+{
+    ViewOptions* options = ViewOptions::instance();
+    if (!options)
+        return;
+    GmRegion* patch = model_->activeRegion();
+    const bool ownEdges = patch && patch->smeg() && patch->smeg()->isChecked();
+    RegionalProperties* patchPanel = window_->regionalProperties();
+    ImageEdgeFinder* imagePanel = window_->edgeFinder();
+    if (ownEdges && patchPanel)
+        setShowEdgesEnabled(patchPanel->canShowEdges());
+    else if (!ownEdges && imagePanel)
+        setShowEdgesEnabled(imagePanel->canShowEdges());
+}
+

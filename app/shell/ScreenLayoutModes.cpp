@@ -1,11 +1,13 @@
-// OvMainWindow: the three screen modes and the Tab key that hides panels.
+// ScreenLayout: the three screen modes and the Tab key that hides panels.
 //
 // Normal mode docks the column panels beside the image view and gives the
 // window back its normal geometry; the two full-screen modes float them.
 // The tool palette keeps two places: docked on the left in normal mode, and
 // its floating position in the full-screen modes.
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayout.h"
 
+#include "shell/ActionTable.h"
+#include "shell/OvMainWindow.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -32,19 +34,19 @@ constexpr QDockWidget::DockWidgetFeatures kPaletteFeatures =
 
 }  // namespace
 
-void OvMainWindow::setScreenAreaHook(std::function<QRect(const QWidget*)> hook)
+void ScreenLayout::setScreenAreaHook(std::function<QRect(const QWidget*)> hook)
 {
     screenAreaHook() = std::move(hook);
 }
 
-QRect OvMainWindow::availableScreenArea() const
+QRect ScreenLayout::availableScreenArea() const
 {
     if (screenAreaHook())
-        return screenAreaHook()(this);
-    return QApplication::desktop()->availableGeometry(this);
+        return screenAreaHook()(window_);
+    return QApplication::desktop()->availableGeometry(window_);
 }
 
-QRect OvMainWindow::keptWithinArea(QRect rect, const QRect& area)
+QRect ScreenLayout::keptWithinArea(QRect rect, const QRect& area)
 {
     if (area.contains(rect))
         return rect;
@@ -63,13 +65,13 @@ QRect OvMainWindow::keptWithinArea(QRect rect, const QRect& area)
     return rect;
 }
 
-void OvMainWindow::setGeometryWithinScreen(QRect& rect)
+void ScreenLayout::setGeometryWithinScreen(QRect& rect)
 {
     rect = keptWithinArea(rect, availableScreenArea());
-    setGeometry(rect);
+    window_->setGeometry(rect);
 }
 
-void OvMainWindow::setScreenMode(int mode, bool restoring)
+void ScreenLayout::setScreenMode(int mode, bool restoring)
 {
     if (mode < ScreenNormal || mode > ScreenFull)
         return;
@@ -77,41 +79,42 @@ void OvMainWindow::setScreenMode(int mode, bool restoring)
     // from the settings are the ones to keep, not the restored full-screen
     // window's.
     if (screenMode_ == ScreenNormal && mode != ScreenNormal && !restoring) {
-        savedMaximized_ = isMaximized();
-        savedNormalGeometry_ = normalGeometry();
+        savedMaximized_ = window_->isMaximized();
+        savedNormalGeometry_ = window_->normalGeometry();
     }
     const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
     arrangePanelsForScreenMode(mode != ScreenNormal, restoring);
-    menuBar()->setVisible(mode != ScreenFull);
-    setUpdatesEnabled(false);
-    setWindowFlags(mode == ScreenFullWithMenu ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
+    window_->menuBar()->setVisible(mode != ScreenFull);
+    window_->setUpdatesEnabled(false);
+    window_->setWindowFlags(mode == ScreenFullWithMenu ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
     if (mode == ScreenFull) {
-        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+        window_->setWindowState((window_->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
     } else {
-        setWindowState(windowState() & ~sized);
+        window_->setWindowState(window_->windowState() & ~sized);
         if (mode == ScreenFullWithMenu) {
-            setGeometry(availableScreenArea());
+            window_->setGeometry(availableScreenArea());
         } else {
             // A saved layout without a usable normal geometry keeps the
             // geometry the window already has instead of shrinking to nothing.
             if (savedNormalGeometry_.isEmpty())
-                savedNormalGeometry_ = geometry();
+                savedNormalGeometry_ = window_->geometry();
             setGeometryWithinScreen(savedNormalGeometry_);
             if (savedMaximized_)
-                setWindowState(windowState() | Qt::WindowMaximized);
+                window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
         }
     }
-    setUpdatesEnabled(true);
-    show();
+    window_->setUpdatesEnabled(true);
+    window_->show();
     keepPanelsAbove();
-    const QList<QAction*> modes = screenModeGroup_ ? screenModeGroup_->actions() : QList<QAction*>();
+    QActionGroup* modeGroup = window_->actionTable()->screenModeGroup();
+    const QList<QAction*> modes = modeGroup ? modeGroup->actions() : QList<QAction*>();
     if (mode == ScreenFull && modes.size() > ScreenFull)
         TipWindow::showActionTip(modes[ScreenFull]);
     if (mode < modes.size())
         modes[mode]->setChecked(true);
     screenMode_ = mode;
-    if (isVisible())
-        activateWindow();
+    if (window_->isVisible())
+        window_->activateWindow();
 }
 
 // New window flags may give the window a new native window, and a
@@ -119,14 +122,15 @@ void OvMainWindow::setScreenMode(int mode, bool restoring)
 // it that still name the old native window as theirs are stacked below the
 // full-screen window by the window manager: they are mapped again, naming
 // the window they belong to now, and raised.
-void OvMainWindow::keepPanelsAbove()
+void ScreenLayout::keepPanelsAbove()
 {
     QList<QWidget*> floating;
-    for (GmSubWindow* window : subWindows_)
+    for (GmSubWindow* window : window_->subWindows())
         floating.append(window);
-    if (toolPalette_ && toolPalette_->isFloating())
-        floating.append(toolPalette_);
-    QWindow* own = windowHandle();
+    ToolPalette* palette = window_->toolPalette();
+    if (palette && palette->isFloating())
+        floating.append(palette);
+    QWindow* own = window_->windowHandle();
     remappingPanels_ = true;
     for (QWidget* panel : floating) {
         if (!panel->isWindow() || !panel->isVisible())
@@ -142,41 +146,41 @@ void OvMainWindow::keepPanelsAbove()
     remappingPanels_ = false;
 }
 
-void OvMainWindow::setScreenModeNormalSlot()
+// The screen-mode actions and F reach the window's screen-mode slots.
+void ScreenLayout::connectScreenModeActions()
 {
-    setScreenMode(ScreenNormal, false);
+    if (QActionGroup* modeGroup = window_->actionTable()->screenModeGroup()) {
+        const QList<QAction*> modes = modeGroup->actions();
+        void (OvMainWindow::*modeSlots[])() = {&OvMainWindow::setScreenModeNormalSlot,
+                                                &OvMainWindow::setScreenModeFullWithMenuSlot,
+                                                &OvMainWindow::setScreenModeFullSlot};
+        for (int mode = 0; mode < modes.size() && mode <= ScreenFull; ++mode)
+            connect(modes[mode], &QAction::triggered, window_, modeSlots[mode]);
+    }
+    if (QAction* toggle = window_->action(OvMainWindow::ToggleScreenModeAction))
+        connect(toggle, &QAction::triggered, window_, &OvMainWindow::toggleScreenModeSlot);
 }
 
-void OvMainWindow::setScreenModeFullWithMenuSlot()
-{
-    setScreenMode(ScreenFullWithMenu, false);
-}
-
-void OvMainWindow::setScreenModeFullSlot()
-{
-    setScreenMode(ScreenFull, false);
-}
-
-void OvMainWindow::toggleScreenModeSlot()
+void ScreenLayout::toggleScreenMode()
 {
     switch (screenMode_) {
     case ScreenNormal:
-        setScreenModeFullWithMenuSlot();
+        setScreenMode(ScreenFullWithMenu, false);
         break;
     case ScreenFullWithMenu:
-        setScreenModeFullSlot();
+        setScreenMode(ScreenFull, false);
         break;
     case ScreenFull:
-        setScreenModeNormalSlot();
+        setScreenMode(ScreenNormal, false);
         break;
     default:
         break;
     }
 }
 
-void OvMainWindow::arrangePanelsForScreenMode(bool full, bool restoring)
+void ScreenLayout::arrangePanelsForScreenMode(bool full, bool restoring)
 {
-    if (ToolPalette* palette = toolPalette_) {
+    if (ToolPalette* palette = window_->toolPalette()) {
         ToolPalette::Placement& placement = palette->placement();
         if (full) {
             if (screenMode_ == ScreenNormal)
@@ -200,26 +204,26 @@ void OvMainWindow::arrangePanelsForScreenMode(bool full, bool restoring)
             placement.floatingPos = fullScreenPos;
         }
     }
-    if (fakeDock_) {
-        for (GmSubWindow* window : subWindows_)
+    if (FakeDock* dock = window_->fakeDock()) {
+        for (GmSubWindow* window : window_->subWindows())
             window->setFloating(full, restoring);
-        fakeDock_->childVisibilityChanged();
+        dock->childVisibilityChanged();
     }
 }
 
-void OvMainWindow::tabPressed(bool shift)
+void ScreenLayout::tabPressed(bool shift)
 {
     if (shift)
         tabState_ = tabState_ == TabPanelsHidden ? TabAllShown : TabPanelsHidden;
     else
         tabState_ = tabState_ == TabAllHidden ? TabAllShown : TabAllHidden;
-    if (optionsBar_)
-        optionsBar_->setVisible(tabState_ != TabAllHidden);
-    if (toolPalette_)
-        toolPalette_->setHiddenByTab(tabState_ == TabAllHidden);
-    for (GmSubWindow* window : subWindows_) {
+    if (QToolBar* optionsBar = window_->optionsBar())
+        optionsBar->setVisible(tabState_ != TabAllHidden);
+    if (ToolPalette* palette = window_->toolPalette())
+        palette->setHiddenByTab(tabState_ == TabAllHidden);
+    for (GmSubWindow* window : window_->subWindows()) {
         window->setHiddenByTab(tabState_ != TabAllShown);
         window->updateVisibility();
     }
-    activateWindow();
+    window_->activateWindow();
 }

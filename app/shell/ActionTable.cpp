@@ -1,4 +1,5 @@
-// OvMainWindow: the action table and the status bar.
+#include "shell/ActionTable.h"
+
 #include "shell/OvMainWindow.h"
 
 #include "files/FileHandler.h"
@@ -8,18 +9,16 @@
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvApp.h"
 #include "workspace/ImageView.h"
+#include "workspace/NavigatorWindow.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QToolButton>
 
 namespace {
 
@@ -50,14 +49,20 @@ bool isHandOver()
 
 }  // namespace
 
-QAction* OvMainWindow::addAction(ActionId id, const QString& text, const char* icon)
+ActionTable::ActionTable(OvMainWindow* window, GmModel* model)
+    : QObject(window), window_(window), model_(model), actions_(ActionCount, nullptr)
 {
-    QAction* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, this) : new QAction(text, this);
+}
+
+QAction* ActionTable::addAction(ActionId id, const QString& text, const char* icon)
+{
+    QAction* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, window_)
+                          : new QAction(text, window_);
     actions_[id] = action;
     return action;
 }
 
-void OvMainWindow::createActions()
+void ActionTable::createActions()
 {
     createFileActions();
     createEditActions();
@@ -65,70 +70,71 @@ void OvMainWindow::createActions()
     createViewActions();
     createHelpActions();
 
-    auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), this);
+    auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), window_);
     redoKey->setContext(Qt::WindowShortcut);
     redoKey->setObjectName(QStringLiteral("Redo Shortcut"));
-    connect(redoKey, &QShortcut::activated, this, &OvMainWindow::redoSlot);
+    connect(redoKey, &QShortcut::activated, window_, &OvMainWindow::redoSlot);
 
-    statusesPresentChangedSlot(0);
+    statusesPresentChanged(0);
     updateActionEnabledness(nullptr);
     connectModel();
-    activeRegionChangedSlot(nullptr);
-    updateCancelEnabledness();
+    activeRegionChanged(nullptr);
+    window_->updateCancelEnabledness();
     actions_[UndoAction]->setEnabled(false);
-    zeUndoStackChangedSlot(0, 0);
+    zeUndoStackChanged(0, 0);
 }
 
-void OvMainWindow::createFileActions()
+void ActionTable::createFileActions()
 {
+    FileHandler* files = window_->fileHandler();
     const bool normal = !isHandOver();
     if (normal) {
         QAction* open = addAction(OpenAction, tr("&Open...", "[all]"));
         open->setIcon(builtInOpenIcon());
         setShortcutWithTip(open, QKeySequence(tr("Ctrl+O")));
         open->setWhatsThis(tr("Open an image file", "[ov3]"));
-        connect(open, &QAction::triggered, fileHandler_, &FileHandler::fileOpenSlot);
+        connect(open, &QAction::triggered, files, &FileHandler::fileOpenSlot);
 
         QAction* save = addAction(SaveAction, tr("&Save", "[all]"));
         setShortcutWithTip(save, QKeySequence(tr("Ctrl+S")));
         save->setWhatsThis(tr("Save the cut-out to a file", "[ov3]"));
-        connect(save, &QAction::triggered, this, &OvMainWindow::fileSaveSlot);
+        connect(save, &QAction::triggered, window_, &OvMainWindow::fileSaveSlot);
 
         QAction* saveAs = addAction(SaveAsAction, tr("Save &As...", "[all]"));
         saveAs->setWhatsThis(tr("Save the cut-out to a file, specifying the file name", "[ov3]"));
-        connect(saveAs, &QAction::triggered, this, &OvMainWindow::fileSaveAsSlot);
+        connect(saveAs, &QAction::triggered, window_, &OvMainWindow::fileSaveAsSlot);
 
         QAction* close = addAction(CloseAction, tr("&Close", "[all]"));
         setShortcutWithTip(close, QKeySequence(tr("Ctrl+W")));
-        connect(close, &QAction::triggered, fileHandler_, &FileHandler::fileCloseSlot);
+        connect(close, &QAction::triggered, files, &FileHandler::fileCloseSlot);
     } else {
         QAction* apply = addAction(SaveAndApplyAction, tr("&Save and Apply", "[ov3]"));
         setShortcutWithTip(apply, QKeySequence(tr("Ctrl+S")));
-        connect(apply, &QAction::triggered, this, &OvMainWindow::saveAndApplySlot);
+        connect(apply, &QAction::triggered, window_, &OvMainWindow::saveAndApplySlot);
     }
 
-    connect(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, this,
+    connect(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, window_,
             &OvMainWindow::revertSlot);
-    connect(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, this,
+    connect(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, window_,
             &OvMainWindow::revertAllSlot);
 
     QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
     setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, window_, &QWidget::close);
 
     QAction* load = addAction(LoadProjectAction, tr("&Load Project...", "[ov3]"));
     setShortcutWithTip(load, QKeySequence(tr("Ctrl+Shift+O")));
-    connect(load, &QAction::triggered, fileHandler_, &FileHandler::projectLoadSlot);
+    connect(load, &QAction::triggered, files, &FileHandler::projectLoadSlot);
     QAction* saveProject = addAction(SaveProjectAction, tr("Save &Project", "[ov3]"));
     setShortcutWithTip(saveProject, QKeySequence(tr("Ctrl+Shift+S")));
-    connect(saveProject, &QAction::triggered, fileHandler_, &FileHandler::projectSaveSlot);
-    connect(addAction(SaveProjectAsAction, tr("Sa&ve Project As...", "[ov3]")), &QAction::triggered, fileHandler_,
+    connect(saveProject, &QAction::triggered, files, &FileHandler::projectSaveSlot);
+    connect(addAction(SaveProjectAsAction, tr("Sa&ve Project As...", "[ov3]")), &QAction::triggered, files,
             &FileHandler::projectSaveAsSlot);
-    connect(addAction(RevertProjectAction, tr("Rever&t Project", "[ov3]")), &QAction::triggered, fileHandler_,
+    connect(addAction(RevertProjectAction, tr("Rever&t Project", "[ov3]")), &QAction::triggered, files,
             &FileHandler::projectRevertSlot);
 }
 
-void OvMainWindow::createEditActions()
+void ActionTable::createEditActions()
 {
     QAction* undo = addAction(UndoAction, tr("&Undo", "[all]"), ":images/stock_undo.png");
     setShortcutWithTip(undo, QKeySequence(tr("Ctrl+Z")));
@@ -136,26 +142,26 @@ void OvMainWindow::createEditActions()
                           "There are an unlimited number of Undo steps.</p>",
                           "[ov3]"));
     undo->setObjectName(QStringLiteral("Undo Action"));
-    connect(undo, &QAction::triggered, this, &OvMainWindow::undoSlot);
+    connect(undo, &QAction::triggered, window_, &OvMainWindow::undoSlot);
 
     QAction* redo = addAction(RedoAction, tr("&Redo", "[all]"), ":images/stock_redo.png");
     setShortcutWithTip(redo, QKeySequence(tr("Ctrl+Y")));
     redo->setWhatsThis(tr("<p><b>Redo</b></p><p>Redo any <b>Undo</b> steps.</p>", "[ov3]"));
     redo->setObjectName(QStringLiteral("Redo Action"));
-    connect(redo, &QAction::triggered, this, &OvMainWindow::redoSlot);
+    connect(redo, &QAction::triggered, window_, &OvMainWindow::redoSlot);
 
     QAction* cancel = addAction(CancelAction, tr("&Cancel", "[all]"), ":images/stock_stop.png");
     cancel->setToolTip(tr("Cancel", "[all]"));
     setShortcutWithTip(cancel, QKeySequence(tr("Ctrl+X")));
-    connect(cancel, &QAction::triggered, this, &OvMainWindow::cancelSlot);
+    connect(cancel, &QAction::triggered, window_, &OvMainWindow::cancelSlot);
 
     QAction* settings =
         addAction(WorkspaceSettingsAction, tr("&Workspace Settings...", "[ov3]"), ":images/stock_preferences.png");
     settings->setMenuRole(QAction::PreferencesRole);
-    connect(settings, &QAction::triggered, this, &OvMainWindow::invokePreferencesSlot);
+    connect(settings, &QAction::triggered, window_, &OvMainWindow::invokePreferencesSlot);
 }
 
-void OvMainWindow::createImageActions()
+void ActionTable::createImageActions()
 {
     const QString cleanText = tr("<p><b>Clean All %1</b></p><p>Fill small holes inside any <b>%1</b> mask(s).</p>"
                                  "<p>The maximum size of holes filled is determined by the <b>Strength</b> setting "
@@ -168,19 +174,19 @@ void OvMainWindow::createImageActions()
                          "holes filled is determined by the <b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                          "[ov3]") +
                       learnMoreParagraph(kMenusPage));
-    connect(all, &QAction::triggered, this, &OvMainWindow::cleanAllSlot);
+    connect(all, &QAction::triggered, window_, &OvMainWindow::cleanAllSlot);
     QAction* keep =
         addAction(CleanAllKeepAction, tr("Clean All &Keep", "[ov3]"), ":images/tool_filter_clean_keep.png");
     keep->setWhatsThis(cleanText.arg(tr("Keep", "[ov3]")));
-    connect(keep, &QAction::triggered, this, &OvMainWindow::cleanKeepSlot);
+    connect(keep, &QAction::triggered, window_, &OvMainWindow::cleanKeepSlot);
     QAction* drop =
         addAction(CleanAllDeleteAction, tr("Clean All &Delete", "[ov3]"), ":images/tool_filter_clean_delete.png");
     drop->setWhatsThis(cleanText.arg(tr("Delete", "[ov3]")));
-    connect(drop, &QAction::triggered, this, &OvMainWindow::cleanDeleteSlot);
+    connect(drop, &QAction::triggered, window_, &OvMainWindow::cleanDeleteSlot);
     QAction* blend =
         addAction(CleanAllBlendAction, tr("Clean All &Blend", "[ov3]"), ":images/tool_filter_clean_complex.png");
     blend->setWhatsThis(cleanText.arg(tr("Blend", "[ov3]")));
-    connect(blend, &QAction::triggered, this, &OvMainWindow::cleanComplexSlot);
+    connect(blend, &QAction::triggered, window_, &OvMainWindow::cleanComplexSlot);
     QAction* last = addAction(CleanLastSelectionAction, tr("Clean &Last Selection", "[ov3]"),
                               ":images/tool_filter_clean_last.png");
     last->setWhatsThis(tr("<p><b>Clean Last Selection</b></p><p>Fill small holes inside the masked area created by "
@@ -188,7 +194,7 @@ void OvMainWindow::createImageActions()
                           "<b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                           "[ov3]") +
                        learnMoreParagraph(kMenusPage));
-    connect(last, &QAction::triggered, this, &OvMainWindow::cleanLastSelectionSlot);
+    connect(last, &QAction::triggered, window_, &OvMainWindow::cleanLastSelectionSlot);
 
     QAction* fill = addAction(AutoFillImageAction, tr("&Auto-Fill Image", "[ov3]"));
     setShortcutWithTip(fill, QKeySequence(tr("Ctrl+F")));
@@ -207,7 +213,7 @@ void OvMainWindow::createImageActions()
     fillKeep->setWhatsThis(fillWith.arg(tr("Keep", "[ov3]")));
     QAction* fillDelete = addAction(AutoFillDeleteAction, tr("Auto-Fill with &Delete", "[ov3]"));
     fillDelete->setWhatsThis(fillWith.arg(tr("Delete", "[ov3]")));
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     connect(fill, &QAction::triggered, model, &GmModel::autoFillImageSlot);
     connect(fillKeep, &QAction::triggered, model, &GmModel::autoFillImageWithKeepSlot);
     connect(fillDelete, &QAction::triggered, model, &GmModel::autoFillImageWithDeleteSlot);
@@ -223,10 +229,10 @@ void OvMainWindow::createImageActions()
            "application or to file.</p>",
            "[ov3]") +
         learnMoreParagraph(QStringLiteral("2-Using_Orvane/Making_the_Cut-out.htm")));
-    connect(cutout, &QAction::triggered, this, &OvMainWindow::generateMaskSlot);
+    connect(cutout, &QAction::triggered, window_, &OvMainWindow::generateMaskSlot);
 }
 
-void OvMainWindow::createViewActions()
+void ActionTable::createViewActions()
 {
     QAction* zoomIn = addAction(ZoomInAction, tr("Zoom &In", "[all]"), ":images/stock_zoom-in.png");
     zoomIn->setShortcuts({QKeySequence(tr("Ctrl++")), QKeySequence(tr("Ctrl+=")), QKeySequence(tr("+")),
@@ -234,37 +240,37 @@ void OvMainWindow::createViewActions()
     QAction* zoomOut = addAction(ZoomOutAction, tr("Zoom &Out", "[all]"), ":images/stock_zoom-out.png");
     zoomOut->setShortcuts({QKeySequence(tr("Ctrl+-")), QKeySequence(tr("-"))});
     // The navigator takes these over when it exists.
-    connect(zoomIn, &QAction::triggered, imageView_, &ImageView::zoomInSlot);
-    connect(zoomOut, &QAction::triggered, imageView_, &ImageView::zoomOutSlot);
+    connect(zoomIn, &QAction::triggered, window_->imageView(), &ImageView::zoomInSlot);
+    connect(zoomOut, &QAction::triggered, window_->imageView(), &ImageView::zoomOutSlot);
     QAction* fit = addAction(FitOnScreenAction, tr("&Fit on Screen", "[all]"));
     setShortcutWithTip(fit, QKeySequence(tr("Ctrl+0")));
-    connect(fit, &QAction::triggered, imageView_, &ImageView::fitImageOnScreenSlot);
+    connect(fit, &QAction::triggered, window_->imageView(), &ImageView::fitImageOnScreenSlot);
     QAction* actual = addAction(ActualPixelsAction, tr("Actual Pixels", "[all]"));
     setShortcutWithTip(actual, QKeySequence(tr("Alt+Ctrl+0")));
-    connect(actual, &QAction::triggered, imageView_, &ImageView::zoomTo100PercentSlot);
+    connect(actual, &QAction::triggered, window_->imageView(), &ImageView::zoomTo100PercentSlot);
 
     QAction* edges = addAction(ShowObjectEdgesAction, tr("Show Object &Edges", "[ov3]"));
     setShortcutWithTip(edges, QKeySequence(tr("F2")));
     edges->setCheckable(true);
     edges->setChecked(true);
-    connect(edges, &QAction::triggered, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+    connect(edges, &QAction::triggered, model_, qOverload<>(&GmModel::signalDirtyImageSlot));
 
     QAction* toggle = addAction(ToggleScreenModeAction, tr("Toggle Screen Mode", "[ov3]"));
     setShortcutWithTip(toggle, QKeySequence(tr("F")));
-    QMainWindow::addAction(toggle);
+    window_->addAction(toggle);
 }
 
-void OvMainWindow::createHelpActions()
+void ActionTable::createHelpActions()
 {
     const DistributorCustomisation& custom = distributorCustomisation();
     QAction* help = addAction(HelpAction, productName() + tr(" &Help", "[all]"));
     setShortcutWithTip(help, QKeySequence(tr("F1")));
-    connect(help, &QAction::triggered, this, &OvMainWindow::helpSlot);
+    connect(help, &QAction::triggered, window_, &OvMainWindow::helpSlot);
     if (custom.tutorials)
-        connect(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, this,
+        connect(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, window_,
                 &OvMainWindow::tutorialsSlot);
     if (custom.homePage)
-        connect(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, this,
+        connect(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, window_,
                 &OvMainWindow::homePageSlot);
     if (custom.checkForUpdates) {
         QAction* update = addAction(CheckForUpdatesAction, tr("&Check for Updates", "[all]"));
@@ -281,39 +287,19 @@ void OvMainWindow::createHelpActions()
     }
     QAction* about = addAction(AboutAction, tr("&About %1 ...", "[all]").arg(productName()));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, &OvMainWindow::aboutSlot);
+    connect(about, &QAction::triggered, window_, &OvMainWindow::aboutSlot);
 }
 
-void OvMainWindow::createStatusBar()
+void ActionTable::createViewOptions()
 {
-    if (QAction* cancel = actions_[CancelAction]) {
-        cancelButton_ = new QToolButton(this);
-        cancelButton_->setDefaultAction(cancel);
-        QSizePolicy policy = cancelButton_->sizePolicy();
-        policy.setVerticalPolicy(QSizePolicy::MinimumExpanding);
-        cancelButton_->setSizePolicy(policy);
-        statusBar()->addPermanentWidget(cancelButton_, 0);
-    }
-    progressContainer_ = new QWidget(this);
-    auto* layout = new QHBoxLayout(progressContainer_);
-    layout->setSpacing(10);
-    layout->setContentsMargins(0, 0, 0, 0);
-    progressBar_ = new QProgressBar(progressContainer_);
-    progressBar_->setRange(0, 100);
-    progressBar_->setValue(0);
-    progressBar_->setTextVisible(false);
-    progressBar_->setWhatsThis(tr("<b>Progress Bar</b><p>Indicates time spent and remaining till a command is "
-                                  "complete. Click the red cross button to cancel the command.</p>",
-                                  "[ov3]"));
-    layout->addWidget(progressBar_);
-    statusBar()->addPermanentWidget(progressContainer_, 0);
-    viewOptions_ = new ViewOptions(GmModel::instance(), this);
+    QStatusBar* statusBar = window_->statusBar();
+    viewOptions_ = new ViewOptions(model_, window_);
     // The bar spans the window anyway; what matters is that it may shrink
     // below its hint, cutting the view options at their right end, rather
     // than widen the whole window's minimum to the width of its texts.
     viewOptions_->setMinimumWidth(1);
-    statusBar()->addPermanentWidget(viewOptions_);
-    connect(viewOptions_, &ViewOptions::modified, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+    statusBar->addPermanentWidget(viewOptions_);
+    connect(viewOptions_, &ViewOptions::modified, model_, qOverload<>(&GmModel::signalDirtyImageSlot));
     if (QAction* edges = actions_[ShowObjectEdgesAction]) {
         connect(edges, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
         connect(viewOptions_, &ViewOptions::showVectorEdges, edges, &QAction::setChecked);
@@ -324,14 +310,39 @@ void OvMainWindow::createStatusBar()
     if (QCheckBox* box = viewOptions_->showEdgesBox()) {
         if (QAction* edges = actions_[ShowObjectEdgesAction])
             connect(box, &QCheckBox::toggled, edges, &QAction::setChecked);
-        connect(box, &QCheckBox::toggled, GmModel::instance(), [] { GmModel::instance()->signalDirtyImageSlot(); });
+        connect(box, &QCheckBox::toggled, model_, [model = model_] { model->signalDirtyImageSlot(); });
     }
     WorkspaceHooks::showObjectEdges = [] {
         ViewOptions* options = ViewOptions::instance();
         return options && options->showsObjectEdges();
     };
     setShowEdgesEnabled(false);
-    QSizePolicy policy = statusBar()->sizePolicy();
+    QSizePolicy policy = statusBar->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Expanding);
-    statusBar()->setSizePolicy(policy);
+    statusBar->setSizePolicy(policy);
+}
+
+void ActionTable::connectRecentMenus()
+{
+    FileHandler* files = window_->fileHandler();
+    connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
+            files, &FileHandler::loadImage, Qt::QueuedConnection);
+    connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
+            files, [files](const QString& path) { files->loadProject(path); }, Qt::QueuedConnection);
+}
+
+void ActionTable::followNavigator(NavigatorWindow* navigator)
+{
+    for (auto pair : {std::make_pair(ZoomInAction, &NavigatorWindow::zoomInSlot),
+                      std::make_pair(ZoomOutAction, &NavigatorWindow::zoomOutSlot)}) {
+        if (QAction* zoom = actions_[pair.first]) {
+            // The navigator steps along its own scale instead of the view's.
+            disconnect(zoom, &QAction::triggered, window_->imageView(), nullptr);
+            connect(zoom, &QAction::triggered, navigator, pair.second);
+        }
+    }
+    if (QAction* zoomIn = actions_[ZoomInAction])
+        connect(navigator, &NavigatorWindow::zoomInEnabled, zoomIn, &QAction::setEnabled);
+    if (QAction* zoomOut = actions_[ZoomOutAction])
+        connect(navigator, &NavigatorWindow::zoomOutEnabled, zoomOut, &QAction::setEnabled);
 }

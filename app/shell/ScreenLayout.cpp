@@ -1,4 +1,4 @@
-// OvMainWindow: the window layout saved between runs, the default layout of
+// ScreenLayout: the window layout saved between runs, the default layout of
 // a first start, and the default places of floating panels.
 //
 // Settings (user scope): "PersistVersion" 2, "UI/Geometry", "UI/ScreenMode",
@@ -6,8 +6,10 @@
 // panel's object name and the tool palette's, "UI/Maximized" and
 // "UI/NormalGeometry" (the normal-mode geometry kept for the way back from
 // a full-screen mode). Any other version selects the default layout.
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayout.h"
 
+#include "shell/ActionTable.h"
+#include "shell/OvMainWindow.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -38,121 +40,136 @@ constexpr QDockWidget::DockWidgetFeatures kPaletteFeatures =
 
 }  // namespace
 
-void OvMainWindow::saveUiState()
+ScreenLayout::ScreenLayout(OvMainWindow* window) : QObject(window), window_(window)
 {
+}
+
+void ScreenLayout::saveUiState()
+{
+    ToolPalette* palette = window_->toolPalette();
+    QToolBar* optionsBar = window_->optionsBar();
     QSettings settings;
     settings.setValue(kPersistVersion, UiStateVersion);
-    settings.setValue(kGeometry, saveGeometry());
+    settings.setValue(kGeometry, window_->saveGeometry());
     settings.setValue(kScreenMode, screenMode_);
     // A palette and tool bar hidden by the Tab key are saved as shown.
-    if (toolPalette_) {
-        toolPalette_->setHiddenByTab(false);
-        if (toolPalette_->placement().wantedVisible && !toolPalette_->isVisibleTo(this))
-            toolPalette_->show();
+    if (palette) {
+        palette->setHiddenByTab(false);
+        if (palette->placement().wantedVisible && !palette->isVisibleTo(window_))
+            palette->show();
     }
-    if (optionsBar_ && optionsBar_->isHidden())
-        optionsBar_->show();
-    settings.setValue(kChildState, saveState(UiStateVersion));
-    for (GmSubWindow* window : subWindows_)
+    if (optionsBar && optionsBar->isHidden())
+        optionsBar->show();
+    settings.setValue(kChildState, window_->saveState(UiStateVersion));
+    for (GmSubWindow* window : window_->subWindows())
         settings.setValue(kSubWindows + window->objectName(), window->saveState());
     if (screenMode_ == ScreenNormal) {
-        if (toolPalette_)
-            toolPalette_->placement().floating = toolPalette_->isFloating();
-        savedMaximized_ = isMaximized();
-        savedNormalGeometry_ = normalGeometry();
+        if (palette)
+            palette->placement().floating = palette->isFloating();
+        savedMaximized_ = window_->isMaximized();
+        savedNormalGeometry_ = window_->normalGeometry();
     }
-    if (toolPalette_)
-        settings.setValue(kSubWindows + toolPalette_->objectName(), toolPalette_->saveState());
+    if (palette)
+        settings.setValue(kSubWindows + palette->objectName(), palette->saveState());
     settings.setValue(kMaximized, savedMaximized_);
     settings.setValue(kNormalGeometry, savedNormalGeometry_);
 }
 
-void OvMainWindow::restoreUiState()
+void ScreenLayout::restoreUiState()
 {
+    ToolPalette* palette = window_->toolPalette();
+    FakeDock* dock = window_->fakeDock();
     QSettings settings;
     if (settings.value(kPersistVersion, -1).toInt() == UiStateVersion) {
-        restoreGeometry(settings.value(kGeometry).toByteArray());
-        restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
+        window_->restoreGeometry(settings.value(kGeometry).toByteArray());
+        window_->restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
         savedMaximized_ = settings.value(kMaximized).toBool();
         savedNormalGeometry_ = settings.value(kNormalGeometry).toRect();
         int mode = settings.value(kScreenMode, ScreenNormal).toInt();
         if (mode < ScreenNormal || mode > ScreenFull)
             mode = ScreenNormal;
-        for (GmSubWindow* window : subWindows_)
+        for (GmSubWindow* window : window_->subWindows())
             window->restoreState(settings.value(kSubWindows + window->objectName()).toByteArray());
-        if (toolPalette_)
-            toolPalette_->restoreState(settings.value(kSubWindows + toolPalette_->objectName()).toByteArray());
+        if (palette)
+            palette->restoreState(settings.value(kSubWindows + palette->objectName()).toByteArray());
         setScreenMode(mode, true);
-        if (toolPalette_ && screenMode_ == ScreenNormal && toolPalette_->placement().floating &&
-            toolPalette_->placement().wantedVisible)
-            toolPalette_->show();
+        if (palette && screenMode_ == ScreenNormal && palette->placement().floating &&
+            palette->placement().wantedVisible)
+            palette->show();
     } else {
         setDefaultLayout();
     }
     // Floating and docking while restoring leave visibility alone; the panels
     // the user wanted are shown now that each is in its place.
-    for (GmSubWindow* window : subWindows_)
+    for (GmSubWindow* window : window_->subWindows())
         window->updateVisibility();
-    if (fakeDock_)
-        fakeDock_->childVisibilityChanged();
-    QTimer::singleShot(0, this, &OvMainWindow::setDefaultSubWindowStateSlot);
+    if (dock)
+        dock->childVisibilityChanged();
+    QTimer::singleShot(0, window_, &OvMainWindow::setDefaultSubWindowStateSlot);
 }
 
 // The first start: a window inset by a tenth of the screen on every side,
 // maximized, with the navigator, Edge Finding, Edge Blending and the tip
 // window docked and shown.
-void OvMainWindow::setDefaultLayout()
+void ScreenLayout::setDefaultLayout()
 {
+    ToolPalette* palette = window_->toolPalette();
+    FakeDock* dock = window_->fakeDock();
+    NavigatorWindow* navigator = window_->navigatorWindow();
+    QActionGroup* modeGroup = window_->actionTable()->screenModeGroup();
     const QRect area = availableScreenArea();
     const int dx = qRound(0.1 * area.width());
     const int dy = qRound(0.1 * area.height());
-    setGeometry(area.adjusted(dx, dy, -dx, -dy));
-    if (navigatorWindow_) {
-        navigatorWindow_->setWantedVisible(true);
-        navigatorWindow_->updateVisibility();
+    window_->setGeometry(area.adjusted(dx, dy, -dx, -dy));
+    if (navigator) {
+        navigator->setWantedVisible(true);
+        navigator->updateVisibility();
     }
-    if (fakeDock_) {
-        for (GmSubWindow* window : subWindows_)
+    if (dock) {
+        for (GmSubWindow* window : window_->subWindows())
             window->setFloating(false, true);
     }
-    for (GmSubWindow* window : {subWindowNamed(QStringLiteral("Edge Finding")),
-                                subWindowNamed(QStringLiteral("Edge Blending")),
-                                static_cast<GmSubWindow*>(tipWindow_)}) {
+    for (GmSubWindow* window : {window_->subWindowNamed(QStringLiteral("Edge Finding")),
+                                window_->subWindowNamed(QStringLiteral("Edge Blending")),
+                                static_cast<GmSubWindow*>(window_->tipWindow())}) {
         if (window) {
             window->setWantedVisible(true);
             window->updateVisibility();
         }
     }
     screenMode_ = ScreenNormal;
-    if (screenModeGroup_ && !screenModeGroup_->actions().isEmpty())
-        screenModeGroup_->actions().first()->setChecked(true);
-    if (toolPalette_) {
-        toolPalette_->setAllowedAreas(Qt::LeftDockWidgetArea);
-        toolPalette_->setFeatures(kPaletteFeatures);
-        toolPalette_->setFloating(false);
+    if (modeGroup && !modeGroup->actions().isEmpty())
+        modeGroup->actions().first()->setChecked(true);
+    if (palette) {
+        palette->setAllowedAreas(Qt::LeftDockWidgetArea);
+        palette->setFeatures(kPaletteFeatures);
+        palette->setFloating(false);
     }
-    if (fakeDock_)
-        fakeDock_->childVisibilityChanged();
-    menuBar()->show();
-    showMaximized();
+    if (dock)
+        dock->childVisibilityChanged();
+    window_->menuBar()->show();
+    window_->showMaximized();
 }
 
 // Where each panel goes when it floats without a place of its own: the
 // always-floating panels beside the palette, the others in a column at the
 // right edge of the screen, continued to the left when the screen is too
 // short.
-void OvMainWindow::setDefaultSubWindowStateSlot()
+void ScreenLayout::setDefaultSubWindowState()
 {
+    ToolPalette* palette = window_->toolPalette();
+    QToolBar* optionsBar = window_->optionsBar();
+    NavigatorWindow* navigator = window_->navigatorWindow();
     QList<GmSubWindow*> column;
     for (GmSubWindow* window :
-         {static_cast<GmSubWindow*>(navigatorWindow_), subWindowNamed(QStringLiteral("Edge Finding")),
-          subWindowNamed(QStringLiteral("Edge Blending")), static_cast<GmSubWindow*>(tipWindow_)}) {
+         {static_cast<GmSubWindow*>(navigator), window_->subWindowNamed(QStringLiteral("Edge Finding")),
+          window_->subWindowNamed(QStringLiteral("Edge Blending")), static_cast<GmSubWindow*>(window_->tipWindow())}) {
         if (window)
             column.append(window);
     }
     const QRect area = availableScreenArea();
     const int columnTop =
-        optionsBar_ ? optionsBar_->mapToGlobal(optionsBar_->geometry().bottomRight()).y() + 12 : area.top();
+        optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12 : area.top();
     const int titleHeight = frameTitleHeight();
     int columnWidth = -1;
     for (GmSubWindow* window : column)
@@ -161,12 +178,12 @@ void OvMainWindow::setDefaultSubWindowStateSlot()
     layout.setTop(columnTop);
 
     int offset = titleHeight;
-    if (toolPalette_) {
-        ToolPalette::Placement& placement = toolPalette_->placement();
+    if (palette) {
+        ToolPalette::Placement& placement = palette->placement();
         if (placement.floatingPos == QPoint(-1, -1)) {
             placement.floatingPos = layout.topLeft();
-            toolPalette_->move(placement.floatingPos);
-            offset = toolPalette_->sizeHint().width() + titleHeight;
+            palette->move(placement.floatingPos);
+            offset = palette->sizeHint().width() + titleHeight;
         }
     }
     patchPanelsLeft_ = layout.left() + offset;
@@ -188,15 +205,15 @@ void OvMainWindow::setDefaultSubWindowStateSlot()
     }
 }
 
-int OvMainWindow::frameTitleHeight() const
+int ScreenLayout::frameTitleHeight() const
 {
-    int titleHeight = frameGeometry().height() - height();
-    for (GmSubWindow* window : subWindows_)
+    int titleHeight = window_->frameGeometry().height() - window_->height();
+    for (GmSubWindow* window : window_->subWindows())
         titleHeight = qMax(titleHeight, window->frameGeometry().height() - window->height());
     // Before the window manager has framed any window there is nothing to
     // measure; a frame is at least a title bar high.
     if (titleHeight <= 0)
-        titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        titleHeight = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_);
     return titleHeight;
 }
 
@@ -206,23 +223,24 @@ int OvMainWindow::frameTitleHeight() const
 // for its title bar, or beside it where the screen is too short. Runs again
 // just before either is first shown, when the frames and the panels' final
 // contents are known.
-void OvMainWindow::placePatchPanels()
+void ScreenLayout::placePatchPanels()
 {
-    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
-    GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+    QToolBar* optionsBar = window_->optionsBar();
+    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
     const bool placeColour = colour && colour->savedGeometry().size() <= 1 && !colour->isVisible();
     const bool placePatch = patch && patch->savedGeometry().size() <= 1 && !patch->isVisible();
     if (!placeColour && !placePatch)
         return;
     const QRect area = availableScreenArea();
     const int titleHeight = frameTitleHeight();
-    const int top = optionsBar_ ? optionsBar_->mapToGlobal(optionsBar_->geometry().bottomRight()).y() + 12
+    const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
                                 : area.top();
     int width = 0;
     for (GmSubWindow* window : {colour, patch})
         if (window)
             width = qMax(width, window->sizeHint().width());
-    const QRect frame = frameGeometry();
+    const QRect frame = window_->frameGeometry();
     int left = patchPanelsLeft_;
     if (area.right() - frame.right() >= width + 8)
         left = frame.right() + 8;
@@ -258,7 +276,7 @@ void OvMainWindow::placePatchPanels()
 
 // A window's frame: its frame geometry, or its contents with a title bar
 // above them while the window manager has not framed it (yet).
-QRect OvMainWindow::panelFrame(const QWidget* panel) const
+QRect ScreenLayout::panelFrame(const QWidget* panel) const
 {
     const QRect frame = panel->frameGeometry();
     const int title = frameTitleHeight();
@@ -271,10 +289,10 @@ QRect OvMainWindow::panelFrame(const QWidget* panel) const
 // Properties, still where it was put for the user, moves below (or beside)
 // the colour workspace when it would cover that panel or its own title
 // would have no room.
-void OvMainWindow::separatePatchPanels()
+void ScreenLayout::separatePatchPanels()
 {
-    GmSubWindow* colour = subWindowNamed(QStringLiteral("Color Workspace"));
-    GmSubWindow* patch = subWindowNamed(QStringLiteral("Patch Properties"));
+    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
     if (!colour || !patch || !colour->isVisible() || !patch->isVisible() || !patch->isWindow() ||
         patch->pos() != patch->defaultPosition())
         return;
@@ -289,4 +307,29 @@ void OvMainWindow::separatePatchPanels()
         at = QPoint(colourFrame.right() + 1 + title, colourFrame.top());
     patch->setDefaultPosition(at);
     patch->move(at);
+}
+
+void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
+{
+    panel->setFloating(true, true);
+    // Placed again just before it shows, when the window's frame and the
+    // panel's contents are final (a panel with a place of its own stays).
+    connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
+        if (remappingPanels_)
+            return;
+        if (!panel->isVisible() && panel->isWantedVisible())
+            placePatchPanels();
+        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
+    });
+    // Its contents settle after it shows (eventFilter).
+    panel->installEventFilter(this);
+}
+
+bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    // A floating patch panel whose contents grew after it was shown may now
+    // reach over the other one.
+    if (event->type() == QEvent::Resize && !remappingPanels_)
+        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
+    return QObject::eventFilter(watched, event);
 }

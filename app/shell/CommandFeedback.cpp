@@ -1,0 +1,189 @@
+#include "shell/CommandFeedback.h"
+
+#include "model/ZembraCommand.h"
+#include "model/ZembraThread.h"
+#include "shell/AppIdentity.h"
+#include "shell/OvMainWindow.h"
+#include "shell/ShellPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kSavedTextTime = 4000;
+
+}  // namespace
+
+CommandFeedback::CommandFeedback(OvMainWindow* window) : QObject(window), window_(window)
+{
+}
+
+void CommandFeedback::createStatusBar()
+{
+    QStatusBar* statusBar = window_->statusBar();
+    if (QAction* cancel = window_->action(OvMainWindow::CancelAction)) {
+        cancelButton_ = new QToolButton(window_);
+        cancelButton_->setDefaultAction(cancel);
+        QSizePolicy policy = cancelButton_->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::MinimumExpanding);
+        cancelButton_->setSizePolicy(policy);
+        statusBar->addPermanentWidget(cancelButton_, 0);
+    }
+    progressContainer_ = new QWidget(window_);
+    auto* layout = new QHBoxLayout(progressContainer_);
+    layout->setSpacing(10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    progressBar_ = new QProgressBar(progressContainer_);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    progressBar_->setWhatsThis(
+        tr("<b>Progress Bar</b><p>Indicates time spent and remaining till a command is "
+                         "complete. Click the red cross button to cancel the command.</p>",
+                         "[ov3]"));
+    layout->addWidget(progressBar_);
+    statusBar->addPermanentWidget(progressContainer_, 0);
+}
+
+void CommandFeedback::connectEngineThread(ZembraThread* thread)
+{
+    OvMainWindow* window = window_;
+    connect(thread, &ZembraThread::commandStarted, window, &OvMainWindow::commandStartedSlot);
+    connect(thread, &ZembraThread::commandFinished, window, &OvMainWindow::commandFinishedSlot);
+    connect(thread, &ZembraThread::commandCancelling, window, &OvMainWindow::commandCancellingSlot);
+    connect(thread, &ZembraThread::commandDiscarded, window, &OvMainWindow::commandDiscardedSlot);
+    // Emitted on the command thread: delivered queued.
+    connect(thread, &ZembraThread::commandProgress, window,
+            [window](int percent, void*) { window->commandProgressSlot(percent); }, Qt::QueuedConnection);
+    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateCancelEnabledness);
+    connect(thread, &ZembraThread::deadLibrary, window, &OvMainWindow::internalErrorSlot);
+    connect(thread, &ZembraThread::submissionRejectedLibraryDead, window,
+            &OvMainWindow::submissionRejectedOnDeadLibSlot);
+    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateUndoRedoEnabledness);
+    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateGenerateMaskEnablednessSlot);
+}
+
+void CommandFeedback::commandStarted(ZembraCommand* command)
+{
+    progressBar_->setToolTip(command->description());
+    progressBar_->setTextVisible(true);
+    window_->statusBar()->showMessage(command->description());
+}
+
+void CommandFeedback::commandProgress(int percent)
+{
+    progressBar_->setValue(percent);
+}
+
+void CommandFeedback::commandFinished()
+{
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    window_->statusBar()->clearMessage();
+    progressBar_->setToolTip(QString());
+    // A save waiting for the queue keeps its busy state between commands.
+    if (saveBusy_)
+        beginSaveBusy(saveText_);
+}
+
+void CommandFeedback::commandCancelling()
+{
+    window_->statusBar()->showMessage(tr("Canceling...", "[all]"));
+}
+
+void CommandFeedback::commandDiscarded(ZembraCommand* command)
+{
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    window_->statusBar()->showMessage(tr("%1 discarded", "[all]").arg(command->description()));
+    progressBar_->setToolTip(QString());
+}
+
+void CommandFeedback::submissionRejectedOnDeadLib()
+{
+    window_->statusBar()->showMessage(tr("Please save project and exit", "[ov3]"));
+}
+
+void CommandFeedback::updateCancelEnabledness()
+{
+    ZembraThread* thread = window_->zembraThread();
+    if (QAction* cancel = window_->action(OvMainWindow::CancelAction))
+        cancel->setEnabled(saveBusy_ || (thread && thread->canCancel()));
+}
+
+void CommandFeedback::internalError(const QString& command, const QString& error)
+{
+    QString text = tr("<p>%1 has detected an internal error:</p><p><center>%2</center></p>"
+                                    "<p>while performing the operation:</p><p><center>%3</center></p>",
+                                    "[all]")
+                       .arg(productName(), error, command);
+    QAction* save = window_->action(OvMainWindow::SaveProjectAction);
+    QAction* load = window_->action(OvMainWindow::LoadProjectAction);
+    if (save && load) {
+        text += tr("<p>If possible, you should Save your work in a<br/>Project File (%2) and then "
+                                 "Exit.</p><p>When you restart %1, you can <br/>Load the Project File (%3) "
+                                 "and<br/>continue with your work.</p>",
+                                 "[ov3]")
+                    .arg(productName(), save->shortcut().toString(QKeySequence::PortableText),
+                         load->shortcut().toString(QKeySequence::PortableText));
+    }
+    ShellPrompts::message(window_, QMessageBox::Critical, tr("Internal Error", "[all]"), text);
+}
+
+void CommandFeedback::beginSaveBusy(const QString& text)
+{
+    if (!saveBusy_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    saveBusy_ = true;
+    saveText_ = text;
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(true);
+    progressBar_->setToolTip(text);
+    window_->statusBar()->showMessage(text);
+    updateCancelEnabledness();
+    // The write runs on this thread: paint now, not after it.
+    window_->statusBar()->repaint();
+}
+
+void CommandFeedback::setSaveProgress(int percent)
+{
+    if (!saveBusy_ || percent == progressBar_->value())
+        return;
+    progressBar_->setValue(percent);
+    progressBar_->repaint();
+}
+
+void CommandFeedback::endSaveBusy(const QString& text)
+{
+    if (!saveBusy_)
+        return;
+    saveBusy_ = false;
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    progressBar_->setToolTip(QString());
+    QApplication::restoreOverrideCursor();
+    // Without a text of its own, only the save's text goes: a failure's
+    // message stays.
+    QStatusBar* statusBar = window_->statusBar();
+    if (!text.isEmpty())
+        statusBar->showMessage(text, kSavedTextTime);
+    else if (statusBar->currentMessage() == saveText_)
+        statusBar->clearMessage();
+    saveText_.clear();
+    updateCancelEnabledness();
+}
+
+void CommandFeedback::cancel()
+{
+    if (saveBusy_) {
+        emit window_->saveCancelRequested();
+        return;
+    }
+    if (ZembraThread* thread = window_->zembraThread())
+        thread->cancelCommandsSlot();
+}

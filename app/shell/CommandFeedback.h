@@ -1,0 +1,64 @@
+// The main window's command feedback: the status bar's Cancel button and
+// progress bar, the status-bar messages of the engine's commands, the
+// internal-error report, and the busy state of a save (wait cursor, the
+// save's text, progress, Cancel enabled), from the wait for the engine to
+// the end of the write. While a save is busy, Cancel drops the save and
+// leaves the engine's work alone.
+//
+// Its texts belong to the window's translation context. Main thread only;
+// the command thread's progress arrives queued.
+#ifndef ORVANE_COMMANDFEEDBACK_H
+#define ORVANE_COMMANDFEEDBACK_H
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+
+class OvMainWindow;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+class ZembraCommand;
+class ZembraThread;
+
+class CommandFeedback : public QObject {
+    Q_DECLARE_TR_FUNCTIONS(OvMainWindow)
+public:
+    explicit CommandFeedback(OvMainWindow* window);
+
+    // The Cancel button (when the Cancel action exists) and the progress
+    // bar, as the status bar's first permanent widgets.
+    void createStatusBar();
+    // The command thread's signals to the window's feedback slots.
+    void connectEngineThread(ZembraThread* thread);
+
+    QProgressBar* progressBar() const { return progressBar_; }
+
+    void commandStarted(ZembraCommand* command);
+    void commandFinished();
+    void commandCancelling();
+    void commandDiscarded(ZembraCommand* command);
+    void submissionRejectedOnDeadLib();
+    void commandProgress(int percent);
+    void updateCancelEnabledness();
+    void internalError(const QString& command, const QString& error);
+
+    // endSaveBusy shows its text for a few seconds.
+    void beginSaveBusy(const QString& text);
+    void setSaveProgress(int percent);
+    void endSaveBusy(const QString& text);
+    bool isSaveBusy() const { return saveBusy_; }
+    // Cancel: drops a save in its busy state (the window's
+    // saveCancelRequested), else cancels the engine's work.
+    void cancel();
+
+private:
+    OvMainWindow* window_;
+    QToolButton* cancelButton_ = nullptr;
+    QWidget* progressContainer_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    bool saveBusy_ = false;
+    QString saveText_;
+};
+
+#endif
