@@ -47,6 +47,9 @@ OvApp::~OvApp()
     delete preferences_;
     preferences_ = nullptr;
     AboutBox::destroyCurrent();
+    // A window still open here (a run cut short by an exception) goes before
+    // the document its tools and panels keep pointers to.
+    delete OvMainWindow::instance();
     if (GmModel::exists())
         GmModel::destroyInstance();
     delete checks_;
