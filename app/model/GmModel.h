@@ -266,7 +266,7 @@ ArrowTarget* createArrowTarget(const QVariant& map);
 
 // The clean actions: despeckles the statuses of `kind` (2 keep, 4 drop,
 // 8 blend, 14 all); the last selection with kind 0.
-void despeckleSelection(int kind);
-void despeckleLastSelection();
+void despeckleSelection(GmModel* model, int kind);
+void despeckleLastSelection(GmModel* model);
 
 #endif

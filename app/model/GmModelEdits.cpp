@@ -107,13 +107,12 @@ void GmModel::generateMaskSlot()
     submit(ZeCmdGenerateMask::wholeImage(this));
 }
 
-void despeckleSelection(int kind)
+void despeckleSelection(GmModel* model, int kind)
 {
-    GmModel* model = GmModel::instance();
     model->submit(new ZeCmdDespeckleSelection(model, kind, BrushSettings::cleanStrength()));
 }
 
-void despeckleLastSelection()
+void despeckleLastSelection(GmModel* model)
 {
-    despeckleSelection(0);
+    despeckleSelection(model, 0);
 }

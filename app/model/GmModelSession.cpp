@@ -18,6 +18,7 @@
 #include "model/ZembraThread.h"
 #include "options/values/AppPreferences.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -118,8 +119,10 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     if (!thread)
         return;
     thread->setOpen(true);
-    thread->setUndoRefreshFactory([]() -> ZembraCommand* {
-        return GmModel::exists() ? new ZeCmdNumAvailableUndoRedo(GmModel::instance()) : nullptr;
+    // The thread outlives the model at exit: ask for counts only while it lives.
+    const QPointer<GmModel> self(this);
+    thread->setUndoRefreshFactory([self]() -> ZembraCommand* {
+        return self ? new ZeCmdNumAvailableUndoRedo(self.data()) : nullptr;
     });
     freePendingDeletions();
     if (!sourceImage_)

@@ -33,27 +33,27 @@ void OvMainWindow::redoSlot()
 
 void OvMainWindow::cleanAllSlot()
 {
-    despeckleSelection(kKeepDropBlend);
+    despeckleSelection(model_, kKeepDropBlend);
 }
 
 void OvMainWindow::cleanKeepSlot()
 {
-    despeckleSelection(ZE_KEEP);
+    despeckleSelection(model_, ZE_KEEP);
 }
 
 void OvMainWindow::cleanDeleteSlot()
 {
-    despeckleSelection(ZE_DROP);
+    despeckleSelection(model_, ZE_DROP);
 }
 
 void OvMainWindow::cleanComplexSlot()
 {
-    despeckleSelection(ZE_BLEND);
+    despeckleSelection(model_, ZE_BLEND);
 }
 
 void OvMainWindow::cleanLastSelectionSlot()
 {
-    despeckleLastSelection();
+    despeckleLastSelection(model_);
 }
 
 void OvMainWindow::revertSlot()

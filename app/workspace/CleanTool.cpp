@@ -83,7 +83,7 @@ void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& p)
     const int kind = status.constScanLine(pixel.y())[pixel.x()] & (ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND);
     if (kind == 0)
         return;
-    despeckleSelection(kind);
+    despeckleSelection(model, kind);
 }
 
 void CleanTool::activate(GmTool*)
