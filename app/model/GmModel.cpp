@@ -42,9 +42,9 @@ GmModel::GmModel()
     g_model = this;
     qRegisterMetaType<SegmentationStuff>("SegmentationStuff");
     qRegisterMetaType<uint32_t>("uint32_t");
-    statusArray_ = new GmStatusArray;
+    statusArray_ = new GmStatusArray(this);
     imageBlendage_ = new BlendingStuff;
-    imageSmeg_ = new SegmentationStuff(nullptr);
+    imageSmeg_ = new SegmentationStuff(this, nullptr);
     createPatchActions();
 }
 

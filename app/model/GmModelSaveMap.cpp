@@ -65,7 +65,7 @@ bool GmModel::fromVariant(const QVariant& document)
     statusArray_->setPendingStatusImage(map.value(QStringLiteral("statusArray_")).value<QImage>());
 
     delete imageSmeg_;
-    imageSmeg_ = new SegmentationStuff(map.value(QStringLiteral("imageSmeg_")), nullptr);
+    imageSmeg_ = new SegmentationStuff(this, map.value(QStringLiteral("imageSmeg_")), nullptr);
     delete imageBlendage_;
     imageBlendage_ = new BlendingStuff(map.value(QStringLiteral("imageBlendage_")));
 

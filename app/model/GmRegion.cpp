@@ -24,10 +24,10 @@ std::function<void(GmRegion*)>& previewHandler()
 
 }  // namespace
 
-GmRegion::GmRegion() : smeg_(new SegmentationStuff(this)) {}
+GmRegion::GmRegion() : smeg_(new SegmentationStuff(GmModel::instance(), this)) {}
 
 GmRegion::GmRegion(const QVariant& part)
-    : smeg_(new SegmentationStuff(part.toMap().value(QStringLiteral("smeg_")), this)),
+    : smeg_(new SegmentationStuff(GmModel::instance(), part.toMap().value(QStringLiteral("smeg_")), this)),
       blending_(part.toMap().value(QStringLiteral("blendage_"))),
       protected_(part.toMap().value(QStringLiteral("isProtected_")).toBool())
 {

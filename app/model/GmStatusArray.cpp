@@ -40,8 +40,8 @@ constexpr ZeStatus AllBasic = ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND;
 
 }  // namespace
 
-GmStatusArray::GmStatusArray(QObject* parent)
-    : QObject(parent), set1D_(new Set1DThread), set2D_(new Set2DThread)
+GmStatusArray::GmStatusArray(GmModel* model, QObject* parent)
+    : QObject(parent), model_(model), set1D_(new Set1DThread), set2D_(new Set2DThread)
 {
     qRegisterMetaType<ZeStatus>("ZeStatus");
     connect(set1D_, &QThread::finished, this, &GmStatusArray::threadFinished);
@@ -137,8 +137,7 @@ void GmStatusArray::applyPendingStatusImage()
 {
     if (pending_.isNull())
         return;
-    GmModel* model = GmModel::instance();
-    model->submit(new ZeCmdSetStatus(model, pending_));
+    model_->submit(new ZeCmdSetStatus(model_, pending_));
     pending_ = QImage();
 }
 
@@ -205,7 +204,7 @@ void GmStatusArray::setColours()
     if (!overlay_.isNull())
         overlay_.setColor(1, displayColour(highlight_, 0.85));
     if (GmModel::exists())
-        GmModel::instance()->signalDirtyImageSlot(NoPatchPreview);
+        model_->signalDirtyImageSlot(NoPatchPreview);
 }
 
 void GmStatusArray::opacityChanged(int)
@@ -219,7 +218,7 @@ void GmStatusArray::highlightColourChanged(const QColor& colour)
     if (!overlay_.isNull())
         overlay_.setColor(1, displayColour(highlight_, 0.85));
     if (GmModel::exists())
-        GmModel::instance()->dirtyActiveRegion();
+        model_->dirtyActiveRegion();
 }
 
 void GmStatusArray::unHighlight()
@@ -248,7 +247,7 @@ void GmStatusArray::settleHighlight()
 
 void GmStatusArray::highlightChanged(const std::vector<bool>& set, Ot::colour::channel channel, ZeStatus filter)
 {
-    if (!GmModel::instance()->sourceImage() || overlay_.isNull())
+    if (!model_->sourceImage() || overlay_.isNull())
         return;
     stopHighlightThreads();
     set1D_->setSelection(set, channel);
@@ -258,7 +257,7 @@ void GmStatusArray::highlightChanged(const std::vector<bool>& set, Ot::colour::c
 void GmStatusArray::highlightChanged(const QImage& set, Ot::colour::channel horizontal,
                                      Ot::colour::channel vertical, ZeStatus filter)
 {
-    if (!GmModel::instance()->sourceImage() || overlay_.isNull())
+    if (!model_->sourceImage() || overlay_.isNull())
         return;
     stopHighlightThreads();
     set2D_->setSelection(set, horizontal, vertical);
@@ -267,7 +266,7 @@ void GmStatusArray::highlightChanged(const QImage& set, Ot::colour::channel hori
 
 void GmStatusArray::launchHighlight(HighlightThread* thread, ZeStatus filter)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     const QImage source = model->sourceImage()->workspaceImage();
     QRect region = source.rect();
     QImage mask;
@@ -305,7 +304,7 @@ void GmStatusArray::threadFinished()
         publishHighlight();
     }
     if (GmModel::exists())
-        GmModel::instance()->dirtyActiveRegion();
+        model_->dirtyActiveRegion();
 }
 
 QImage GmStatusArray::trimapImage() const

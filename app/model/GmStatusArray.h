@@ -28,6 +28,7 @@
 #include "colourSpace.h"
 #include "zembra.h"
 
+class GmModel;
 class HighlightThread;
 class QAbstractSlider;
 class Set1DThread;
@@ -36,7 +37,8 @@ class Set2DThread;
 class GmStatusArray : public QObject {
     Q_OBJECT
 public:
-    explicit GmStatusArray(QObject* parent = nullptr);
+    // The model owns the array and outlives it.
+    explicit GmStatusArray(GmModel* model, QObject* parent = nullptr);
     ~GmStatusArray() override;
 
     // Installs the engine's status image, or drops it with null. With a
@@ -104,6 +106,7 @@ private slots:
     void threadFinished();
 
 private:
+    GmModel* model_;
     void wrapEngineBuffer();
     void applyPendingStatusImage();
     void connectPreferences();

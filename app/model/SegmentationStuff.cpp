@@ -6,16 +6,16 @@
 
 #include "zembra.h"
 
-SegmentationStuff::SegmentationStuff(GmRegion* owner) : owner_(owner)
+SegmentationStuff::SegmentationStuff(GmModel* model, GmRegion* owner) : model_(model), owner_(owner)
 {
     if (owner) {
-        options_ = GmModel::instance()->imageSmeg()->options();
+        options_ = model->imageSmeg()->options();
         options_.revert();
     }
 }
 
-SegmentationStuff::SegmentationStuff(const QVariant& saved, GmRegion* owner)
-    : owner_(owner), options_(saved.toMap().value(QStringLiteral("edos_")))
+SegmentationStuff::SegmentationStuff(GmModel* model, const QVariant& saved, GmRegion* owner)
+    : model_(model), owner_(owner), options_(saved.toMap().value(QStringLiteral("edos_")))
 {
     const QVariant checked = saved.toMap().value(QStringLiteral("isChecked_"));
     // A value that is no bool is converted; one that cannot be reads false.
@@ -38,7 +38,8 @@ QVariant SegmentationStuff::toVariant() const
 void SegmentationStuff::setChecked(bool checked)
 {
     checked_ = checked;
-    emit GmModel::instance()->smegChanged();
+    if (model_)
+        emit model_->smegChanged();
 }
 
 ZeCmdAnalyseImage* SegmentationStuff::runningAnalysis() const
@@ -62,7 +63,7 @@ bool SegmentationStuff::hasAnalysedSession() const
 
 void SegmentationStuff::analyse(QObject* panel)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
     options_.commit();
     ZembraThread* thread = ZembraThread::instance();
     if (thread && runningAnalysis())
@@ -86,5 +87,6 @@ void SegmentationStuff::analyse(QObject* panel)
 void SegmentationStuff::sessionChanged()
 {
     outlines_.build(analysisSession_);
-    GmModel::instance()->signalDirtyImageSlot(WithPatchPreview);
+    if (model_)
+        model_->signalDirtyImageSlot(WithPatchPreview);
 }

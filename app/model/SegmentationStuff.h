@@ -17,6 +17,7 @@
 #include "model/EdgePolylineSet.h"
 #include "options/values/EDOs.h"
 
+class GmModel;
 class GmRegion;
 class ZeCmdAnalyseImage;
 struct ZeSession;
@@ -26,10 +27,12 @@ class SegmentationStuff : public QObject {
 public:
     // Default options; a patch's holder starts from the image holder's
     // options with its shown values reverted to the applied ones.
-    explicit SegmentationStuff(GmRegion* owner = nullptr);
+    // The model holds the image's holder and every patch's.
+    explicit SegmentationStuff(GmModel* model = nullptr, GmRegion* owner = nullptr);
     // From a saved map ("isChecked_", "edos_").
-    SegmentationStuff(const QVariant& saved, GmRegion* owner);
-    // The meta-type system's copy: a new default holder without owner.
+    SegmentationStuff(GmModel* model, const QVariant& saved, GmRegion* owner);
+    // The meta-type system's copy: a new default holder without owner or
+    // model.
     SegmentationStuff(const SegmentationStuff& other);
     ~SegmentationStuff() override;
 
@@ -59,6 +62,7 @@ public:
     ZeCmdAnalyseImage* runningAnalysis() const;
 
 private:
+    GmModel* model_ = nullptr;
     GmRegion* owner_ = nullptr;
     EDOs options_;
     EdgePolylineSet outlines_;
