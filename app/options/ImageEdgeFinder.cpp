@@ -6,6 +6,7 @@
 ImageEdgeFinder::ImageEdgeFinder(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeFindingTitle(true), edgeFindingTitle(), actionHost, shortcutText, mainWindow)
 {
+    setModelForKeys(model);
     panel_ = new EdgeDetectionOptions(model, true);
     setWidget(panel_);
     panel_->setEnabled(false);

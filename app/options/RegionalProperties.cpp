@@ -27,6 +27,7 @@ RegionalProperties::RegionalProperties(GmModel* model, QWidget* mainWindow, QWid
       regionBlending_(new RegionBlendOptsWidget(model)),
       pages_(new QStackedWidget)
 {
+    setModelForKeys(model);
     setResizable(false);
 
     auto* empty = new QWidget;

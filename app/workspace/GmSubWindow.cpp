@@ -234,13 +234,18 @@ bool GmSubWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void GmSubWindow::setModelForKeys(GmModel* model)
+{
+    keysModel_ = model;
+}
+
 void GmSubWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         emit escapeKeyPressed(event);
     } else if (event->key() == Qt::Key_Backspace) {
-        GmModel* model = GmModel::instance();
-        if (GmRegion* patch = model->activeRegion())
+        GmModel* model = keysModel_.data();
+        if (GmRegion* patch = model ? model->activeRegion() : nullptr)
             model->deleteRegion(patch);
     } else {
         event->ignore();

@@ -19,6 +19,7 @@
 #include "workspace/ImageView.h"
 
 class FakeDock;
+class GmModel;
 class GmSubWindowLayout;
 class QAction;
 class QKeyEvent;
@@ -88,12 +89,17 @@ private slots:
     void closeViewSlot();
 
 protected:
+    // The model whose active patch Backspace deletes; without one the key
+    // does nothing.
+    void setModelForKeys(GmModel* model);
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Panels can outlive the model at exit.
+    QPointer<GmModel> keysModel_;
     void restoreFloatingGeometry();
     void placeSizeGrip();
 

@@ -31,6 +31,7 @@ int NavigatorWindow::sliderForPercent(double percent)
 NavigatorWindow::NavigatorWindow(GmModel* model, QWidget* actionHost, const QString& shortcutText, QWidget* mainWindow)
     : GmSubWindow(QStringLiteral("Navigator"), tr("Navigator"), actionHost, shortcutText, mainWindow), model_(model)
 {
+    setModelForKeys(model);
     setWhatsThis(QStringLiteral("<p><b>") + windowTitle() + QStringLiteral("</b></p>") +
                  tr("<p>The Navigator shows a thumbnail version of your source image, allowing you to quickly "
                     "adjust the zooming and panning of you image in the <b>Image View</b>:</p><ul><li>Drag the red "

@@ -38,6 +38,7 @@ ColourWorkspace::ColourWorkspace(GmModel* model, const QString& name, const QStr
                                  const QString& shortcutText, QWidget* parent)
     : GmSubWindow(name, title, actionHost, shortcutText, parent), model_(model)
 {
+    setModelForKeys(model);
     auto* content = new QWidget;
     form_.setupUi(model, content);
     setWidget(content);
