@@ -13,13 +13,14 @@ bool g_forcedEdgesChanged = false;
 
 }  // namespace
 
-ForcedEdge::ForcedEdge(const QPointF& first, int width) : polyline_(first, ov::Polygon::Open), width_(width)
+ForcedEdge::ForcedEdge(GmModel* model, const QPointF& first, int width)
+    : model_(model), polyline_(first, ov::Polygon::Open), width_(width)
 {
-    GmModel::instance()->addForcedEdge(this);
+    model->addForcedEdge(this);
 }
 
-ForcedEdge::ForcedEdge(const QVariant& map)
-    : polyline_(map.toMap().value(QStringLiteral("poly_"))),
+ForcedEdge::ForcedEdge(GmModel* model, const QVariant& map)
+    : model_(model), polyline_(map.toMap().value(QStringLiteral("poly_"))),
       width_(map.toMap().value(QStringLiteral("width_")).toInt())
 {
 }
@@ -28,18 +29,18 @@ ForcedEdge::~ForcedEdge() = default;
 
 void ForcedEdge::activate()
 {
-    GmModel::instance()->setActiveForcedEdge(this);
+    model_->setActiveForcedEdge(this);
 }
 
 void ForcedEdge::deactivate()
 {
     if (isActive())
-        GmModel::instance()->setActiveForcedEdge(nullptr);
+        model_->setActiveForcedEdge(nullptr);
 }
 
 bool ForcedEdge::isActive() const
 {
-    return GmModel::exists() && GmModel::instance()->activeForcedEdge() == this;
+    return model_ && model_->activeForcedEdge() == this;
 }
 
 void ForcedEdge::edited()
@@ -68,15 +69,14 @@ void ForcedEdge::endEngineWork()
 
 void ForcedEdge::applyToEngine()
 {
-    GmModel* model = GmModel::instance();
-    model->submit(new ZeCmdSelect(model, this));
+    model_->submit(new ZeCmdSelect(model_.data(), this));
 }
 
 QImage ForcedEdge::maskImage()
 {
     PixelState* state = polyline_.pixelState();
     if (!state->mask()) {
-        QPen pen(QBrush(Qt::color1), GmModel::instance()->resolution(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(QBrush(Qt::color1), model_->resolution(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         state->setMask(polyline_, pen, Qt::NoBrush);
     }
     return state->mask() ? *state->mask() : QImage();
@@ -93,13 +93,12 @@ const ZeForcedEdgeRecord& ForcedEdge::engineRecord()
     }
     record_.points = points_.data();
     record_.count = uint32_t(points.size());
-    record_.width = float(width_) / float(GmModel::instance()->resolution());
+    record_.width = float(width_) / float(model_->resolution());
     return record_;
 }
 
-void ForcedEdge::reapplyAll()
+void ForcedEdge::reapplyAll(GmModel* model)
 {
-    GmModel* model = GmModel::instance();
     model->submit(ZeCmdSelect::wholeImage(model, ZE_FORCED_EDGE, ZE_UNASSIGNED));
     for (ArrowTarget* target : model->forcedEdges())
         if (ForcedEdge* edge = target->asForcedEdge())

@@ -8,6 +8,8 @@
 #ifndef ORVANE_FORCEDEDGE_H
 #define ORVANE_FORCEDEDGE_H
 
+#include <QPointer>
+
 #include <vector>
 
 #include "model/ArrowTarget.h"
@@ -15,12 +17,14 @@
 
 #include "zembra.h"
 
+class GmModel;
+
 class ForcedEdge : public ArrowTarget {
 public:
     // A new edge holding one point; joins the model's forced edges.
-    ForcedEdge(const QPointF& first, int width);
+    ForcedEdge(GmModel* model, const QPointF& first, int width);
     // From a saved map ("poly_", "width_"); the caller lists it.
-    explicit ForcedEdge(const QVariant& map);
+    ForcedEdge(GmModel* model, const QVariant& map);
     ~ForcedEdge() override;
 
     Shape* shape() override { return &polyline_; }
@@ -56,13 +60,15 @@ public:
 
     // Clears the forced-edge status everywhere and stamps every listed
     // forced edge again; the edited flag is cleared.
-    static void reapplyAll();
+    static void reapplyAll(GmModel* model);
     // Whether some forced edge was edited since the forced edges were last
     // applied again.
     static bool forcedEdgesChanged();
     static void setForcedEdgesChanged(bool changed);
 
 private:
+    // A tool can still hold the edge while the model goes at exit.
+    QPointer<GmModel> model_;
     ov::Polygon polyline_;
     int width_ = 0;
     std::vector<float> points_;

@@ -259,10 +259,10 @@ private:
     bool waiting_ = false;
 };
 
-// Builds the target a saved map describes by its "type" (0 rectangle patch,
+// Builds the target of `model` a saved map describes by its "type" (0 rectangle patch,
 // 1 polygon patch, 2 brush patch, 3 forced edge), not yet listed; null for
 // any other type.
-ArrowTarget* createArrowTarget(const QVariant& map);
+ArrowTarget* createArrowTarget(GmModel* model, const QVariant& map);
 
 // The clean actions: despeckles the statuses of `kind` (2 keep, 4 drop,
 // 8 blend, 14 all); the last selection with kind 0.

@@ -63,7 +63,7 @@ void GmModel::deleteActiveForcedEdgeSlot()
     if (!activeForcedEdge_)
         return;
     removeForcedEdge(activeForcedEdge_);
-    ForcedEdge::reapplyAll();
+    ForcedEdge::reapplyAll(this);
 }
 
 void GmModel::clearMaskInActiveRegionSlot()

@@ -30,7 +30,7 @@ QVariant GmModel::toVariant() const
     return map;
 }
 
-ArrowTarget* createArrowTarget(const QVariant& map)
+ArrowTarget* createArrowTarget(GmModel* model, const QVariant& map)
 {
     switch (map.toMap().value(QStringLiteral("type")).toInt()) {
     case 0:
@@ -40,7 +40,7 @@ ArrowTarget* createArrowTarget(const QVariant& map)
     case 2:
         return new BrushRegion(map);
     case 3:
-        return new ForcedEdge(map);
+        return new ForcedEdge(model, map);
     default:
         return nullptr;
     }
@@ -70,7 +70,7 @@ bool GmModel::fromVariant(const QVariant& document)
     imageBlendage_ = new BlendingStuff(map.value(QStringLiteral("imageBlendage_")));
 
     for (const QVariant& entry : map.value(QStringLiteral("arrowTargetList")).toList()) {
-        ArrowTarget* target = createArrowTarget(entry);
+        ArrowTarget* target = createArrowTarget(this, entry);
         if (!target)
             continue;
         if (GmRegion* region = target->asRegion())

@@ -192,7 +192,7 @@ void ArrowTool::activate(GmTool*)
 void ArrowTool::deactivate(GmTool*)
 {
     if (ForcedEdge::forcedEdgesChanged())
-        ForcedEdgeTool::reapplyForcedEdges();
+        ForcedEdgeTool::reapplyForcedEdges(model());
     ForcedEdge::setForcedEdgesChanged(false);
     leftButton().reset();
 }

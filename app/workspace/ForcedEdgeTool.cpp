@@ -62,7 +62,7 @@ int ForcedEdgeTool::currentFeatherWidth()
 
 void ForcedEdgeTool::beginPolygon(const ImagePointF& p)
 {
-    edge_ = new ForcedEdge(p, currentFeatherWidth());
+    edge_ = new ForcedEdge(model(), p, currentFeatherWidth());
     connect(edge_.data(), &QObject::destroyed, this, &PolygonTool::abort);
 }
 
@@ -92,7 +92,9 @@ void ForcedEdgeTool::abortPolygon()
     model()->removeForcedEdge(edge_);
 }
 
-void ForcedEdgeTool::reapplyForcedEdges()
+void ForcedEdgeTool::reapplyForcedEdges(GmModel* model)
 {
-    ForcedEdge::reapplyAll();
+    // Tools can outlive the model at exit.
+    if (model)
+        ForcedEdge::reapplyAll(model);
 }

@@ -30,7 +30,7 @@ public:
     // The value of the forced edge tool's Feather Width row, 3 without one.
     static int currentFeatherWidth();
     // Clears bit 16 everywhere and stamps every forced edge again.
-    static void reapplyForcedEdges();
+    static void reapplyForcedEdges(GmModel* model);
     // A Feather Width page ("ToolOptions/ForcedEdgeTool", 2 to 16 px,
     // default 3) and its stack.
     static QWidget* buildFeatherWidthPage(ParameterStack** stack);

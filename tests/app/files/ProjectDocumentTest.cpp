@@ -153,7 +153,7 @@ protected:
         auto* brush = new BrushRegion(stroke->brushing());
         brush->blending().options.isChoices = true;
         brush->startSubSession(stroke);
-        auto* edge = new ForcedEdge(QPointF(20, 0), 5);
+        auto* edge = new ForcedEdge(GmModel::instance(), QPointF(20, 0), 5);
         edge->polyline().addPoint(QPointF(21, 27));
         edge->applyToEngine();
         ASSERT_TRUE(waitIdle());

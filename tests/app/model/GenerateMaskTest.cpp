@@ -242,7 +242,7 @@ TEST_F(GenerateMaskTest, DeletingAForcedEdgeWhileTheEngineRunsIsHarmless)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
-    auto* edge = new ForcedEdge(QPointF(32, 2), 4);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(32, 2), 4);
     edge->polyline().addPoint(QPointF(33, 24));
     edge->polyline().addPoint(QPointF(32, 46));
     ASSERT_TRUE(waitIdle());
@@ -257,7 +257,7 @@ TEST_F(GenerateMaskTest, ForcedEdgeWidthIsInImagePixelsAtEveryFactor)
 {
     DocumentHooks::setResolutionQuestionHook([] { return true; });
     ASSERT_TRUE(openAnalysed(twoColourImage(128, 96)));
-    auto* edge = new ForcedEdge(QPointF(64, 0), 8);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(64, 0), 8);
     edge->polyline().addPoint(QPointF(64, 96));
     EXPECT_FLOAT_EQ(edge->engineRecord().width, 8.0f);
     model_->setResolution(4);
@@ -270,7 +270,7 @@ TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
-    auto* edge = new ForcedEdge(QPointF(32, 2), 4);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(32, 2), 4);
     edge->polyline().addPoint(QPointF(32, 46));
     auto* patch = new RectRegion(QPointF(20, 10));
     patch->rectangle().dragCornerTo(QPointF(44, 30));

@@ -132,7 +132,7 @@ TEST_F(StatusEditTest, ProtectionCoversOnlyProtectedPatches)
 TEST_F(StatusEditTest, ForcedEdgeStampsItsLineAndItsRecordFollowsTheVertices)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
-    auto* edge = new ForcedEdge(QPointF(32, 2), 6);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(32, 2), 6);
     edge->polyline().addPoint(QPointF(32, 46));
     edge->applyToEngine();
     ASSERT_TRUE(waitIdle());
@@ -167,7 +167,7 @@ TEST_F(StatusEditTest, CancelledForcedEdgeOrProtectionKeepsTheStrokesBefore)
     stroke(ZE_DROP, {{56, 4}, {56, 44}});
     thread_->submit(new ZeCmdUndo(model_));
     ASSERT_TRUE(waitIdle());
-    auto* edge = new ForcedEdge(QPointF(32, 2), 6);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(32, 2), 6);
     edge->polyline().addPoint(QPointF(32, 46));
     ASSERT_TRUE(waitIdle());
     expectCounts(1, 1);

@@ -65,11 +65,11 @@ TEST_F(TargetsTest, SavedMapsRebuildEveryKind)
     auto* poly = new PolyRegion(QPointF(1, 2));
     poly->polygon().addPoint(QPointF(9, 3));
     poly->polygon().addPoint(QPointF(4, 8));
-    auto* edge = new ForcedEdge(QPointF(3, 3), 7);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(3, 3), 7);
     edge->polyline().addPoint(QPointF(6, 9));
     for (ArrowTarget* target : model_->arrowTargets()) {
         const QVariant map = target->toVariant();
-        std::unique_ptr<ArrowTarget> back(createArrowTarget(map));
+        std::unique_ptr<ArrowTarget> back(createArrowTarget(GmModel::instance(), map));
         ASSERT_TRUE(back) << map.toMap()["type"].toInt();
         EXPECT_EQ(back->toVariant(), map) << map.toMap()["type"].toInt();
         EXPECT_FALSE(model_->hasTarget(back.get()));
@@ -81,7 +81,7 @@ TEST_F(TargetsTest, SavedMapsRebuildEveryKind)
 
     QVariantMap unknown = rect->toVariant().toMap();
     unknown["type"] = 7;
-    EXPECT_EQ(createArrowTarget(unknown), nullptr);
+    EXPECT_EQ(createArrowTarget(GmModel::instance(), unknown), nullptr);
 }
 
 TEST_F(TargetsTest, ARestoredPatchWithoutAFlagIsUnprotectedAndUnedited)
@@ -90,7 +90,7 @@ TEST_F(TargetsTest, ARestoredPatchWithoutAFlagIsUnprotectedAndUnedited)
     QVariantMap part = map["GmRegion"].toMap();
     part.remove("isProtected_");
     map["GmRegion"] = part;
-    std::unique_ptr<ArrowTarget> restored(createArrowTarget(map));
+    std::unique_ptr<ArrowTarget> restored(createArrowTarget(GmModel::instance(), map));
     ASSERT_TRUE(restored && restored->asRegion());
     EXPECT_FALSE(restored->asRegion()->isProtected());
     EXPECT_EQ(restored->asRegion()->editCount(), 0);
@@ -100,7 +100,7 @@ TEST_F(TargetsTest, TheModelKeepsPatchesThenForcedEdgesAndOneActiveTarget)
 {
     RectRegion* a = rectPatch(0, 0, 4, 4);
     RectRegion* b = rectPatch(5, 5, 4, 4);
-    auto* edge = new ForcedEdge(QPointF(1, 1), 3);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(1, 1), 3);
     b->activate();
     EXPECT_EQ(model_->arrowTargets(), (QList<ArrowTarget*>{a, b, edge}));
 
@@ -130,7 +130,7 @@ TEST_F(TargetsTest, EditingCountsAndForcedEdgesWaitForReapplying)
     EXPECT_EQ(patch->editCount(), 2);
 
     ForcedEdge::setForcedEdgesChanged(false);
-    auto* edge = new ForcedEdge(QPointF(0, 0), 2);
+    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(0, 0), 2);
     edge->edited();
     EXPECT_TRUE(ForcedEdge::forcedEdgesChanged());
     ForcedEdge::setForcedEdgesChanged(false);
