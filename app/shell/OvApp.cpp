@@ -47,11 +47,7 @@ OvApp::~OvApp()
     delete preferences_;
     preferences_ = nullptr;
     AboutBox::destroyCurrent();
-    // A window still open here (a run cut short by an exception) goes before
-    // the document its tools and panels keep pointers to.
-    delete OvMainWindow::instance();
-    if (GmModel::exists())
-        GmModel::destroyInstance();
+    releaseDocument();
     delete checks_;
     checks_ = nullptr;
     delete settings_;
@@ -66,6 +62,14 @@ OvApp::~OvApp()
     DocumentHooks::setStartMode(StartNormal);
     if (g_app == this)
         g_app = nullptr;
+}
+
+void OvApp::releaseDocument()
+{
+    // The window's tools and panels keep pointers to the document.
+    delete OvMainWindow::instance();
+    if (GmModel::exists())
+        GmModel::destroyInstance();
 }
 
 OvApp* OvApp::instance()

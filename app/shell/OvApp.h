@@ -90,6 +90,12 @@ public slots:
 signals:
     void newsAvailability(bool available);
 
+protected:
+    // Deletes a main window still open (a run cut short by an exception) and
+    // then the document, whose images and highlight threads may read pixels
+    // a derived application owns: such an application calls it first.
+    void releaseDocument();
+
 private:
     void resetOnNewInstallation();
     void ensureMachineId();

@@ -19,6 +19,9 @@ OvAppStandAlone::~OvAppStandAlone()
     if (std::uncaught_exceptions() > exceptionsAtStart_)
         setHandOffStatus(HandOffCancelled);
     writeResultBack();
+    // The document's images and highlight threads read the hand-over's
+    // pixels, which go with this object's members.
+    releaseDocument();
 }
 
 void OvAppStandAlone::writeHandOverResult()
