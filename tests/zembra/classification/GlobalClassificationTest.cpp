@@ -155,6 +155,28 @@ TEST(GlobalClassification, PartitionLabelsPixelsAtALevel) {
     EXPECT_EQ(one(0, 0), -1);
 }
 
+// A partition gives its level's slots back, and the next one at that level
+// labels as the first did, uncounted values included.
+TEST(GlobalClassification, PartitionsAgainAfterItsSlotsWereReleased) {
+    FeatureView f = randomFeatures(40, 31, 4);
+    GlobalClassification g;
+    g.takeFeatures(f);
+    g.classify(ProgressRange());
+    f(5, 7) = key(250, 250, 10, 250, 10, 250);  // never counted
+    for (int level : {0, 2}) {
+        blitz::Array<int32_t, 2> first(40, 31), second(40, 31);
+        first = -7;
+        second = -7;
+        const int count = g.partition(level, first, ProgressRange());
+        EXPECT_FALSE(g.tables[level].hasSlots());
+        EXPECT_EQ(g.partition(level, second, ProgressRange()), count);
+        EXPECT_FALSE(g.tables[level].hasSlots());
+        EXPECT_TRUE(blitz::all(first == second));
+        EXPECT_EQ(first(5, 7), -1);
+        EXPECT_GE(blitz::min(first(blitz::Range(6, 39), blitz::Range::all())), 0);
+    }
+}
+
 TEST(GlobalClassification, LabelsContinueAfterNewFeatures) {
     FeatureView f(4, 4);
     f = key(1, 2, 3, 4, 5, 6);

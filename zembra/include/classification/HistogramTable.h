@@ -71,6 +71,7 @@ public:
     // find without slots scans the bins, an insertion rebuilds them.
     void releaseSlots();
     void restoreSlots();
+    bool hasSlots() const { return !slots_.empty(); }
 
     iterator find(const key_type& key) {
         if (slots_.empty()) return scan(key);

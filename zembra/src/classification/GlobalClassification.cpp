@@ -92,6 +92,12 @@ int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes,
     level = std::min(kLevels - 1, std::max(0, level));
     HistogramTable& table = tables[level];
     table.restoreSlots();  // before the lookups on all threads
+    // The slots of a large level outweigh its bins; nothing looks a key up
+    // until the next partition, which restores them.
+    struct Release {
+        HistogramTable& t;
+        ~Release() { t.releaseSlots(); }
+    } release{table};
     const PixelBox d = ostrel::utility::intersectBoxes(PixelBox::domainOf(features), PixelBox::domainOf(classes));
     if (d.isEmpty()) return results[level];
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 168, "partition"));
