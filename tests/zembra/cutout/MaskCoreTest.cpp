@@ -40,7 +40,7 @@ struct CoreFixture {
         fill.keepPresent = fill.dropPresent = true;
     }
     void run() {
-        const KeepDropDistance d = maskGrowStage(status, 2, ostrel::utility::ProgressRange());
+        const GrowthRatios d = growthRatios(status, 2, ostrel::utility::ProgressRange());
         ASSERT_EQ(generator.maskCore<Depth8>(output, image, image, status, box, fill, k, ratios, d, PassKind::Plain,
                                              blank, ostrel::utility::ProgressRange()),
                   0);
@@ -75,7 +75,7 @@ TEST(MaskCore, MembraneModeEstimatesFromTheNearestSides) {
     MaskRegion membrane;
     membrane.membrane = true;
     membrane.membrane1 = 0.5f;
-    const KeepDropDistance d = maskGrowStage(f.status, 2, ostrel::utility::ProgressRange());
+    const GrowthRatios d = growthRatios(f.status, 2, ostrel::utility::ProgressRange());
     f.ratios = 0;
     ASSERT_EQ(f.generator.maskCore<Depth8>(f.output, f.image, f.image, f.status, f.box, f.fill, f.k, f.ratios, d,
                                            PassKind::Membrane, membrane, ostrel::utility::ProgressRange()),

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
@@ -129,6 +130,38 @@ TEST(MaskGrowStage, DistancesIncreaseAlongAPath) {
     const KeepDropDistance d = maskGrowStage(statuses(rows, 3), 2, ostrel::utility::ProgressRange());
     for (int c = 1; c < 9; ++c) EXPECT_LT(d(0, c)[0], d(0, c + 1)[0]) << c;
     EXPECT_EQ(d(0, 3)[0], 0.9619349f + 0.9619349f + 0.9619349f);
+}
+
+// The ratios are the pass's keep / (keep + drop) of the distances, bit for
+// bit: Keep and Drop pixels (0.5), unreached sides, and a box of several row
+// bands with an offset domain on one and on eight threads.
+TEST(MaskGrowStage, GrowthRatiosAreThoseOfTheDistances) {
+    std::vector<blitz::Array<unsigned char, 2>> cases;
+    const char* enclosed[] = {"K....", ".....", "..DDD", "..D.D", "..DDD"};
+    cases.push_back(statuses(enclosed, 5));
+    const char* keepOnly[] = {"K..", "...", "..."};
+    cases.push_back(statuses(keepOnly, 3));
+    blitz::Array<unsigned char, 2> large(blitz::Range(3, 202), blitz::Range(-5, 144));
+    large = 1;
+    for (int r = large.lbound(0); r <= large.ubound(0); ++r)
+        for (int c = large.lbound(1); c <= large.ubound(1); ++c) {
+            const unsigned h = unsigned(r * 7919 + c * 104729) % 97;
+            if (h < 3) large(r, c) = 2;
+            else if (h < 6) large(r, c) = 4;
+        }
+    cases.push_back(large);
+    for (const auto& s : cases)
+        for (int threads : {1, 8}) {
+            const KeepDropDistance d = maskGrowStage(s, threads, ostrel::utility::ProgressRange());
+            const GrowthRatios g = growthRatios(s, threads, ostrel::utility::ProgressRange());
+            ASSERT_TRUE(all(g.lbound() == s.lbound()) && all(g.extent() == s.extent()));
+            for (int r = s.lbound(0); r <= s.ubound(0); ++r)
+                for (int c = s.lbound(1); c <= s.ubound(1); ++c) {
+                    const float sum = d(r, c)[0] + d(r, c)[1];
+                    const float expected = sum > 0.0f ? d(r, c)[0] / sum : 0.5f;
+                    ASSERT_EQ(std::memcmp(&g(r, c), &expected, sizeof(float)), 0) << r << ' ' << c;
+                }
+        }
 }
 
 TEST(ChamferColour, StrictStepKeepsTies) {

@@ -68,7 +68,7 @@ public:
     template <class D>
     int maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
                  const StatusArray& status, const utility::PixelBox& box, const AutoFillResult& fill, const Factor& k,
-                 const StatusArray& blendRatios, const KeepDropDistance& distances, PassKind mode,
+                 const StatusArray& blendRatios, const GrowthRatios& growth, PassKind mode,
                  const MaskRegion& patch, utility::ProgressRange range);
     // Forced edges in output coordinates. Returns 1 when no edge found its
     // Keep side, else 0.

@@ -24,6 +24,12 @@ const float Unreached = 1.7014117e38f;
 // up to two of `threads`. Reports nothing.
 KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 
+// Per pixel keep / (keep + drop) of those distances, 0.5 where both are 0,
+// without ever holding the pairs: what the plain and membrane passes read,
+// in half the bytes.
+typedef blitz::Array<float, 2> GrowthRatios;
+GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
+
 }  // namespace matting
 }  // namespace ostrel
 

@@ -1,6 +1,7 @@
 #include "cutout/MaskGrowStage.h"
 
 #include "utility/PixelBox.h"
+#include "utility/RowBands.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 #include "utility/StatusBits.h"
@@ -18,11 +19,9 @@ using utility::PixelBox;
 
 namespace {
 
-typedef utility::Vec<float, 2> Pair;
-
-// One channel of the distances over rows x cols pixels; `d` has unit column
-// stride. Only component `channel` of `d` is written, so the two channels
-// may run at once. The walk tests a byte plane with a border of one pixel
+// One channel of the distances over rows x cols pixels into `d`, a float
+// plane that may be one component of the pairs (column stride 2), so the
+// two channels may run at once. The walk tests a byte plane with a border of one pixel
 // (0 unreached, 1 reached or blocked, 2 the channel's own status) rather
 // than the distances, and lists pixels by their index in that plane.
 template <class Index>
@@ -35,10 +34,10 @@ public:
         size_t list;
     };
 
-    ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, Pair* d,
-                ptrdiff_t dRowStride, int channel, unsigned char bit)
+    ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, float* d,
+                ptrdiff_t dRowStride, ptrdiff_t dColStride, unsigned char bit)
         : status_(status), rowStride_(rowStride), colStride_(colStride), rows_(rows), cols_(cols),
-          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), channel_(channel), bit_(bit),
+          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), dColStride_(dColStride), bit_(bit),
           plane_(size_t(rows + 2) * size_t(cols + 2), 1) {}
 
     void run() {
@@ -49,7 +48,7 @@ public:
 private:
     void set(Index q, float value) {
         const Index r = q / width_ - 1, c = q % width_ - 1;
-        d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = value;
+        d_[ptrdiff_t(r) * dRowStride_ + ptrdiff_t(c) * dColStride_] = value;
     }
 
     // Keep and Drop pixels start at 0, the others unreached; an unreached
@@ -58,11 +57,11 @@ private:
     void seed() {
         for (int r = 0; r < rows_; ++r) {
             const unsigned char* s = status_ + r * rowStride_;
-            Pair* d = d_ + ptrdiff_t(r) * dRowStride_;
+            float* d = d_ + ptrdiff_t(r) * dRowStride_;
             unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
             for (int c = 0; c < cols_; ++c) {
                 const unsigned char v = s[c * colStride_];
-                d[c][channel_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
+                d[c * dColStride_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
                 p[c] = (v & bit_ & utility::kBaseStatusBits) ? 2 : ((v & utility::kKeepOrDrop) ? 1 : 0);
             }
         }
@@ -80,11 +79,11 @@ private:
                 const unsigned char* q = p + c;
                 if (q[-w] == 2 || q[-1] == 2 || q[w] == 2 || q[1] == 2) {
                     p[c] = 1;
-                    d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = SideStep;
+                    d_[ptrdiff_t(r) * dRowStride_ + c * dColStride_] = SideStep;
                     sideSeeds.push_back(first + c);
                 } else if (q[-w - 1] == 2 || q[-w + 1] == 2 || q[w - 1] == 2 || q[w + 1] == 2) {
                     p[c] = 1;
-                    d_[ptrdiff_t(r) * dRowStride_ + c][channel_] = DiagonalStep;
+                    d_[ptrdiff_t(r) * dRowStride_ + c * dColStride_] = DiagonalStep;
                     diagonalSeeds.push_back(first + c);
                 }
             }
@@ -156,9 +155,8 @@ private:
     ptrdiff_t rowStride_, colStride_;
     int rows_, cols_;
     Index width_;
-    Pair* d_;
-    ptrdiff_t dRowStride_;
-    int channel_;
+    float* d_;
+    ptrdiff_t dRowStride_, dColStride_;
     unsigned char bit_;
     std::vector<unsigned char> plane_;
     std::vector<Bucket> buckets_;
@@ -166,15 +164,11 @@ private:
     std::vector<size_t> free_;
 };
 
-}  // namespace
-
-KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
-    KeepDropDistance d(status.lbound(), status.extent());
-    if (status.size() == 0) return d;
+// The keep walk into `keep` and the drop walk into `drop` (row strides in
+// floats, column strides given), on up to two of `threads`.
+void walkBoth(const blitz::Array<unsigned char, 2>& status, int threads, float* keep, ptrdiff_t keepRowStride,
+              float* drop, ptrdiff_t dropRowStride, ptrdiff_t colStride) {
     const unsigned char* s = &status(status.lbound(0), status.lbound(1));
-    Pair* pairs = &d(d.lbound(0), d.lbound(1));
-    // The keep and the drop channel are independent walks, each on its own
-    // component of the pairs.
     utility::WorkDispenser dispenser;
     dispenser.start(1);
     const bool narrow = (int64_t(status.extent(0)) + 2) * (int64_t(status.extent(1)) + 2) <=
@@ -182,17 +176,50 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int
     runWorkerPool(dispenser, std::min(2, threads), utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const unsigned char bit = item == 0 ? 2 : 4;
+            float* d = item == 0 ? keep : drop;
+            const ptrdiff_t rowStride = item == 0 ? keepRowStride : dropRowStride;
             if (narrow)
-                ChannelWalk<int32_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), pairs,
-                                     d.stride(0), item, bit)
+                ChannelWalk<int32_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), d,
+                                     rowStride, colStride, bit)
                     .run();
             else
-                ChannelWalk<int64_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), pairs,
-                                     d.stride(0), item, bit)
+                ChannelWalk<int64_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), d,
+                                     rowStride, colStride, bit)
                     .run();
         };
     });
+}
+
+}  // namespace
+
+KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
+    KeepDropDistance d(status.lbound(), status.extent());
+    if (status.size() == 0) return d;
+    float* first = &d(d.lbound(0), d.lbound(1))[0];
+    walkBoth(status, threads, first, 2 * d.stride(0), first + 1, 2 * d.stride(0), 2);
     return d;
+}
+
+GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
+    GrowthRatios ratios(status.lbound(), status.extent());
+    if (status.size() == 0) return ratios;
+    // The keep distances go straight into the ratios; only the drop
+    // distances need a plane of their own, and only until they are divided.
+    blitz::Array<float, 2> drop(status.lbound(), status.extent());
+    walkBoth(status, threads, &ratios(ratios.lbound(0), ratios.lbound(1)), ratios.stride(0),
+             &drop(drop.lbound(0), drop.lbound(1)), drop.stride(0), 1);
+    const utility::PixelBox box = utility::PixelBox::domainOf(ratios);
+    utility::forRowBands(box, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            float* k = &ratios(r, box.lower[1]);
+            const float* d = &drop(r, box.lower[1]);
+            for (int c = 0; c < box.cols(); ++c) {
+                const float sum = k[c] + d[c];
+                k[c] = sum > 0.0f ? k[c] / sum : 0.5f;
+            }
+        }
+    });
+    return ratios;
 }
 
 }  // namespace matting

@@ -273,11 +273,11 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             if (inside(r, c)) ratio = value;
         });
     }
-    // The keep and drop distances are read by the plain and membrane passes
-    // only, and they read the keep and drop bits, which no pass changes: a
-    // matting alone never holds them, and one before the others does not
-    // hold them beside its palettes.
-    KeepDropDistance distances;
+    // The growth ratios are read by the plain and membrane passes only, and
+    // they read the keep and drop bits, which no pass changes: a matting
+    // alone never holds them, and one before the others does not hold them
+    // beside its palettes.
+    GrowthRatios growth;
     ProgressRange growing = range.subRange(0.2f);
     bool grown = false;
 
@@ -288,12 +288,12 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     blitz::Array<Pixel, 2> analysisSource;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
         if (!grown) {
-            distances.reference(maskGrowStage(viewOf(status_, work_), seg_.workerThreads(), growing));
+            growth.reference(growthRatios(viewOf(status_, work_), seg_.workerThreads(), growing));
             grown = true;
         }
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
-        return generator_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, distances, mode, patch,
+        return generator_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, growth, mode, patch,
                                       sub);
     };
     int acc = 0;

@@ -35,7 +35,7 @@ using namespace maskcore;
 template <class D>
 int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
                               const StatusArray& status, const PixelBox& p, const AutoFillResult& fill,
-                              const Factor& k, const StatusArray& ratios, const KeepDropDistance& distances,
+                              const Factor& k, const StatusArray& ratios, const GrowthRatios& growth,
                               PassKind mode, const MaskRegion& patch, ProgressRange range) {
     const int threads = seg_.workerThreads();
     typedef typename D::Channel Channel;
@@ -83,7 +83,7 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
         col.nearest = col.t.nearest - p.lower[1];
     }
     const Plane<unsigned char> statusRows(status, p), ratioRows(ratios, p);
-    const Plane<ostrel::utility::Vec<float, 2>> distanceRows(distances, p);
+    const Plane<float> growthRows(growth, p);
     Plane<ostrel::utility::Vec<unsigned char, 3>> keepRows, dropRows;
     if (mode == PassKind::Membrane) {
         keepRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(keepColours, p);
@@ -178,18 +178,16 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
                 const float w = (1.0f - std::max((a - 0.33333334f) * 1.5f, 0.0f)) * r;
                 float alpha = 0.0f;
                 if (w != 1.0f) {
-                    const ostrel::utility::Vec<float, 2>* dLo = distanceRows.row(row.lo);
-                    const ostrel::utility::Vec<float, 2>* dHi = distanceRows.row(row.hi);
-                    const ptrdiff_t dc = distanceRows.colStride;
-                    auto growth = [](unsigned char s, const ostrel::utility::Vec<float, 2>& kd) {
+                    const float* gLo = growthRows.row(row.lo);
+                    const float* gHi = growthRows.row(row.hi);
+                    const ptrdiff_t gc = growthRows.colStride;
+                    auto at = [](unsigned char s, float ratio) {
                         if (s & ZE_KEEP) return 0.0f;
                         if (s & ZE_DROP) return 1.0f;
-                        const float sum = kd[0] + kd[1];
-                        return sum > 0.0f ? kd[0] / sum : 0.5f;
+                        return ratio;
                     };
-                    const float beta = interpolate(row, col.t, growth(hiLo, dHi[col.lo * dc]),
-                                                   growth(loLo, dLo[col.lo * dc]), growth(loHi, dLo[col.hi * dc]),
-                                                   growth(hiHi, dHi[col.hi * dc]));
+                    const float beta = interpolate(row, col.t, at(hiLo, gHi[col.lo * gc]), at(loLo, gLo[col.lo * gc]),
+                                                   at(loHi, gLo[col.hi * gc]), at(hiHi, gHi[col.hi * gc]));
                     alpha = ((6.0f * beta - 15.0f) * beta + 10.0f) * (beta * beta * beta) * (1.0f - w);
                 }
                 if (w != 0.0f) {
@@ -219,15 +217,15 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
 
 template int CutoutGenerator::maskCore<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const ImageAt<Depth8>&,
                                                const StatusArray&, const PixelBox&, const AutoFillResult&,
-                                               const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                               const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
                                                const MaskRegion&, ProgressRange);
 template int CutoutGenerator::maskCore<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const ImageAt<Depth16>&,
                                                 const StatusArray&, const PixelBox&, const AutoFillResult&,
-                                                const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                                const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
                                                 const MaskRegion&, ProgressRange);
 template int CutoutGenerator::maskCore<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const ImageAt<Depth15>&,
                                                 const StatusArray&, const PixelBox&, const AutoFillResult&,
-                                                const Factor&, const StatusArray&, const KeepDropDistance&, PassKind,
+                                                const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
                                                 const MaskRegion&, ProgressRange);
 
 }  // namespace matting
