@@ -1,6 +1,7 @@
 // The small helpers and stages of the cut-out: colour-vector arithmetic,
 // neighbour lists, the keep/drop distances and the colour propagation.
 #include "cutout/ChamferColour.h"
+#include "cutout/EdgeColourLookup.h"
 #include "cutout/EdgeColourPyramid.h"
 #include "cutout/MembraneColours.h"
 #include "cutout/ColourVector.h"
@@ -223,7 +224,7 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     EdgeColourPyramid levels;
     buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 2, levels, src, 4, ostrel::utility::ProgressRange());
     ASSERT_EQ(levels.size(), 1u);
-    EXPECT_EQ(levels[0](0, 0)[3], 1.0f);
+    EXPECT_EQ(levels.at(0, 0, 0)[3], 1.0f);
     const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(0.0f, 0.0f));
     ASSERT_GT(a[3], 0.0f);
     EXPECT_FLOAT_EQ(a[1] / a[3], 20.0f);
@@ -231,6 +232,60 @@ TEST(ColourEstimation, PyramidOfOneCellAndItsLookup) {
     EdgeColourPyramid none;
     buildEdgeColourPyramid(s, PixelBox(0, 0, 1, 1), 8, none, src, 4, ostrel::utility::ProgressRange());
     EXPECT_TRUE(none.empty());
+}
+
+// Every cell of every level holds the sums of the boundary pixels under it,
+// the finest read back from its bits, and the lookup object agrees with the
+// plain lookup at every pixel: over a box with an odd corner, at both
+// depths, on one and on eight threads.
+template <class T>
+void checkPyramidSums(int threads) {
+    const PixelBox box(3, 5, 140, 97);
+    blitz::Array<unsigned char, 2> s(150, 110);
+    blitz::Array<ostrel::utility::Colour<T>, 2> src(150, 110);
+    for (int r = 0; r < 150; ++r)
+        for (int c = 0; c < 110; ++c) {
+            const unsigned h = unsigned(r * 7919 + c * 104729 + (r / 9) * 31);
+            s(r, c) = ((r - 60) * (r - 60) + (c - 50) * (c - 50) < 900 || h % 13 == 0) ? 2 : 4;
+            src(r, c) = ostrel::utility::Colour<T>(T(h % 251 * (sizeof(T) > 1 ? 9 : 1)), T(h % 241), T(h % 7), T(0));
+        }
+    EdgeColourPyramid levels;
+    buildEdgeColourPyramid(s, box, 2, levels, src, threads, ostrel::utility::ProgressRange());
+    ASSERT_EQ(levels.size(), 8u);  // cells of 2 .. 256 pixels
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const int side = 2 << k;
+        for (int r = levels.lbound(k, 0); r <= levels.ubound(k, 0); ++r)
+            for (int c = levels.lbound(k, 1); c <= levels.ubound(k, 1); ++c) {
+                double expected[4] = {0, 0, 0, 0};
+                for (int y = std::max(r * side, box.lower[0]); y <= std::min(r * side + side - 1, box.upper[0]); ++y)
+                    for (int x = std::max(c * side, box.lower[1]); x <= std::min(c * side + side - 1, box.upper[1]);
+                         ++x) {
+                        if (!(s(y, x) & 2)) continue;
+                        const bool boundary = (y > box.lower[0] && !(s(y - 1, x) & 2)) ||
+                                              (x > box.lower[1] && !(s(y, x - 1) & 2)) ||
+                                              (y < box.upper[0] && !(s(y + 1, x) & 2)) ||
+                                              (x < box.upper[1] && !(s(y, x + 1) & 2));
+                        if (!boundary) continue;
+                        for (int j = 0; j < 3; ++j) expected[j] += double(src(y, x)[j]);
+                        expected[3] += 1.0;
+                    }
+                const ostrel::utility::Vec<float, 4> got = levels.at(k, r, c);
+                for (int j = 0; j < 4; ++j) ASSERT_EQ(double(got[j]), expected[j]) << k << ' ' << r << ' ' << c;
+            }
+    }
+    const EdgeColourLookup lookup(levels, box);
+    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
+            const ostrel::utility::Vec<float, 4> a = lookup.at(r, c), b = lookupEdgeColour(levels, Float2(float(r), float(c)));
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << r << ' ' << c;
+        }
+}
+
+TEST(EdgeColourPyramid, LookupsEqualThoseOfSumsAtEveryLevel) {
+    for (int threads : {1, 8}) {
+        checkPyramidSums<unsigned char>(threads);
+        checkPyramidSums<unsigned short>(threads);
+    }
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ private:
         int offset0, offset1;  // the two cells, stride applied
     };
     struct Level {
-        const Sums* cells;
+        const Sums* cells;  // null for the finest level
         float s3, s4;
     };
+    const EdgeColourPyramid* pyramid_ = nullptr;
+    utility::Point finestLower_;  // the finest level's first cell; its offsets are in cells
     std::vector<Level> levels_;
     std::vector<Axis> rows_, columns_;  // level by level
     utility::PixelBox box_;

@@ -12,6 +12,7 @@
 
 #include <blitz/array.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace ostrel {
@@ -19,7 +20,42 @@ namespace matting {
 
 // Level k: cells 2^(k+1) pixels wide holding (red sum, green sum, blue sum, count).
 typedef blitz::Array<utility::Vec<float, 4>, 2> EdgeColourLevel;
-typedef std::vector<EdgeColourLevel> EdgeColourPyramid;
+
+// The levels of one side. The finest level, by far the largest, is kept as
+// which pixels of each 2 x 2 cell are summed (bit 2 * row + column within the
+// cell); its sums are those pixels' colours read back from the source, which
+// must outlive the pyramid. Its sums are integers small enough for floats to
+// hold exactly, so reading them back gives the stored sums bit for bit.
+class EdgeColourPyramid {
+public:
+    typedef utility::Vec<float, 4> Sums;
+
+    // Levels held: 0 or 1 + the coarser ones.
+    size_t size() const { return finest_.size() == 0 ? 0 : 1 + coarser_.size(); }
+    bool empty() const { return size() == 0; }
+    // Cell bounds of level k.
+    int lbound(size_t k, int axis) const { return k == 0 ? finest_.lbound(axis) : coarser_[k - 1].lbound(axis); }
+    int ubound(size_t k, int axis) const { return k == 0 ? finest_.ubound(axis) : coarser_[k - 1].ubound(axis); }
+    // The sums of cell (r, c) of level k.
+    Sums at(size_t k, int r, int c) const { return k == 0 ? finestSums(r, c) : coarser_[k - 1](r, c); }
+    // Level k >= 1.
+    const EdgeColourLevel& coarser(size_t k) const { return coarser_[k - 1]; }
+    Sums finestSums(int r, int c) const { return finestSums_(*this, r, c); }
+
+private:
+    template <class C>
+    friend void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>&, utility::PixelBox, unsigned char,
+                                       EdgeColourPyramid&, const blitz::Array<utility::Colour<C>, 2>&, int,
+                                       utility::ProgressRange);
+    template <class C>
+    static Sums sumsOf(const EdgeColourPyramid& p, int r, int c);
+
+    blitz::Array<unsigned char, 2> finest_;
+    std::vector<EdgeColourLevel> coarser_;
+    const void* source_ = nullptr;  // pixel (0, 0) of the source's grid
+    ptrdiff_t sourceRowStride_ = 0, sourceColStride_ = 0;
+    Sums (*finestSums_)(const EdgeColourPyramid&, int, int) = nullptr;
+};
 
 // Sums the colours of the pixels of `box` that have `bit` and a 4-neighbour
 // inside `box` without it. Leaves `levels` unchanged when there is none.

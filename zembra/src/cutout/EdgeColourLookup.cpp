@@ -31,17 +31,26 @@ EdgeColourLookup::EdgeColourLookup(const EdgeColourPyramid& levels, const PixelB
     if (box.isEmpty()) return;
     rowCount_ = box.rows();
     columnCount_ = box.cols();
+    pyramid_ = &levels;
+    if (!levels.empty()) finestLower_ = utility::Point(levels.lbound(0, 0), levels.lbound(0, 1));
     levels_.reserve(levels.size());
     rows_.reserve(levels.size() * size_t(rowCount_));
     columns_.reserve(levels.size() * size_t(columnCount_));
     for (size_t k = 0; k < levels.size(); ++k) {
-        const EdgeColourLevel& level = levels[k];
         const float s = std::ldexp(1.0f, int(k) + 1);
-        levels_.push_back(Level{&level(level.lbound(0), level.lbound(1)), s * s * s, s * s * s * s});
+        int rowStride = 1, colStride = 1;
+        const Sums* cells = nullptr;
+        if (k > 0) {
+            const EdgeColourLevel& level = levels.coarser(k);
+            cells = &level(level.lbound(0), level.lbound(1));
+            rowStride = level.stride(0);
+            colStride = level.stride(1);
+        }
+        levels_.push_back(Level{cells, s * s * s, s * s * s * s});
         for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-            rows_.push_back(axisEntry<Axis>(float(r), s, level.lbound(0), level.ubound(0), level.stride(0)));
+            rows_.push_back(axisEntry<Axis>(float(r), s, levels.lbound(k, 0), levels.ubound(k, 0), rowStride));
         for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-            columns_.push_back(axisEntry<Axis>(float(c), s, level.lbound(1), level.ubound(1), level.stride(1)));
+            columns_.push_back(axisEntry<Axis>(float(c), s, levels.lbound(k, 1), levels.ubound(k, 1), colStride));
     }
 }
 
@@ -54,10 +63,20 @@ EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
         const Level& level = levels_[k];
         const float fr = row->fraction, fc = column->fraction;
         const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
-        const Sums& v00 = level.cells[row->offset0 + column->offset0];
-        const Sums& v10 = level.cells[row->offset1 + column->offset0];
-        const Sums& v01 = level.cells[row->offset0 + column->offset1];
-        const Sums& v11 = level.cells[row->offset1 + column->offset1];
+        Sums v00, v10, v01, v11;
+        if (level.cells) {
+            v00 = level.cells[row->offset0 + column->offset0];
+            v10 = level.cells[row->offset1 + column->offset0];
+            v01 = level.cells[row->offset0 + column->offset1];
+            v11 = level.cells[row->offset1 + column->offset1];
+        } else {
+            const int r0 = finestLower_[0] + row->offset0, r1 = finestLower_[0] + row->offset1;
+            const int c0 = finestLower_[1] + column->offset0, c1 = finestLower_[1] + column->offset1;
+            v00 = pyramid_->finestSums(r0, c0);
+            v10 = r1 == r0 ? v00 : pyramid_->finestSums(r1, c0);
+            v01 = c1 == c0 ? v00 : pyramid_->finestSums(r0, c1);
+            v11 = r1 == r0 ? v01 : (c1 == c0 ? v10 : pyramid_->finestSums(r1, c1));
+        }
         for (int j = 0; j < 4; ++j) {
             const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
             a[j] += sum / level.s4;

@@ -27,60 +27,110 @@ EdgeColourLevel makeLevel(const PixelBox& b) {
 }  // namespace
 
 template <class T>
+Sums EdgeColourPyramid::sumsOf(const EdgeColourPyramid& p, int r, int c) {
+    Sums cell(0.0f, 0.0f, 0.0f, 0.0f);
+    const unsigned bits = p.finest_(r, c);
+    if (bits == 0) return cell;
+    const utility::Colour<T>* origin = static_cast<const utility::Colour<T>*>(p.source_);
+    // The build's order: row by row, left to right.
+    for (int b = 0; b < 4; ++b) {
+        if (!(bits & (1u << b))) continue;
+        const utility::Colour<T>& src =
+            origin[ptrdiff_t(2 * r + (b >> 1)) * p.sourceRowStride_ + ptrdiff_t(2 * c + (b & 1)) * p.sourceColStride_];
+        cell[0] += float(src[0]);
+        cell[1] += float(src[1]);
+        cell[2] += float(src[2]);
+        cell[3] += 1.0f;
+    }
+    return cell;
+}
+
+template <class T>
 void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, PixelBox box, unsigned char bit,
                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<T>, 2>& source,
                             int threads, utility::ProgressRange range) {
     if (box.isEmpty()) return;
     PixelBox levelBox = halved(box);
-    EdgeColourLevel level = makeLevel(levelBox);
+    blitz::Array<unsigned char, 2> finest(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
+                                          blitz::Range(levelBox.lower[1], levelBox.upper[1]));
     // Bands of cell rows, each summing the two pixel rows of its cells (box
     // coordinates are never negative), so no two bands share a cell. Each
-    // band lists its cells in the order of the row by row scan; the lists
-    // joined in band order are that scan's order.
-    std::vector<std::vector<Point>> bandCells(size_t(utility::rowBandCount(levelBox)));
+    // band lists its cells with their sums in the order of the row by row
+    // scan; the lists joined in band order are that scan's order. Only one
+    // row of cells is summed at a time: the finest level keeps its bits.
+    struct Occupied {
+        Point cell;
+        Sums sums;
+    };
+    std::vector<std::vector<Occupied>> bandCells(size_t(utility::rowBandCount(levelBox)));
     const ptrdiff_t rowStep = status.stride(0), colStep = status.stride(1);
     utility::forRowBands(levelBox, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int band, int first, int last) {
-        std::vector<Point>& cells = bandCells[size_t(band)];
-        const int r0 = std::max(2 * first, box.lower[0]), r1 = std::min(2 * last + 1, box.upper[0]);
-        for (int r = r0; r <= r1; ++r) {
-            const unsigned char* s = &status(r, box.lower[1]);
-            Sums* cellRow = &level(r / 2, levelBox.lower[1]);
-            for (int c = box.lower[1]; c <= box.upper[1]; ++c, s += colStep) {
-                if (!(*s & bit)) continue;
-                const bool boundary = (r > box.lower[0] && !(s[-rowStep] & bit)) ||
-                                      (c > box.lower[1] && !(s[-colStep] & bit)) ||
-                                      (r < box.upper[0] && !(s[rowStep] & bit)) ||
-                                      (c < box.upper[1] && !(s[colStep] & bit));
-                if (!boundary) continue;
-                Sums& cell = cellRow[(c / 2 - levelBox.lower[1]) * level.stride(1)];
-                if (cell[3] == 0.0f) cells.push_back(Point(r / 2, c / 2));
-                const utility::Colour<T>& src = source(r, c);
-                cell[0] += float(src[0]);
-                cell[1] += float(src[1]);
-                cell[2] += float(src[2]);
-                cell[3] += 1.0f;
+        std::vector<Occupied>& cells = bandCells[size_t(band)];
+        std::vector<Sums> rowSums(size_t(levelBox.cols()), Sums(0.0f, 0.0f, 0.0f, 0.0f));
+        std::vector<int> hit;  // columns of rowSums in the order first reached
+        for (int cr = first; cr <= last; ++cr) {
+            unsigned char* bits = &finest(cr, levelBox.lower[1]);
+            std::fill(bits, bits + levelBox.cols(), (unsigned char)0);
+            const int r0 = std::max(2 * cr, box.lower[0]), r1 = std::min(2 * cr + 1, box.upper[0]);
+            for (int r = r0; r <= r1; ++r) {
+                const unsigned char* s = &status(r, box.lower[1]);
+                const unsigned rowBit = unsigned(r - 2 * cr) << 1;
+                for (int c = box.lower[1]; c <= box.upper[1]; ++c, s += colStep) {
+                    if (!(*s & bit)) continue;
+                    const bool boundary = (r > box.lower[0] && !(s[-rowStep] & bit)) ||
+                                          (c > box.lower[1] && !(s[-colStep] & bit)) ||
+                                          (r < box.upper[0] && !(s[rowStep] & bit)) ||
+                                          (c < box.upper[1] && !(s[colStep] & bit));
+                    if (!boundary) continue;
+                    const int i = c / 2 - levelBox.lower[1];
+                    Sums& cell = rowSums[size_t(i)];
+                    if (cell[3] == 0.0f) hit.push_back(i);
+                    const utility::Colour<T>& src = source(r, c);
+                    cell[0] += float(src[0]);
+                    cell[1] += float(src[1]);
+                    cell[2] += float(src[2]);
+                    cell[3] += 1.0f;
+                    bits[i] = (unsigned char)(bits[i] | (1u << (rowBit + unsigned(c - 2 * (c / 2)))));
+                }
             }
+            for (int i : hit) {
+                cells.push_back(Occupied{Point(cr, levelBox.lower[1] + i), rowSums[size_t(i)]});
+                rowSums[size_t(i)] = Sums(0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            hit.clear();
         }
     });
     std::vector<Point> occupied;
-    for (const std::vector<Point>& cells : bandCells) occupied.insert(occupied.end(), cells.begin(), cells.end());
+    std::vector<Sums> finestSums;
+    for (const std::vector<Occupied>& cells : bandCells)
+        for (const Occupied& o : cells) {
+            occupied.push_back(o.cell);
+            finestSums.push_back(o.sums);
+        }
+    std::vector<std::vector<Occupied>>().swap(bandCells);
     range.report(0.25f);
     if (occupied.empty()) return;
-    levels.push_back(level);
+    levels.finest_.reference(finest);
+    levels.coarser_.clear();
+    levels.source_ = source.dataZero();
+    levels.sourceRowStride_ = source.stride(0);
+    levels.sourceColStride_ = source.stride(1);
+    levels.finestSums_ = &EdgeColourPyramid::sumsOf<T>;
     utility::ProgressRange coarser = range.subRange(0.5f);
     float f = 1.0f;
     while (std::max(levelBox.rows(), levelBox.cols()) > 1) {
         const PixelBox nextBox = halved(levelBox);
         EdgeColourLevel next = makeLevel(nextBox);
         std::vector<Point> nextOccupied;
-        const EdgeColourLevel& current = levels.back();
-        for (const Point& cell : occupied) {
+        for (size_t i = 0; i < occupied.size(); ++i) {
+            const Point& cell = occupied[i];
             Sums& target = next(cell[0] / 2, cell[1] / 2);
             if (target[3] == 0.0f) nextOccupied.push_back(Point(cell[0] / 2, cell[1] / 2));
-            const Sums& from = current(cell);
+            const Sums& from = levels.coarser_.empty() ? finestSums[i] : levels.coarser_.back()(cell);
             for (int j = 0; j < 4; ++j) target[j] += from[j];
         }
-        levels.push_back(next);
+        if (levels.coarser_.empty()) std::vector<Sums>().swap(finestSums);
+        levels.coarser_.push_back(next);
         occupied.swap(nextOccupied);
         levelBox = nextBox;
         f *= 0.5f;
@@ -101,22 +151,22 @@ template void buildEdgeColourPyramid<unsigned short>(const blitz::Array<unsigned
 Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {
     Sums a(0.0f, 0.0f, 0.0f, 0.0f);
     for (size_t k = 0; k < levels.size(); ++k) {
-        const EdgeColourLevel& level = levels[k];
         const float s = std::ldexp(1.0f, int(k) + 1);
         const float h = s * 0.5f;
         const float inverse = 1.0f / s;
         const float fr = float(std::fmod(double(p[0]) + double(h), double(s))) * inverse;
         const float fc = float(std::fmod(double(p[1]) + double(h), double(s))) * inverse;
         auto limit = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
-        const int r0 = limit(utility::truncateTo<int>(p[0] / s - 0.5f), level.lbound(0), level.ubound(0));
-        const int c0 = limit(utility::truncateTo<int>(p[1] / s - 0.5f), level.lbound(1), level.ubound(1));
-        const int r1 = limit(utility::truncateTo<int>(p[0] / s + 0.5f), level.lbound(0), level.ubound(0));
-        const int c1 = limit(utility::truncateTo<int>(p[1] / s + 0.5f), level.lbound(1), level.ubound(1));
+        const int r0 = limit(utility::truncateTo<int>(p[0] / s - 0.5f), levels.lbound(k, 0), levels.ubound(k, 0));
+        const int c0 = limit(utility::truncateTo<int>(p[1] / s - 0.5f), levels.lbound(k, 1), levels.ubound(k, 1));
+        const int r1 = limit(utility::truncateTo<int>(p[0] / s + 0.5f), levels.lbound(k, 0), levels.ubound(k, 0));
+        const int c1 = limit(utility::truncateTo<int>(p[1] / s + 0.5f), levels.lbound(k, 1), levels.ubound(k, 1));
         const float s4 = s * s * s * s;
         const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
+        const Sums v00 = levels.at(k, r0, c0), v10 = levels.at(k, r1, c0), v01 = levels.at(k, r0, c1),
+                   v11 = levels.at(k, r1, c1);
         for (int j = 0; j < 4; ++j) {
-            const float sum = level(r0, c0)[j] * w00 + level(r1, c0)[j] * w10 + level(r0, c1)[j] * w01 +
-                              level(r1, c1)[j] * w11;
+            const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
             a[j] += sum / s4;
         }
         if (a[3] * (s * s * s) > 2.0f) break;
