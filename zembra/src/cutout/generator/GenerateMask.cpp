@@ -7,6 +7,7 @@
 #include "cutout/MaskGrowStage.h"
 #include "cutout/Matte.h"
 #include "utility/Convert.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
@@ -262,17 +263,23 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     }
     passesRan_ = true;
 
-    StatusArray ratios(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
-    ratios = ratioByte(blendRatio);
-    for (const MaskRegion& patch : list) {
-        const PixelBox box = intersectBoxes(work_, patch.box);
-        if (box.isEmpty()) continue;
-        const unsigned char value = ratioByte(patch.blendRatio);
-        const InsideMask inside(patch);
-        forEachPixel(ratios, box, seg_.workerThreads(), [&](unsigned char& ratio, int r, int c) {
-            if (inside(r, c)) ratio = value;
-        });
-    }
+    // The blend ratios are read by the plain and membrane passes only: a
+    // matting before them does not hold them beside its pyramids.
+    StatusArray ratios;
+    auto makeRatios = [&] {
+        ratios.resize(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
+        const unsigned char whole = ratioByte(blendRatio);
+        forEachPixel(ratios, work_, seg_.workerThreads(), [&](unsigned char& ratio, int, int) { ratio = whole; });
+        for (const MaskRegion& patch : list) {
+            const PixelBox box = intersectBoxes(work_, patch.box);
+            if (box.isEmpty()) continue;
+            const unsigned char value = ratioByte(patch.blendRatio);
+            const InsideMask inside(patch);
+            forEachPixel(ratios, box, seg_.workerThreads(), [&](unsigned char& ratio, int r, int c) {
+                if (inside(r, c)) ratio = value;
+            });
+        }
+    };
     // The growth ratios are read by the plain and membrane passes only, and
     // they read the keep and drop bits, which no pass changes: a matting
     // alone never holds them, and one before the others does not hold them
@@ -287,6 +294,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
+        if (ratios.size() == 0) makeRatios();
         if (!grown) {
             growth.reference(growthRatios(viewOf(status_, work_), seg_.workerThreads(), growing));
             grown = true;
@@ -319,11 +327,15 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             const PixelBox box = intersectBoxes(patch.box, work_);
             if (box.isEmpty()) continue;
             markPending(status_, box, seg_.workerThreads(), patch);
-            if (kind == PassKind::Matting)
+            if (kind == PassKind::Matting) {
                 acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.workerThreads(),
                                        range.subRange(0.5f * float(i + 1) / n));
-            else
+                // The matting's pages go back before the passes after it
+                // allocate theirs.
+                ostrel::utility::returnFreedPages();
+            } else {
                 acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
+            }
             settle(status_, box, seg_.workerThreads());
         }
     }
