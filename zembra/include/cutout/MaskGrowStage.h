@@ -26,7 +26,8 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int
 
 // Per pixel keep / (keep + drop) of those distances, 0.5 where both are 0,
 // without ever holding the pairs: what the plain and membrane passes read,
-// in half the bytes.
+// in half the bytes. The two walks run one after the other on the calling
+// thread; `threads` is not used.
 typedef blitz::Array<float, 2> GrowthRatios;
 GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 

@@ -1,7 +1,6 @@
 #include "cutout/MaskGrowStage.h"
 
 #include "utility/PixelBox.h"
-#include "utility/RowBands.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
 #include "utility/StatusBits.h"
@@ -19,9 +18,16 @@ using utility::PixelBox;
 
 namespace {
 
+// keep / (keep + drop), 0.5 where both are 0.
+inline float ratioOf(float keep, float drop) {
+    const float sum = keep + drop;
+    return sum > 0.0f ? keep / sum : 0.5f;
+}
+
 // One channel of the distances over rows x cols pixels into `d`, a float
 // plane that may be one component of the pairs (column stride 2), so the
-// two channels may run at once. The walk tests a byte plane with a border of one pixel
+// two channels may run at once. A dividing walk (the drop channel) finds
+// the keep distances in `d` and leaves the ratios there instead. The walk tests a byte plane with a border of one pixel
 // (0 unreached, 1 reached or blocked, 2 the channel's own status) rather
 // than the distances, and lists pixels by their index in that plane.
 template <class Index>
@@ -35,20 +41,22 @@ public:
     };
 
     ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, float* d,
-                ptrdiff_t dRowStride, ptrdiff_t dColStride, unsigned char bit)
+                ptrdiff_t dRowStride, ptrdiff_t dColStride, unsigned char bit, bool dividing = false)
         : status_(status), rowStride_(rowStride), colStride_(colStride), rows_(rows), cols_(cols),
-          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), dColStride_(dColStride), bit_(bit),
+          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), dColStride_(dColStride), bit_(bit), dividing_(dividing),
           plane_(size_t(rows + 2) * size_t(cols + 2), 1) {}
 
     void run() {
         seed();
         walk();
+        if (dividing_) divideTheRest();
     }
 
 private:
     void set(Index q, float value) {
         const Index r = q / width_ - 1, c = q % width_ - 1;
-        d_[ptrdiff_t(r) * dRowStride_ + ptrdiff_t(c) * dColStride_] = value;
+        float& d = d_[ptrdiff_t(r) * dRowStride_ + ptrdiff_t(c) * dColStride_];
+        d = dividing_ ? ratioOf(d, value) : value;
     }
 
     // Keep and Drop pixels start at 0, the others unreached; an unreached
@@ -61,7 +69,7 @@ private:
             unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
             for (int c = 0; c < cols_; ++c) {
                 const unsigned char v = s[c * colStride_];
-                d[c * dColStride_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
+                if (!dividing_) d[c * dColStride_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
                 p[c] = (v & bit_ & utility::kBaseStatusBits) ? 2 : ((v & utility::kKeepOrDrop) ? 1 : 0);
             }
         }
@@ -79,13 +87,29 @@ private:
                 const unsigned char* q = p + c;
                 if (q[-w] == 2 || q[-1] == 2 || q[w] == 2 || q[1] == 2) {
                     p[c] = 1;
-                    d_[ptrdiff_t(r) * dRowStride_ + c * dColStride_] = SideStep;
+                    set(first + c, SideStep);
                     sideSeeds.push_back(first + c);
                 } else if (q[-w - 1] == 2 || q[-w + 1] == 2 || q[w - 1] == 2 || q[w + 1] == 2) {
                     p[c] = 1;
-                    d_[ptrdiff_t(r) * dRowStride_ + c * dColStride_] = DiagonalStep;
+                    set(first + c, DiagonalStep);
                     diagonalSeeds.push_back(first + c);
                 }
+            }
+        }
+    }
+
+    // The pixels the walk never set: 0 at Keep and Drop pixels, unreached
+    // at the others.
+    void divideTheRest() {
+        for (int r = 0; r < rows_; ++r) {
+            const unsigned char* s = status_ + r * rowStride_;
+            float* d = d_ + ptrdiff_t(r) * dRowStride_;
+            const unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
+            for (int c = 0; c < cols_; ++c) {
+                if (s[c * colStride_] & utility::kKeepOrDrop)
+                    d[c * dColStride_] = ratioOf(d[c * dColStride_], 0.0f);
+                else if (p[c] == 0)
+                    d[c * dColStride_] = ratioOf(d[c * dColStride_], Unreached);
             }
         }
     }
@@ -158,6 +182,7 @@ private:
     float* d_;
     ptrdiff_t dRowStride_, dColStride_;
     unsigned char bit_;
+    bool dividing_;
     std::vector<unsigned char> plane_;
     std::vector<Bucket> buckets_;
     std::vector<std::vector<Index>> store_;
@@ -200,25 +225,28 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int
     return d;
 }
 
-GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
+GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int, utility::ProgressRange) {
     GrowthRatios ratios(status.lbound(), status.extent());
     if (status.size() == 0) return ratios;
-    // The keep distances go straight into the ratios; only the drop
-    // distances need a plane of their own, and only until they are divided.
-    blitz::Array<float, 2> drop(status.lbound(), status.extent());
-    walkBoth(status, threads, &ratios(ratios.lbound(0), ratios.lbound(1)), ratios.stride(0),
-             &drop(drop.lbound(0), drop.lbound(1)), drop.stride(0), 1);
-    const utility::PixelBox box = utility::PixelBox::domainOf(ratios);
-    utility::forRowBands(box, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r) {
-            float* k = &ratios(r, box.lower[1]);
-            const float* d = &drop(r, box.lower[1]);
-            for (int c = 0; c < box.cols(); ++c) {
-                const float sum = k[c] + d[c];
-                k[c] = sum > 0.0f ? k[c] / sum : 0.5f;
-            }
-        }
-    });
+    // The keep walk leaves its distances in the ratios and the drop walk,
+    // after it, divides them as it reaches each pixel: the drop distances
+    // never need a plane of their own, at the cost of the two walks no
+    // longer running at once.
+    const unsigned char* s = &status(status.lbound(0), status.lbound(1));
+    float* d = &ratios(ratios.lbound(0), ratios.lbound(1));
+    const bool narrow = (int64_t(status.extent(0)) + 2) * (int64_t(status.extent(1)) + 2) <=
+                        int64_t(std::numeric_limits<int32_t>::max());
+    for (const bool dividing : {false, true}) {
+        const unsigned char bit = dividing ? 4 : 2;
+        if (narrow)
+            ChannelWalk<int32_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), d,
+                                 ratios.stride(0), ratios.stride(1), bit, dividing)
+                .run();
+        else
+            ChannelWalk<int64_t>(s, status.stride(0), status.stride(1), status.extent(0), status.extent(1), d,
+                                 ratios.stride(0), ratios.stride(1), bit, dividing)
+                .run();
+    }
     return ratios;
 }
 
