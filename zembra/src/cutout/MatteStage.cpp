@@ -423,7 +423,13 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // The medians are taken in the opacity pass, at the pixels that read
     // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    Estimate edge = be_.copy();
+    Estimate edge = arrayOver<utility::Vec<T, 3>>(b_);
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const utility::Vec<T, 3>* from = &be_(r, b_.lower[1]);
+            std::copy(from, from + b_.cols(), &edge(r, b_.lower[1]));
+        }
+    });
     filtering.report(0.4f);
     keepEdge(edge);
     filtering.report(0.9f);
