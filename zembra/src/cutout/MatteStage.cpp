@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace ostrel {
 namespace matting {
@@ -148,33 +149,52 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                 out(r, c) = m && pending(lowerStatus(r, c));
             }
     });
-    // origin(r, c): the pixel (as an index in scan order) whose estimate
-    // Be(r, c) holds after keepEdge, which runs in the same scan order; a
-    // neighbour later in the scan still holds its own estimate. An earlier
-    // neighbour lies on this row or the one above, so two rows are kept.
-    // Indices in 64 bits: a box may hold more than 2^31 pixels.
-    const int64_t cols = b_.cols();
-    auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    std::vector<int64_t> above(static_cast<std::size_t>(cols)), here(static_cast<std::size_t>(cols));
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r) {
-        std::swap(above, here);
-        auto origin = [&](int i, int j) -> int64_t& {
-            return (i == r ? here : above)[std::size_t(j - b_.lower[1])];
-        };
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            const int64_t self = indexOf(r, c);
-            Point n;
-            if (!keepEdgeNeighbour(r, c, n)) {
-                origin(r, c) = self;
-                continue;
+    // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
+    // runs in scan order: the keep-edge neighbour n of p, unless n comes
+    // earlier in the scan and took one itself (chained), then origin(n). The
+    // pixels of the first kind go in row bands, marking their own rows and
+    // keeping the marks of a neighbour's row beyond the band; the chained
+    // follow in scan order, each after its neighbour. Read marks are only
+    // ever set, so the order of setting them does not matter.
+    auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
+    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    std::vector<std::vector<Point>> chained(bands), beyond(bands);
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                Point n, m;
+                if (!keepEdgeNeighbour(r, c, n)) continue;
+                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
+                    chained[std::size_t(band)].push_back(Point(r, c));
+                } else if (near(r, c) && pending(lowerStatus(n[0], n[1]))) {
+                    if (n[0] >= r0 && n[0] <= r1)
+                        out(n[0], n[1]) = 1;
+                    else
+                        beyond[std::size_t(band)].push_back(n);
+                }
             }
-            const int64_t from = indexOf(n[0], n[1]);
-            const int64_t o = from < self ? origin(n[0], n[1]) : from;
-            origin(r, c) = o;
-            const int orow = b_.lower[0] + int(o / cols), ocol = b_.lower[1] + int(o % cols);
-            if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
+    });
+    for (const std::vector<Point>& band : beyond)
+        for (const Point& n : band) out(n[0], n[1]) = 1;
+    // The origins of the chained pixels, by their index in scan order (64
+    // bits: a box may hold more than 2^31 pixels).
+    const int64_t cols = b_.cols();
+    auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * cols + (p[1] - b_.lower[1]); };
+    std::unordered_map<int64_t, Point> origins;
+    for (const std::vector<Point>& band : chained)
+        for (const Point& p : band) {
+            Point n, m;
+            keepEdgeNeighbour(p[0], p[1], n);
+            const auto found = origins.find(indexOf(n));
+            if (found != origins.end()) {
+                m = found->second;
+            } else {
+                // n is not chained, so its origin is its own neighbour.
+                keepEdgeNeighbour(n[0], n[1], m);
+            }
+            origins.emplace(indexOf(p), m);
+            if (near(p[0], p[1]) && pending(lowerStatus(m[0], m[1]))) out(m[0], m[1]) = 1;
         }
-    }
     return out;
 }
 
