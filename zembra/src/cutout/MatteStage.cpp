@@ -242,23 +242,30 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
-// The 3x3 per-channel median of e at (r, c), the box's edge pixels standing
-// in for those beyond it. It is what the rank filter of the depth gives for
-// a full 3x3 window at rank 0.5 over the image padded by replicateBorder:
-// with nine cells the rank position is exactly 5, so the fifth smallest
-// value, taken here directly at the pixels that read it.
+// The 3x3 per-channel medians of f and of b at (r, c), the box's edge
+// pixels standing in for those beyond it. Each is what the rank filter of
+// the depth gives for a full 3x3 window at rank 0.5 over the image padded
+// by replicateBorder: with nine cells the rank position is exactly 5, so
+// the fifth smallest value, taken here directly at the pixels that read
+// it. Both share the window, its rows and columns found once.
 template <class Depth>
-utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
+void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
+                                utility::Vec<T, 3>& bm) const {
     const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
     const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    utility::Vec<T, 3> out;
-    for (int k = 0; k < 3; ++k) {
-        T v[9];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) v[3 * i + j] = e(rows[i], cols[j])[k];
-        out[k] = medianOfNine(v);
-    }
-    return out;
+    auto one = [&](const Estimate& e, utility::Vec<T, 3>& out) {
+        const ptrdiff_t step = e.stride(1);
+        const utility::Vec<T, 3>* row[3] = {&e(rows[0], cols[1]), &e(rows[1], cols[1]), &e(rows[2], cols[1])};
+        const ptrdiff_t at[3] = {(cols[0] - c) * step, 0, (cols[2] - c) * step};
+        for (int k = 0; k < 3; ++k) {
+            T v[9];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) v[3 * i + j] = row[i][at[j]][k];
+            out[k] = medianOfNine(v);
+        }
+    };
+    one(f, fm);
+    one(b, bm);
 }
 
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
@@ -348,7 +355,9 @@ void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
                 }
                 float X[3], d[3], F[3];
                 for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-                mixedPair(median(fe_, r, c), median(edge, r, c), X, K, D, F, d);
+                utility::Vec<T, 3> fm, bm;
+                medians(fe_, edge, r, c, fm, bm);
+                mixedPair(fm, bm, X, K, D, F, d);
                 // The medians smooth noisy estimates, but on a textured
                 // background they can swap a pixel's well-fitting pair for
                 // one it lies far from, which leaves background partly
