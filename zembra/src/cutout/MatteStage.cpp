@@ -281,17 +281,23 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     return false;
 }
 
-// In scan order each keep pixel at the edge takes the background its
-// neighbour holds at that moment: the neighbour's own estimate, unless the
-// neighbour comes earlier in the scan and took one itself. Pixels of the
-// first kind are independent and go in row bands; the few of the second
-// follow in scan order, each after its neighbour.
+// be_ after the keep edge. In scan order each keep pixel at the edge takes
+// the background its neighbour holds at that moment: the neighbour's own
+// estimate, unless the neighbour comes earlier in the scan and took one
+// itself. Pixels of the first kind are independent and go in row bands,
+// each band copying its rows first; the few of the second follow in scan
+// order, each after its neighbour.
 template <class Depth>
-void MatteStage<Depth>::keepEdge(Estimate& be) const {
-    const Estimate own = be_;
+typename MatteStage<Depth>::Estimate MatteStage<Depth>::keepEdge() const {
+    const Estimate& own = be_;
+    Estimate be = arrayOver<utility::Vec<T, 3>>(b_);
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     std::vector<std::vector<Point>> chained(std::size_t(utility::rowBandCount(b_)));
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const utility::Vec<T, 3>* from = &own(r, b_.lower[1]);
+            std::copy(from, from + b_.cols(), &be(r, b_.lower[1]));
+        }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -308,6 +314,7 @@ void MatteStage<Depth>::keepEdge(Estimate& be) const {
             keepEdgeNeighbour(p[0], p[1], n);
             be(p[0], p[1]) = be(n[0], n[1]);
         }
+    return be;
 }
 
 // F' and d = G' - F' of step 7.5 for the estimates fe, be.
@@ -452,15 +459,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // The medians are taken in the opacity pass, at the pixels that read
     // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    Estimate edge = arrayOver<utility::Vec<T, 3>>(b_);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r) {
-            const utility::Vec<T, 3>* from = &be_(r, b_.lower[1]);
-            std::copy(from, from + b_.cols(), &edge(r, b_.lower[1]));
-        }
-    });
     filtering.report(0.4f);
-    keepEdge(edge);
+    const Estimate edge = keepEdge();
     filtering.report(0.9f);
     opacity(edge, range.subRange(0.95f));
     range.report(0.98f);
