@@ -280,6 +280,32 @@ TEST(MattingPyramid, ReadPixelsKeepTheirEstimatesWhileOtherCellsAreDropped) {
     EXPECT_TRUE(sameMembers(bare.back(), fg.back()));
 }
 
+// The cells a read pixel reaches are found from both rows of each cell, on
+// either side of the row bands the search is split into: below the top
+// only that pixel's cell of each level keeps its clusters.
+TEST(MattingPyramid, ReadCellsFollowEveryPixelRow) {
+    Fixture f(300, 9);
+    f.status = 128 | 2;
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 9; ++c)
+            f.image(r, c) = Colour<unsigned char>((unsigned char)r, (unsigned char)(c * 20), 9, 255);
+    for (int row : {0, 1, 127, 128, 129, 255, 256, 299}) {
+        blitz::Array<unsigned char, 2> read(300, 9);
+        read = 0;
+        read(row, 5) = 1;
+        const PalettePyramid<T8> p = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &read);
+        ASSERT_GT(p.size(), 2u);
+        for (std::size_t l = 0; l + 1 < p.size(); ++l) {
+            const int i = row >> (l + 1), j = 5 >> (l + 1);
+            const ostrel::utility::PixelBox& d = p[l].domain;
+            for (int a = d.lower[0]; a <= d.upper[0]; ++a)
+                for (int b = d.lower[1]; b <= d.upper[1]; ++b)
+                    EXPECT_EQ(p[l].at(a, b).isEmpty(), a != i || b != j) << "row " << row << " level " << l;
+        }
+        EXPECT_FALSE(p.back().at(0, 0).isEmpty()) << row;
+    }
+}
+
 // A remembered estimate is the one the pixel would get afresh, whichever
 // pixel left it: few shades make colours repeat under the same cells, many
 // make the slots change hands.

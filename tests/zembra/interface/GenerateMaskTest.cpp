@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace masktest;
@@ -256,6 +257,32 @@ TEST(GenerateMask, ChoicesPatchWithoutKeepOrDropLeavesItsPixelsToThePlainPass) {
         ASSERT_EQ(generate(f.a, withChoices.descriptor(0), f.in.descriptor(1), nullptr, nullptr, 0, &choices, 1),
                   ZE_OK);
         EXPECT_EQ(withChoices.pixels, plain.pixels) << x0;
+        EXPECT_FALSE(anyWorkingBit(f.a.status));
+    }
+}
+
+// The plain pass is left out only when the patches produced every pixel:
+// beside a hair patch over part of the image it still produces the rest.
+TEST(GenerateMask, ChoicesPatchLeavesThePixelsOutsideItToThePlainPass) {
+    ThreeBands f;
+    Buffer<uint8_t> plain(16, 16, 7);
+    ASSERT_EQ(generate(f.a, plain.descriptor(0), f.in.descriptor(1)), ZE_OK);
+    struct Case {
+        int x, y, w, h;
+    };
+    for (const Case& p : {Case{0, 4, 16, 8}, Case{3, 0, 10, 16}, Case{0, 0, 16, 16}}) {
+        Buffer<uint8_t> out(16, 16, 7);
+        const ZeMaskRegion choices = region(p.x, p.y, p.w, p.h, 1, 0.5f);
+        ASSERT_EQ(generate(f.a, out.descriptor(0), f.in.descriptor(1), nullptr, nullptr, 0, &choices, 1), ZE_OK);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                const uint8_t* o = out.at(x, y);
+                if (!inside) {
+                    EXPECT_TRUE(std::equal(o, o + 4, plain.at(x, y))) << p.x << " " << p.y << " at " << x << "," << y;
+                }
+                EXPECT_FALSE(o[0] == 7 && o[1] == 7 && o[2] == 7 && o[3] == 7) << p.x << " " << p.y;
+            }
         EXPECT_FALSE(anyWorkingBit(f.a.status));
     }
 }

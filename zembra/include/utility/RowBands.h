@@ -29,7 +29,8 @@ void forRowBands(const PixelBox& box, int threads, const ProgressRange& range, f
     dispenser.start(bands - 1, [part = ProgressRange(range.ui, from, to, 0.0f), bands](int item) mutable {
         if (item >= 0 && part.ui) part.report(float(bands - 1 - item) / float(bands));
     });
-    runWorkerPool(dispenser, threads, FirstItem::DrawnByWorker, [&] {
+    // A thread beyond the count of bands would only start and leave.
+    runWorkerPool(dispenser, std::min(threads, bands), FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int band = bands - 1 - item;
             const int r0 = box.lower[0] + bandRows * band;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace ostrel {
 namespace matting {
@@ -148,33 +149,52 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                 out(r, c) = m && pending(lowerStatus(r, c));
             }
     });
-    // origin(r, c): the pixel (as an index in scan order) whose estimate
-    // Be(r, c) holds after keepEdge, which runs in the same scan order; a
-    // neighbour later in the scan still holds its own estimate. An earlier
-    // neighbour lies on this row or the one above, so two rows are kept.
-    // Indices in 64 bits: a box may hold more than 2^31 pixels.
-    const int64_t cols = b_.cols();
-    auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    std::vector<int64_t> above(static_cast<std::size_t>(cols)), here(static_cast<std::size_t>(cols));
-    for (int r = b_.lower[0]; r <= b_.upper[0]; ++r) {
-        std::swap(above, here);
-        auto origin = [&](int i, int j) -> int64_t& {
-            return (i == r ? here : above)[std::size_t(j - b_.lower[1])];
-        };
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            const int64_t self = indexOf(r, c);
-            Point n;
-            if (!keepEdgeNeighbour(r, c, n)) {
-                origin(r, c) = self;
-                continue;
+    // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
+    // runs in scan order: the keep-edge neighbour n of p, unless n comes
+    // earlier in the scan and took one itself (chained), then origin(n). The
+    // pixels of the first kind go in row bands, marking their own rows and
+    // keeping the marks of a neighbour's row beyond the band; the chained
+    // follow in scan order, each after its neighbour. Read marks are only
+    // ever set, so the order of setting them does not matter.
+    auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
+    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    std::vector<std::vector<Point>> chained(bands), beyond(bands);
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                Point n, m;
+                if (!keepEdgeNeighbour(r, c, n)) continue;
+                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
+                    chained[std::size_t(band)].push_back(Point(r, c));
+                } else if (near(r, c) && pending(lowerStatus(n[0], n[1]))) {
+                    if (n[0] >= r0 && n[0] <= r1)
+                        out(n[0], n[1]) = 1;
+                    else
+                        beyond[std::size_t(band)].push_back(n);
+                }
             }
-            const int64_t from = indexOf(n[0], n[1]);
-            const int64_t o = from < self ? origin(n[0], n[1]) : from;
-            origin(r, c) = o;
-            const int orow = b_.lower[0] + int(o / cols), ocol = b_.lower[1] + int(o % cols);
-            if (near(r, c) && pending(lowerStatus(orow, ocol))) out(orow, ocol) = 1;
+    });
+    for (const std::vector<Point>& band : beyond)
+        for (const Point& n : band) out(n[0], n[1]) = 1;
+    // The origins of the chained pixels, by their index in scan order (64
+    // bits: a box may hold more than 2^31 pixels).
+    const int64_t cols = b_.cols();
+    auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * cols + (p[1] - b_.lower[1]); };
+    std::unordered_map<int64_t, Point> origins;
+    for (const std::vector<Point>& band : chained)
+        for (const Point& p : band) {
+            Point n, m;
+            keepEdgeNeighbour(p[0], p[1], n);
+            const auto found = origins.find(indexOf(n));
+            if (found != origins.end()) {
+                m = found->second;
+            } else {
+                // n is not chained, so its origin is its own neighbour.
+                keepEdgeNeighbour(n[0], n[1], m);
+            }
+            origins.emplace(indexOf(p), m);
+            if (near(p[0], p[1]) && pending(lowerStatus(m[0], m[1]))) out(m[0], m[1]) = 1;
         }
-    }
     return out;
 }
 
@@ -222,23 +242,30 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
-// The 3x3 per-channel median of e at (r, c), the box's edge pixels standing
-// in for those beyond it. It is what the rank filter of the depth gives for
-// a full 3x3 window at rank 0.5 over the image padded by replicateBorder:
-// with nine cells the rank position is exactly 5, so the fifth smallest
-// value, taken here directly at the pixels that read it.
+// The 3x3 per-channel medians of f and of b at (r, c), the box's edge
+// pixels standing in for those beyond it. Each is what the rank filter of
+// the depth gives for a full 3x3 window at rank 0.5 over the image padded
+// by replicateBorder: with nine cells the rank position is exactly 5, so
+// the fifth smallest value, taken here directly at the pixels that read
+// it. Both share the window, its rows and columns found once.
 template <class Depth>
-utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::median(const Estimate& e, int r, int c) const {
+void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
+                                utility::Vec<T, 3>& bm) const {
     const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
     const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    utility::Vec<T, 3> out;
-    for (int k = 0; k < 3; ++k) {
-        T v[9];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) v[3 * i + j] = e(rows[i], cols[j])[k];
-        out[k] = medianOfNine(v);
-    }
-    return out;
+    auto one = [&](const Estimate& e, utility::Vec<T, 3>& out) {
+        const ptrdiff_t step = e.stride(1);
+        const utility::Vec<T, 3>* row[3] = {&e(rows[0], cols[1]), &e(rows[1], cols[1]), &e(rows[2], cols[1])};
+        const ptrdiff_t at[3] = {(cols[0] - c) * step, 0, (cols[2] - c) * step};
+        for (int k = 0; k < 3; ++k) {
+            T v[9];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) v[3 * i + j] = row[i][at[j]][k];
+            out[k] = medianOfNine(v);
+        }
+    };
+    one(f, fm);
+    one(b, bm);
 }
 
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
@@ -254,17 +281,23 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     return false;
 }
 
-// In scan order each keep pixel at the edge takes the background its
-// neighbour holds at that moment: the neighbour's own estimate, unless the
-// neighbour comes earlier in the scan and took one itself. Pixels of the
-// first kind are independent and go in row bands; the few of the second
-// follow in scan order, each after its neighbour.
+// be_ after the keep edge. In scan order each keep pixel at the edge takes
+// the background its neighbour holds at that moment: the neighbour's own
+// estimate, unless the neighbour comes earlier in the scan and took one
+// itself. Pixels of the first kind are independent and go in row bands,
+// each band copying its rows first; the few of the second follow in scan
+// order, each after its neighbour.
 template <class Depth>
-void MatteStage<Depth>::keepEdge(Estimate& be) const {
-    const Estimate own = be_;
+typename MatteStage<Depth>::Estimate MatteStage<Depth>::keepEdge() const {
+    const Estimate& own = be_;
+    Estimate be = arrayOver<utility::Vec<T, 3>>(b_);
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     std::vector<std::vector<Point>> chained(std::size_t(utility::rowBandCount(b_)));
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const utility::Vec<T, 3>* from = &own(r, b_.lower[1]);
+            std::copy(from, from + b_.cols(), &be(r, b_.lower[1]));
+        }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -281,6 +314,7 @@ void MatteStage<Depth>::keepEdge(Estimate& be) const {
             keepEdgeNeighbour(p[0], p[1], n);
             be(p[0], p[1]) = be(n[0], n[1]);
         }
+    return be;
 }
 
 // F' and d = G' - F' of step 7.5 for the estimates fe, be.
@@ -328,7 +362,9 @@ void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
                 }
                 float X[3], d[3], F[3];
                 for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-                mixedPair(median(fe_, r, c), median(edge, r, c), X, K, D, F, d);
+                utility::Vec<T, 3> fm, bm;
+                medians(fe_, edge, r, c, fm, bm);
+                mixedPair(fm, bm, X, K, D, F, d);
                 // The medians smooth noisy estimates, but on a textured
                 // background they can swap a pixel's well-fitting pair for
                 // one it lies far from, which leaves background partly
@@ -423,9 +459,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // The medians are taken in the opacity pass, at the pixels that read
     // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    Estimate edge = be_.copy();
     filtering.report(0.4f);
-    keepEdge(edge);
+    const Estimate edge = keepEdge();
     filtering.report(0.9f);
     opacity(edge, range.subRange(0.95f));
     range.report(0.98f);

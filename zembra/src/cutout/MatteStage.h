@@ -60,9 +60,10 @@ private:
     blitz::Array<unsigned char, 2> estimatedPixels() const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                   const blitz::Array<unsigned char, 2>& wanted, utility::ProgressRange range);
-    utility::Vec<T, 3> median(const Estimate& e, int r, int c) const;
+    void medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
+                 utility::Vec<T, 3>& bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
-    void keepEdge(Estimate& be) const;
+    Estimate keepEdge() const;
     void opacity(const Estimate& edge, utility::ProgressRange range);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);

@@ -209,22 +209,33 @@ struct CellsRead {
     }
 };
 
-// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
-// estimate finds it as (r / 2, c / 2), as here.
-CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels) {
+// The cells of `domain` whose block (the places p of `from` with p / 2 the
+// cell) holds a place where isSet is true; the cell rows in bands, each
+// band writing its own rows.
+template <class IsSet>
+CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
     CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
-    for (int r = pixels.lbound(0); r <= pixels.ubound(0); ++r)
-        for (int c = pixels.lbound(1); c <= pixels.ubound(1); ++c)
-            if (pixels(r, c)) out.set(r / 2, c / 2);
+    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
+        for (int i = i0; i <= i1; ++i)
+            // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
+            for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
+                if (r / 2 != i) continue;
+                for (int c = from.lower[1]; c <= from.upper[1]; ++c)
+                    if (isSet(r, c)) out.set(i, c / 2);
+            }
+    });
     return out;
 }
 
-CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below) {
-    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
-    for (int i = below.domain.lower[0]; i <= below.domain.upper[0]; ++i)
-        for (int j = below.domain.lower[1]; j <= below.domain.upper[1]; ++j)
-            if (below.at(i, j)) out.set(i / 2, j / 2);
-    return out;
+// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
+// estimate finds it as (r / 2, c / 2), as here.
+CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels, int threads) {
+    return halvedCellsRead(domain, PixelBox::domainOf(pixels), threads,
+                           [&](int r, int c) { return pixels(r, c) != 0; });
+}
+
+CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below, int threads) {
+    return halvedCellsRead(domain, below.domain, threads, [&](int i, int j) { return below.at(i, j); });
 }
 
 // Empties the cells that no read pixel reaches, moving the clusters and
@@ -271,7 +282,7 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
     CellsRead cells;
     if (read) {
         const PixelBox domain = PixelBox::domainOf(image);
-        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read);
+        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read, threads);
         pyramid.push_back(baseLevel<Types>(image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); }));
     } else {
         pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
@@ -286,7 +297,7 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
                                        : buildCoarserLevel<Types>(pyramid.back(), t, threads);
         if (read) {
             if (pyramid.size() > 1) keepCellsRead(pyramid.back(), cells);
-            cells = coarserCellsRead(next.domain, cells);
+            cells = coarserCellsRead(next.domain, cells, threads);
         }
         pyramid.push_back(std::move(next));
         position += step;

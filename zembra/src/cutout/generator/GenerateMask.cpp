@@ -12,6 +12,7 @@
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <set>
@@ -86,11 +87,12 @@ void settle(StatusArray& status, const PixelBox& box, int threads) {
 }
 
 // Whether any pixel of `box` is not yet produced (has no bit 64).
-bool anyUnsettled(const StatusArray& status, const PixelBox& box) {
-    for (int r = box.lower[0]; r <= box.upper[0]; ++r)
-        for (int c = box.lower[1]; c <= box.upper[1]; ++c)
-            if (!(status(r, c) & ZE_MASK_DONE)) return true;
-    return false;
+bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
+    std::atomic<bool> found(false);
+    forEachPixel(status, box, threads, [&](unsigned char& s, int, int) {
+        if (!(s & ZE_MASK_DONE)) found.store(true, std::memory_order_relaxed);
+    });
+    return found.load();
 }
 
 // Serial (one thread) on the failure path, where no thread may be started.
@@ -306,13 +308,11 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     };
     int acc = 0;
     marks_ = true;
-    // With an active complex-hair patch the plain pass runs only for pixels
-    // the matting left; otherwise it covers the whole box as always.
-    const bool handedBack = kinds.count(PassKind::Matting) != 0 && kinds.count(PassKind::Plain) != 0 &&
-                            list.size() == 1 && list[0].active;
     for (PassKind kind : kinds) {
         if (kind == PassKind::Plain) {
-            if (handedBack && !anyUnsettled(status_, work_)) continue;
+            // It comes last and produces only the pixels the patches left;
+            // when they left none, it and its distances would be wasted.
+            if (kinds.size() > 1 && !anyUnsettled(status_, work_, seg_.workerThreads())) continue;
             const MaskRegion blank;
             forEachPixel(status_, work_, seg_.workerThreads(),
                          [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });

@@ -124,7 +124,8 @@ int CutoutGenerator::profileEdges(ImageAt<D> output, const ImageAt<D>& source, c
                                   const Factor& k, const EdgeLines& edges) {
     typedef typename D::Channel Channel;
     if (output.size() == 0) return 1;
-    ProfileArray profile = makeProfileArray(PixelBox::domainOf(output));
+    // Made at the first edge that draws: most calls have none.
+    ProfileArray profile;
     std::vector<Point> written;
     std::vector<int> sides(edges.size(), 0);
     bool anySide = false;
@@ -135,6 +136,7 @@ int CutoutGenerator::profileEdges(ImageAt<D> output, const ImageAt<D>& source, c
         if (n < 2) continue;
         sides[i] = keepSide(e, k, status);
         if (sides[i] == 0) continue;
+        if (!anySide) profile.reference(makeProfileArray(PixelBox::domainOf(output)));
         anySide = true;
         const float w = e.width, reach = reachOf(w);
         const int first = e.points.lbound(0);
