@@ -90,27 +90,39 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
 
 // The estimate is exact for the clamped cases; between them it is the
 // distance from the line, |X - B|² - (e·d)²/e·e, whose rounding stays far
-// below 1e-6·(|X - B|² + 1) in either lane type.
+// below 1e-6·(|X - B|² + 1) in either lane type. e·e and e·d are the exact
+// values of PairTerms, from the table.
 template <class R, class V>
 inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, const ScanSide<R>& b,
-                                                         std::uint16_t* pairs) {
+                                                         const PairTable<R>& t, std::uint16_t* pairs) {
     const int lanes = int(sizeof(V) / sizeof(R));
     const int n = b.n;
     const V inf = V{} + std::numeric_limits<R>::infinity(), count = V{} + R(n);
     alignas(32) R lower[kMaxScan][kMaxScan];
+    // The margin depends on b's colour only.
+    alignas(32) R margins[kMaxScan];
+    for (int j = 0; j < n; j += lanes) {
+        V dd;
+        std::memcpy(&dd, &b.far[j], sizeof dd);
+        const V margin = R(1e-6) * (dd + R(1));
+        std::memcpy(&margins[j], &margin, sizeof margin);
+    }
     V upper = inf;
     for (int i = 0; i < f.n; ++i) {
-        const Left<R> F(f, i);
-        const V xf = V{} + f.far[i];
+        const V xf = V{} + f.far[i], fx = V{} + f.cx[i];
         V lane = V{};
         for (int k = 0; k < lanes; ++k) lane[k] = R(k);
         for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
-            const PairTerms<R, V> t(F, b, j);
-            const V dd = t.dd, ee = t.ee, ed = t.ed;
+            V dd, bx, g, ee, margin;
+            std::memcpy(&dd, &b.far[j], sizeof dd);
+            std::memcpy(&bx, &b.cx[j], sizeof bx);
+            std::memcpy(&g, &t.g[i][j], sizeof g);
+            std::memcpy(&ee, &t.ee[i][j], sizeof ee);
+            std::memcpy(&margin, &margins[j], sizeof margin);
+            const V ed = (fx - bx) + g;
             const V safeEe = ee == R(0) ? V{} + R(1) : ee;
             const V middle = dd - ed * ed / safeEe;
             const V estimate = ((ee == R(0)) | (lane >= count)) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
-            const V margin = R(1e-6) * (dd + R(1));
             const V lo = estimate - margin, hi = estimate + margin;
             std::memcpy(&lower[i][j], &lo, sizeof lo);
             upper = hi < upper ? hi : upper;
@@ -157,16 +169,14 @@ ZEMBRA_AVX2_CLONE bool pairRow(const ScanSide<float>& f, int i,
     return rowBody<float, Floats>(f, i, b, bound, out);
 }
 
-ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f,
-                                                                             const ScanSide<double>& b,
-                                                                             std::uint16_t* pairs) {
-    return candidatesBody<double, Doubles>(f, b, pairs);
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b,
+                                            const PairTable<double>& t, std::uint16_t* pairs) {
+    return candidatesBody<double, Doubles>(f, b, t, pairs);
 }
 
-ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f,
-                                                                             const ScanSide<float>& b,
-                                                                             std::uint16_t* pairs) {
-    return candidatesBody<float, Floats>(f, b, pairs);
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b,
+                                            const PairTable<float>& t, std::uint16_t* pairs) {
+    return candidatesBody<float, Floats>(f, b, t, pairs);
 }
 
 }  // namespace matting
