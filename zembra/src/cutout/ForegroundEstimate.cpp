@@ -133,7 +133,7 @@ struct CellPair {
             }
         F.finishColours();
         B.finishColours();
-        table.fill(F, B);
+        fillPairTable(F, B, table);
     }
 };
 
@@ -220,47 +220,28 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     if (cf < 0) return best;
     const std::size_t nf = fg.clusterSize(cf), nb = bg.clusterSize(cb);
     if (nf > std::size_t(kMaxScan) || nb > std::size_t(kMaxScan)) return plainScan<Types>(fg, bg, X);
-    alignas(32) R row[kMaxScan];
     ScanSide<R> x, y;
-    for (std::size_t a = 0; a < nf; ++a) x.add(fg.member(cf, a));
+    double ax[kMaxScan], ay[kMaxScan];
+    for (std::size_t a = 0; a < nf; ++a) {
+        x.add(fg.member(cf, a));
+        ax[a] = fg.memberAffinity(cf, a);
+    }
     double topY = -std::numeric_limits<double>::infinity();
     for (std::size_t b = 0; b < nb; ++b) {
         y.add(bg.member(cb, b));
-        topY = std::max(topY, bg.memberAffinity(cb, b));
+        ay[b] = bg.memberAffinity(cb, b);
+        topY = std::max(topY, ay[b]);
     }
     x.finish(X);
     y.finish(X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);
-    for (int a = 0; a < x.n; ++a) {
-        const double ax = fg.memberAffinity(cf, std::size_t(a));
-        // total <= s2 whenever the score <= s2 - ax - topY - margin; with the
-        // float rounding of the score, whenever r2 >= bound2.
-        double bound2 = 0.0;
-        auto setBound = [&] {
-            const double limit =
-                double(s2) - (ax + topY) - 1e-6 * (1.0 + std::fabs(double(s2)) + std::fabs(ax) + std::fabs(topY));
-            bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
-        };
-        setBound();
-        if (!pairRow(x, a, y, bound2, row)) continue;
-        for (int b = 0; b < y.n; ++b) {
-            double r2 = double(row[b]);
-            if (!(r2 < bound2)) continue;
-            if (r2 < 0.0) {
-                r2 = middleDistance2(x, a, y, b, X);
-                if (!(r2 < bound2)) continue;
-            }
-            const float total = float((double(scoreOf(r2)) + ax) + bg.memberAffinity(cb, std::size_t(b)));
-            if (total > s2) {
-                s2 = total;
-                best.F = x.colour(a);
-                best.B = y.colour(b);
-                best.recorded = true;
-                setBound();
-            }
-        }
+    int a = -1, b = -1;
+    if (bestMemberPair(x, ax, y, ay, topY, X, s2, a, b)) {
+        best.F = x.colour(a);
+        best.B = y.colour(b);
+        best.recorded = true;
     }
     best.score = best.recorded ? s2 : kNoScore;
     return best;

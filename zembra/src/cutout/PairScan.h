@@ -64,35 +64,31 @@ struct ScanSide {
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
 
-// Writes to out[j] the squared distance that pairFitScoreOnly (F = f's
-// colour i, B = b's colour j) takes the root of, where a clamped case
-// decides it; infinity when F equals B (its score is not a number) or when
-// the pair provably cannot come below `bound`; and -1 where the division
-// is needed (middleDistance2). False when no pair can come below `bound`.
-bool pairRow(const ScanSide<double>& f, int i, const ScanSide<double>& b, double bound, double* out);
-bool pairRow(const ScanSide<float>& f, int i, const ScanSide<float>& b, double bound, float* out);
-
 // The terms of every pair of two sides' colours that do not depend on X,
 // as rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
-// b's colour j), exact like the columns. With them e·d = (F·X - B·X) +
-// (B·B - F·B), exact too, so a table serves every pixel of a cell pair.
+// b's colour j), exact like the columns, and the reciprocal of |F - B|²
+// (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
+// too, so a table serves every pixel of a cell pair.
 template <class R>
 struct PairTable {
     alignas(32) R g[kMaxScan][kMaxScan];
     alignas(32) R ee[kMaxScan][kMaxScan];
-    // f and b with their colours finished.
-    void fill(const ScanSide<R>& f, const ScanSide<R>& b) {
-        const int end = (b.n + ScanSide<R>::kLanes - 1) / ScanSide<R>::kLanes * ScanSide<R>::kLanes;
-        for (int i = 0; i < f.n; ++i) {
-            const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i], FF = f.cc[i];
-            for (int j = 0; j < end; ++j) {
-                const R fb = F0 * b.c[0][j] + F1 * b.c[1][j] + F2 * b.c[2][j];
-                g[i][j] = b.cc[j] - fb;
-                ee[i][j] = (FF - R(2) * fb) + b.cc[j];
-            }
-        }
-    }
+    alignas(32) R inverse[kMaxScan][kMaxScan];
 };
+
+// The scan of member pairs: the first pair (a, b) in scan order whose
+// total float((score + ax[a]) + ay[b]) is above s2 and above the totals
+// before it, with score the float of -sqrt(pairDistance2); s2 becomes its
+// total. topY is the largest of ay. False, leaving s2, a and b, when no
+// total is above s2.
+bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y, const double* ay,
+                    double topY, const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                    double topY, const RealColour& X, float& s2, int& a, int& b);
+
+// The table of f and b, their colours finished.
+void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
+void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
 
 // Every pair (i, j) of f's and b's colours whose squared distance may be
 // the smallest, as i * kMaxScan + j in scan order; returns their count. An
