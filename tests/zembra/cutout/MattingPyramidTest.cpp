@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -329,6 +330,55 @@ TEST(MattingPyramid, RememberedEstimatesEqualFreshOnes) {
         const float odd[3] = {120.5f, 80.0f, 90.0f};
         expectSameEstimate(estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f),
                            estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f, cache), 5, 40);
+    }
+}
+
+// The widening by plain scans of every pair at each level.
+ForegroundBackground plainWidening(int r, int c, const float X[3], const PalettePyramid<T8>& fg,
+                                   const PalettePyramid<T8>& bg, float threshold) {
+    const RealColour x{{X[0], X[1], X[2]}};
+    FoundPalette<T8> pf = findPalette<T8>(fg, r, c, 0), pb = findPalette<T8>(bg, r, c, 0);
+    const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
+    ColourPair best{x, x, -3.4028235e38f, false};
+    for (;;) {
+        const ColourPair pair = bestColourPairPlain<T8>(pf.palette, pb.palette, x);
+        if (pair.recorded && pair.score > best.score) best = pair;
+        if (pair.score > threshold || (pf.level == topF && pb.level == topB)) break;
+        pf = findPalette<T8>(fg, r, c, std::min(pf.level + 1, topF));
+        pb = findPalette<T8>(bg, r, c, std::min(pb.level + 1, topB));
+    }
+    ForegroundBackground out;
+    out.recorded = best.recorded;
+    for (int k = 0; k < 3; ++k) {
+        out.F[k] = float(best.F.c[k]);
+        out.B[k] = float(best.B.c[k]);
+    }
+    out.alpha = alphaFromPair(out.F, out.B, X);
+    return out;
+}
+
+// One cache serves the pixels in scan order and in shuffled orders: what it
+// keeps of a cell pair, or of a colour, must not depend on which pixel left
+// it. Many cells and shades make the slots change hands often.
+TEST(MattingPyramid, EstimatesAreThoseOfThePlainWideningInAnyPixelOrder) {
+    for (int shades : {3, 40}) {
+        BandFixture f(64, 120, shades, 5);
+        const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
+        const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
+        std::vector<std::pair<int, int>> pixels;
+        for (int r = 0; r < f.image.rows(); ++r)
+            for (int c = 0; c < f.image.cols(); ++c) pixels.emplace_back(r, c);
+        EstimateCache cache;
+        std::mt19937 random{unsigned(shades)};
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass > 0) std::shuffle(pixels.begin(), pixels.end(), random);
+            for (const auto& [r, c] : pixels) {
+                const Colour<unsigned char>& p = f.image(r, c);
+                const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                expectSameEstimate(plainWidening(r, c, X, fg, bg, -0.01f),
+                                   estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f, cache), r, c);
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cutout/PalettePyramid.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ostrel {
@@ -85,6 +86,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
 class EstimateCache {
 public:
     EstimateCache();
+    ~EstimateCache();
     // F and B are whole colours (members of the palettes, or the pixel's
     // own), so they are kept as such.
     struct Slot {
@@ -95,9 +97,15 @@ public:
     // The slot for the key, and whether it holds the key's estimate.
     Slot& find(const std::uint64_t key[2], bool& hit);
 
+    // What the pair scan of a keep cell and a drop cell works out before it
+    // reads the pixel's colour, for the cell pairs met last.
+    class CellPairs;
+    CellPairs& cellPairs() { return *pairs_; }
+
 private:
     static const int kBits = 15;
     std::vector<Slot> slots_;
+    std::unique_ptr<CellPairs> pairs_;
 };
 
 // The same estimate, remembered in `cache` for later pixels of its kind.

@@ -110,31 +110,102 @@ bool wholeColour(const RealColour& X) {
 
 inline float scoreOf(double distance2) { return float(-std::sqrt(distance2)); }
 
+// The representatives of a keep cell and a drop cell as scan sides, with
+// their pair table: all of the scan's first stage that does not depend on
+// the pixel's colour.
+template <class R>
+struct CellPair {
+    ScanSide<R> F, B;  // c·X and |X - c|² of the last colour scanned
+    std::uint8_t fIndex[kMaxScan], bIndex[kMaxScan];
+    PairTable<R> table;
+    template <class P>
+    void fill(const P& fg, const P& bg) {
+        F.n = B.n = 0;
+        for (int i = 0; i < fg.clusterCount(); ++i)
+            if (fg.clusterSize(i) != 0) {
+                fIndex[F.n] = std::uint8_t(i);
+                F.add(fg.representative(i));
+            }
+        for (int j = 0; j < bg.clusterCount(); ++j)
+            if (bg.clusterSize(j) != 0) {
+                bIndex[B.n] = std::uint8_t(j);
+                B.add(bg.representative(j));
+            }
+        F.finishColours();
+        B.finishColours();
+        fillPairTable(F, B, table);
+    }
+};
+
+// Direct mapped, allocated at the first use: a thread's pixels come in
+// compact patches, whose coarse cells recur from pixel to pixel.
+template <class R>
+class CellPairSlots {
+public:
+    CellPair<R>& find(const std::uint64_t key[2], bool& hit) {
+        if (!slots_) {
+            slots_.reset(new CellPair<R>[kSlots]);
+            keys_.assign(2 * kSlots, ~std::uint64_t(0));
+        }
+        std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        const std::size_t k = std::size_t(h >> (64 - kBits));
+        hit = keys_[2 * k] == key[0] && keys_[2 * k + 1] == key[1];
+        keys_[2 * k] = key[0];
+        keys_[2 * k + 1] = key[1];
+        return slots_[k];
+    }
+
+private:
+    static const int kBits = 6;
+    static const int kSlots = 1 << kBits;
+    std::unique_ptr<CellPair<R>[]> slots_;
+    std::vector<std::uint64_t> keys_;
+};
+
+}  // namespace
+
+class EstimateCache::CellPairs {
+public:
+    CellPairSlots<float> floats;
+    CellPairSlots<double> doubles;
+    template <class R>
+    CellPairSlots<R>& slots();
+};
+
+template <>
+CellPairSlots<float>& EstimateCache::CellPairs::slots<float>() {
+    return floats;
+}
+template <>
+CellPairSlots<double>& EstimateCache::CellPairs::slots<double>() {
+    return doubles;
+}
+
+namespace {
+
+// The cells of a pair scan, for the cell pairs' cache: where their clusters
+// begin in their levels, and the levels.
+struct CellKey {
+    std::uint64_t key[2];
+};
+
 // The plain scan's result, with less work: the per-colour products are
-// formed once per call, and a pair is skipped when its squared distance
-// shows that it cannot beat the best score so far (the score falls as the
-// distance grows, and affinities are added with a safety margin).
+// formed once per call (the representatives' pair terms once per cell pair,
+// from `cell`), and a pair is skipped when its squared distance shows that
+// it cannot beat the best score so far (the score falls as the distance
+// grows, and affinities are added with a safety margin).
 template <class R, class Types, class P>
-ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor) {
+ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor, CellPair<R>& cell) {
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
-    ScanSide<R> F, B;
-    int fIndex[kMaxScan], bIndex[kMaxScan];
-    for (int i = 0; i < fg.clusterCount(); ++i)
-        if (fg.clusterSize(i) != 0) {
-            fIndex[F.n] = i;
-            F.add(fg.representative(i));
-        }
-    for (int j = 0; j < bg.clusterCount(); ++j)
-        if (bg.clusterSize(j) != 0) {
-            bIndex[B.n] = j;
-            B.add(bg.representative(j));
-        }
-    F.finish(X);
-    B.finish(X);
+    ScanSide<R>& F = cell.F;
+    ScanSide<R>& B = cell.B;
+    F.setPixel(X);
+    B.setPixel(X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
     std::uint16_t candidates[kMaxScan * kMaxScan];
-    const int found = closestPairCandidates(F, B, candidates);
+    const int found = closestPairCandidates(F, B, cell.table, candidates);
     float s1 = kNoScore;
     int cf = -1, cb = -1;
     for (int k = 0; k < found; ++k) {
@@ -142,54 +213,35 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor)
         const float score = scoreOf(pairDistance2(F, i, B, j, X));
         if (score > s1) {
             s1 = score;
-            cf = fIndex[i];
-            cb = bIndex[j];
+            cf = cell.fIndex[i];
+            cb = cell.bIndex[j];
         }
     }
     if (cf < 0) return best;
     const std::size_t nf = fg.clusterSize(cf), nb = bg.clusterSize(cb);
     if (nf > std::size_t(kMaxScan) || nb > std::size_t(kMaxScan)) return plainScan<Types>(fg, bg, X);
-    alignas(32) R row[kMaxScan];
     ScanSide<R> x, y;
-    for (std::size_t a = 0; a < nf; ++a) x.add(fg.member(cf, a));
+    double ax[kMaxScan], ay[kMaxScan];
+    for (std::size_t a = 0; a < nf; ++a) {
+        x.add(fg.member(cf, a));
+        ax[a] = fg.memberAffinity(cf, a);
+    }
     double topY = -std::numeric_limits<double>::infinity();
     for (std::size_t b = 0; b < nb; ++b) {
         y.add(bg.member(cb, b));
-        topY = std::max(topY, bg.memberAffinity(cb, b));
+        ay[b] = bg.memberAffinity(cb, b);
+        topY = std::max(topY, ay[b]);
     }
     x.finish(X);
     y.finish(X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);
-    for (int a = 0; a < x.n; ++a) {
-        const double ax = fg.memberAffinity(cf, std::size_t(a));
-        // total <= s2 whenever the score <= s2 - ax - topY - margin; with the
-        // float rounding of the score, whenever r2 >= bound2.
-        double bound2 = 0.0;
-        auto setBound = [&] {
-            const double limit =
-                double(s2) - (ax + topY) - 1e-6 * (1.0 + std::fabs(double(s2)) + std::fabs(ax) + std::fabs(topY));
-            bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
-        };
-        setBound();
-        if (!pairRow(x, a, y, bound2, row)) continue;
-        for (int b = 0; b < y.n; ++b) {
-            double r2 = double(row[b]);
-            if (!(r2 < bound2)) continue;
-            if (r2 < 0.0) {
-                r2 = middleDistance2(x, a, y, b, X);
-                if (!(r2 < bound2)) continue;
-            }
-            const float total = float((double(scoreOf(r2)) + ax) + bg.memberAffinity(cb, std::size_t(b)));
-            if (total > s2) {
-                s2 = total;
-                best.F = x.colour(a);
-                best.B = y.colour(b);
-                best.recorded = true;
-                setBound();
-            }
-        }
+    int a = -1, b = -1;
+    if (bestMemberPair(x, ax, y, ay, topY, X, s2, a, b)) {
+        best.F = x.colour(a);
+        best.B = y.colour(b);
+        best.recorded = true;
     }
     best.score = best.recorded ? s2 : kNoScore;
     return best;
@@ -197,13 +249,32 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor)
 
 // 8-bit colours take float lanes, twice as many per vector; their sums of
 // products stay exact in single precision while X is within ±1023.
+template <class R, class Types, class P>
+ColourPair scanPairsIn(const P& fg, const P& bg, const RealColour& X, float floor, EstimateCache::CellPairs* cells,
+                       const CellKey* key) {
+    if (!cells) {
+        CellPair<R> cell;
+        cell.fill(fg, bg);
+        return scanPairs<R, Types>(fg, bg, X, floor, cell);
+    }
+    bool hit;
+    CellPair<R>& cell = cells->slots<R>().find(key->key, hit);
+    if (!hit) cell.fill(fg, bg);
+    return scanPairs<R, Types>(fg, bg, X, floor, cell);
+}
+
+// 8-bit colours take float lanes, twice as many per vector; their sums of
+// products stay exact in single precision while X is within ±1023. With
+// `cells`, the pair terms of the cells `key` names are taken from there.
 template <class Types, class P>
-ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor) {
+ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor,
+                     EstimateCache::CellPairs* cells = nullptr, const CellKey* key = nullptr) {
     if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || !wholeColour(X))
         return plainScan<Types>(fg, bg, X);
     const bool small = sizeof(typename Types::Component) == 1 && std::fabs(X.c[0]) <= 1023.0 &&
                        std::fabs(X.c[1]) <= 1023.0 && std::fabs(X.c[2]) <= 1023.0;
-    return small ? scanPairs<float, Types>(fg, bg, X, floor) : scanPairs<double, Types>(fg, bg, X, floor);
+    return small ? scanPairsIn<float, Types>(fg, bg, X, floor, cells, key)
+                 : scanPairsIn<double, Types>(fg, bg, X, floor, cells, key);
 }
 
 }  // namespace
@@ -255,14 +326,16 @@ namespace {
 template <class Types>
 ForegroundBackground estimateFrom(int row, int column, const float X[3], const PalettePyramid<Types>& fg,
                                   const PalettePyramid<Types>& bg, FoundPalette<Types> pf, FoundPalette<Types> pb,
-                                  float threshold) {
+                                  float threshold, EstimateCache::CellPairs* cells = nullptr) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     for (;;) {
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
-        const ColourPair pair = bestColourPairAbove<Types>(pf.palette, pb.palette, x, best.score);
+        const CellKey key{{std::uint64_t(pf.palette.firstCluster()) | std::uint64_t(pb.palette.firstCluster()) << 32,
+                           std::uint64_t(std::uint32_t(pf.level)) | std::uint64_t(std::uint32_t(pb.level)) << 32}};
+        const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, cells, &key);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;
@@ -303,9 +376,11 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
 }
 
-EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits) {
+EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits), pairs_(new CellPairs) {
     for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
 }
+
+EstimateCache::~EstimateCache() = default;
 
 EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
     std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
@@ -327,10 +402,11 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
     for (int k = 0; k < 3; ++k) {
         if (!(X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k])))
-            return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+            return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
         key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
-    if (pf.level > 254 || pb.level > 254) return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+    if (pf.level > 254 || pb.level > 254)
+        return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
     key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
     bool hit;
     EstimateCache::Slot& slot = cache.find(key, hit);
@@ -344,7 +420,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         e.alpha = alphaFromPair(e.F, e.B, X);
         return e;
     }
-    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
     for (int k = 0; k < 3; ++k)
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))

@@ -54,6 +54,11 @@ inline __attribute__((always_inline)) bool anyLane(const M& mask) {
     return (words[0] | words[1] | words[2] | words[3]) != 0;
 }
 
+// Writes to out[j] the squared distance that pairFitScoreOnly (F = f's
+// colour i, B = b's colour j) takes the root of, where a clamped case
+// decides it; infinity when F equals B (its score is not a number) or when
+// the pair provably cannot come below `bound`; and -1 where the division
+// is needed (middleDistance2). False when no pair can come below `bound`.
 template <class R, class V>
 inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, const ScanSide<R>& b, double bound,
                                                    R* out) {
@@ -88,29 +93,105 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
     return anyLane(hit);
 }
 
+template <class R, class V>
+inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    for (int i = 0; i < f.n; ++i) {
+        const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i], FF = f.cc[i];
+        for (int j = 0; j < b.n; j += lanes) {
+            V B0, B1, B2, bb;
+            std::memcpy(&B0, &b.c[0][j], sizeof B0);
+            std::memcpy(&B1, &b.c[1][j], sizeof B1);
+            std::memcpy(&B2, &b.c[2][j], sizeof B2);
+            std::memcpy(&bb, &b.cc[j], sizeof bb);
+            const V fb = F0 * B0 + F1 * B1 + F2 * B2;
+            const V g = bb - fb, ee = (FF - R(2) * fb) + bb;
+            const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
+            std::memcpy(&t.g[i][j], &g, sizeof g);
+            std::memcpy(&t.ee[i][j], &ee, sizeof ee);
+            std::memcpy(&t.inverse[i][j], &inverse, sizeof inverse);
+        }
+    }
+}
+
+// Rows of member pairs, each with the bound its first member's affinity
+// and the best total so far set: a pair is skipped when its squared
+// distance shows that it cannot beat the best total (the score falls as the
+// distance grows, and affinities are added with a safety margin).
+template <class R, class V>
+inline __attribute__((always_inline)) bool memberBody(const ScanSide<R>& x, const double* ax, const ScanSide<R>& y,
+                                                      const double* ay, double topY, const RealColour& X,
+                                                      float& s2, int& bestA, int& bestB) {
+    alignas(32) R row[kMaxScan];
+    bool found = false;
+    for (int a = 0; a < x.n; ++a) {
+        // total <= s2 whenever the score <= s2 - ax - topY - margin; with the
+        // float rounding of the score, whenever r2 >= bound2.
+        double bound2 = 0.0;
+        auto setBound = [&] {
+            const double limit = double(s2) - (ax[a] + topY) -
+                                 1e-6 * (1.0 + std::fabs(double(s2)) + std::fabs(ax[a]) + std::fabs(topY));
+            bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
+        };
+        setBound();
+        if (!rowBody<R, V>(x, a, y, bound2, row)) continue;
+        for (int b = 0; b < y.n; ++b) {
+            double r2 = double(row[b]);
+            if (!(r2 < bound2)) continue;
+            if (r2 < 0.0) {
+                r2 = middleDistance2(x, a, y, b, X);
+                if (!(r2 < bound2)) continue;
+            }
+            const float total = float((double(float(-std::sqrt(r2))) + ax[a]) + ay[b]);
+            if (total > s2) {
+                s2 = total;
+                bestA = a;
+                bestB = b;
+                found = true;
+                setBound();
+            }
+        }
+    }
+    return found;
+}
+
 // The estimate is exact for the clamped cases; between them it is the
-// distance from the line, |X - B|² - (e·d)²/e·e, whose rounding stays far
-// below 1e-6·(|X - B|² + 1) in either lane type.
+// distance from the line, |X - B|² - (e·d)²·(1/e·e), whose rounding stays
+// far below 1e-6·(|X - B|² + 1) in either lane type: (e·d)² <= |X - B|²·e·e,
+// so the four roundings (the reciprocal's included) are within 5e-7·|X - B|²
+// even for floats. e·e and e·d are the exact values of PairTerms, from the
+// table.
 template <class R, class V>
 inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, const ScanSide<R>& b,
-                                                         std::uint16_t* pairs) {
+                                                         const PairTable<R>& t, std::uint16_t* pairs) {
     const int lanes = int(sizeof(V) / sizeof(R));
     const int n = b.n;
     const V inf = V{} + std::numeric_limits<R>::infinity(), count = V{} + R(n);
     alignas(32) R lower[kMaxScan][kMaxScan];
+    // The margin depends on b's colour only.
+    alignas(32) R margins[kMaxScan];
+    for (int j = 0; j < n; j += lanes) {
+        V dd;
+        std::memcpy(&dd, &b.far[j], sizeof dd);
+        const V margin = R(1e-6) * (dd + R(1));
+        std::memcpy(&margins[j], &margin, sizeof margin);
+    }
     V upper = inf;
     for (int i = 0; i < f.n; ++i) {
-        const Left<R> F(f, i);
-        const V xf = V{} + f.far[i];
+        const V xf = V{} + f.far[i], fx = V{} + f.cx[i];
         V lane = V{};
         for (int k = 0; k < lanes; ++k) lane[k] = R(k);
         for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
-            const PairTerms<R, V> t(F, b, j);
-            const V dd = t.dd, ee = t.ee, ed = t.ed;
-            const V safeEe = ee == R(0) ? V{} + R(1) : ee;
-            const V middle = dd - ed * ed / safeEe;
+            V dd, bx, g, ee, inverse, margin;
+            std::memcpy(&dd, &b.far[j], sizeof dd);
+            std::memcpy(&bx, &b.cx[j], sizeof bx);
+            std::memcpy(&g, &t.g[i][j], sizeof g);
+            std::memcpy(&ee, &t.ee[i][j], sizeof ee);
+            std::memcpy(&inverse, &t.inverse[i][j], sizeof inverse);
+            std::memcpy(&margin, &margins[j], sizeof margin);
+            const V ed = (fx - bx) + g;
+            const V middle = dd - ed * ed * inverse;
             const V estimate = ((ee == R(0)) | (lane >= count)) ? inf : (ed <= R(0) ? dd : (ed >= ee ? xf : middle));
-            const V margin = R(1e-6) * (dd + R(1));
             const V lo = estimate - margin, hi = estimate + margin;
             std::memcpy(&lower[i][j], &lo, sizeof lo);
             upper = hi < upper ? hi : upper;
@@ -146,27 +227,34 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
 #define ZEMBRA_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #endif
 
-ZEMBRA_AVX2_CLONE bool pairRow(const ScanSide<double>& f, int i,
-                                                                const ScanSide<double>& b, double bound,
-                                                                double* out) {
-    return rowBody<double, Doubles>(f, i, b, bound, out);
+ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t) {
+    fillBody<double, Doubles>(f, b, t);
 }
 
-ZEMBRA_AVX2_CLONE bool pairRow(const ScanSide<float>& f, int i,
-                                                                const ScanSide<float>& b, double bound, float* out) {
-    return rowBody<float, Floats>(f, i, b, bound, out);
+ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
+    fillBody<float, Floats>(f, b, t);
 }
 
-ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f,
-                                                                             const ScanSide<double>& b,
-                                                                             std::uint16_t* pairs) {
-    return candidatesBody<double, Doubles>(f, b, pairs);
+ZEMBRA_AVX2_CLONE bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y,
+                                      const double* ay, double topY, const RealColour& X, float& s2, int& a,
+                                      int& b) {
+    return memberBody<double, Doubles>(x, ax, y, ay, topY, X, s2, a, b);
 }
 
-ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f,
-                                                                             const ScanSide<float>& b,
-                                                                             std::uint16_t* pairs) {
-    return candidatesBody<float, Floats>(f, b, pairs);
+ZEMBRA_AVX2_CLONE bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y,
+                                      const double* ay, double topY, const RealColour& X, float& s2, int& a,
+                                      int& b) {
+    return memberBody<float, Floats>(x, ax, y, ay, topY, X, s2, a, b);
+}
+
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b,
+                                            const PairTable<double>& t, std::uint16_t* pairs) {
+    return candidatesBody<double, Doubles>(f, b, t, pairs);
+}
+
+ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b,
+                                            const PairTable<float>& t, std::uint16_t* pairs) {
+    return candidatesBody<float, Floats>(f, b, t, pairs);
 }
 
 }  // namespace matting

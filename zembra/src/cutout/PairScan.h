@@ -36,32 +36,59 @@ struct ScanSide {
         c[2][n] = R(v[2]);
         ++n;
     }
-    // The products with X, for every lane up to a whole vector (lanes past
-    // n are never read).
-    void finish(const RealColour& X) {
+    // Zero lanes up to a whole vector (lanes past n are never read) and
+    // c·c: what does not depend on X.
+    void finishColours() {
         const int end = (n + kLanes - 1) / kLanes * kLanes;
         for (int k = n; k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
+        for (int k0 = 0; k0 < end; k0 += kLanes)
+            for (int k = k0; k < k0 + kLanes; ++k) cc[k] = c[0][k] * c[0][k] + c[1][k] * c[1][k] + c[2][k] * c[2][k];
+    }
+    // The products with X, for every lane up to a whole vector.
+    void setPixel(const RealColour& X) {
+        const int end = (n + kLanes - 1) / kLanes * kLanes;
         const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
         // Whole vectors: a fixed inner count lets the compiler use lanes.
         for (int k0 = 0; k0 < end; k0 += kLanes)
             for (int k = k0; k < k0 + kLanes; ++k) {
                 const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
-                cc[k] = c0 * c0 + c1 * c1 + c2 * c2;
                 cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
                 const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
                 far[k] = d0 * d0 + d1 * d1 + d2 * d2;
             }
     }
+    void finish(const RealColour& X) {
+        finishColours();
+        setPixel(X);
+    }
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
 
-// Writes to out[j] the squared distance that pairFitScoreOnly (F = f's
-// colour i, B = b's colour j) takes the root of, where a clamped case
-// decides it; infinity when F equals B (its score is not a number) or when
-// the pair provably cannot come below `bound`; and -1 where the division
-// is needed (middleDistance2). False when no pair can come below `bound`.
-bool pairRow(const ScanSide<double>& f, int i, const ScanSide<double>& b, double bound, double* out);
-bool pairRow(const ScanSide<float>& f, int i, const ScanSide<float>& b, double bound, float* out);
+// The terms of every pair of two sides' colours that do not depend on X,
+// as rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
+// b's colour j), exact like the columns, and the reciprocal of |F - B|²
+// (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
+// too, so a table serves every pixel of a cell pair.
+template <class R>
+struct PairTable {
+    alignas(32) R g[kMaxScan][kMaxScan];
+    alignas(32) R ee[kMaxScan][kMaxScan];
+    alignas(32) R inverse[kMaxScan][kMaxScan];
+};
+
+// The scan of member pairs: the first pair (a, b) in scan order whose
+// total float((score + ax[a]) + ay[b]) is above s2 and above the totals
+// before it, with score the float of -sqrt(pairDistance2); s2 becomes its
+// total. topY is the largest of ay. False, leaving s2, a and b, when no
+// total is above s2.
+bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y, const double* ay,
+                    double topY, const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                    double topY, const RealColour& X, float& s2, int& a, int& b);
+
+// The table of f and b, their colours finished.
+void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
+void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
 
 // Every pair (i, j) of f's and b's colours whose squared distance may be
 // the smallest, as i * kMaxScan + j in scan order; returns their count. An
@@ -69,8 +96,11 @@ bool pairRow(const ScanSide<float>& f, int i, const ScanSide<float>& b, double b
 // rounding) gives an upper bound of the smallest; a pair left out lies so
 // far beyond it that its score is a smaller float than the best one, so
 // it neither wins nor ties. Pairs with F = B are left out.
-int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, std::uint16_t* pairs);
-int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, std::uint16_t* pairs);
+// t is the sides' table.
+int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, const PairTable<double>& t,
+                          std::uint16_t* pairs);
+int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                          std::uint16_t* pairs);
 
 // The squared distance pairFitScoreOnly takes the root of; infinity when F
 // equals B.
