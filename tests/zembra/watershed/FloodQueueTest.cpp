@@ -91,7 +91,10 @@ struct FloodCase {
     const char* name;
     int rows, cols;
     int offset;
-    int extraSteps;  // > 0: one more pair pushed with that many steps after seeding
+    // extraSteps > 0: one more pair, from S at (1, 2) to the free (1, 3),
+    // pushed after seeding with that limit and that many steps.
+    int extraLimit;
+    int extraSteps;
 };
 
 template <class Flood>
@@ -110,6 +113,7 @@ FloodResult floodGrid(const FloodCase& c) {
     for (int r = 1; r <= c.rows; ++r)
         for (int col = 1; col <= c.cols; ++col) {
             const unsigned kind = random() % 10;
+            if (c.extraSteps > 0 && r == 1 && col == 3) continue;
             int32_t* side = kind == 0 || col <= 2 ? &S : (kind == 1 || col >= c.cols - 1 ? &Q : nullptr);
             if (kind == 2) g.labels(r, col) = 0;
             if (!side) continue;
@@ -117,7 +121,8 @@ FloodResult floodGrid(const FloodCase& c) {
             g.labels(r, col) = *side;
             flood.pushNeighbours(graph.elementOf(r, col), g.values(r, col)[1], 0, 0);
         }
-    if (c.extraSteps > 0) flood.pushBoundaryPair(graph.elementOf(1, 1), graph.elementOf(1, 2), 90, 0, c.extraSteps);
+    if (c.extraSteps > 0)
+        flood.pushBoundaryPair(graph.elementOf(1, 2), graph.elementOf(1, 3), c.extraLimit, 0, c.extraSteps);
     watershedInner(flood, ProgressRange());
     FloodResult result;
     for (int r = 0; r < c.rows + 2; ++r)
@@ -133,15 +138,16 @@ FloodResult floodGrid(const FloodCase& c) {
 // The flood's queue serves pairs of equal rank in the order
 // std::priority_queue did, so every label and boundary pair, in order, is
 // what the first flood gave: packed ranks, and ranks that no longer pack
-// (a large negative offset, a path longer than the packed count).
+// (a level below the packed ones, a path longer than the packed count).
 TEST(FloodQueue, TiesServedAsTheFirstQueueServedThem) {
     const FloodCase cases[] = {
-        {"small", 6, 9, 0, 0},
-        {"wide plateau", 40, 70, 0, 0},
-        {"offset", 33, 51, 25, 0},
-        {"negative offset", 30, 30, -20, 0},
-        {"offset beyond the packed levels", 20, 37, -10000, 0},
-        {"long path after seeding", 25, 40, 0, 1 << 27},
+        {"small", 6, 9, 0, 0, 0},
+        {"wide plateau", 40, 70, 0, 0, 0},
+        {"offset", 33, 51, 25, 0, 0},
+        {"negative offset", 30, 30, -20, 0, 0},
+        {"large negative offset", 20, 37, -10000, 0, 0},
+        {"long path after seeding", 25, 40, 0, 90, 1 << 27},
+        {"level below the packed ones after seeding", 25, 40, 0, -1, 1},
     };
     for (const FloodCase& c : cases) {
         SCOPED_TRACE(c.name);

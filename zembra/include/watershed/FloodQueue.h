@@ -47,20 +47,16 @@ private:
     typedef FloodEntry<Element, Level> Entry;
     typedef typename Entry::RanksBelow RanksBelow;
 
-    // A waiting pair with its rank packed into one integer, so that ranks
-    // compare in one step: level, then the plateau run and the path length
-    // reversed (shorter ranks higher). The pair is its source times 4 plus
-    // the direction of its destination (pushNeighbours' order).
-    struct Packed {
-        uint64_t rank;
-        std::ptrdiff_t pair;
-    };
-    static const int kCountBits = 26;
-    static const int kLevelBits = 64 - 2 * kCountBits;
-    static const int kMaxCount = (1 << kCountBits) - 1;
+    // A waiting pair in one integer: its rank in the high bits, so that
+    // ranks compare in one step (level, then the plateau run and the path
+    // length reversed: shorter ranks higher), and the pair in the low bits,
+    // which no comparison reads. The pair is its source's place in the box
+    // and frame times 4 plus the direction of its destination
+    // (pushNeighbours' order). The widths follow the box and the offset.
+    typedef uint64_t Packed;
 
-    // Entry i at slot i + 1 of a block aligned to 64 bytes: an entry's two
-    // children share a cache line and its four grandchildren fill one.
+    // Entry i at slot i + 1 of a block aligned to 64 bytes: an entry's
+    // eight great-grandchildren fill one line.
     struct PackedStore {
         Packed* slots = nullptr;
         std::size_t size = 0;
@@ -72,15 +68,16 @@ private:
         ~PackedStore();
         Packed* heap() const { return slots + 1; }
         void reserve(std::size_t n);
-        void push_back(const Packed& p) {
+        void push_back(Packed p) {
             if (size == capacity) reserve(capacity ? 2 * capacity : 64);
             heap()[size++] = p;
         }
         void release();
     };
 
-    bool packRank(Level level, int plateau, int steps, uint64_t& rank) const;
-    Entry unpack(const Packed& p) const;
+    bool pack(Element x, int direction, Level level, int plateau, int steps, Packed& p) const;
+    Entry unpack(Packed p) const;
+    void pushDirection(Element x, int direction, Level limit, int plateau, int steps);
     // From the first pair whose rank does not pack: every pair as it is, in
     // the same places of the heap.
     void widen();
@@ -96,6 +93,13 @@ private:
     bool wide_ = false;
     int64_t levelBase_;
     std::ptrdiff_t step_[4];
+    // The first element of the frame, and the bits of the key's parts.
+    std::ptrdiff_t pairBase_;
+    uint64_t pairCount_;
+    int pairBits_;
+    int countBits_;
+    int levelBits_;
+    int maxCount_;
     int offset_;
 };
 

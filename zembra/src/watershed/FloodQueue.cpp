@@ -1,6 +1,7 @@
 #include "watershed/FloodQueue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,13 @@ inline void prefetch(const void* p) {
 #else
     (void)p;
 #endif
+}
+
+// Bits that hold 0 .. n - 1.
+int bitsFor(uint64_t n) {
+    int b = 0;
+    while (b < 64 && (uint64_t(1) << b) < n) ++b;
+    return b;
 }
 
 // The push and pop of std::priority_queue on libstdc++'s binary heap, move
@@ -67,6 +75,16 @@ FloodQueue::FloodQueue(const LevelImage& values, const LabelImage& labels, Regio
     step_[1] = graph_.rowStride();
     step_[2] = -graph_.colStride();
     step_[3] = graph_.colStride();
+    // A pair's source lies in the box or its frame.
+    const utility::PixelBox& b = graph_.box();
+    pairBase_ = b.isEmpty() ? 0 : graph_.elementOf(b.lower[0] - 1, b.lower[1] - 1);
+    const std::ptrdiff_t last = b.isEmpty() ? 0 : graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1);
+    pairCount_ = 4 * uint64_t(last - pairBase_ + 1);
+    pairBits_ = bitsFor(pairCount_);
+    // Levels are at most a byte limit, and at least the lower of 0 and the offset.
+    levelBits_ = bitsFor(uint64_t(256) + uint64_t(std::llabs(int64_t(offset))));
+    countBits_ = std::max(0, std::min(30, (64 - pairBits_ - levelBits_) / 2));
+    maxCount_ = int((int64_t(1) << countBits_) - 1);
     // A flood keeps at most about one pair per pixel waiting; room for that
     // spares the copies of a growing heap.
     heap_.reserve(std::size_t(std::max<int64_t>(0, graph_.box().area())));
@@ -93,22 +111,25 @@ void FloodQueue::PackedStore::release() {
     size = capacity = 0;
 }
 
-bool FloodQueue::packRank(Level level, int plateau, int steps, uint64_t& rank) const {
+bool FloodQueue::pack(Element x, int direction, Level level, int plateau, int steps, Packed& p) const {
     const int64_t l = int64_t(level) - levelBase_;
-    if (l < 0 || l >= (int64_t(1) << kLevelBits) || plateau < 0 || plateau > kMaxCount || steps < 0 ||
-        steps > kMaxCount)
+    const uint64_t pair = 4 * uint64_t(x - pairBase_) + uint64_t(direction);
+    if (l < 0 || l >= (int64_t(1) << levelBits_) || plateau < 0 || plateau > maxCount_ || steps < 0 ||
+        steps > maxCount_ || x < pairBase_ || pair >= pairCount_)
         return false;
-    rank = (uint64_t(l) << (2 * kCountBits)) | (uint64_t(kMaxCount - plateau) << kCountBits) |
-           uint64_t(kMaxCount - steps);
+    const uint64_t rank = (uint64_t(l) << (2 * countBits_)) | (uint64_t(maxCount_ - plateau) << countBits_) |
+                          uint64_t(maxCount_ - steps);
+    p = rank << pairBits_ | pair;
     return true;
 }
 
-FloodQueue::Entry FloodQueue::unpack(const Packed& p) const {
-    const std::ptrdiff_t source = p.pair >> 2;
-    const int countMask = kMaxCount;
-    return Entry{source, source + step_[p.pair & 3], Level(int64_t(p.rank >> (2 * kCountBits)) + levelBase_),
-                 kMaxCount - int((p.rank >> kCountBits) & uint64_t(countMask)),
-                 kMaxCount - int(p.rank & uint64_t(countMask))};
+FloodQueue::Entry FloodQueue::unpack(Packed p) const {
+    const uint64_t pair = p & ((uint64_t(1) << pairBits_) - 1);
+    const uint64_t rank = p >> pairBits_;
+    const std::ptrdiff_t source = std::ptrdiff_t(pair >> 2) + pairBase_;
+    const uint64_t countMask = uint64_t(maxCount_);
+    return Entry{source, source + step_[pair & 3], Level(int64_t(rank >> (2 * countBits_)) + levelBase_),
+                 maxCount_ - int((rank >> countBits_) & countMask), maxCount_ - int(rank & countMask)};
 }
 
 void FloodQueue::widen() {
@@ -119,7 +140,8 @@ void FloodQueue::widen() {
 }
 
 FloodQueue::Level FloodQueue::topLevel() const {
-    return wide_ ? wideHeap_.front().level : Level(int64_t(heap_.heap()[0].rank >> (2 * kCountBits)) + levelBase_);
+    return wide_ ? wideHeap_.front().level
+                 : Level(int64_t(heap_.heap()[0] >> (pairBits_ + 2 * countBits_)) + levelBase_);
 }
 
 void FloodQueue::collectCandidates(std::vector<Element>& out) const {
@@ -152,12 +174,14 @@ void FloodQueue::popAndLabel() {
         Packed* const a = heap_.heap();
         const std::size_t n = heap_.size;
         top = unpack(a[0]);
-        // The four grandchildren of the hole fill one line: fetched a level
-        // before they are compared, the sinking hole waits less on memory.
-        popToBack(a, n, [](const Packed& x, const Packed& y) { return x.rank < y.rank; },
+        const int shift = pairBits_;
+        // The eight great-grandchildren of the hole fill one line: fetched
+        // two levels before they are compared, the sinking hole waits less
+        // on memory.
+        popToBack(a, n, [shift](Packed x, Packed y) { return (x >> shift) < (y >> shift); },
                   [a, n](std::size_t hole) {
-                      const std::size_t grandchild = 4 * hole + 3;
-                      if (grandchild < n) prefetch(a + grandchild);
+                      const std::size_t next = 8 * hole + 7;
+                      if (next < n) prefetch(a + next);
                   });
         --heap_.size;
     }
@@ -177,24 +201,35 @@ void FloodQueue::seed(Element e, Level key) {
 }
 
 void FloodQueue::pushNeighbours(Element x, Level limit, int plateau, int steps) {
-    const std::ptrdiff_t s0 = graph_.rowStride(), s1 = graph_.colStride();
-    pushBoundaryPair(x, x - s0, limit, plateau, steps);
-    pushBoundaryPair(x, x + s0, limit, plateau, steps);
-    pushBoundaryPair(x, x - s1, limit, plateau, steps);
-    pushBoundaryPair(x, x + s1, limit, plateau, steps);
+    for (int d = 0; d < 4; ++d) pushDirection(x, d, limit, plateau, steps);
 }
 
 void FloodQueue::pushBoundaryPair(Element x, Element y, Level limit, int plateau, int steps) {
+    const std::ptrdiff_t* direction = std::find(step_, step_ + 4, y - x);
+    if (direction != step_ + 4) {
+        pushDirection(x, int(direction - step_), limit, plateau, steps);
+        return;
+    }
+    // Not a neighbour: only the wide entries hold such a pair.
+    if (graph_.label(y) == graph_.label(x)) return;
+    const int h = int(graph_.byte(y, 1)) + offset_;
+    if (!wide_) widen();
+    const Entry entry{x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1};
+    wideHeap_.push_back(entry);
+    siftUp(wideHeap_.data(), wideHeap_.size() - 1, entry, RanksBelow());
+}
+
+void FloodQueue::pushDirection(Element x, int direction, Level limit, int plateau, int steps) {
+    const Element y = x + step_[direction];
     if (graph_.label(y) == graph_.label(x)) return;
     const int h = int(graph_.byte(y, 1)) + offset_;
     const Entry entry{x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1};
     if (!wide_) {
-        const std::ptrdiff_t* direction = std::find(step_, step_ + 4, y - x);
-        uint64_t rank;
-        if (direction != step_ + 4 && packRank(entry.level, entry.plateau, entry.steps, rank)) {
-            const Packed entry{rank, x * 4 + (direction - step_)};
-            heap_.push_back(entry);
-            siftUp(heap_.heap(), heap_.size - 1, entry, [](const Packed& a, const Packed& b) { return a.rank < b.rank; });
+        Packed p;
+        if (pack(x, direction, entry.level, entry.plateau, entry.steps, p)) {
+            heap_.push_back(p);
+            const int shift = pairBits_;
+            siftUp(heap_.heap(), heap_.size - 1, p, [shift](Packed a, Packed b) { return (a >> shift) < (b >> shift); });
             return;
         }
         widen();
