@@ -128,27 +128,7 @@ void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
 // of any other pixel would change nothing that is written.
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
-    blitz::Array<unsigned char, 2> mixed = arrayOver<unsigned char>(b_), near = arrayOver<unsigned char>(b_),
-                                   out = arrayOver<unsigned char>(b_);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                float K, D;
-                keepDropShares(r, c, K, D);
-                mixed(r, c) = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
-            }
-    });
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                bool m = false;
-                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
-                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
-                        m = mixed(i, j) != 0;
-                near(r, c) = m;
-                out(r, c) = m && pending(lowerStatus(r, c));
-            }
-    });
+    blitz::Array<unsigned char, 2> out = arrayOver<unsigned char>(b_);
     // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
     // runs in scan order: the keep-edge neighbour n of p, unless n comes
     // earlier in the scan and took one itself (chained), then origin(n). The
@@ -156,17 +136,46 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     // keeping the marks of a neighbour's row beyond the band; the chained
     // follow in scan order, each after its neighbour. Read marks are only
     // ever set, so the order of setting them does not matter.
+    struct Chained {
+        Point p;
+        bool near;
+    };
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     const std::size_t bands = std::size_t(utility::rowBandCount(b_));
-    std::vector<std::vector<Point>> chained(bands), beyond(bands);
+    std::vector<std::vector<Chained>> chained(bands);
+    std::vector<std::vector<Point>> beyond(bands);
+    const int c0 = b_.lower[1];
+    const std::size_t cols = std::size_t(b_.cols());
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+        // Whether a pixel is mixed, over the band and a row either side, and
+        // whether one is in its 3x3 window (near), over the band.
+        const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
+        std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
+        for (int r = m0; r <= m1; ++r) {
+            unsigned char* row = &mixed[std::size_t(r - m0) * cols];
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                float K, D;
+                keepDropShares(r, c, K, D);
+                row[c - c0] = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+            }
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+                bool m = false;
+                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
+                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
+                        m = mixed[std::size_t(i - m0) * cols + std::size_t(j - c0)] != 0;
+                near[std::size_t(r - r0) * cols + std::size_t(c - c0)] = m;
+                out(r, c) = m && pending(lowerStatus(r, c));
+            }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
                 if (!keepEdgeNeighbour(r, c, n)) continue;
+                const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
-                    chained[std::size_t(band)].push_back(Point(r, c));
-                } else if (near(r, c) && pending(lowerStatus(n[0], n[1]))) {
+                    chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
+                } else if (isNear && pending(lowerStatus(n[0], n[1]))) {
                     if (n[0] >= r0 && n[0] <= r1)
                         out(n[0], n[1]) = 1;
                     else
@@ -178,11 +187,11 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         for (const Point& n : band) out(n[0], n[1]) = 1;
     // The origins of the chained pixels, by their index in scan order (64
     // bits: a box may hold more than 2^31 pixels).
-    const int64_t cols = b_.cols();
-    auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * cols + (p[1] - b_.lower[1]); };
+    auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * int64_t(cols) + (p[1] - c0); };
     std::unordered_map<int64_t, Point> origins;
-    for (const std::vector<Point>& band : chained)
-        for (const Point& p : band) {
+    for (const std::vector<Chained>& band : chained)
+        for (const Chained& item : band) {
+            const Point& p = item.p;
             Point n, m;
             keepEdgeNeighbour(p[0], p[1], n);
             const auto found = origins.find(indexOf(n));
@@ -193,7 +202,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                 keepEdgeNeighbour(n[0], n[1], m);
             }
             origins.emplace(indexOf(p), m);
-            if (near(p[0], p[1]) && pending(lowerStatus(m[0], m[1]))) out(m[0], m[1]) = 1;
+            if (item.near && pending(lowerStatus(m[0], m[1]))) out(m[0], m[1]) = 1;
         }
     return out;
 }

@@ -80,10 +80,16 @@ void markPending(StatusArray& status, const PixelBox& box, int threads, const Ma
     });
 }
 
-void settle(StatusArray& status, const PixelBox& box, int threads) {
-    forEachPixel(status, box, threads, [](unsigned char& s, int, int) {
-        if (s & ZE_MASK_PENDING) s = (unsigned char)((s | ZE_MASK_DONE) & ~ZE_MASK_PENDING);
+// Whether every pixel of `box` is produced afterwards.
+bool settle(StatusArray& status, const PixelBox& box, int threads) {
+    std::atomic<bool> left(false);
+    forEachPixel(status, box, threads, [&](unsigned char& s, int, int) {
+        if (s & ZE_MASK_PENDING)
+            s = (unsigned char)((s | ZE_MASK_DONE) & ~ZE_MASK_PENDING);
+        else if (!(s & ZE_MASK_DONE))
+            left.store(true, std::memory_order_relaxed);
     });
+    return !left.load();
 }
 
 // Whether any pixel of `box` is not yet produced (has no bit 64).
@@ -308,11 +314,13 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     };
     int acc = 0;
     marks_ = true;
+    // Once the whole box is produced it stays so: no later pass unsettles.
+    bool allDone = false;
     for (PassKind kind : kinds) {
         if (kind == PassKind::Plain) {
             // It comes last and produces only the pixels the patches left;
             // when they left none, it and its distances would be wasted.
-            if (kinds.size() > 1 && !anyUnsettled(status_, work_, seg_.workerThreads())) continue;
+            if (kinds.size() > 1 && (allDone || !anyUnsettled(status_, work_, seg_.workerThreads()))) continue;
             const MaskRegion blank;
             forEachPixel(status_, work_, seg_.workerThreads(),
                          [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
@@ -336,7 +344,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             } else {
                 acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
             }
-            settle(status_, box, seg_.workerThreads());
+            if (settle(status_, box, seg_.workerThreads()) && PixelBox::equals(box, work_)) allDone = true;
         }
     }
     return acc;
