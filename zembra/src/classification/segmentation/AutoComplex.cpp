@@ -116,7 +116,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
             if (!side) continue;
             if (*side < 0) *side = regions.newLabel();
             L(r, col) = *side;
-            flood.pushNeighbours(graph.elementOf(r, col), height(Point(r, col)), 0, 0);
+            flood.pushNeighbours(FloodQueue::Element(graph.elementOf(r, col)), height(Point(r, col)), 0, 0);
         }
     range.report(0.1f);
     if (S < 0) {
