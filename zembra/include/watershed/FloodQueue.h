@@ -18,11 +18,14 @@ namespace watershed {
 
 class FloodQueue {
 public:
-    typedef PixelGraph::Element Element;
+    // 32-bit offsets (PixelGraph's), so that the candidate list, which
+    // holds nearly every element, is half the size.
+    typedef int32_t Element;
     typedef int Level;
 
     // Labels come from `regions`, which also collects the boundary pairs.
-    // One thread; the table outlives the flood.
+    // One thread; the table outlives the flood. Raises std::length_error
+    // when the offsets of the box and its frame do not fit an Element.
     FloodQueue(const LevelImage& values, const LabelImage& labels, RegionTable& regions, int offset);
 
     const PixelGraph& graph() const { return graph_; }

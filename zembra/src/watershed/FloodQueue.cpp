@@ -1,9 +1,11 @@
 #include "watershed/FloodQueue.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace ostrel {
 namespace watershed {
@@ -79,6 +81,7 @@ FloodQueue::FloodQueue(const LevelImage& values, const LabelImage& labels, Regio
     const utility::PixelBox& b = graph_.box();
     pairBase_ = b.isEmpty() ? 0 : graph_.elementOf(b.lower[0] - 1, b.lower[1] - 1);
     const std::ptrdiff_t last = b.isEmpty() ? 0 : graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1);
+    if (pairBase_ < INT32_MIN || last > INT32_MAX) throw std::length_error("flood: image too large");
     pairCount_ = 4 * uint64_t(last - pairBase_ + 1);
     pairBits_ = bitsFor(pairCount_);
     // Levels are at most a byte limit, and at least the lower of 0 and the offset.
@@ -126,9 +129,9 @@ bool FloodQueue::pack(Element x, int direction, Level level, int plateau, int st
 FloodQueue::Entry FloodQueue::unpack(Packed p) const {
     const uint64_t pair = p & ((uint64_t(1) << pairBits_) - 1);
     const uint64_t rank = p >> pairBits_;
-    const std::ptrdiff_t source = std::ptrdiff_t(pair >> 2) + pairBase_;
+    const Element source = Element(std::ptrdiff_t(pair >> 2) + pairBase_);
     const uint64_t countMask = uint64_t(maxCount_);
-    return Entry{source, source + step_[pair & 3], Level(int64_t(rank >> (2 * countBits_)) + levelBase_),
+    return Entry{source, Element(source + step_[pair & 3]), Level(int64_t(rank >> (2 * countBits_)) + levelBase_),
                  maxCount_ - int((rank >> countBits_) & countMask), maxCount_ - int(rank & countMask)};
 }
 
@@ -151,14 +154,14 @@ void FloodQueue::collectCandidates(std::vector<Element>& out) const {
     // start[k]: where the candidates of key 255 - k begin.
     std::size_t start[257] = {0};
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
-        Element e = graph_.elementOf(r, b.lower[1]);
+        Element e = Element(graph_.elementOf(r, b.lower[1]));
         for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
             if (graph_.label(e) == -1) ++start[256 - graph_.byte(e, 1)];
     }
     for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
     out.resize(start[256]);
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
-        Element e = graph_.elementOf(r, b.lower[1]);
+        Element e = Element(graph_.elementOf(r, b.lower[1]));
         for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
             if (graph_.label(e) == -1) out[start[255 - graph_.byte(e, 1)]++] = e;
     }
@@ -220,7 +223,7 @@ void FloodQueue::pushBoundaryPair(Element x, Element y, Level limit, int plateau
 }
 
 void FloodQueue::pushDirection(Element x, int direction, Level limit, int plateau, int steps) {
-    const Element y = x + step_[direction];
+    const Element y = Element(x + step_[direction]);
     if (graph_.label(y) == graph_.label(x)) return;
     const int h = int(graph_.byte(y, 1)) + offset_;
     const Entry entry{x, y, std::min(limit, h), h < limit ? 0 : plateau + 1, steps + 1};

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace classification {
@@ -27,16 +28,12 @@ using ostrel::watershed::LevelImage;
 
 namespace {
 
-// A label image with the element strides of `levels`, over its domain, so
-// that one element offset addresses a record and its label.
-LabelImage labelsLike(const LevelImage& levels) {
-    const int rows = levels.extent(0), cols = levels.extent(1);
-    const bool rowMajor = levels.stride(1) == 1 && levels.stride(0) >= cols;
-    const int pitch = rowMajor ? int(levels.stride(0)) : cols;
-    LabelImage backing(rows, pitch);
-    LabelImage labels = backing(blitz::Range::all(), blitz::Range(0, cols - 1));
-    labels.reindexSelf(levels.lbound());
-    return labels;
+// A dense image over `box`, indexed as the image.
+template <class T>
+blitz::Array<T, 2> imageOver(const PixelBox& box) {
+    blitz::Array<T, 2> a(box.rows(), box.cols());
+    a.reindexSelf(box.lower);
+    return a;
 }
 
 PixelBox grown(const PixelBox& b, int n) {
@@ -73,17 +70,28 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
         ostrel::utility::fillOutsideBox(part, edit.editBox, 0);
     }
 
-    LabelImage L = labelsLike(src.analysis.gradientLevels);
-    LabelImage frame = ostrel::utility::viewOf(L, grown(T, 1));
-    frame = -1;
+    // The flood's levels and labels over T and its frame, copied into
+    // images of their own: dense rows keep neighbours close, and no label
+    // image of the whole picture is made.
+    const PixelBox F = grown(T, 1);
+    LevelImage levels = imageOver<blitz::TinyVector<unsigned char, 3>>(F);
+    const LevelImage& all = src.analysis.gradientLevels;
+    if (all.stride(1) == 1) {
+        for (int r = F.lower[0]; r <= F.upper[0]; ++r)
+            std::memcpy(static_cast<void*>(&levels(r, F.lower[1])), &all(r, F.lower[1]), 3 * std::size_t(F.cols()));
+    } else {
+        levels = ostrel::utility::viewOf(all, F);
+    }
+    LabelImage L = imageOver<int32_t>(F);
+    L = -1;
     ostrel::watershed::RegionTable regions;
     regions.cap = 3;
     regions.newLabel();  // 0: the walls, starting with the frame
-    ostrel::utility::fillOutsideBox(frame, T, 0);
+    ostrel::utility::fillOutsideBox(L, T, 0);
 
     const float tol = src.analysis.analysisSettings.imageTol > 2.0f ? src.analysis.analysisSettings.imageTol : 2.0f;
     const int offset = ostrel::utility::truncateClamp<int>(src.analysis.levelScale * std::log(tol), -(1 << 30), 1 << 30);
-    FloodQueue flood(ostrel::utility::viewOf(src.analysis.gradientLevels, T), L, regions, offset);
+    FloodQueue flood(ostrel::utility::viewOf(levels, T), L, regions, offset);
     const ostrel::watershed::PixelGraph& graph = flood.graph();
     auto height = [&](const Point& p) { return int(src.analysis.gradientLevels(p[0], p[1])[1]); };
     // Bytes the selection did not take are 0 and never belong.
@@ -108,7 +116,7 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
             if (!side) continue;
             if (*side < 0) *side = regions.newLabel();
             L(r, col) = *side;
-            flood.pushNeighbours(graph.elementOf(r, col), height(Point(r, col)), 0, 0);
+            flood.pushNeighbours(FloodQueue::Element(graph.elementOf(r, col)), height(Point(r, col)), 0, 0);
         }
     range.report(0.1f);
     if (S < 0) {

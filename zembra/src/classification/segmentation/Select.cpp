@@ -6,6 +6,7 @@
 #include "utility/StatusBits.h"
 #include "utility/Views.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -39,25 +40,33 @@ bool statusEditAllowed(unsigned char s, unsigned char o, unsigned char m) {
 
 // The pixels a flood has taken, apart from the bytes it writes: a new byte
 // may be 0 (clearing bit 16 of a pixel outside the working area), so the
-// edit buffer cannot tell a taken pixel from a free one.
+// edit buffer cannot tell a taken pixel from a free one. One bit a pixel:
+// the marks span the whole image and are cleared for every select.
 class Segmentation::FloodMarks {
 public:
     explicit FloodMarks(const PixelBox& domain)
-        : domain_(domain), marks_(size_t(domain.area()), 0) {}
+        : domain_(domain), marks_((size_t(domain.area()) + 63) / 64, 0) {}
     // Marks a pixel of the domain; false when it was marked already.
     bool take(int r, int c) {
-        unsigned char& m = marks_[size_t(int64_t(r - domain_.lower[0]) * domain_.cols() + (c - domain_.lower[1]))];
-        if (m) return false;
-        m = 1;
+        const size_t i = index(r, c);
+        uint64_t& word = marks_[i >> 6];
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        if (word & bit) return false;
+        word |= bit;
         return true;
     }
     bool taken(int r, int c) const {
-        return marks_[size_t(int64_t(r - domain_.lower[0]) * domain_.cols() + (c - domain_.lower[1]))] != 0;
+        const size_t i = index(r, c);
+        return (marks_[i >> 6] >> (i & 63)) & 1;
     }
 
 private:
+    size_t index(int r, int c) const {
+        return size_t(int64_t(r - domain_.lower[0]) * domain_.cols() + (c - domain_.lower[1]));
+    }
+
     PixelBox domain_;
-    std::vector<unsigned char> marks_;
+    std::vector<uint64_t> marks_;
 };
 
 void Segmentation::select(const zembra::SelectionArea& area, StatusArray& status, int mode, unsigned char newStatus,
