@@ -79,9 +79,16 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
     int i = row, j = column;
-    for (int k = 0; k <= start; ++k) {
-        i /= 2;
-        j /= 2;
+    // Halving start + 1 times; a shift does it at once where nothing is
+    // negative (halving rounds towards zero).
+    if (i >= 0 && j >= 0 && start >= 0 && start < 30) {
+        i >>= start + 1;
+        j >>= start + 1;
+    } else {
+        for (int k = 0; k <= start; ++k) {
+            i /= 2;
+            j /= 2;
+        }
     }
     const int top = int(pyramid.size()) - 1;
     if (!pyramid[std::size_t(start)].domain.contains(i, j)) return FoundPalette<Types>{Quadrant<Types>(), start, false};
@@ -200,8 +207,8 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     ScanSide<R>& F = cell.F;
     ScanSide<R>& B = cell.B;
-    F.setPixel(X);
-    B.setPixel(X);
+    setPixel(F, X);
+    setPixel(B, X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
     std::uint16_t candidates[kMaxScan * kMaxScan];
@@ -232,8 +239,10 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
         ay[b] = bg.memberAffinity(cb, b);
         topY = std::max(topY, ay[b]);
     }
-    x.finish(X);
-    y.finish(X);
+    x.finishColours();
+    y.finishColours();
+    setPixel(x, X);
+    setPixel(y, X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);

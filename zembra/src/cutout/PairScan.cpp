@@ -94,6 +94,23 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
 }
 
 template <class R, class V>
+inline __attribute__((always_inline)) void pixelBody(ScanSide<R>& s, const RealColour& X) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    const V x0 = V{} + R(X.c[0]), x1 = V{} + R(X.c[1]), x2 = V{} + R(X.c[2]);
+    for (int k = 0; k < s.n; k += lanes) {
+        V c0, c1, c2;
+        std::memcpy(&c0, &s.c[0][k], sizeof c0);
+        std::memcpy(&c1, &s.c[1][k], sizeof c1);
+        std::memcpy(&c2, &s.c[2][k], sizeof c2);
+        const V cx = c0 * x0 + c1 * x1 + c2 * x2;
+        const V d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
+        const V far = d0 * d0 + d1 * d1 + d2 * d2;
+        std::memcpy(&s.cx[k], &cx, sizeof cx);
+        std::memcpy(&s.far[k], &far, sizeof far);
+    }
+}
+
+template <class R, class V>
 inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
     const int lanes = int(sizeof(V) / sizeof(R));
     for (int i = 0; i < f.n; ++i) {
@@ -226,6 +243,14 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
 #else
 #define ZEMBRA_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #endif
+
+ZEMBRA_AVX2_CLONE void setPixel(ScanSide<double>& s, const RealColour& X) {
+    pixelBody<double, Doubles>(s, X);
+}
+
+ZEMBRA_AVX2_CLONE void setPixel(ScanSide<float>& s, const RealColour& X) {
+    pixelBody<float, Floats>(s, X);
+}
 
 ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t) {
     fillBody<double, Doubles>(f, b, t);

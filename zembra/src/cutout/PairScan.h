@@ -44,25 +44,13 @@ struct ScanSide {
         for (int k0 = 0; k0 < end; k0 += kLanes)
             for (int k = k0; k < k0 + kLanes; ++k) cc[k] = c[0][k] * c[0][k] + c[1][k] * c[1][k] + c[2][k] * c[2][k];
     }
-    // The products with X, for every lane up to a whole vector.
-    void setPixel(const RealColour& X) {
-        const int end = (n + kLanes - 1) / kLanes * kLanes;
-        const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
-        // Whole vectors: a fixed inner count lets the compiler use lanes.
-        for (int k0 = 0; k0 < end; k0 += kLanes)
-            for (int k = k0; k < k0 + kLanes; ++k) {
-                const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
-                cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
-                const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
-                far[k] = d0 * d0 + d1 * d1 + d2 * d2;
-            }
-    }
-    void finish(const RealColour& X) {
-        finishColours();
-        setPixel(X);
-    }
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
+
+// s's columns c·X and |X - c|² for the colour X, in every lane up to a
+// whole vector; its colours finished.
+void setPixel(ScanSide<double>& s, const RealColour& X);
+void setPixel(ScanSide<float>& s, const RealColour& X);
 
 // The terms of every pair of two sides' colours that do not depend on X,
 // as rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
