@@ -256,8 +256,6 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     return best;
 }
 
-// 8-bit colours take float lanes, twice as many per vector; their sums of
-// products stay exact in single precision while X is within ±1023.
 template <class R, class Types, class P>
 ColourPair scanPairsIn(const P& fg, const P& bg, const RealColour& X, float floor, EstimateCache::CellPairs* cells,
                        const CellKey* key) {
@@ -272,18 +270,29 @@ ColourPair scanPairsIn(const P& fg, const P& bg, const RealColour& X, float floo
     return scanPairs<R, Types>(fg, bg, X, floor, cell);
 }
 
+enum class Lanes { Plain, Floats, Doubles };
+
 // 8-bit colours take float lanes, twice as many per vector; their sums of
-// products stay exact in single precision while X is within ±1023. With
-// `cells`, the pair terms of the cells `key` names are taken from there.
-template <class Types, class P>
-ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor,
-                     EstimateCache::CellPairs* cells = nullptr, const CellKey* key = nullptr) {
-    if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || !wholeColour(X))
-        return plainScan<Types>(fg, bg, X);
+// products stay exact in single precision while X is within ±1023. Other
+// whole colours take doubles, the rest the plain scan. Worked out once per
+// pixel: its colour is the same at every level.
+template <class Types>
+Lanes lanesFor(const RealColour& X) {
+    if (!wholeColour(X)) return Lanes::Plain;
     const bool small = sizeof(typename Types::Component) == 1 && std::fabs(X.c[0]) <= 1023.0 &&
                        std::fabs(X.c[1]) <= 1023.0 && std::fabs(X.c[2]) <= 1023.0;
-    return small ? scanPairsIn<float, Types>(fg, bg, X, floor, cells, key)
-                 : scanPairsIn<double, Types>(fg, bg, X, floor, cells, key);
+    return small ? Lanes::Floats : Lanes::Doubles;
+}
+
+// With `cells`, the pair terms of the cells `key` names are taken from
+// there.
+template <class Types, class P>
+ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor, Lanes lanes,
+                     EstimateCache::CellPairs* cells = nullptr, const CellKey* key = nullptr) {
+    if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || lanes == Lanes::Plain)
+        return plainScan<Types>(fg, bg, X);
+    return lanes == Lanes::Floats ? scanPairsIn<float, Types>(fg, bg, X, floor, cells, key)
+                                  : scanPairsIn<double, Types>(fg, bg, X, floor, cells, key);
 }
 
 }  // namespace
@@ -291,13 +300,13 @@ ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor,
 template <class Types>
 ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
                                float floor) {
-    return pairAbove<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X, floor);
+    return pairAbove<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X, floor, lanesFor<Types>(X));
 }
 
 template <class Types>
 ColourPair bestColourPairAbove(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X,
                                float floor) {
-    return pairAbove<Types>(fg, bg, X, floor);
+    return pairAbove<Types>(fg, bg, X, floor, lanesFor<Types>(X));
 }
 
 template <class Types>
@@ -339,12 +348,13 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
+    const Lanes lanes = lanesFor<Types>(x);
     for (;;) {
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
         const CellKey key{{std::uint64_t(pf.palette.firstCluster()) | std::uint64_t(pb.palette.firstCluster()) << 32,
                            std::uint64_t(std::uint32_t(pf.level)) | std::uint64_t(std::uint32_t(pb.level)) << 32}};
-        const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, cells, &key);
+        const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, lanes, cells, &key);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;

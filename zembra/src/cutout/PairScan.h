@@ -40,7 +40,9 @@ struct ScanSide {
     // c·c: what does not depend on X.
     void finishColours() {
         const int end = (n + kLanes - 1) / kLanes * kLanes;
-        for (int k = n; k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
+        // Fewer than a vector of lanes: stores, where a plain loop becomes
+        // three calls of memset.
+        for (int k = n; k < n + kLanes - 1 && k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
         for (int k0 = 0; k0 < end; k0 += kLanes)
             for (int k = k0; k < k0 + kLanes; ++k) cc[k] = c[0][k] * c[0][k] + c[1][k] * c[1][k] + c[2][k] * c[2][k];
     }
