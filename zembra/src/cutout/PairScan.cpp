@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace ostrel {
 namespace matting {
@@ -45,6 +46,20 @@ struct PairTerms {
     }
 };
 
+// std::nextafter(x, infinity) without the call: for x above 0 the next
+// bit pattern is the next value (infinity after the largest).
+template <class R>
+inline R nextUp(R x) {
+    const R inf = std::numeric_limits<R>::infinity();
+    if (!(x > R(0)) || x == inf) return std::nextafter(x, inf);
+    typedef typename std::conditional<sizeof(R) == 4, std::uint32_t, std::uint64_t>::type Bits;
+    Bits bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    ++bits;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // Whether any lane of a comparison's mask is set.
 template <class M>
 inline __attribute__((always_inline)) bool anyLane(const M& mask) {
@@ -71,7 +86,7 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
     const R slack = R(bound * (1.0 + 1e-9)), single = R(bound);
     // The bound in R, rounded up: a lane below `bound` is below it too.
     R above = R(bound);
-    if (double(above) < bound) above = std::nextafter(above, std::numeric_limits<R>::infinity());
+    if (double(above) < bound) above = nextUp(above);
     const V limit = V{} + above;
     V lane = V{};
     for (int k = 0; k < lanes; ++k) lane[k] = R(k);
