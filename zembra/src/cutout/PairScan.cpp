@@ -128,8 +128,10 @@ inline __attribute__((always_inline)) void pixelBody(ScanSide<R>& s, const RealC
 template <class R, class V>
 inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
     const int lanes = int(sizeof(V) / sizeof(R));
+    t.stride = (b.n + lanes - 1) / lanes * lanes;
     for (int i = 0; i < f.n; ++i) {
         const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i], FF = f.cc[i];
+        R* const row = t.terms + 3 * i * t.stride;
         for (int j = 0; j < b.n; j += lanes) {
             V B0, B1, B2, bb;
             std::memcpy(&B0, &b.c[0][j], sizeof B0);
@@ -139,9 +141,9 @@ inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const 
             const V fb = F0 * B0 + F1 * B1 + F2 * B2;
             const V g = bb - fb, ee = (FF - R(2) * fb) + bb;
             const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
-            std::memcpy(&t.g[i][j], &g, sizeof g);
-            std::memcpy(&t.ee[i][j], &ee, sizeof ee);
-            std::memcpy(&t.inverse[i][j], &inverse, sizeof inverse);
+            std::memcpy(row + j, &g, sizeof g);
+            std::memcpy(row + t.stride + j, &ee, sizeof ee);
+            std::memcpy(row + 2 * t.stride + j, &inverse, sizeof inverse);
         }
     }
 }
@@ -211,15 +213,16 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
     V upper = inf;
     for (int i = 0; i < f.n; ++i) {
         const V xf = V{} + f.far[i], fx = V{} + f.cx[i];
+        const R *const gs = t.g(i), *const ees = t.ee(i), *const inverses = t.inverse(i);
         V lane = V{};
         for (int k = 0; k < lanes; ++k) lane[k] = R(k);
         for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
             V dd, bx, g, ee, inverse, margin;
             std::memcpy(&dd, &b.far[j], sizeof dd);
             std::memcpy(&bx, &b.cx[j], sizeof bx);
-            std::memcpy(&g, &t.g[i][j], sizeof g);
-            std::memcpy(&ee, &t.ee[i][j], sizeof ee);
-            std::memcpy(&inverse, &t.inverse[i][j], sizeof inverse);
+            std::memcpy(&g, gs + j, sizeof g);
+            std::memcpy(&ee, ees + j, sizeof ee);
+            std::memcpy(&inverse, inverses + j, sizeof inverse);
             std::memcpy(&margin, &margins[j], sizeof margin);
             const V ed = (fx - bx) + g;
             const V middle = dd - ed * ed * inverse;

@@ -55,15 +55,19 @@ void setPixel(ScanSide<double>& s, const RealColour& X);
 void setPixel(ScanSide<float>& s, const RealColour& X);
 
 // The terms of every pair of two sides' colours that do not depend on X,
-// as rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
+// in rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
 // b's colour j), exact like the columns, and the reciprocal of |F - B|²
 // (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
 // too, so a table serves every pixel of a cell pair.
 template <class R>
 struct PairTable {
-    alignas(32) R g[kMaxScan][kMaxScan];
-    alignas(32) R ee[kMaxScan][kMaxScan];
-    alignas(32) R inverse[kMaxScan][kMaxScan];
+    // Row i holds `stride` lanes of B·B - F·B, then of |F - B|², then of
+    // the reciprocal: a small table fills the first bytes only.
+    int stride = 0;
+    alignas(32) R terms[3 * kMaxScan * kMaxScan];
+    const R* g(int i) const { return terms + 3 * i * stride; }
+    const R* ee(int i) const { return terms + (3 * i + 1) * stride; }
+    const R* inverse(int i) const { return terms + (3 * i + 2) * stride; }
 };
 
 // The scan of member pairs: the first pair (a, b) in scan order whose
