@@ -79,9 +79,16 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
     int i = row, j = column;
-    for (int k = 0; k <= start; ++k) {
-        i /= 2;
-        j /= 2;
+    // Halving start + 1 times; a shift does it at once where nothing is
+    // negative (halving rounds towards zero).
+    if (i >= 0 && j >= 0 && start >= 0 && start < 30) {
+        i >>= start + 1;
+        j >>= start + 1;
+    } else {
+        for (int k = 0; k <= start; ++k) {
+            i /= 2;
+            j /= 2;
+        }
     }
     const int top = int(pyramid.size()) - 1;
     if (!pyramid[std::size_t(start)].domain.contains(i, j)) return FoundPalette<Types>{Quadrant<Types>(), start, false};
@@ -200,8 +207,8 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     ScanSide<R>& F = cell.F;
     ScanSide<R>& B = cell.B;
-    F.setPixel(X);
-    B.setPixel(X);
+    setPixel(F, X);
+    setPixel(B, X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
     std::uint16_t candidates[kMaxScan * kMaxScan];
@@ -232,8 +239,10 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
         ay[b] = bg.memberAffinity(cb, b);
         topY = std::max(topY, ay[b]);
     }
-    x.finish(X);
-    y.finish(X);
+    x.finishColours();
+    y.finishColours();
+    setPixel(x, X);
+    setPixel(y, X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);
@@ -247,8 +256,6 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     return best;
 }
 
-// 8-bit colours take float lanes, twice as many per vector; their sums of
-// products stay exact in single precision while X is within ±1023.
 template <class R, class Types, class P>
 ColourPair scanPairsIn(const P& fg, const P& bg, const RealColour& X, float floor, EstimateCache::CellPairs* cells,
                        const CellKey* key) {
@@ -263,18 +270,29 @@ ColourPair scanPairsIn(const P& fg, const P& bg, const RealColour& X, float floo
     return scanPairs<R, Types>(fg, bg, X, floor, cell);
 }
 
+enum class Lanes { Plain, Floats, Doubles };
+
 // 8-bit colours take float lanes, twice as many per vector; their sums of
-// products stay exact in single precision while X is within ±1023. With
-// `cells`, the pair terms of the cells `key` names are taken from there.
-template <class Types, class P>
-ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor,
-                     EstimateCache::CellPairs* cells = nullptr, const CellKey* key = nullptr) {
-    if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || !wholeColour(X))
-        return plainScan<Types>(fg, bg, X);
+// products stay exact in single precision while X is within ±1023. Other
+// whole colours take doubles, the rest the plain scan. Worked out once per
+// pixel: its colour is the same at every level.
+template <class Types>
+Lanes lanesFor(const RealColour& X) {
+    if (!wholeColour(X)) return Lanes::Plain;
     const bool small = sizeof(typename Types::Component) == 1 && std::fabs(X.c[0]) <= 1023.0 &&
                        std::fabs(X.c[1]) <= 1023.0 && std::fabs(X.c[2]) <= 1023.0;
-    return small ? scanPairsIn<float, Types>(fg, bg, X, floor, cells, key)
-                 : scanPairsIn<double, Types>(fg, bg, X, floor, cells, key);
+    return small ? Lanes::Floats : Lanes::Doubles;
+}
+
+// With `cells`, the pair terms of the cells `key` names are taken from
+// there.
+template <class Types, class P>
+ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor, Lanes lanes,
+                     EstimateCache::CellPairs* cells = nullptr, const CellKey* key = nullptr) {
+    if (fg.clusterCount() > kMaxScan || bg.clusterCount() > kMaxScan || lanes == Lanes::Plain)
+        return plainScan<Types>(fg, bg, X);
+    return lanes == Lanes::Floats ? scanPairsIn<float, Types>(fg, bg, X, floor, cells, key)
+                                  : scanPairsIn<double, Types>(fg, bg, X, floor, cells, key);
 }
 
 }  // namespace
@@ -282,13 +300,13 @@ ColourPair pairAbove(const P& fg, const P& bg, const RealColour& X, float floor,
 template <class Types>
 ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
                                float floor) {
-    return pairAbove<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X, floor);
+    return pairAbove<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X, floor, lanesFor<Types>(X));
 }
 
 template <class Types>
 ColourPair bestColourPairAbove(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X,
                                float floor) {
-    return pairAbove<Types>(fg, bg, X, floor);
+    return pairAbove<Types>(fg, bg, X, floor, lanesFor<Types>(X));
 }
 
 template <class Types>
@@ -330,12 +348,13 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
+    const Lanes lanes = lanesFor<Types>(x);
     for (;;) {
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
         const CellKey key{{std::uint64_t(pf.palette.firstCluster()) | std::uint64_t(pb.palette.firstCluster()) << 32,
                            std::uint64_t(std::uint32_t(pf.level)) | std::uint64_t(std::uint32_t(pb.level)) << 32}};
-        const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, cells, &key);
+        const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, lanes, cells, &key);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;

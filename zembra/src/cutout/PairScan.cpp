@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace ostrel {
 namespace matting {
@@ -45,6 +46,20 @@ struct PairTerms {
     }
 };
 
+// std::nextafter(x, infinity) without the call: for x above 0 the next
+// bit pattern is the next value (infinity after the largest).
+template <class R>
+inline R nextUp(R x) {
+    const R inf = std::numeric_limits<R>::infinity();
+    if (!(x > R(0)) || x == inf) return std::nextafter(x, inf);
+    typedef typename std::conditional<sizeof(R) == 4, std::uint32_t, std::uint64_t>::type Bits;
+    Bits bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    ++bits;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // Whether any lane of a comparison's mask is set.
 template <class M>
 inline __attribute__((always_inline)) bool anyLane(const M& mask) {
@@ -71,7 +86,7 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
     const R slack = R(bound * (1.0 + 1e-9)), single = R(bound);
     // The bound in R, rounded up: a lane below `bound` is below it too.
     R above = R(bound);
-    if (double(above) < bound) above = std::nextafter(above, std::numeric_limits<R>::infinity());
+    if (double(above) < bound) above = nextUp(above);
     const V limit = V{} + above;
     V lane = V{};
     for (int k = 0; k < lanes; ++k) lane[k] = R(k);
@@ -94,10 +109,29 @@ inline __attribute__((always_inline)) bool rowBody(const ScanSide<R>& f, int i, 
 }
 
 template <class R, class V>
+inline __attribute__((always_inline)) void pixelBody(ScanSide<R>& s, const RealColour& X) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    const V x0 = V{} + R(X.c[0]), x1 = V{} + R(X.c[1]), x2 = V{} + R(X.c[2]);
+    for (int k = 0; k < s.n; k += lanes) {
+        V c0, c1, c2;
+        std::memcpy(&c0, &s.c[0][k], sizeof c0);
+        std::memcpy(&c1, &s.c[1][k], sizeof c1);
+        std::memcpy(&c2, &s.c[2][k], sizeof c2);
+        const V cx = c0 * x0 + c1 * x1 + c2 * x2;
+        const V d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
+        const V far = d0 * d0 + d1 * d1 + d2 * d2;
+        std::memcpy(&s.cx[k], &cx, sizeof cx);
+        std::memcpy(&s.far[k], &far, sizeof far);
+    }
+}
+
+template <class R, class V>
 inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
     const int lanes = int(sizeof(V) / sizeof(R));
+    t.stride = (b.n + lanes - 1) / lanes * lanes;
     for (int i = 0; i < f.n; ++i) {
         const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i], FF = f.cc[i];
+        R* const row = t.terms + 3 * i * t.stride;
         for (int j = 0; j < b.n; j += lanes) {
             V B0, B1, B2, bb;
             std::memcpy(&B0, &b.c[0][j], sizeof B0);
@@ -107,9 +141,9 @@ inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const 
             const V fb = F0 * B0 + F1 * B1 + F2 * B2;
             const V g = bb - fb, ee = (FF - R(2) * fb) + bb;
             const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
-            std::memcpy(&t.g[i][j], &g, sizeof g);
-            std::memcpy(&t.ee[i][j], &ee, sizeof ee);
-            std::memcpy(&t.inverse[i][j], &inverse, sizeof inverse);
+            std::memcpy(row + j, &g, sizeof g);
+            std::memcpy(row + t.stride + j, &ee, sizeof ee);
+            std::memcpy(row + 2 * t.stride + j, &inverse, sizeof inverse);
         }
     }
 }
@@ -179,15 +213,16 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
     V upper = inf;
     for (int i = 0; i < f.n; ++i) {
         const V xf = V{} + f.far[i], fx = V{} + f.cx[i];
+        const R *const gs = t.g(i), *const ees = t.ee(i), *const inverses = t.inverse(i);
         V lane = V{};
         for (int k = 0; k < lanes; ++k) lane[k] = R(k);
         for (int j = 0; j < n; j += lanes, lane += R(lanes)) {
             V dd, bx, g, ee, inverse, margin;
             std::memcpy(&dd, &b.far[j], sizeof dd);
             std::memcpy(&bx, &b.cx[j], sizeof bx);
-            std::memcpy(&g, &t.g[i][j], sizeof g);
-            std::memcpy(&ee, &t.ee[i][j], sizeof ee);
-            std::memcpy(&inverse, &t.inverse[i][j], sizeof inverse);
+            std::memcpy(&g, gs + j, sizeof g);
+            std::memcpy(&ee, ees + j, sizeof ee);
+            std::memcpy(&inverse, inverses + j, sizeof inverse);
             std::memcpy(&margin, &margins[j], sizeof margin);
             const V ed = (fx - bx) + g;
             const V middle = dd - ed * ed * inverse;
@@ -226,6 +261,14 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
 #else
 #define ZEMBRA_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #endif
+
+ZEMBRA_AVX2_CLONE void setPixel(ScanSide<double>& s, const RealColour& X) {
+    pixelBody<double, Doubles>(s, X);
+}
+
+ZEMBRA_AVX2_CLONE void setPixel(ScanSide<float>& s, const RealColour& X) {
+    pixelBody<float, Floats>(s, X);
+}
 
 ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t) {
     fillBody<double, Doubles>(f, b, t);

@@ -40,40 +40,34 @@ struct ScanSide {
     // c·c: what does not depend on X.
     void finishColours() {
         const int end = (n + kLanes - 1) / kLanes * kLanes;
-        for (int k = n; k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
+        // Fewer than a vector of lanes: stores, where a plain loop becomes
+        // three calls of memset.
+        for (int k = n; k < n + kLanes - 1 && k < end; ++k) c[0][k] = c[1][k] = c[2][k] = R(0);
         for (int k0 = 0; k0 < end; k0 += kLanes)
             for (int k = k0; k < k0 + kLanes; ++k) cc[k] = c[0][k] * c[0][k] + c[1][k] * c[1][k] + c[2][k] * c[2][k];
-    }
-    // The products with X, for every lane up to a whole vector.
-    void setPixel(const RealColour& X) {
-        const int end = (n + kLanes - 1) / kLanes * kLanes;
-        const R x0 = R(X.c[0]), x1 = R(X.c[1]), x2 = R(X.c[2]);
-        // Whole vectors: a fixed inner count lets the compiler use lanes.
-        for (int k0 = 0; k0 < end; k0 += kLanes)
-            for (int k = k0; k < k0 + kLanes; ++k) {
-                const R c0 = c[0][k], c1 = c[1][k], c2 = c[2][k];
-                cx[k] = c0 * x0 + c1 * x1 + c2 * x2;
-                const R d0 = x0 - c0, d1 = x1 - c1, d2 = x2 - c2;
-                far[k] = d0 * d0 + d1 * d1 + d2 * d2;
-            }
-    }
-    void finish(const RealColour& X) {
-        finishColours();
-        setPixel(X);
     }
     RealColour colour(int i) const { return RealColour{{double(c[0][i]), double(c[1][i]), double(c[2][i])}}; }
 };
 
+// s's columns c·X and |X - c|² for the colour X, in every lane up to a
+// whole vector; its colours finished.
+void setPixel(ScanSide<double>& s, const RealColour& X);
+void setPixel(ScanSide<float>& s, const RealColour& X);
+
 // The terms of every pair of two sides' colours that do not depend on X,
-// as rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
+// in rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
 // b's colour j), exact like the columns, and the reciprocal of |F - B|²
 // (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
 // too, so a table serves every pixel of a cell pair.
 template <class R>
 struct PairTable {
-    alignas(32) R g[kMaxScan][kMaxScan];
-    alignas(32) R ee[kMaxScan][kMaxScan];
-    alignas(32) R inverse[kMaxScan][kMaxScan];
+    // Row i holds `stride` lanes of B·B - F·B, then of |F - B|², then of
+    // the reciprocal: a small table fills the first bytes only.
+    int stride = 0;
+    alignas(32) R terms[3 * kMaxScan * kMaxScan];
+    const R* g(int i) const { return terms + 3 * i * stride; }
+    const R* ee(int i) const { return terms + (3 * i + 1) * stride; }
+    const R* inverse(int i) const { return terms + (3 * i + 2) * stride; }
 };
 
 // The scan of member pairs: the first pair (a, b) in scan order whose
