@@ -12,9 +12,9 @@
 
 namespace {
 
-QSize workingSize()
+QSize workingSize(GmModel* model)
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model ? model->sourceImage() : nullptr;
     return source ? source->workspaceImage().size() : QSize(0, 0);
 }
 
@@ -25,7 +25,8 @@ double Brushing::brushSize()
     return BrushSettings::brushSize();
 }
 
-Brushing::Brushing(const QColor& colour) : QImage(workingSize(), QImage::Format_MonoLSB), colour_(colour)
+Brushing::Brushing(GmModel* model, const QColor& colour)
+    : QImage(workingSize(model), QImage::Format_MonoLSB), Shape(model), colour_(colour)
 {
     setColorTable({0u, colour.rgba()});
     fill(0);
@@ -39,13 +40,14 @@ Brushing::Brushing(const Brushing& other)
 
 Brushing::~Brushing()
 {
-    if (!bounds_.isEmpty() && GmModel::exists())
+    if (!bounds_.isEmpty())
         emitDirty(bounds_);
 }
 
 void Brushing::emitDirty(const QRectF& working) const
 {
-    emit GmModel::instance()->rectDirty(imageRectFromWorkspace(working), DirtyImageContent);
+    if (model_)
+        reportDirty(imageRectFromWorkspace(working), DirtyImageContent);
 }
 
 QRectF Brushing::brushSquare(const QPointF& q) const
@@ -162,7 +164,7 @@ void Brushing::paint(QPainter* painter, const QRectF& exposed, int mode, int fla
     if (mode > PaintWithHandles)
         return;
     if (mode == PaintUnderConstruction || mode == PaintArea) {
-        const double f = GmModel::instance()->resolution();
+        const double f = factor();
         const QTransform saved = painter->transform();
         const QPen savedPen = painter->pen();
         painter->scale(f, f);
@@ -245,7 +247,7 @@ void Brushing::setBitmap(const QImage& bits, const QRectF& bounds)
         emitDirty(bounds_);
 }
 
-Brushing::Brushing(const QVariant& map)
+Brushing::Brushing(GmModel* model, const QVariant& map) : Shape(model)
 {
     const QVariantMap m = map.toMap();
     QImage bits = m.value(QStringLiteral("Bitmap")).value<QBitmap>().toImage().convertToFormat(QImage::Format_MonoLSB);

@@ -14,13 +14,13 @@ bool g_forcedEdgesChanged = false;
 }  // namespace
 
 ForcedEdge::ForcedEdge(GmModel* model, const QPointF& first, int width)
-    : model_(model), polyline_(first, ov::Polygon::Open), width_(width)
+    : ArrowTarget(model), polyline_(model, first, ov::Polygon::Open), width_(width)
 {
     model->addForcedEdge(this);
 }
 
 ForcedEdge::ForcedEdge(GmModel* model, const QVariant& map)
-    : model_(model), polyline_(map.toMap().value(QStringLiteral("poly_"))),
+    : ArrowTarget(model), polyline_(model, map.toMap().value(QStringLiteral("poly_"))),
       width_(map.toMap().value(QStringLiteral("width_")).toInt())
 {
 }

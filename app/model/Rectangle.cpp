@@ -27,13 +27,13 @@ QPointF snapPoint(const QPointF& p)
 
 namespace ov {
 
-Rectangle::Rectangle(const QPointF& corner, bool snap) : snap_(snap)
+Rectangle::Rectangle(GmModel* model, const QPointF& corner, bool snap) : Shape(model), snap_(snap)
 {
     anchor_ = snap ? snapPoint(corner) : corner;
     rect_ = QRectF(anchor_, QSizeF(0, 0));
 }
 
-Rectangle::Rectangle(const QVariant& map, bool snap) : snap_(snap)
+Rectangle::Rectangle(GmModel* model, const QVariant& map, bool snap) : Shape(model), snap_(snap)
 {
     const QVariantMap m = map.toMap();
     rect_ = m.value(QStringLiteral("rect_")).toRectF();
@@ -52,7 +52,7 @@ QVariant Rectangle::toVariant() const
 void Rectangle::dragCornerTo(const QPointF& p)
 {
     QRectF image;
-    if (OvSourceImage* source = GmModel::instance()->sourceImage()) {
+    if (OvSourceImage* source = model_ ? model_->sourceImage() : nullptr) {
         source->refreshPixmap();
         image = QRectF(0, 0, source->fullImage().width(), source->fullImage().height());
     }
@@ -71,7 +71,7 @@ void Rectangle::dragCornerTo(const QPointF& p)
         area = old;
     }
     if (positive(area))
-        emit GmModel::instance()->rectDirty(area, DirtyShape);
+        reportDirty(area, DirtyShape);
 }
 
 bool Rectangle::contains(const QPointF& p) const
@@ -157,7 +157,7 @@ void Rectangle::dragTo(TargetHit& hit, double x, double y)
     } else if (hit.kind == TargetHit::Outline || hit.kind == TargetHit::Inside) {
         rect_.moveTopLeft(q);
     }
-    emit GmModel::instance()->rectDirty(old.normalized().united(rect_.normalized()), DirtyOutline);
+    reportDirty(old.normalized().united(rect_.normalized()), DirtyOutline);
 }
 
 bool Rectangle::normalise()

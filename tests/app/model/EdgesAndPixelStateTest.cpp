@@ -93,7 +93,7 @@ std::unique_ptr<ov::Rectangle> patch(double x, double y, double w, double h)
 {
     QVariantMap map;
     map["rect_"] = QRectF(x, y, w, h);
-    std::unique_ptr<ov::Rectangle> rect(new ov::Rectangle(QVariant(map), true));
+    std::unique_ptr<ov::Rectangle> rect(new ov::Rectangle(GmModel::instance(), QVariant(map), true));
     rect->pixelState()->setMask(*rect, QPen(Qt::color1), QBrush(Qt::color1));
     return rect;
 }

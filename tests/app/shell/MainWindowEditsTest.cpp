@@ -96,7 +96,7 @@ protected:
     void commandStroke(ZeStatus status, double x, double height, int size)
     {
         BrushingTool::setBrushSize(size);
-        auto* s = new GmBrushing(QColor(255, 255, 0));
+        auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 1));
         s->brushing().extendStroke(QPointF(x, height - 1));
         window_->zembraThread()->submit(new ZeCmdSelect(GmModel::instance(), s, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP |
