@@ -47,7 +47,7 @@ Brushing::~Brushing()
 void Brushing::emitDirty(const QRectF& working) const
 {
     if (model_)
-        reportDirty(imageRectFromWorkspace(working), DirtyImageContent);
+        reportDirty(imageRectFromWorkspace(working, factor()), DirtyImageContent);
 }
 
 QRectF Brushing::brushSquare(const QPointF& q) const
@@ -92,7 +92,7 @@ void Brushing::drawDot(QPainter* painter, const QPointF& p)
 void Brushing::beginStroke(const QPointF& imagePoint)
 {
     path_ = QPainterPath(imagePoint);
-    const QPointF q = imageToWorkspacePoint(imagePoint);
+    const QPointF q = imageToWorkspacePoint(imagePoint, factor());
     last_ = cursor_ = q;
     paintSegment(QPointF(q.x() - 0.5, q.y() - 0.5), QPointF(q.x() - 0.5 + 0.00001, q.y() - 0.5));
     bounds_ = brushSquare(q);
@@ -103,7 +103,7 @@ void Brushing::beginStroke(const QPointF& imagePoint)
 void Brushing::extendStroke(const QPointF& imagePoint)
 {
     path_.lineTo(imagePoint);
-    const QPointF q = imageToWorkspacePoint(imagePoint);
+    const QPointF q = imageToWorkspacePoint(imagePoint, factor());
     paintSegment(QPointF(last_.x() - 0.5, last_.y() - 0.5), QPointF(q.x() - 0.5 + 0.00001, q.y() - 0.5 + 0.00001));
     const QRectF s = brushSquare(q).united(brushSquare(last_));
     if (s.width() > 0 && s.height() > 0) {
@@ -116,7 +116,7 @@ void Brushing::extendStroke(const QPointF& imagePoint)
 void Brushing::moveCursor(const QPointF& imagePoint)
 {
     const QPointF previous = cursor_;
-    cursor_ = imageToWorkspacePoint(imagePoint);
+    cursor_ = imageToWorkspacePoint(imagePoint, factor());
     emitDirty(brushSquare(last_).united(brushSquare(previous)).united(brushSquare(cursor_)));
 }
 
@@ -131,12 +131,12 @@ void Brushing::clear()
 
 QRectF Brushing::boundingRect() const
 {
-    return imageRectFromWorkspace(bounds_);
+    return imageRectFromWorkspace(bounds_, factor());
 }
 
 bool Brushing::contains(const QPointF& p) const
 {
-    const QPointF q = imageToWorkspacePoint(p);
+    const QPointF q = imageToWorkspacePoint(p, factor());
     const int x = int(std::floor(q.x() + 0.5)), y = int(std::floor(q.y() + 0.5));
     return valid(x, y) && pixelIndex(x, y) == 1;
 }
@@ -194,8 +194,8 @@ std::unique_ptr<QImage> Brushing::renderMask(const QPen&, const QBrush&)
 
 void Brushing::setEdges(const ZeSession* session)
 {
-    edges_.build(session);
-    bounds_ = workspaceRectFromImage(edges_.bounds());
+    edges_.build(session, factor());
+    bounds_ = workspaceRectFromImage(edges_.bounds(), factor());
 }
 
 TargetHit Brushing::handleAt(const QPointF& p)

@@ -85,9 +85,10 @@ QImage ForcedEdge::maskImage()
 const ZeForcedEdgeRecord& ForcedEdge::engineRecord()
 {
     const QPolygonF& points = polyline_.points();
+    const double f = model_ ? model_->resolution() : 1;
     points_.resize(size_t(points.size()) * 2);
     for (int i = 0; i < points.size(); ++i) {
-        const QPointF w = imageToWorkspacePoint(points[i]);
+        const QPointF w = imageToWorkspacePoint(points[i], f);
         points_[2 * size_t(i)] = float(w.x());
         points_[2 * size_t(i) + 1] = float(w.y());
     }

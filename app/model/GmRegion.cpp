@@ -81,7 +81,7 @@ void GmRegion::resetForSession()
 
 void GmRegion::endEngineWork(GmRegion* toDelete)
 {
-    smeg_->outlines().build(nullptr);
+    smeg_->outlines().clear();
     GmModel* model = model_;
     if (!model)
         return;

@@ -19,17 +19,17 @@ bool positive(const QRectF& r)
 
 }  // namespace
 
-QPointF snapPoint(const QPointF& p)
+QPointF snapPoint(const QPointF& p, double factor)
 {
-    const QPointF w = imageToWorkspacePoint(p);
-    return workspaceToImagePoint(QPointF(std::floor(w.x() + 0.5), std::floor(w.y() + 0.5)));
+    const QPointF w = imageToWorkspacePoint(p, factor);
+    return workspaceToImagePoint(QPointF(std::floor(w.x() + 0.5), std::floor(w.y() + 0.5)), factor);
 }
 
 namespace ov {
 
 Rectangle::Rectangle(GmModel* model, const QPointF& corner, bool snap) : Shape(model), snap_(snap)
 {
-    anchor_ = snap ? snapPoint(corner) : corner;
+    anchor_ = snap ? snapPoint(corner, factor()) : corner;
     rect_ = QRectF(anchor_, QSizeF(0, 0));
 }
 
@@ -57,7 +57,7 @@ void Rectangle::dragCornerTo(const QPointF& p)
         image = QRectF(0, 0, source->fullImage().width(), source->fullImage().height());
     }
     const QRectF old = rect_;
-    const QPointF q = snap_ ? snapPoint(p) : p;
+    const QPointF q = snap_ ? snapPoint(p, factor()) : p;
     const QRectF r = QRectF(anchor_, q).normalized();
     QRectF area;
     if (r.width() == 0 && r.height() == 0) {
@@ -145,7 +145,7 @@ void Rectangle::dragTo(TargetHit& hit, double x, double y)
     moved_ = true;
     QPointF q = QPointF(x, y) - hit.grabOffset;
     if (snap_)
-        q = snapPoint(q);
+        q = snapPoint(q, factor());
     const QRectF old = rect_;
     if (hit.kind == TargetHit::Handle) {
         switch (hit.part) {

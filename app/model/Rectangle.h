@@ -9,7 +9,7 @@
 #include "model/Shape.h"
 
 // Rounds to whole working-resolution pixels (halves up), in image coordinates.
-QPointF snapPoint(const QPointF& p);
+QPointF snapPoint(const QPointF& p, double factor);
 
 namespace ov {
 

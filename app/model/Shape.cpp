@@ -89,5 +89,5 @@ std::unique_ptr<QImage> Shape::renderMask(const QPen& pen, const QBrush& brush)
 
 void Shape::setEdges(const ZeSession* session)
 {
-    edges_.build(session);
+    edges_.build(session, factor());
 }

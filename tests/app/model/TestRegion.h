@@ -28,7 +28,7 @@ public:
     }
     void endEngineWork(GmRegion* toDelete) override
     {
-        smeg()->outlines().build(nullptr);
+        smeg()->outlines().clear();
         ZembraThread* thread = ZembraThread::instance();
         if (toDelete) {
             if (thread->isOpen())
