@@ -1,6 +1,8 @@
 #include "ShapeFixture.h"
 
 #include "model/Brushing.h"
+#include "model/Polygon.h"
+#include "model/Rectangle.h"
 
 #include <QBitmap>
 #include "model/GmBrushing.h"
@@ -9,6 +11,8 @@
 
 #include <QDataStream>
 #include <QPainter>
+
+#include <memory>
 
 #include "zembra.h"
 
@@ -185,6 +189,20 @@ TEST_F(BrushingTest, ListedStrokesLeaveTheModelWhenDestroyed)
     EXPECT_TRUE(GmModel::instance()->strokes().isEmpty());
     ASSERT_EQ(dirty_.size(), 1u);
     EXPECT_EQ(dirty_[0].first, QRectF(7, 7, 6, 6));
+}
+
+TEST_F(BrushingTest, ShapesOutlivingTheirModelNeitherTouchNorRecreateIt)
+{
+    auto listed = std::make_unique<GmBrushing>(model_, Qt::red);
+    listed->brushing().beginStroke(QPointF(10, 10));
+    ov::Polygon poly(model_, QPointF(1, 1), ov::Polygon::Open);
+    ov::Rectangle band(model_, QPointF(2, 2), false);
+    GmModel::destroyInstance();
+    poly.addPoint(QPointF(5, 5));
+    band.dragCornerTo(QPointF(8, 8));
+    listed.reset();
+    EXPECT_FALSE(GmModel::exists());
+    EXPECT_EQ(poly.points().size(), 2);
 }
 
 }  // namespace
