@@ -4,9 +4,14 @@
 #include "options/values/AppPreferences.h"
 #include "options/values/GmColor.h"
 
-ArrowTarget::ArrowTarget() = default;
+ArrowTarget::ArrowTarget(GmModel* model) : model_(model) {}
 
 ArrowTarget::~ArrowTarget() = default;
+
+GmModel* ArrowTarget::model() const
+{
+    return model_.data();
+}
 
 QColor ArrowTarget::outlineColour() const
 {
@@ -21,6 +26,7 @@ QColor ArrowTarget::outlineColour() const
 
 void ArrowTarget::emitReadyIfRegion()
 {
-    if (GmRegion* region = const_cast<ArrowTarget*>(this)->asRegion())
-        emit GmModel::instance()->activeRegionReady(region);
+    GmRegion* region = asRegion();
+    if (region && model_)
+        emit model_->activeRegionReady(region);
 }

@@ -8,16 +8,22 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
 class ForcedEdge;
+class GmModel;
 class GmRegion;
 class Shape;
 
 class ArrowTarget : public QObject {
 public:
-    ArrowTarget();
+    // The model that lists the target.
+    explicit ArrowTarget(GmModel* model);
     ~ArrowTarget() override;
+
+    // Null once the model is gone.
+    GmModel* model() const;
 
     virtual Shape* shape() = 0;
     virtual GmRegion* asRegion() = 0;
@@ -38,6 +44,10 @@ public:
 
     // A patch: the model announces it as the ready active patch.
     void emitReadyIfRegion();
+
+protected:
+    // A tool can still hold the target while the model goes at exit.
+    QPointer<GmModel> model_;
 };
 
 #endif

@@ -2,13 +2,14 @@
 
 #include "model/GmModel.h"
 
-BrushRegion::BrushRegion(const Brushing& stroke) : brushing_(stroke)
+BrushRegion::BrushRegion(GmModel* model, const Brushing& stroke) : GmRegion(model), brushing_(stroke)
 {
-    GmModel::instance()->addRegion(this);
+    model->addRegion(this);
 }
 
-BrushRegion::BrushRegion(const QVariant& map)
-    : GmRegion(map.toMap().value(QStringLiteral("GmRegion"))), brushing_(map.toMap().value(QStringLiteral("brushing_")))
+BrushRegion::BrushRegion(GmModel* model, const QVariant& map)
+    : GmRegion(model, map.toMap().value(QStringLiteral("GmRegion"))),
+      brushing_(model, map.toMap().value(QStringLiteral("brushing_")))
 {
 }
 

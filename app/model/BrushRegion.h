@@ -11,9 +11,9 @@ class BrushRegion : public GmRegion {
     Q_OBJECT
 public:
     // A new patch; joins the model's patches.
-    explicit BrushRegion(const Brushing& stroke);
+    BrushRegion(GmModel* model, const Brushing& stroke);
     // From a saved map; the caller lists it.
-    explicit BrushRegion(const QVariant& map);
+    BrushRegion(GmModel* model, const QVariant& map);
     ~BrushRegion() override;
 
     Shape* shape() override { return &brushing_; }

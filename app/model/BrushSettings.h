@@ -34,6 +34,8 @@ public:
 
 signals:
     void brushSizeChanged(int size);
+    // The canvases redraw the brush outline (a size was set, changed or not).
+    void requestOutlineRedraw();
     void cleanStrengthChanged(int strength);
 
 private:

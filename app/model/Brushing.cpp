@@ -12,9 +12,9 @@
 
 namespace {
 
-QSize workingSize()
+QSize workingSize(GmModel* model)
 {
-    OvSourceImage* source = GmModel::instance()->sourceImage();
+    OvSourceImage* source = model ? model->sourceImage() : nullptr;
     return source ? source->workspaceImage().size() : QSize(0, 0);
 }
 
@@ -25,7 +25,8 @@ double Brushing::brushSize()
     return BrushSettings::brushSize();
 }
 
-Brushing::Brushing(const QColor& colour) : QImage(workingSize(), QImage::Format_MonoLSB), colour_(colour)
+Brushing::Brushing(GmModel* model, const QColor& colour)
+    : QImage(workingSize(model), QImage::Format_MonoLSB), Shape(model), colour_(colour)
 {
     setColorTable({0u, colour.rgba()});
     fill(0);
@@ -39,13 +40,14 @@ Brushing::Brushing(const Brushing& other)
 
 Brushing::~Brushing()
 {
-    if (!bounds_.isEmpty() && GmModel::exists())
+    if (!bounds_.isEmpty())
         emitDirty(bounds_);
 }
 
 void Brushing::emitDirty(const QRectF& working) const
 {
-    emit GmModel::instance()->rectDirty(imageRectFromWorkspace(working), DirtyImageContent);
+    if (model_)
+        reportDirty(imageRectFromWorkspace(working, factor()), DirtyImageContent);
 }
 
 QRectF Brushing::brushSquare(const QPointF& q) const
@@ -90,7 +92,7 @@ void Brushing::drawDot(QPainter* painter, const QPointF& p)
 void Brushing::beginStroke(const QPointF& imagePoint)
 {
     path_ = QPainterPath(imagePoint);
-    const QPointF q = imageToWorkspacePoint(imagePoint);
+    const QPointF q = imageToWorkspacePoint(imagePoint, factor());
     last_ = cursor_ = q;
     paintSegment(QPointF(q.x() - 0.5, q.y() - 0.5), QPointF(q.x() - 0.5 + 0.00001, q.y() - 0.5));
     bounds_ = brushSquare(q);
@@ -101,7 +103,7 @@ void Brushing::beginStroke(const QPointF& imagePoint)
 void Brushing::extendStroke(const QPointF& imagePoint)
 {
     path_.lineTo(imagePoint);
-    const QPointF q = imageToWorkspacePoint(imagePoint);
+    const QPointF q = imageToWorkspacePoint(imagePoint, factor());
     paintSegment(QPointF(last_.x() - 0.5, last_.y() - 0.5), QPointF(q.x() - 0.5 + 0.00001, q.y() - 0.5 + 0.00001));
     const QRectF s = brushSquare(q).united(brushSquare(last_));
     if (s.width() > 0 && s.height() > 0) {
@@ -114,7 +116,7 @@ void Brushing::extendStroke(const QPointF& imagePoint)
 void Brushing::moveCursor(const QPointF& imagePoint)
 {
     const QPointF previous = cursor_;
-    cursor_ = imageToWorkspacePoint(imagePoint);
+    cursor_ = imageToWorkspacePoint(imagePoint, factor());
     emitDirty(brushSquare(last_).united(brushSquare(previous)).united(brushSquare(cursor_)));
 }
 
@@ -129,12 +131,12 @@ void Brushing::clear()
 
 QRectF Brushing::boundingRect() const
 {
-    return imageRectFromWorkspace(bounds_);
+    return imageRectFromWorkspace(bounds_, factor());
 }
 
 bool Brushing::contains(const QPointF& p) const
 {
-    const QPointF q = imageToWorkspacePoint(p);
+    const QPointF q = imageToWorkspacePoint(p, factor());
     const int x = int(std::floor(q.x() + 0.5)), y = int(std::floor(q.y() + 0.5));
     return valid(x, y) && pixelIndex(x, y) == 1;
 }
@@ -162,7 +164,7 @@ void Brushing::paint(QPainter* painter, const QRectF& exposed, int mode, int fla
     if (mode > PaintWithHandles)
         return;
     if (mode == PaintUnderConstruction || mode == PaintArea) {
-        const double f = GmModel::instance()->resolution();
+        const double f = factor();
         const QTransform saved = painter->transform();
         const QPen savedPen = painter->pen();
         painter->scale(f, f);
@@ -192,8 +194,8 @@ std::unique_ptr<QImage> Brushing::renderMask(const QPen&, const QBrush&)
 
 void Brushing::setEdges(const ZeSession* session)
 {
-    edges_.build(session);
-    bounds_ = workspaceRectFromImage(edges_.bounds());
+    edges_.build(session, factor());
+    bounds_ = workspaceRectFromImage(edges_.bounds(), factor());
 }
 
 TargetHit Brushing::handleAt(const QPointF& p)
@@ -245,7 +247,7 @@ void Brushing::setBitmap(const QImage& bits, const QRectF& bounds)
         emitDirty(bounds_);
 }
 
-Brushing::Brushing(const QVariant& map)
+Brushing::Brushing(GmModel* model, const QVariant& map) : Shape(model)
 {
     const QVariantMap m = map.toMap();
     QImage bits = m.value(QStringLiteral("Bitmap")).value<QBitmap>().toImage().convertToFormat(QImage::Format_MonoLSB);

@@ -15,10 +15,10 @@
 
 class Brushing : public QImage, public Shape {
 public:
-    // Sized to the source image's working image, empty.
-    explicit Brushing(const QColor& colour);
+    // Sized to the model's working image, empty.
+    Brushing(GmModel* model, const QColor& colour);
     Brushing(const Brushing& other);
-    explicit Brushing(const QVariant& map);
+    Brushing(GmModel* model, const QVariant& map);
     ~Brushing() override;
 
     QVariant toVariant() const;

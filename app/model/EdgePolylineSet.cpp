@@ -1,6 +1,5 @@
 #include "model/EdgePolylineSet.h"
 
-#include "model/GmModel.h"
 #include "model/ShapeGeometry.h"
 
 #include <QPainter>
@@ -9,13 +8,13 @@
 
 #include "zembra.h"
 
-void EdgePolylineSet::build(const ZeSession* session)
+void EdgePolylineSet::build(const ZeSession* session, double factor)
 {
     edges_.clear();
     bounds_ = QRectF(0, 0, -1, -1);
     if (!session || !session->outlines || session->outlineCount <= 0)
         return;
-    const float f = float(GmModel::instance()->resolution());
+    const float f = float(factor);
     edges_.reserve(size_t(session->outlineCount));
     for (int i = 0; i < session->outlineCount; ++i) {
         const ZePolyline& outline = session->outlines[i];

@@ -22,8 +22,10 @@ struct EdgePolyline {
 class EdgePolylineSet {
 public:
     // Rebuilds from the session's published outlines (working coordinates,
-    // scaled by the resolution factor); a null session leaves the set empty.
-    void build(const ZeSession* session);
+    // scaled by the working-resolution factor); a null session leaves the
+    // set empty.
+    void build(const ZeSession* session, double factor);
+    void clear() { build(nullptr, 1); }
     // Draws, without antialiasing, the edges whose rectangles touch `exposed`.
     void draw(QPainter* painter, const QRectF& exposed) const;
     // An Outline hit when p lies in the box of a segment's end points grown

@@ -14,13 +14,13 @@ bool g_forcedEdgesChanged = false;
 }  // namespace
 
 ForcedEdge::ForcedEdge(GmModel* model, const QPointF& first, int width)
-    : model_(model), polyline_(first, ov::Polygon::Open), width_(width)
+    : ArrowTarget(model), polyline_(model, first, ov::Polygon::Open), width_(width)
 {
     model->addForcedEdge(this);
 }
 
 ForcedEdge::ForcedEdge(GmModel* model, const QVariant& map)
-    : model_(model), polyline_(map.toMap().value(QStringLiteral("poly_"))),
+    : ArrowTarget(model), polyline_(model, map.toMap().value(QStringLiteral("poly_"))),
       width_(map.toMap().value(QStringLiteral("width_")).toInt())
 {
 }
@@ -85,9 +85,10 @@ QImage ForcedEdge::maskImage()
 const ZeForcedEdgeRecord& ForcedEdge::engineRecord()
 {
     const QPolygonF& points = polyline_.points();
+    const double f = model_ ? model_->resolution() : 1;
     points_.resize(size_t(points.size()) * 2);
     for (int i = 0; i < points.size(); ++i) {
-        const QPointF w = imageToWorkspacePoint(points[i]);
+        const QPointF w = imageToWorkspacePoint(points[i], f);
         points_[2 * size_t(i)] = float(w.x());
         points_[2 * size_t(i) + 1] = float(w.y());
     }

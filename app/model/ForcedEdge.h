@@ -8,8 +8,6 @@
 #ifndef ORVANE_FORCEDEDGE_H
 #define ORVANE_FORCEDEDGE_H
 
-#include <QPointer>
-
 #include <vector>
 
 #include "model/ArrowTarget.h"
@@ -67,8 +65,6 @@ public:
     static void setForcedEdgesChanged(bool changed);
 
 private:
-    // A tool can still hold the edge while the model goes at exit.
-    QPointer<GmModel> model_;
     ov::Polygon polyline_;
     int width_ = 0;
     std::vector<float> points_;

@@ -2,13 +2,13 @@
 
 #include "model/GmModel.h"
 
-GmBrushing::GmBrushing(const QColor& colour) : brushing_(colour)
+GmBrushing::GmBrushing(GmModel* model, const QColor& colour) : model_(model), brushing_(model, colour)
 {
-    GmModel::instance()->addStroke(this);
+    model->addStroke(this);
 }
 
 GmBrushing::~GmBrushing()
 {
-    if (GmModel::exists())
-        GmModel::instance()->removeStroke(this);
+    if (model_)
+        model_->removeStroke(this);
 }

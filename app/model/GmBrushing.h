@@ -4,6 +4,7 @@
 #define ORVANE_GMBRUSHING_H
 
 #include <QObject>
+#include <QPointer>
 
 #include "model/Brushing.h"
 
@@ -11,13 +12,15 @@ class GmBrushing : public QObject {
     Q_OBJECT
 public:
     // Joins the model's stroke list.
-    explicit GmBrushing(const QColor& colour);
+    GmBrushing(GmModel* model, const QColor& colour);
     // Leaves the list and destroys the stroke.
     ~GmBrushing() override;
 
     Brushing& brushing() { return brushing_; }
 
 private:
+    // The stroke can outlive the model at exit.
+    QPointer<GmModel> model_;
     Brushing brushing_;
 };
 

@@ -179,7 +179,7 @@ QColor GmModel::colourAt(const ImagePointF& point) const
 {
     if (!sourceImage_)
         return QColor(Qt::black);
-    const QPointF working = imageToWorkspacePoint(point);
+    const QPointF working = imageToWorkspacePoint(point, resolution_);
     const double x = std::floor(working.x()), y = std::floor(working.y());
     const QImage image = sourceImage_->workspaceImage();
     if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height()))

@@ -34,11 +34,11 @@ ArrowTarget* createArrowTarget(GmModel* model, const QVariant& map)
 {
     switch (map.toMap().value(QStringLiteral("type")).toInt()) {
     case 0:
-        return new RectRegion(map);
+        return new RectRegion(model, map);
     case 1:
-        return new PolyRegion(map);
+        return new PolyRegion(model, map);
     case 2:
-        return new BrushRegion(map);
+        return new BrushRegion(model, map);
     case 3:
         return new ForcedEdge(model, map);
     default:

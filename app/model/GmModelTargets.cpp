@@ -186,13 +186,13 @@ void GmModel::testRenderActiveRegionSlot()
 void GmModel::setPreviewRect(const QPointF& corner)
 {
     clearPreviewRect();
-    previewRect_ = new ov::Rectangle(corner, false);
+    previewRect_ = new ov::Rectangle(this, corner, false);
 }
 
 void GmModel::setZoomRect(const QPointF& corner)
 {
     clearZoomRect();
-    zoomRect_ = new ov::Rectangle(corner, false);
+    zoomRect_ = new ov::Rectangle(this, corner, false);
 }
 
 void GmModel::clearPreviewRect()

@@ -24,10 +24,10 @@ std::function<void(GmRegion*)>& previewHandler()
 
 }  // namespace
 
-GmRegion::GmRegion() : smeg_(new SegmentationStuff(GmModel::instance(), this)) {}
+GmRegion::GmRegion(GmModel* model) : ArrowTarget(model), smeg_(new SegmentationStuff(model, this)) {}
 
-GmRegion::GmRegion(const QVariant& part)
-    : smeg_(new SegmentationStuff(GmModel::instance(), part.toMap().value(QStringLiteral("smeg_")), this)),
+GmRegion::GmRegion(GmModel* model, const QVariant& part)
+    : ArrowTarget(model), smeg_(new SegmentationStuff(model, part.toMap().value(QStringLiteral("smeg_")), this)),
       blending_(part.toMap().value(QStringLiteral("blendage_"))),
       protected_(part.toMap().value(QStringLiteral("isProtected_")).toBool())
 {
@@ -40,18 +40,19 @@ GmRegion::~GmRegion()
 
 bool GmRegion::isActive() const
 {
-    return GmModel::exists() && GmModel::instance()->activeRegion() == this;
+    return model_ && model_->activeRegion() == this;
 }
 
 void GmRegion::activate()
 {
-    GmModel::instance()->setActiveRegion(this, 1);
+    if (model_)
+        model_->setActiveRegion(this, 1);
 }
 
 void GmRegion::deactivate()
 {
     if (isActive())
-        GmModel::instance()->setActiveRegion(nullptr, 1);
+        model_->setActiveRegion(nullptr, 1);
 }
 
 void GmRegion::edited()
@@ -61,13 +62,16 @@ void GmRegion::edited()
     if (thread && smeg_->runningAnalysis())
         thread->cancelCommand(smeg_->runningAnalysis());
     endEngineWork(nullptr);
-    GmModel::instance()->setActiveRegion(this, 1);
+    if (model_)
+        model_->setActiveRegion(this, 1);
     resetForSession();
 }
 
 void GmRegion::resetForSession()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
+    if (!model)
+        return;
     model->submit(new ZeCmdBeginSubSession(model, this, nullptr));
     if (smeg_->isChecked())
         smeg_->analyse();
@@ -77,8 +81,10 @@ void GmRegion::resetForSession()
 
 void GmRegion::endEngineWork(GmRegion* toDelete)
 {
-    GmModel* model = GmModel::instance();
-    smeg_->outlines().build(nullptr);
+    smeg_->outlines().clear();
+    GmModel* model = model_;
+    if (!model)
+        return;
     model->signalDirtyImageSlot(NoPatchPreview);
     // The engine's protection is rebuilt without this patch for the moment.
     if (protected_) {
@@ -108,7 +114,9 @@ void GmRegion::setPreviewHandler(std::function<void(GmRegion*)> handler)
 
 void GmRegion::startSubSession(GmBrushing* stroke)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
+    if (!model)
+        return;
     model->submit(new ZeCmdBeginSubSession(model, this, stroke));
     if (model->hasTarget(this))
         activate();
@@ -116,18 +124,22 @@ void GmRegion::startSubSession(GmBrushing* stroke)
 
 void GmRegion::protect()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = model_;
+    if (!model)
+        return;
     model->submit(new ZeCmdProtect(model, this));
 }
 
 void GmRegion::setProtected(bool on)
 {
     protected_ = on;
+    if (!model_)
+        return;
     if (on)
         protect();
     else
-        GmModel::instance()->reapplyProtections();
-    emit GmModel::instance()->protectionChanged(this);
+        model_->reapplyProtections();
+    emit model_->protectionChanged(this);
 }
 
 QVariant GmRegion::regionVariant() const
@@ -145,7 +157,8 @@ void GmRegion::setEdgesFromSession(const ZeSession* session)
     if (!s)
         return;
     s->setEdges(session);
-    emit GmModel::instance()->rectDirty(s->boundingRect(), DirtyShape);
+    if (model_)
+        emit model_->rectDirty(s->boundingRect(), DirtyShape);
 }
 
 const QImage* GmRegion::maskImage()

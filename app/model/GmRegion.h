@@ -23,9 +23,9 @@ class GmRegion : public ArrowTarget {
     Q_OBJECT
 public:
     // The holder's options start as the image's applied ones.
-    GmRegion();
+    explicit GmRegion(GmModel* model);
     // From the saved part ("smeg_", "blendage_", "isProtected_").
-    explicit GmRegion(const QVariant& part);
+    GmRegion(GmModel* model, const QVariant& part);
     ~GmRegion() override;
 
     GmRegion* asRegion() override { return this; }

@@ -1,15 +1,8 @@
 #include "model/ImageCoords.h"
 
-#include "model/GmModel.h"
-
 #include <cmath>
 
 namespace {
-
-double factor()
-{
-    return GmModel::instance()->resolution();
-}
 
 int roundHalfUp(double v)
 {
@@ -18,15 +11,14 @@ int roundHalfUp(double v)
 
 }  // namespace
 
-QPointF workspaceToImagePoint(const QPointF& working)
+QPointF workspaceToImagePoint(const QPointF& working, double factor)
 {
-    const double f = factor();
-    return QPointF(working.x() * f, working.y() * f);
+    return QPointF(working.x() * factor, working.y() * factor);
 }
 
-QPointF imageToWorkspacePoint(const QPointF& image)
+QPointF imageToWorkspacePoint(const QPointF& image, double factor)
 {
-    const double inv = 1.0 / factor();
+    const double inv = 1.0 / factor;
     return QPointF(image.x() * inv, image.y() * inv);
 }
 
@@ -37,14 +29,14 @@ QRectF scaledRect(const QRectF& r, double s)
     return QRectF(left, top, right - left, bottom - top);
 }
 
-ImageRectF imageRectFromWorkspace(const QRectF& working)
+ImageRectF imageRectFromWorkspace(const QRectF& working, double factor)
 {
-    return ImageRectF(scaledRect(working, factor()));
+    return ImageRectF(scaledRect(working, factor));
 }
 
-QRectF workspaceRectFromImage(const QRectF& image)
+QRectF workspaceRectFromImage(const QRectF& image, double factor)
 {
-    return scaledRect(image, 1.0 / factor());
+    return scaledRect(image, 1.0 / factor);
 }
 
 QRect roundedRect(const QRectF& r)

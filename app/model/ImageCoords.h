@@ -1,7 +1,7 @@
 // Image coordinates (full-resolution source pixels) and their conversion to
 // working coordinates (image coordinates divided by the model's working
-// resolution factor). The factor is read from the model at each call.
-// Main thread only. Nothing here clamps to the image.
+// resolution factor, which the caller passes). Nothing here clamps to the
+// image.
 #ifndef ORVANE_IMAGECOORDS_H
 #define ORVANE_IMAGECOORDS_H
 
@@ -20,10 +20,10 @@ public:
     ImageRectF(qreal x, qreal y, qreal w, qreal h) : QRectF(x, y, w, h) {}
 };
 
-QPointF workspaceToImagePoint(const QPointF& working);
-QPointF imageToWorkspacePoint(const QPointF& image);
-ImageRectF imageRectFromWorkspace(const QRectF& working);
-QRectF workspaceRectFromImage(const QRectF& image);
+QPointF workspaceToImagePoint(const QPointF& working, double factor);
+QPointF imageToWorkspacePoint(const QPointF& image, double factor);
+ImageRectF imageRectFromWorkspace(const QRectF& working, double factor);
+QRectF workspaceRectFromImage(const QRectF& image, double factor);
 
 // Corners multiplied by s; width and height are the differences of the
 // scaled corners, so the right and bottom edges land exactly.

@@ -2,13 +2,15 @@
 
 #include "model/GmModel.h"
 
-PolyRegion::PolyRegion(const QPointF& first) : polygon_(first, ov::Polygon::Closed)
+PolyRegion::PolyRegion(GmModel* model, const QPointF& first)
+    : GmRegion(model), polygon_(model, first, ov::Polygon::Closed)
 {
-    GmModel::instance()->addRegion(this);
+    model->addRegion(this);
 }
 
-PolyRegion::PolyRegion(const QVariant& map)
-    : GmRegion(map.toMap().value(QStringLiteral("GmRegion"))), polygon_(map.toMap().value(QStringLiteral("poly_")))
+PolyRegion::PolyRegion(GmModel* model, const QVariant& map)
+    : GmRegion(model, map.toMap().value(QStringLiteral("GmRegion"))),
+      polygon_(model, map.toMap().value(QStringLiteral("poly_")))
 {
 }
 

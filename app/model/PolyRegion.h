@@ -11,9 +11,9 @@ class PolyRegion : public GmRegion {
     Q_OBJECT
 public:
     // A new patch; joins the model's patches.
-    explicit PolyRegion(const QPointF& first);
+    PolyRegion(GmModel* model, const QPointF& first);
     // From a saved map; the caller lists it.
-    explicit PolyRegion(const QVariant& map);
+    PolyRegion(GmModel* model, const QVariant& map);
     ~PolyRegion() override;
 
     Shape* shape() override { return &polygon_; }

@@ -18,12 +18,12 @@ QRectF span(const QPointF& a, const QPointF& b)
 
 namespace ov {
 
-Polygon::Polygon(const QPointF& first, int openness) : openness_(openness)
+Polygon::Polygon(GmModel* model, const QPointF& first, int openness) : Shape(model), openness_(openness)
 {
     points_.append(first);
 }
 
-Polygon::Polygon(const QVariant& map)
+Polygon::Polygon(GmModel* model, const QVariant& map) : Shape(model)
 {
     const QVariantMap m = map.toMap();
     points_ = m.value(QStringLiteral("qpoly_")).value<QPolygonF>();
@@ -42,7 +42,7 @@ void Polygon::addPoint(const QPointF& p)
 {
     const QPointF previous = points_.isEmpty() ? p : points_.last();
     points_.append(p);
-    emit GmModel::instance()->rectDirty(span(previous, p), DirtyShape);
+    reportDirty(span(previous, p), DirtyShape);
 }
 
 void Polygon::removeLastPoint()
@@ -54,7 +54,7 @@ void Polygon::removeLastPoint()
     const QPointF removed = points_.takeLast();
     if (points_.size() > 1)
         moveLastPoint(removed);
-    emit GmModel::instance()->rectDirty(area, DirtyShape);
+    reportDirty(area, DirtyShape);
 }
 
 void Polygon::moveLastPoint(const QPointF& p)
@@ -69,7 +69,7 @@ void Polygon::moveLastPoint(const QPointF& p)
     area = area.united(span(points_[n - 2], p));
     if (closed())
         area = area.united(span(points_.first(), p));
-    emit GmModel::instance()->rectDirty(area, DirtyShape);
+    reportDirty(area, DirtyShape);
 }
 
 void Polygon::dropRepeatedEndPoints()
@@ -224,7 +224,7 @@ void Polygon::dragTo(TargetHit& hit, double x, double y)
         hit.pressPoint = to;
         area = old.united(old.translated(d));
     }
-    emit GmModel::instance()->rectDirty(area, DirtyOutline);
+    reportDirty(area, DirtyOutline);
 }
 
 bool Polygon::normalise()

@@ -15,8 +15,8 @@ class Polygon : public Shape {
 public:
     enum Openness { Open = 0, Closed = 1 };
 
-    Polygon(const QPointF& first, int openness);
-    explicit Polygon(const QVariant& map);
+    Polygon(GmModel* model, const QPointF& first, int openness);
+    Polygon(GmModel* model, const QVariant& map);
 
     QVariant toVariant() const;
     void addPoint(const QPointF& p);

@@ -2,13 +2,14 @@
 
 #include "model/GmModel.h"
 
-RectRegion::RectRegion(const QPointF& corner) : rectangle_(corner, true)
+RectRegion::RectRegion(GmModel* model, const QPointF& corner) : GmRegion(model), rectangle_(model, corner, true)
 {
-    GmModel::instance()->addRegion(this);
+    model->addRegion(this);
 }
 
-RectRegion::RectRegion(const QVariant& map)
-    : GmRegion(map.toMap().value(QStringLiteral("GmRegion"))), rectangle_(map.toMap().value(QStringLiteral("rectangle_")), true)
+RectRegion::RectRegion(GmModel* model, const QVariant& map)
+    : GmRegion(model, map.toMap().value(QStringLiteral("GmRegion"))),
+      rectangle_(model, map.toMap().value(QStringLiteral("rectangle_")), true)
 {
 }
 

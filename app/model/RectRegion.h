@@ -11,9 +11,9 @@ class RectRegion : public GmRegion {
     Q_OBJECT
 public:
     // A new patch; joins the model's patches.
-    explicit RectRegion(const QPointF& corner);
+    RectRegion(GmModel* model, const QPointF& corner);
     // From a saved map; the caller lists it.
-    explicit RectRegion(const QVariant& map);
+    RectRegion(GmModel* model, const QVariant& map);
     ~RectRegion() override;
 
     Shape* shape() override { return &rectangle_; }

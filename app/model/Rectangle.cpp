@@ -19,21 +19,21 @@ bool positive(const QRectF& r)
 
 }  // namespace
 
-QPointF snapPoint(const QPointF& p)
+QPointF snapPoint(const QPointF& p, double factor)
 {
-    const QPointF w = imageToWorkspacePoint(p);
-    return workspaceToImagePoint(QPointF(std::floor(w.x() + 0.5), std::floor(w.y() + 0.5)));
+    const QPointF w = imageToWorkspacePoint(p, factor);
+    return workspaceToImagePoint(QPointF(std::floor(w.x() + 0.5), std::floor(w.y() + 0.5)), factor);
 }
 
 namespace ov {
 
-Rectangle::Rectangle(const QPointF& corner, bool snap) : snap_(snap)
+Rectangle::Rectangle(GmModel* model, const QPointF& corner, bool snap) : Shape(model), snap_(snap)
 {
-    anchor_ = snap ? snapPoint(corner) : corner;
+    anchor_ = snap ? snapPoint(corner, factor()) : corner;
     rect_ = QRectF(anchor_, QSizeF(0, 0));
 }
 
-Rectangle::Rectangle(const QVariant& map, bool snap) : snap_(snap)
+Rectangle::Rectangle(GmModel* model, const QVariant& map, bool snap) : Shape(model), snap_(snap)
 {
     const QVariantMap m = map.toMap();
     rect_ = m.value(QStringLiteral("rect_")).toRectF();
@@ -52,12 +52,12 @@ QVariant Rectangle::toVariant() const
 void Rectangle::dragCornerTo(const QPointF& p)
 {
     QRectF image;
-    if (OvSourceImage* source = GmModel::instance()->sourceImage()) {
+    if (OvSourceImage* source = model_ ? model_->sourceImage() : nullptr) {
         source->refreshPixmap();
         image = QRectF(0, 0, source->fullImage().width(), source->fullImage().height());
     }
     const QRectF old = rect_;
-    const QPointF q = snap_ ? snapPoint(p) : p;
+    const QPointF q = snap_ ? snapPoint(p, factor()) : p;
     const QRectF r = QRectF(anchor_, q).normalized();
     QRectF area;
     if (r.width() == 0 && r.height() == 0) {
@@ -71,7 +71,7 @@ void Rectangle::dragCornerTo(const QPointF& p)
         area = old;
     }
     if (positive(area))
-        emit GmModel::instance()->rectDirty(area, DirtyShape);
+        reportDirty(area, DirtyShape);
 }
 
 bool Rectangle::contains(const QPointF& p) const
@@ -145,7 +145,7 @@ void Rectangle::dragTo(TargetHit& hit, double x, double y)
     moved_ = true;
     QPointF q = QPointF(x, y) - hit.grabOffset;
     if (snap_)
-        q = snapPoint(q);
+        q = snapPoint(q, factor());
     const QRectF old = rect_;
     if (hit.kind == TargetHit::Handle) {
         switch (hit.part) {
@@ -157,7 +157,7 @@ void Rectangle::dragTo(TargetHit& hit, double x, double y)
     } else if (hit.kind == TargetHit::Outline || hit.kind == TargetHit::Inside) {
         rect_.moveTopLeft(q);
     }
-    emit GmModel::instance()->rectDirty(old.normalized().united(rect_.normalized()), DirtyOutline);
+    reportDirty(old.normalized().united(rect_.normalized()), DirtyOutline);
 }
 
 bool Rectangle::normalise()

@@ -9,16 +9,16 @@
 #include "model/Shape.h"
 
 // Rounds to whole working-resolution pixels (halves up), in image coordinates.
-QPointF snapPoint(const QPointF& p);
+QPointF snapPoint(const QPointF& p, double factor);
 
 namespace ov {
 
 class Rectangle : public Shape {
 public:
     // A zero-size rectangle at the (snapped) anchor corner.
-    Rectangle(const QPointF& corner, bool snap);
+    Rectangle(GmModel* model, const QPointF& corner, bool snap);
     // From a saved map; snap comes from the owner, not from the map.
-    Rectangle(const QVariant& map, bool snap);
+    Rectangle(GmModel* model, const QVariant& map, bool snap);
 
     QVariant toVariant() const;
     // Moves the corner opposite the anchor to p, clipped to the source image.

@@ -86,7 +86,7 @@ void SegmentationStuff::analyse(QObject* panel)
 
 void SegmentationStuff::sessionChanged()
 {
-    outlines_.build(analysisSession_);
+    outlines_.build(analysisSession_, model_ ? model_->resolution() : 1);
     if (model_)
         model_->signalDirtyImageSlot(WithPatchPreview);
 }

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QPen>
 
-Shape::Shape() : pixelState_(new PixelState) {}
+Shape::Shape(GmModel* model) : model_(model), pixelState_(new PixelState) {}
 
 Shape::Shape(const Shape& other)
-    : moved_(other.moved_), pixelState_(new PixelState), handleSize_(other.handleSize_)
+    : model_(other.model_), moved_(other.moved_), pixelState_(new PixelState), handleSize_(other.handleSize_)
 {
 }
 
@@ -25,6 +25,22 @@ std::unique_ptr<PixelState> Shape::takePixelState()
     return old;
 }
 
+GmModel* Shape::model() const
+{
+    return model_.data();
+}
+
+double Shape::factor() const
+{
+    return model_ ? model_->resolution() : 1;
+}
+
+void Shape::reportDirty(const QRectF& area, int hint) const
+{
+    if (model_)
+        emit model_->rectDirty(area, static_cast<DirtyHint>(hint));
+}
+
 void Shape::noteHandleSize(double size)
 {
     if (size * 0.5 > 0)
@@ -33,11 +49,10 @@ void Shape::noteHandleSize(double size)
 
 std::unique_ptr<QImage> Shape::renderMask(const QPen& pen, const QBrush& brush)
 {
-    GmModel* model = GmModel::instance();
-    OvSourceImage* source = model->sourceImage();
+    OvSourceImage* source = model_ ? model_->sourceImage() : nullptr;
     if (!source)
         return nullptr;
-    const double f = model->resolution();
+    const double f = model_->resolution();
     const QRectF aligned = alignedRectF(grownRectF(shrunkRectF(boundingRect(), f), 1.0));
     QRect r(int(aligned.x()), int(aligned.y()), int(aligned.width()), int(aligned.height()));
     r = r.intersected(QRect(QPoint(0, 0), source->workspaceImage().size()));
@@ -74,5 +89,5 @@ std::unique_ptr<QImage> Shape::renderMask(const QPen& pen, const QBrush& brush)
 
 void Shape::setEdges(const ZeSession* session)
 {
-    edges_.build(session);
+    edges_.build(session, factor());
 }

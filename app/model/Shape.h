@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "model/PixelState.h"
 #include "model/TargetHit.h"
 
+class GmModel;
 class QBrush;
 class QPainter;
 class QPen;
@@ -23,8 +25,11 @@ struct ZeSession;
 
 class Shape {
 public:
-    Shape();
-    // Copies the moved flag and handle size; edges and pixel state start empty.
+    // The model the shape reports its changes to and reads the working
+    // resolution from.
+    explicit Shape(GmModel* model);
+    // Copies the model, moved flag and handle size; edges and pixel state
+    // start empty.
     Shape(const Shape& other);
     Shape& operator=(const Shape&) = delete;
     virtual ~Shape();
@@ -49,11 +54,21 @@ public:
     // engine lets go of its mask) and starts a new, empty one.
     std::unique_ptr<PixelState> takePixelState();
     double handleSize() const { return handleSize_; }
+    // Null once the model is gone.
+    GmModel* model() const;
 
 protected:
+    // The model's working-resolution factor; 1 once the model is gone.
+    double factor() const;
+    // Announces a changed area (image coordinates) through the model's
+    // rectDirty; nothing once the model is gone.
+    void reportDirty(const QRectF& area, int hint) const;
+
     // Half of a positive handle size passed to paint becomes the handle size.
     void noteHandleSize(double size);
 
+    // A shape can outlive the model at exit (a tool still holding it).
+    QPointer<GmModel> model_;
     bool moved_ = false;
     EdgePolylineSet edges_;
     std::unique_ptr<PixelState> pixelState_;

@@ -41,7 +41,7 @@ bool ZeCmdAnalyseImage::prepare()
     if (!session_ && !(parent_ && hasSelection_))
         return false;
     // The old outlines disappear while the analysis runs.
-    holder_->outlines().build(nullptr);
+    holder_->outlines().clear();
     model()->signalDirtyImageSlot(NoPatchPreview);
     return true;
 }

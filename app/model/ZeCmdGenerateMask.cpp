@@ -58,7 +58,7 @@ ZeCmdGenerateMask::ZeCmdGenerateMask(GmModel* model, const ImageRectF* rect)
     init();
     if (rect) {
         // The engine works in status-image pixels: the working resolution.
-        const QRectF working = workspaceRectFromImage(*rect);
+        const QRectF working = workspaceRectFromImage(*rect, model->resolution());
         area_ = ZePatchRect{int(std::lround(working.x())), int(std::lround(working.y())),
                             int(std::lround(working.width())), int(std::lround(working.height()))};
         hasArea_ = true;

@@ -232,7 +232,7 @@ int BrushingTool::brushSize()
 void BrushingTool::setBrushSize(int size)
 {
     BrushSettings::setBrushSize(size);
-    emit GmModel::instance()->cursorChanged(nullptr);
+    emit BrushSettings::instance()->requestOutlineRedraw();
 }
 
 int BrushingTool::sizeToSlider(int size)

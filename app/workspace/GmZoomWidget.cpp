@@ -1,5 +1,6 @@
 #include "workspace/GmZoomWidget.h"
 
+#include "model/BrushSettings.h"
 #include "model/OvSourceImage.h"
 #include "workspace/GmTool.h"
 #include "workspace/TabFilter.h"
@@ -33,6 +34,7 @@ GmZoomWidget::GmZoomWidget(GmModel* model) : QWidget(nullptr), model_(model)
     connect(model, &GmModel::rectDirty, this, &GmZoomWidget::rectDirtySlot);
     connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
     connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
+    connect(BrushSettings::instance(), &BrushSettings::requestOutlineRedraw, this, [this] { cursorChangedSlot(nullptr); });
     connect(model, &GmModel::patchPreviewAvailable, this, &GmZoomWidget::patchPreviewAvailableSlot);
     installEventFilter(new TabFilter(this));
 }

@@ -42,7 +42,7 @@ Brushing* RegionBrushTool::strokeTo(const ImagePointF&)
     if (stroke_)
         stroke_->brushing().clear();
     else
-        stroke_ = new GmBrushing(maskColour());
+        stroke_ = new GmBrushing(model(), maskColour());
     return &stroke_->brushing();
 }
 
@@ -57,7 +57,7 @@ void RegionBrushTool::finishStroke()
         delete stroke;
         return;
     }
-    auto* patch = new BrushRegion(stroke->brushing());
+    auto* patch = new BrushRegion(model(), stroke->brushing());
     // The begin-sub-session command owns the stroke from here on.
     patch->startSubSession(stroke);
     emit userCreatedRegion(patch);

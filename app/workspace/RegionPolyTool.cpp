@@ -38,7 +38,7 @@ void RegionPolyTool::beginPolygon(const ImagePointF& p)
 {
     if (patch_ && !heldPatchGone())
         model()->deleteRegion(patch_);
-    patch_ = new PolyRegion(p);
+    patch_ = new PolyRegion(model(), p);
 }
 
 ov::Polygon* RegionPolyTool::polygon()

@@ -32,7 +32,7 @@ int RegionRectTool::targetDrawMode(ArrowTarget* target) const
 
 void RegionRectTool::beginRectangle(const ImagePointF& p)
 {
-    patch_ = new RectRegion(p);
+    patch_ = new RectRegion(model(), p);
 }
 
 ov::Rectangle* RegionRectTool::rectangle()

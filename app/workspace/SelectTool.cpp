@@ -174,7 +174,7 @@ Brushing* SelectTool::strokeTo(const ImagePointF& p)
     if (stroke_)
         stroke_->brushing().clear();
     else
-        stroke_ = new GmBrushing(maskColour());
+        stroke_ = new GmBrushing(model, maskColour());
     return &stroke_->brushing();
 }
 

@@ -144,7 +144,7 @@ void ColourWorkspace::goTo(ZeStatus status)
     default: break;
     }
     AppPreferences* prefs = AppPreferences::instance();
-    auto* stroke = new GmBrushing(prefs ? prefs->colour(colour)->current() : QColor(Qt::yellow));
+    auto* stroke = new GmBrushing(model, prefs ? prefs->colour(colour)->current() : QColor(Qt::yellow));
     stroke->brushing().setBitmap(bits, QRectF(bits.rect()));
     const int skipAutoComplex = form_.autoBlend->isChecked() ? 0 : 1;
     model->submit(new ZeCmdSelect(model, stroke, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND, status, ZE_SELECT_PAINT,

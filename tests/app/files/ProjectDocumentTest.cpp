@@ -108,7 +108,7 @@ protected:
     void stroke(int status, double x, int height)
     {
         BrushingTool::setBrushSize(6);
-        auto* s = new GmBrushing(QColor(255, 255, 0));
+        auto* s = new GmBrushing(model_, QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 1));
         s->brushing().extendStroke(QPointF(x, height - 1));
         thread_->submit(new ZeCmdSelect(model_, s, 15, status, ZE_SELECT_PAINT, 0));
@@ -136,21 +136,21 @@ protected:
         edos.commit();
         edos.stashApplied();
 
-        auto* rect = new RectRegion(QPointF(6, 4));
+        auto* rect = new RectRegion(model_, QPointF(6, 4));
         rect->rectangle().dragCornerTo(QPointF(20, 18));
         rect->blending().options.isMembrane = true;
         rect->blending().options.membrane1 = 0.8f;
         rect->startSubSession(nullptr);
-        auto* poly = new PolyRegion(QPointF(22, 3));
+        auto* poly = new PolyRegion(model_, QPointF(22, 3));
         poly->polygon().addPoint(QPointF(34, 5));
         poly->polygon().addPoint(QPointF(28, 20));
         poly->startSubSession(nullptr);
         poly->setProtected(true);
         BrushingTool::setBrushSize(4);
-        auto* stroke = new GmBrushing(QColor(255, 255, 0));
+        auto* stroke = new GmBrushing(model_, QColor(255, 255, 0));
         stroke->brushing().beginStroke(QPointF(10, 22));
         stroke->brushing().extendStroke(QPointF(30, 24));
-        auto* brush = new BrushRegion(stroke->brushing());
+        auto* brush = new BrushRegion(model_, stroke->brushing());
         brush->blending().options.isChoices = true;
         brush->startSubSession(stroke);
         auto* edge = new ForcedEdge(GmModel::instance(), QPointF(20, 0), 5);

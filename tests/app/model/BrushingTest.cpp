@@ -1,6 +1,8 @@
 #include "ShapeFixture.h"
 
 #include "model/Brushing.h"
+#include "model/Polygon.h"
+#include "model/Rectangle.h"
 
 #include <QBitmap>
 #include "model/GmBrushing.h"
@@ -9,6 +11,8 @@
 
 #include <QDataStream>
 #include <QPainter>
+
+#include <memory>
 
 #include "zembra.h"
 
@@ -34,7 +38,7 @@ int paintedPixels(const Brushing& stroke)
 
 TEST_F(BrushingTest, APressPaintsOneDot)
 {
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     EXPECT_EQ(stroke.size(), QSize(40, 30));
     stroke.beginStroke(QPointF(10, 10));
     EXPECT_EQ(stroke.reducedBounds(), QRectF(7, 7, 6, 6));
@@ -50,7 +54,7 @@ TEST_F(BrushingTest, APressPaintsOneDot)
 
 TEST_F(BrushingTest, BoundsNearTheBorderAreClippedToTheBitmap)
 {
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     stroke.beginStroke(QPointF(1, 1));
     EXPECT_EQ(stroke.reducedBounds(), QRectF(0, 0, 4, 4));
     const std::unique_ptr<QImage> mask = stroke.renderMask(QPen(), QBrush());
@@ -62,7 +66,7 @@ TEST_F(BrushingTest, BoundsNearTheBorderAreClippedToTheBitmap)
 
 TEST_F(BrushingTest, ShiftPreviewPaintsOnlyOnRelease)
 {
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     stroke.beginStroke(QPointF(5, 5));
     const int dot = paintedPixels(stroke);
     dirty_.clear();
@@ -79,7 +83,7 @@ TEST_F(BrushingTest, ShiftPreviewPaintsOnlyOnRelease)
 
 TEST_F(BrushingTest, ContainsRoundsToTheNearestPixel)
 {
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     stroke.setPixel(11, 4, 1);
     stroke.setPixel(0, 0, 1);
     EXPECT_TRUE(stroke.contains(QPointF(10.5, 3.5)));
@@ -90,7 +94,7 @@ TEST_F(BrushingTest, ContainsRoundsToTheNearestPixel)
 
 TEST_F(BrushingTest, MaskIsNeverNull)
 {
-    Brushing empty{QColor(Qt::red)};
+    Brushing empty{model_, QColor(Qt::red)};
     const std::unique_ptr<QImage> mask = empty.renderMask(QPen(), QBrush());
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->offset(), QPoint(0, 0));
@@ -103,7 +107,7 @@ TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
     setResolution(2);
     // The model rescales the brush with the factor; the stroke uses size 5 here.
     BrushSettings::setBrushSize(5);
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     EXPECT_EQ(stroke.size(), QSize(20, 15));
     stroke.beginStroke(QPointF(20, 20));
     EXPECT_EQ(stroke.reducedBounds(), QRectF(7, 7, 6, 6));
@@ -114,7 +118,7 @@ TEST_F(BrushingTest, WorkingResolutionScalesTheStroke)
 TEST_F(BrushingTest, SavedMapRoundTripsThroughAStream)
 {
     registerStreamTypes();
-    Brushing stroke{QColor(10, 20, 30, 128)};
+    Brushing stroke{model_, QColor(10, 20, 30, 128)};
     stroke.beginStroke(QPointF(5, 5));
     stroke.extendStroke(QPointF(25, 15));
     QByteArray bytes;
@@ -125,7 +129,7 @@ TEST_F(BrushingTest, SavedMapRoundTripsThroughAStream)
     QVariant map;
     QDataStream in(bytes);
     in >> map;
-    const Brushing back(map);
+    const Brushing back(model_, map);
     EXPECT_EQ(back.path(), stroke.path());
     EXPECT_EQ(back.reducedBounds(), stroke.reducedBounds());
     EXPECT_EQ(back.colour(), stroke.colour());
@@ -147,7 +151,7 @@ TEST_F(BrushingTest, SavedMapRoundTripsThroughAStream)
 
 TEST_F(BrushingTest, PaintingUsesTheStrokeColourWithThePensAlpha)
 {
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     stroke.beginStroke(QPointF(10, 10));
     QImage canvas(40, 30, QImage::Format_ARGB32);
     canvas.fill(0);
@@ -170,14 +174,14 @@ TEST_F(BrushingTest, EdgesReplaceTheBounds)
     ZeSession session = ZeSession();
     session.outlines = &outline;
     session.outlineCount = 1;
-    Brushing stroke{QColor(Qt::red)};
+    Brushing stroke{model_, QColor(Qt::red)};
     stroke.setEdges(&session);
     EXPECT_EQ(stroke.reducedBounds(), QRectF(3, 4, 6, 8));
 }
 
 TEST_F(BrushingTest, ListedStrokesLeaveTheModelWhenDestroyed)
 {
-    auto* listed = new GmBrushing(Qt::red);
+    auto* listed = new GmBrushing(model_, Qt::red);
     EXPECT_TRUE(GmModel::instance()->strokes().contains(listed));
     listed->brushing().beginStroke(QPointF(10, 10));
     dirty_.clear();
@@ -185,6 +189,20 @@ TEST_F(BrushingTest, ListedStrokesLeaveTheModelWhenDestroyed)
     EXPECT_TRUE(GmModel::instance()->strokes().isEmpty());
     ASSERT_EQ(dirty_.size(), 1u);
     EXPECT_EQ(dirty_[0].first, QRectF(7, 7, 6, 6));
+}
+
+TEST_F(BrushingTest, ShapesOutlivingTheirModelNeitherTouchNorRecreateIt)
+{
+    auto listed = std::make_unique<GmBrushing>(model_, Qt::red);
+    listed->brushing().beginStroke(QPointF(10, 10));
+    ov::Polygon poly(model_, QPointF(1, 1), ov::Polygon::Open);
+    ov::Rectangle band(model_, QPointF(2, 2), false);
+    GmModel::destroyInstance();
+    poly.addPoint(QPointF(5, 5));
+    band.dragCornerTo(QPointF(8, 8));
+    listed.reset();
+    EXPECT_FALSE(GmModel::exists());
+    EXPECT_EQ(poly.points().size(), 2);
 }
 
 }  // namespace

@@ -30,15 +30,14 @@ struct FakeSession {
 
 TEST_F(EdgePolylineSetTest, OutlinesAreScaledToImageCoordinates)
 {
-    setResolution(2);
     FakeSession fake({{10.5f, 4.f, 12.f, 9.f}, {1.f, 1.f}});
     EdgePolylineSet set;
-    set.build(&fake.session);
+    set.build(&fake.session, 2);
     ASSERT_EQ(set.edges().size(), 2u);
     EXPECT_EQ(set.edges()[0].line.first(), QPointF(21, 8));
     EXPECT_EQ(set.edges()[0].rect, QRectF(21, 8, 3, 10));
     EXPECT_EQ(set.bounds(), QRectF(21, 8, 3, 10));
-    set.build(nullptr);
+    set.build(nullptr, 2);
     EXPECT_TRUE(set.isEmpty());
     EXPECT_EQ(set.bounds().width(), -1);
 }
@@ -47,7 +46,7 @@ TEST_F(EdgePolylineSetTest, SegmentsAreHitInsideTheirEndPointBoxes)
 {
     FakeSession fake({{0.f, 0.f, 10.f, 10.f, 20.f, 10.f}});
     EdgePolylineSet set;
-    set.build(&fake.session);
+    set.build(&fake.session, 1);
     struct Case {
         QPointF p;
         bool hit;
@@ -68,7 +67,7 @@ TEST_F(EdgePolylineSetTest, EdgesTouchingTheExposedAreaAreDrawn)
 {
     FakeSession fake({{2.f, 2.f, 2.f, 8.f}, {30.f, 2.f, 30.f, 8.f}});
     EdgePolylineSet set;
-    set.build(&fake.session);
+    set.build(&fake.session, 1);
     QImage canvas(40, 10, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(0);
     QPainter painter(&canvas);
@@ -93,7 +92,7 @@ std::unique_ptr<ov::Rectangle> patch(double x, double y, double w, double h)
 {
     QVariantMap map;
     map["rect_"] = QRectF(x, y, w, h);
-    std::unique_ptr<ov::Rectangle> rect(new ov::Rectangle(QVariant(map), true));
+    std::unique_ptr<ov::Rectangle> rect(new ov::Rectangle(GmModel::instance(), QVariant(map), true));
     rect->pixelState()->setMask(*rect, QPen(Qt::color1), QBrush(Qt::color1));
     return rect;
 }

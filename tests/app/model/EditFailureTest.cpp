@@ -93,7 +93,7 @@ TEST_F(EditFailureTest, AFailedMiddleStepIsReportedAndEndsTheCommand)
         thread_.reset(new ZembraThread);
         model_->imageSmeg()->setSession(&session_);
         model_->statusArray()->setStatusImage(&image_);
-        auto* patch = new RectRegion(QPointF(2, 2));
+        auto* patch = new RectRegion(model_, QPointF(2, 2));
         patch->rectangle().dragCornerTo(QPointF(10, 10));
         patch->smeg()->setSession(&patchSession_);
         fakezembra::reset();

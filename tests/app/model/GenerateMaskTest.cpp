@@ -145,7 +145,7 @@ TEST_F(GenerateMaskTest, PatchRecordsFollowTheBlendingKinds)
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
     auto patch = [&](double x) {
-        auto* p = new RectRegion(QPointF(x, 4));
+        auto* p = new RectRegion(model_, QPointF(x, 4));
         p->rectangle().dragCornerTo(QPointF(x + 8, 20));
         return p;
     };
@@ -192,7 +192,7 @@ TEST_F(GenerateMaskTest, ACurrentPreviewIsMarkedDuringTheCallOnly)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
-    auto* patch = new RectRegion(QPointF(24, 8));
+    auto* patch = new RectRegion(model_, QPointF(24, 8));
     patch->rectangle().dragCornerTo(QPointF(40, 40));
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
@@ -219,7 +219,7 @@ TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
     ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), "ramp")));
     stroke(ZE_KEEP, 6, 64);
     stroke(ZE_DROP, 90, 64);
-    auto* hair = new RectRegion(QPointF(20, 0));
+    auto* hair = new RectRegion(model_, QPointF(20, 0));
     hair->rectangle().dragCornerTo(QPointF(76, 64));
     hair->blending().options.isChoices = true;
     hair->startSubSession(nullptr);
@@ -272,7 +272,7 @@ TEST_F(GenerateMaskTest, ClosingTheImageWhileTheEngineRunsIsHarmless)
     paintHalves(64, 48);
     auto* edge = new ForcedEdge(GmModel::instance(), QPointF(32, 2), 4);
     edge->polyline().addPoint(QPointF(32, 46));
-    auto* patch = new RectRegion(QPointF(20, 10));
+    auto* patch = new RectRegion(model_, QPointF(20, 10));
     patch->rectangle().dragCornerTo(QPointF(44, 30));
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());

@@ -70,7 +70,7 @@ TEST_F(DocumentStateTest, IsUnchangedByOrigin)
         model_->setImages(GmSession::PreserveSettings, row.origin, nullptr, nullptr);
         model_->setUndoRedoCounts(row.undo, row.redo);
         if (row.target)
-            new TestRegion(QRectF(0, 0, 2, 2));
+            new TestRegion(model_, QRectF(0, 0, 2, 2));
         EXPECT_EQ(model_->isUnchanged(), row.unchanged) << row.origin << " " << row.undo << " " << row.redo;
         model_->deleteAllTargets();
         ASSERT_TRUE(waitIdle());
@@ -82,13 +82,13 @@ TEST_F(DocumentStateTest, DestroyingTheModelFreesWhatItOwns)
     ASSERT_TRUE(open(twoColourImage(32, 32)));
     QPointer<OvSourceImage> source = model_->sourceImage();
     QPointer<SegmentationStuff> smeg = model_->imageSmeg();
-    QPointer<TestRegion> patch = new TestRegion(QRectF(0, 0, 8, 8));
+    QPointer<TestRegion> patch = new TestRegion(model_, QRectF(0, 0, 8, 8));
     // The engine is finished first, as the application does at exit.
     model_->closeImage();
     ASSERT_TRUE(waitIdle());
     model_->setSourceImage(twoColourImage(8, 8));
     source = model_->sourceImage();
-    patch = new TestRegion(QRectF(0, 0, 4, 4));
+    patch = new TestRegion(model_, QRectF(0, 0, 4, 4));
     GmModel::destroyInstance();
     EXPECT_TRUE(source.isNull());
     EXPECT_TRUE(smeg.isNull());

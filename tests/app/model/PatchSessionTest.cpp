@@ -22,7 +22,7 @@ using DocumentPatchTest = DocumentFixture;
 TEST_F(DocumentPatchTest, PatchAnalysedSeparatelyGetsItsOwnSubSessionOnce)
 {
     ASSERT_TRUE(open(twoColourImage(64, 48)));
-    auto* patch = new TestRegion(QRectF(16, 8, 32, 32));
+    auto* patch = new TestRegion(model_, QRectF(16, 8, 32, 32));
     patch->resetForSession();
     ASSERT_TRUE(waitIdle());
     SegmentationStuff* smeg = patch->smeg();
@@ -55,7 +55,7 @@ TEST_F(DocumentPatchTest, PatchStartsFromTheImagesAppliedOptions)
     image.sensitivity.value = 77;
     image.commit();
     image.sensitivity.value = 12;
-    QPointer<TestRegion> patch = new TestRegion(QRectF(0, 0, 4, 4));
+    QPointer<TestRegion> patch = new TestRegion(model_, QRectF(0, 0, 4, 4));
     EXPECT_EQ(patch->smeg()->options().sensitivity.value, 77);
     EXPECT_EQ(patch->smeg()->options().sensitivity.applied, 77);
     model_->deleteAllTargets();
@@ -66,7 +66,7 @@ TEST_F(DocumentPatchTest, PatchStartsFromTheImagesAppliedOptions)
 TEST_F(DocumentPatchTest, PatchWithoutMaskChangesNothing)
 {
     ASSERT_TRUE(open(twoColourImage(64, 48)));
-    auto* patch = new TestRegion(QRectF(200, 200, 10, 10));  // outside the image
+    auto* patch = new TestRegion(model_, QRectF(200, 200, 10, 10));  // outside the image
     WarningCapture log;
     patch->resetForSession();
     ASSERT_TRUE(waitIdle());
@@ -78,7 +78,7 @@ TEST_F(DocumentPatchTest, PatchWithoutMaskChangesNothing)
 TEST_F(DocumentPatchTest, DeletedPatchGoesAfterItsSubSessionEnded)
 {
     ASSERT_TRUE(open(twoColourImage(64, 48)));
-    QPointer<TestRegion> patch = new TestRegion(QRectF(16, 8, 32, 32));
+    QPointer<TestRegion> patch = new TestRegion(model_, QRectF(16, 8, 32, 32));
     patch->resetForSession();
     ASSERT_TRUE(waitIdle());
     model_->setActiveRegion(patch, 1);
@@ -94,7 +94,7 @@ TEST_F(DocumentPatchTest, DeletedPatchGoesAfterItsSubSessionEnded)
 TEST_F(DocumentPatchTest, PatchRemovedWhileTheQueueIsClosedIsFreedWhenItReopens)
 {
     ASSERT_TRUE(open(twoColourImage(64, 48)));
-    QPointer<TestRegion> patch = new TestRegion(QRectF(16, 8, 32, 32));
+    QPointer<TestRegion> patch = new TestRegion(model_, QRectF(16, 8, 32, 32));
     patch->resetForSession();
     ASSERT_TRUE(waitIdle());
     QSignalSpy begun(model_, &GmModel::sessionHasBegun);
@@ -112,9 +112,9 @@ TEST_F(DocumentPatchTest, PatchRemovedWhileTheQueueIsClosedIsFreedWhenItReopens)
 
 TEST_F(DocumentPatchTest, ActivatingMovesThePatchOnTop)
 {
-    auto* a = new TestRegion(QRectF(0, 0, 4, 4));
-    auto* b = new TestRegion(QRectF(4, 0, 4, 4));
-    auto* c = new TestRegion(QRectF(8, 0, 4, 4));
+    auto* a = new TestRegion(model_, QRectF(0, 0, 4, 4));
+    auto* b = new TestRegion(model_, QRectF(4, 0, 4, 4));
+    auto* c = new TestRegion(model_, QRectF(8, 0, 4, 4));
     QSignalSpy changed(model_, &GmModel::activeRegionChanged);
     model_->setActiveRegion(a, 1);
     EXPECT_EQ(model_->regions(), (QList<ArrowTarget*>{c, b, a}));

@@ -30,7 +30,7 @@ TEST_F(RectangleTest, DraggingOutClipsToTheImage)
         {{10, 12}, {4, 2}, {4, 2, 6, 10}},        // dragged up and left
     };
     for (const Case& c : cases) {
-        ov::Rectangle rect(c.anchor, false);
+        ov::Rectangle rect(model_, c.anchor, false);
         rect.dragCornerTo(c.to);
         EXPECT_EQ(rect.rect(), c.expected) << c.to.x();
     }
@@ -39,7 +39,7 @@ TEST_F(RectangleTest, DraggingOutClipsToTheImage)
 TEST_F(RectangleTest, SnappedCornersLandOnWorkingPixels)
 {
     setResolution(4);
-    ov::Rectangle rect(QPointF(1.9, 2.1), true);
+    ov::Rectangle rect(model_, QPointF(1.9, 2.1), true);
     EXPECT_EQ(rect.anchor(), QPointF(0, 4));
     rect.dragCornerTo(QPointF(10.3, 7.9));
     EXPECT_EQ(rect.rect(), QRectF(0, 4, 12, 4));
@@ -49,7 +49,7 @@ TEST_F(RectangleTest, SnappedCornersLandOnWorkingPixels)
 
 TEST_F(RectangleTest, HandlesTakePrecedenceOverTheOutline)
 {
-    ov::Rectangle rect(QPointF(10, 10), false);
+    ov::Rectangle rect(model_, QPointF(10, 10), false);
     rect.dragCornerTo(QPointF(30, 30));
     setHandleSize(rect, 4);  // half-size 2
     struct Case {
@@ -74,7 +74,7 @@ TEST_F(RectangleTest, HandlesTakePrecedenceOverTheOutline)
 
 TEST_F(RectangleTest, DragPastTheOppositeCornerIsNormalisedAtTheEnd)
 {
-    ov::Rectangle rect(QPointF(10, 10), false);
+    ov::Rectangle rect(model_, QPointF(10, 10), false);
     rect.dragCornerTo(QPointF(30, 30));
     setHandleSize(rect, 4);
     TargetHit hit = rect.handleAt(QPointF(10, 10));
@@ -98,11 +98,11 @@ TEST_F(RectangleTest, DragPastTheOppositeCornerIsNormalisedAtTheEnd)
 
 TEST_F(RectangleTest, SavedMapTakesSnapFromTheOwner)
 {
-    ov::Rectangle rect(QPointF(3, 4), false);
+    ov::Rectangle rect(model_, QPointF(3, 4), false);
     rect.dragCornerTo(QPointF(13, 9));
     const QVariant map = rect.toVariant();
     EXPECT_EQ(map.toMap().value("snap_").toInt(), 0);
-    ov::Rectangle back(map, true);
+    ov::Rectangle back(model_, map, true);
     EXPECT_TRUE(back.snaps());
     EXPECT_EQ(back.rect(), rect.rect());
     EXPECT_EQ(back.anchor(), rect.anchor());
@@ -113,7 +113,7 @@ TEST_F(RectangleTest, MaskIsClippedToTheWorkingImage)
     setResolution(2);  // working image 20 x 15
     QVariantMap map;
     map["rect_"] = QRectF(30, 20, 20, 20);
-    ov::Rectangle partly(map, false);
+    ov::Rectangle partly(model_, map, false);
     partly.pixelState()->setMask(partly, QPen(Qt::color1), QBrush(Qt::color1));
     const QImage* mask = partly.pixelState()->mask();
     ASSERT_NE(mask, nullptr);
@@ -128,13 +128,13 @@ TEST_F(RectangleTest, MaskIsClippedToTheWorkingImage)
     EXPECT_EQ(partly.pixelState()->engineMask()->block.format, 0);
 
     map["rect_"] = QRectF(100, 100, 10, 10);
-    ov::Rectangle outside(map, false);
+    ov::Rectangle outside(model_, map, false);
     EXPECT_EQ(outside.renderMask(QPen(Qt::color1), QBrush(Qt::color1)), nullptr);
 }
 
-ov::Polygon square(int openness)
+ov::Polygon square(GmModel* model, int openness)
 {
-    ov::Polygon poly(QPointF(10, 10), openness);
+    ov::Polygon poly(model, QPointF(10, 10), openness);
     poly.addPoint(QPointF(20, 10));
     poly.addPoint(QPointF(20, 20));
     poly.addPoint(QPointF(10, 20));
@@ -143,7 +143,7 @@ ov::Polygon square(int openness)
 
 TEST_F(PolygonTest, CrossingTestFindsTheInside)
 {
-    ov::Polygon ell(QPointF(0, 0), 1);
+    ov::Polygon ell(model_, QPointF(0, 0), 1);
     for (QPointF p : {QPointF(10, 0), QPointF(10, 4), QPointF(4, 4), QPointF(4, 10), QPointF(0, 10)})
         ell.addPoint(p);
     EXPECT_TRUE(ell.contains(QPointF(2, 8)));
@@ -151,7 +151,7 @@ TEST_F(PolygonTest, CrossingTestFindsTheInside)
     EXPECT_FALSE(ell.contains(QPointF(8, 8)));  // the notch
     EXPECT_FALSE(ell.contains(QPointF(12, 2)));
     // A point whose test line runs through a vertex.
-    EXPECT_TRUE(square(1).contains(QPointF(15, 15)));
+    EXPECT_TRUE(square(model_, 1).contains(QPointF(15, 15)));
     EXPECT_TRUE(ell.contains(QPointF(2, 4)));
 }
 
@@ -167,7 +167,7 @@ TEST_F(PolygonTest, OpenPolygonsHaveNoClosingSegmentOrInside)
         {{20.5, 19.5}, 1, 2, 1},
     };
     for (int openness : {1, 0}) {
-        ov::Polygon poly = square(openness);
+        ov::Polygon poly = square(model_, openness);
         setHandleSize(poly, 2);
         for (const Case& c : cases) {
             const TargetHit hit = poly.handleAt(c.p);
@@ -181,12 +181,12 @@ TEST_F(PolygonTest, OpenPolygonsHaveNoClosingSegmentOrInside)
 
 TEST_F(PolygonTest, RemovingAndMovingTheRubberBandPoint)
 {
-    ov::Polygon two(QPointF(1, 1), 1);
+    ov::Polygon two(model_, QPointF(1, 1), 1);
     two.addPoint(QPointF(5, 5));
     two.removeLastPoint();
     EXPECT_EQ(two.points(), QPolygonF(QVector<QPointF>{QPointF(1, 1)}));
 
-    ov::Polygon three(QPointF(1, 1), 1);
+    ov::Polygon three(model_, QPointF(1, 1), 1);
     three.addPoint(QPointF(5, 5));
     three.addPoint(QPointF(9, 2));
     three.removeLastPoint();
@@ -206,7 +206,7 @@ TEST_F(PolygonTest, RemovingAndMovingTheRubberBandPoint)
 
 TEST_F(PolygonTest, DraggingVerticesAndTheWholePolygon)
 {
-    ov::Polygon poly = square(1);
+    ov::Polygon poly = square(model_, 1);
     setHandleSize(poly, 2);
     TargetHit vertex = poly.handleAt(QPointF(20.5, 10.5));
     ASSERT_EQ(vertex.kind, 1);
@@ -225,13 +225,13 @@ TEST_F(PolygonTest, DraggingVerticesAndTheWholePolygon)
 
 TEST_F(PolygonTest, SavedMapRoundTrips)
 {
-    ov::Polygon poly = square(0);
-    const ov::Polygon back(poly.toVariant());
+    ov::Polygon poly = square(model_, 0);
+    const ov::Polygon back(model_, poly.toVariant());
     EXPECT_EQ(back.points(), poly.points());
     EXPECT_EQ(back.openness(), 0);
     QVariantMap broken;
     broken["qpoly_"] = QStringLiteral("not a polygon");
-    EXPECT_TRUE(ov::Polygon(QVariant(broken)).points().isEmpty());
+    EXPECT_TRUE(ov::Polygon(model_, QVariant(broken)).points().isEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         fakezembra::reset();
+        model_ = GmModel::instance();
         QImage flat(40, 30, QImage::Format_RGBA8888);
         flat.fill(Qt::gray);
         GmModel::instance()->setResolution(1);
@@ -41,6 +42,7 @@ protected:
         dirty_.clear();
     }
 
+    GmModel* model_ = nullptr;
     std::vector<std::pair<QRectF, int>> dirty_;
     QMetaObject::Connection connection_;
 };

@@ -97,7 +97,7 @@ TEST_F(StatusEditTest, LocalBrushOnAnUnanalysedSeparatePatchShowsTheTip)
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     QStringList tips;
     CommandTips::setTipHook([&](const QString& t) { tips.append(t); });
-    auto* patch = new RectRegion(QPointF(4, 4));
+    auto* patch = new RectRegion(model_, QPointF(4, 4));
     patch->rectangle().dragCornerTo(QPointF(40, 40));
     patch->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
@@ -113,9 +113,9 @@ TEST_F(StatusEditTest, LocalBrushOnAnUnanalysedSeparatePatchShowsTheTip)
 TEST_F(StatusEditTest, ProtectionCoversOnlyProtectedPatches)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
-    auto* a = new RectRegion(QPointF(2, 2));
+    auto* a = new RectRegion(model_, QPointF(2, 2));
     a->rectangle().dragCornerTo(QPointF(12, 12));
-    auto* b = new RectRegion(QPointF(40, 30));
+    auto* b = new RectRegion(model_, QPointF(40, 30));
     b->rectangle().dragCornerTo(QPointF(50, 40));
     a->setProtected(true);
     b->setProtected(true);

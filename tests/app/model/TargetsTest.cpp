@@ -32,7 +32,7 @@ protected:
 
     RectRegion* rectPatch(double x, double y, double w, double h)
     {
-        auto* patch = new RectRegion(QPointF(x, y));
+        auto* patch = new RectRegion(model_, QPointF(x, y));
         patch->rectangle().dragCornerTo(QPointF(x + w, y + h));
         return patch;
     }
@@ -50,7 +50,7 @@ TEST_F(TargetsTest, ARectanglePatchStartsOnTheWorkingGrid)
     };
     for (const Row& row : {Row{4, QPointF(12, 8)}, Row{1, QPointF(13, 7)}, Row{2, QPointF(14, 6)}}) {
         model_->setResolution(row.factor);
-        auto* patch = new RectRegion(QPointF(13.4, 6.6));
+        auto* patch = new RectRegion(model_, QPointF(13.4, 6.6));
         EXPECT_EQ(patch->rectangle().anchor(), row.expected) << row.factor;
         EXPECT_TRUE(patch->rectangle().snaps());
         model_->deleteAllTargets();
@@ -62,7 +62,7 @@ TEST_F(TargetsTest, SavedMapsRebuildEveryKind)
 {
     RectRegion* rect = rectPatch(0, 0, 0, 0);
     rect->blending().options.blendRatio = 0.7f;
-    auto* poly = new PolyRegion(QPointF(1, 2));
+    auto* poly = new PolyRegion(model_, QPointF(1, 2));
     poly->polygon().addPoint(QPointF(9, 3));
     poly->polygon().addPoint(QPointF(4, 8));
     auto* edge = new ForcedEdge(GmModel::instance(), QPointF(3, 3), 7);

@@ -14,28 +14,28 @@
 
 class TestRegion : public GmRegion {
 public:
-    explicit TestRegion(const QRectF& r) : rect_(r.topLeft(), false)
+    TestRegion(GmModel* model, const QRectF& r) : GmRegion(model), rect_(model, r.topLeft(), false)
     {
         rect_.dragCornerTo(r.bottomRight());
-        GmModel::instance()->addRegion(this);
+        model->addRegion(this);
     }
 
     Shape* shape() override { return &rect_; }
     QVariant toVariant() const override { return QVariant(); }
     void resetForSession() override
     {
-        ZembraThread::instance()->submit(new ZeCmdBeginSubSession(GmModel::instance(), this));
+        ZembraThread::instance()->submit(new ZeCmdBeginSubSession(model_, this));
     }
     void endEngineWork(GmRegion* toDelete) override
     {
-        smeg()->outlines().build(nullptr);
+        smeg()->outlines().clear();
         ZembraThread* thread = ZembraThread::instance();
         if (toDelete) {
             if (thread->isOpen())
-                thread->submit(new ZeCmdEndSession(GmModel::instance(), toDelete));
+                thread->submit(new ZeCmdEndSession(model_, toDelete));
             return;
         }
-        thread->submit(new ZeCmdEndSession(GmModel::instance(), smeg(), &rect_));
+        thread->submit(new ZeCmdEndSession(model_, smeg(), &rect_));
     }
 
 private:

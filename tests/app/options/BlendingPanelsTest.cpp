@@ -55,7 +55,7 @@ protected:
     // A rectangle patch, active once its sub-session has begun.
     GmRegion* addPatch(const QRectF& r)
     {
-        auto* patch = new RectRegion(r.topLeft());
+        auto* patch = new RectRegion(model_, r.topLeft());
         patch->rectangle().dragCornerTo(r.bottomRight());
         patch->startSubSession(nullptr);
         EXPECT_TRUE(waitIdle());

@@ -44,7 +44,7 @@ protected:
 
     GmRegion* addPatch(const QRectF& r)
     {
-        auto* patch = new RectRegion(r.topLeft());
+        auto* patch = new RectRegion(model_, r.topLeft());
         patch->rectangle().dragCornerTo(r.bottomRight());
         patch->startSubSession(nullptr);
         EXPECT_TRUE(waitIdle());

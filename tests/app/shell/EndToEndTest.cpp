@@ -91,13 +91,6 @@ std::vector<uint8_t> tiffAlpha(const QString& path, int* width, int* height, int
 
 class EndToEndTest : public ShellFixture {
 protected:
-    void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    }
     // A vertical stroke at image column x from top to bottom.
     void stroke(GmZoomWidget* canvas, int x)
     {

@@ -62,7 +62,7 @@ protected:
     static void stroke(int status, double x, int height)
     {
         BrushingTool::setBrushSize(12);
-        auto* s = new GmBrushing(QColor(255, 255, 0));
+        auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 2));
         s->brushing().extendStroke(QPointF(x, height - 2));
         ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0));

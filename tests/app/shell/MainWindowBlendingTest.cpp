@@ -74,7 +74,7 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
 
     blending->setFloating(false, true);
     blending->userShow();
-    auto* patch = new RectRegion(QPointF(4, 4));
+    auto* patch = new RectRegion(GmModel::instance(), QPointF(4, 4));
     patch->rectangle().dragCornerTo(QPointF(28, 40));
     patch->startSubSession(nullptr);
     waitUntilIdle();

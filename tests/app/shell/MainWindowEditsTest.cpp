@@ -39,13 +39,6 @@ int colourDistance(const QColor& a, const QColor& b)
 
 class MainWindowEditsTest : public ShellFixture {
 protected:
-    void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    }
     QPoint onCanvas(GmZoomWidget* canvas, double x, double y) const
     {
         return canvas->imageRect().topLeft() + QPoint(int(x * canvas->zoom()), int(y * canvas->zoom()));
@@ -96,7 +89,7 @@ protected:
     void commandStroke(ZeStatus status, double x, double height, int size)
     {
         BrushingTool::setBrushSize(size);
-        auto* s = new GmBrushing(QColor(255, 255, 0));
+        auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 1));
         s->brushing().extendStroke(QPointF(x, height - 1));
         window_->zembraThread()->submit(new ZeCmdSelect(GmModel::instance(), s, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP |

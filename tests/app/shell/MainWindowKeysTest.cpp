@@ -114,7 +114,7 @@ TEST_F(MainWindowKeysTest, KeysSwitchCancelAndDelete)
         ASSERT_TRUE((row.startTool == 'H' ? static_cast<GmTool*>(hand) : &recorder)->installSlot());
         RectRegion* patch = nullptr;
         if (row.activePatch) {
-            patch = new RectRegion(QPointF(4, 4));
+            patch = new RectRegion(model, QPointF(4, 4));
             patch->rectangle().dragCornerTo(QPointF(20, 16));
             patch->startSubSession(nullptr);
             waitUntilIdle();

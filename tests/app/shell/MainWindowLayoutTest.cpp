@@ -647,7 +647,7 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
         photo.fill(qRgb(20, 160, 60));
         window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
         waitUntilIdle();
-        auto* patch = new RectRegion(QPointF(40, 40));
+        auto* patch = new RectRegion(GmModel::instance(), QPointF(40, 40));
         patch->rectangle().dragCornerTo(QPointF(200, 160));
         patch->startSubSession(nullptr);
         waitUntilIdle();

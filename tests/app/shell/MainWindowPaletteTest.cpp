@@ -58,14 +58,6 @@ protected:
         return nullptr;
     }
 
-    static void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    }
-
     static ZeStatus statusAt(int x, int y) { return ::statusAt(GmModel::instance(), x, y) & 15; }
 };
 

@@ -119,7 +119,7 @@ TEST_F(MainWindowToolsTest, SelectToolAndPatchBrushAreInTheirMenusPaletteAndView
     EXPECT_TRUE(brushInGroup);
 
     // The canvas's context menu activates the patch under the pointer.
-    auto* target = new RectRegion(QPointF(4, 4));
+    auto* target = new RectRegion(GmModel::instance(), QPointF(4, 4));
     target->rectangle().dragCornerTo(QPointF(12, 12));
     GmModel::instance()->setActiveRegion(nullptr, 1);
     WorkspaceHooks::execMenu = [](QMenu*, const QPoint&) {};

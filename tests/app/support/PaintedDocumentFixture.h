@@ -46,7 +46,7 @@ protected:
     void stroke(ZeStatus status, const QVector<QPointF>& points, double size = 10, ZeSelectMode mode = ZE_SELECT_PAINT)
     {
         BrushingTool::setBrushSize(int(size));
-        auto* s = new GmBrushing(QColor(255, 255, 0));
+        auto* s = new GmBrushing(model_, QColor(255, 255, 0));
         s->brushing().beginStroke(points.first());
         for (int i = 1; i < points.size(); ++i)
             s->brushing().extendStroke(points[i]);

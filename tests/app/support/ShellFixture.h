@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -145,6 +147,15 @@ protected:
         window->zembraThread()->submit(new BlockingCommand(nullptr, QStringLiteral("Brushing..."), true));
         ASSERT_TRUE(emptied.wait(10000));
         GmModel::instance()->setUndoRedoCounts(1, 0);
+    }
+
+    // A left-button press, move or release on the canvas at a widget point.
+    static void mouse(QWidget* canvas, QEvent::Type type, const QPoint& at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
     }
 
     OvMainWindow* makeWindow()

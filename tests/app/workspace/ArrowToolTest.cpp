@@ -37,7 +37,7 @@ protected:
     // A rectangle patch with its sub-session begun; it becomes active.
     RectRegion* rectPatch(const QRectF& r)
     {
-        auto* patch = new RectRegion(r.topLeft());
+        auto* patch = new RectRegion(model_, r.topLeft());
         patch->rectangle().dragCornerTo(r.bottomRight());
         patch->startSubSession(nullptr);
         EXPECT_TRUE(waitIdle());

@@ -296,7 +296,7 @@ TEST_F(BrushHarnessTest, CleanToolIgnoresPixelsOfNoKind)
 TEST_F(BrushHarnessTest, AStrokeStartingOutsideTheActivePatchLeavesItForTheStroke)
 {
     ASSERT_TRUE(openAnalysed());
-    auto* patch = new RectRegion(QPointF(70, 50));
+    auto* patch = new RectRegion(model_, QPointF(70, 50));
     patch->rectangle().dragCornerTo(QPointF(110, 85));
     ASSERT_TRUE(waitIdle());
     model_->setActiveRegion(patch, 0);
@@ -318,7 +318,7 @@ TEST_F(BrushHarnessTest, AStrokeStartingOutsideTheActivePatchLeavesItForTheStrok
 TEST_F(BrushHarnessTest, PatchMenuAndPatchPreview)
 {
     ASSERT_TRUE(openAnalysed());
-    auto* patch = new RectRegion(QPointF(70, 50));
+    auto* patch = new RectRegion(model_, QPointF(70, 50));
     patch->rectangle().dragCornerTo(QPointF(110, 85));
     ASSERT_TRUE(waitIdle());
     model_->setActiveRegion(patch, 0);

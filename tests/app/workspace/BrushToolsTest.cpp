@@ -115,7 +115,7 @@ TEST_F(BrushToolsTest, TheSizeBoxAndTheDocumentsSizeFollowEachOther)
 
 TEST_F(BrushToolsTest, BracketKeysStepTheSizeWithinItsRange)
 {
-    QSignalSpy cursor(GmModel::instance(), &GmModel::cursorChanged);
+    QSignalSpy cursor(BrushSettings::instance(), &BrushSettings::requestOutlineRedraw);
     const struct {
         int from;
         bool up;

@@ -35,7 +35,7 @@ bool waitIdle()
 bool stroke(int status, double x, int height)
 {
     BrushingTool::setBrushSize(8);
-    auto* s = new GmBrushing(QColor(255, 255, 0));
+    auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
     s->brushing().beginStroke(QPointF(x, 1));
     s->brushing().extendStroke(QPointF(x, height - 1));
     ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0));
