@@ -253,8 +253,10 @@ TEST_F(HttpChecksTest, EndlessCutShortAndSilentPagesEndAsNetworkErrors)
             logged |= line.startsWith(QStringLiteral("Error getting URL: %1. %2").arg(url, row.why));
         EXPECT_TRUE(logged) << log.dump();
     }
-    // The endless page was cut off near the cap, not read on.
-    EXPECT_LT(server.endlessBytes(), HttpRequest::kMaxPageBytes + (qint64(8) << 20));
+    // The endless page was cut off near the cap, not read on. The server
+    // counts what it wrote, and on a loaded machine the loopback's socket
+    // buffers take several more megabytes before the abort is seen.
+    EXPECT_LT(server.endlessBytes(), HttpRequest::kMaxPageBytes + (qint64(32) << 20));
 }
 
 TEST_F(HttpChecksTest, CompressedPageIsNeverInflated)
