@@ -7,6 +7,7 @@
 #include "cutout/ColourCluster.h"
 #include "utility/Colour.h"
 #include "utility/Convert.h"
+#include "utility/DefaultInit.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
 #include "utility/StatusBits.h"
@@ -82,10 +83,11 @@ public:
     };
 
     utility::PixelBox domain;              // cell indices
-    std::vector<std::uint32_t> cellStart;  // a cell's first cluster; one entry more than cells
-    std::vector<Cluster> clusters;
-    std::vector<Colour> members;
-    std::vector<double> affinities;  // per member
+    // Sized, then filled in row bands by the workers: not zeroed first.
+    utility::UninitVector<std::uint32_t> cellStart;  // a cell's first cluster; one entry more than cells
+    utility::UninitVector<Cluster> clusters;
+    utility::UninitVector<Colour> members;
+    utility::UninitVector<double> affinities;  // per member
 
     Quadrant<Types> at(int i, int j) const {
         const std::size_t k =

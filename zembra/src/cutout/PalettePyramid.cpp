@@ -198,7 +198,7 @@ namespace {
 // the level's domain.
 struct CellsRead {
     PixelBox domain;
-    std::vector<unsigned char> read;
+    utility::UninitVector<unsigned char> read;
     bool at(int i, int j) const {
         return read[std::size_t(i - domain.lower[0]) * std::size_t(domain.cols()) + std::size_t(j - domain.lower[1])] !=
                0;
@@ -214,8 +214,12 @@ struct CellsRead {
 // band writing its own rows.
 template <class IsSet>
 CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
-    CellsRead out{domain, std::vector<unsigned char>(std::size_t(domain.area()), 0)};
+    // Each band clears its own rows: the pages are first touched in parallel.
+    CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
     utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
+        const std::size_t cols = std::size_t(domain.cols());
+        std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
+                  out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
         for (int i = i0; i <= i1; ++i)
             // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
             for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
