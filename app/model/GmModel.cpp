@@ -131,6 +131,8 @@ void GmModel::setSourceImage(OvSourceImage* image)
         return;
     delete sourceImage_;
     sourceImage_ = image;
+    if (image)
+        image->setModel(this);
     emit tellImageChanged(image);
 }
 
@@ -140,6 +142,8 @@ void GmModel::setBlendImage(OvSourceImage* image)
         return;
     delete blendImage_;
     blendImage_ = image;
+    if (image)
+        image->setModel(this);
 }
 
 void GmModel::addStroke(GmBrushing* stroke)

@@ -63,6 +63,10 @@ bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin
         sourceImage_ = image;
         blendImage_ = blend ? blend : (madeBlend = new OvSourceImage(*image));
     }
+    if (sourceImage_)
+        sourceImage_->setModel(this);
+    if (blendImage_)
+        blendImage_->setModel(this);
     if (!sourceImage_->isValid() || !blendImage_ || !blendImage_->isValid()) {
         // Free only what the model built or was given before this call; the
         // caller deletes the images it passed.

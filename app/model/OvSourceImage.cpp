@@ -174,6 +174,16 @@ QPixmap OvSourceImage::workspacePixmap()
     return workingPixmap_;
 }
 
+void OvSourceImage::setModel(GmModel* model)
+{
+    if (model_ == model)
+        return;
+    model_ = model;
+    // A workspace image made before at another resolution would be stale.
+    if (!workingImage_.isNull())
+        prepareWorkspaceImage();
+}
+
 void OvSourceImage::prepareWorkspaceImage()
 {
     refreshPixmap();
@@ -183,7 +193,7 @@ void OvSourceImage::prepareWorkspaceImage()
         workingView_ = PixelView();
         return;
     }
-    const int f = GmModel::instance()->resolution();
+    const int f = model_ ? model_->resolution() : 1;
     if (f == 1) {
         workingImage_ = fullImage_;
         workingPixmap_ = displayPixmap_;

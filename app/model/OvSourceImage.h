@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTransform>
 #include <QVariant>
@@ -30,6 +31,8 @@ struct PixelView {
     void* pixels = nullptr;
     int rowBytes = 0;
 };
+
+class GmModel;
 
 class OvSourceImage : public QObject {
     Q_OBJECT
@@ -61,6 +64,9 @@ public:
     QImage workspaceImage();
     QPixmap workspacePixmap();
     void prepareWorkspaceImage();
+    // The document whose working resolution the workspace image follows;
+    // an image in no document is worked on at full size.
+    void setModel(GmModel* model);
     ZeImageBlock engineImage();
     // The block the engine writes a cut-out into: pixels of this image
     // alone (a toolkit image shared with a copy, its own working copy
@@ -114,6 +120,7 @@ private:
     int masterKind_ = MasterImage;
     int pixelFormat_ = 1;
     int fileType_ = NoFileType;
+    QPointer<GmModel> model_;
 };
 
 // The rotation or mirror that turns the file's stored image upright, from

@@ -155,6 +155,7 @@ TEST_F(OvSourceImageTest, WorkingImageIsBuiltByTheEngineScaler)
     QImage flat(1001, 750, QImage::Format_RGBA8888);
     flat.fill(QColor(10, 200, 30, 255));
     OvSourceImage image(flat, QStringLiteral("flat"));
+    image.setModel(GmModel::instance());
     GmModel::instance()->setResolution(4);
     const QImage working = image.workspaceImage();
     EXPECT_EQ(working.size(), QSize(251, 188));

@@ -23,6 +23,7 @@ TEST(RealScalerTest, WorkingImageAtFactorFour)
         for (int x = 0; x < 1001; ++x)
             two.setPixelColor(x, y, QColor(250, 5, 60, 128));
     OvSourceImage image(two, QStringLiteral("two colours"));
+    image.setModel(GmModel::instance());
     GmModel::instance()->setResolution(4);
     const QImage working = image.workspaceImage();
     GmModel::instance()->setResolution(1);
@@ -48,6 +49,7 @@ TEST(RealScalerTest, TinyImagesAtFactorEightKeepTheirColours)
             for (int x = 0; x < size.width; ++x)
                 pixels.setPixelColor(x, y, y < (size.height + 1) / 2 ? top : bottom);
         OvSourceImage image(pixels, QStringLiteral("tiny"));
+        image.setModel(GmModel::instance());
         GmModel::instance()->setResolution(8);
         const QImage working = image.workspaceImage();
         GmModel::instance()->setResolution(1);

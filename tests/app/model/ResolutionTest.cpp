@@ -3,6 +3,7 @@
 #include "DocumentFixture.h"
 
 #include "model/GmStatusArray.h"
+#include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "options/values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
@@ -45,6 +46,18 @@ TEST_F(DocumentResolutionTest, LargeImageOpensAtFactorFourWithSizedTools)
     EXPECT_EQ(model_->statusArray()->statusImage().size(), QSize(1000, 750));
     EXPECT_EQ(BrushingTool::brushSize(), 75);
     EXPECT_EQ(CleanTool::strength(), 15);
+}
+
+TEST_F(DocumentResolutionTest, AWorkspaceImageFollowsTheDocumentItsImageBelongsTo)
+{
+    ASSERT_TRUE(open(twoColourImage(4000, 3000)));
+    ASSERT_EQ(model_->resolution(), 4);
+    // A copy in no document is worked on at full size, and at the
+    // document's factor once the document takes it.
+    auto* copy = new OvSourceImage(*model_->sourceImage());
+    EXPECT_EQ(copy->workspaceImage().size(), QSize(4000, 3000));
+    model_->setBlendImage(copy);
+    EXPECT_EQ(copy->workspaceImage().size(), QSize(1000, 750));
 }
 
 TEST_F(DocumentResolutionTest, PersistOptionsKeepsTheFactorOfTheLastImage)
