@@ -18,7 +18,7 @@
 namespace ostrel {
 namespace matting {
 
-// Level k: cells 2^(k+1) pixels wide holding (red sum, green sum, blue sum, count).
+// A coarser level k >= 1: cells 2^(k+1) pixels wide holding (red sum, green sum, blue sum, count).
 typedef blitz::Array<utility::Vec<float, 4>, 2> EdgeColourLevel;
 
 // The levels of one side. The finest level, by far the largest, is kept as

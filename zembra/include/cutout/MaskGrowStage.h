@@ -21,7 +21,8 @@ const float Unreached = 1.7014117e38f;
 
 // Chamfer distances (side step SideStep, diagonal DiagonalStep) from the
 // Keep and from the Drop pixels of `status`, over its domain, the two on
-// up to two of `threads`. Reports nothing.
+// up to two of `threads`. Reports nothing. The passes read growthRatios
+// below; the distances themselves are what its tests check it against.
 KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 
 // Per pixel keep / (keep + drop) of those distances, 0.5 where both are 0,

@@ -117,6 +117,13 @@ bool wholeColour(const RealColour& X) {
 
 inline float scoreOf(double distance2) { return float(-std::sqrt(distance2)); }
 
+// The slot of a two-word key in a table of 2^bits slots.
+inline std::size_t slotOf(const std::uint64_t key[2], int bits) {
+    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return std::size_t(h >> (64 - bits));
+}
+
 // The representatives of a keep cell and a drop cell as scan sides, with
 // their pair table: all of the scan's first stage that does not depend on
 // the pixel's colour.
@@ -154,9 +161,7 @@ public:
             slots_.reset(new CellPair<R>[kSlots]);
             keys_.assign(2 * kSlots, ~std::uint64_t(0));
         }
-        std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-        const std::size_t k = std::size_t(h >> (64 - kBits));
+        const std::size_t k = slotOf(key, kBits);
         hit = keys_[2 * k] == key[0] && keys_[2 * k + 1] == key[1];
         keys_[2 * k] = key[0];
         keys_[2 * k + 1] = key[1];
@@ -402,9 +407,7 @@ EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits), pairs_(new Cel
 EstimateCache::~EstimateCache() = default;
 
 EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
-    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    Slot& s = slots_[std::size_t(h >> (64 - kBits))];
+    Slot& s = slots_[slotOf(key, kBits)];
     hit = s.key[0] == key[0] && s.key[1] == key[1];
     return s;
 }
