@@ -4,6 +4,10 @@
 
 #include "cutout/Matte.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
 using ostrel::utility::PixelBox;
@@ -106,3 +110,69 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
 }
 
 }  // namespace
+
+// A textured scene at output size `rows` x `cols` and statuses at 1/k of
+// it: keep disks with ragged rims, a blend ring around each and drop
+// elsewhere. At factors above 1 the keep pixels at the rims take their
+// backgrounds through chains of neighbours, across row bands too.
+template <class D>
+uint64_t matteHash(int rows, int cols, int k, int threads) {
+    typedef typename D::Pixel P;
+    const int sr = rows / k, sc = cols / k;
+    blitz::Array<P, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(sr, sc);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const int top = int(D::Max);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int noise = int(next() % 41) - 20;
+            const bool warm = (i / 7 + j / 5) % 3 == 0;
+            auto ch = [&](int v) { return std::min(std::max(v * top / 255 + noise * top / 255, 0), top); };
+            input(i, j) = warm ? P(ch(180), ch(120), ch(60), top) : P(ch(40), ch(90 + (j % 9) * 10), ch(200), top);
+        }
+    const int centres[3][3] = {{sr / 4, sc / 3, sr / 5}, {sr / 2, 2 * sc / 3, sr / 4}, {3 * sr / 4, sc / 4, sr / 6}};
+    for (int i = 0; i < sr; ++i)
+        for (int j = 0; j < sc; ++j) {
+            float d = 1e9f;
+            for (const int* c : centres) {
+                const float dy = float(i - c[0]), dx = float(j - c[1]);
+                d = std::min(d, std::sqrt(dy * dy + dx * dx) - float(c[2]));
+            }
+            d += float(int(next() % 5) - 2);
+            status(i, j) = (unsigned char)(128 | (d < 0.0f ? 2 : d < 4.0f ? 8 : 4));
+        }
+    output = P(1, 2, 3, 4);
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = 0.4f;
+    patch.choices2 = 0.6f;
+    EXPECT_EQ(computeMatte<D>(input, status, output, PixelBox(0, 0, sr - 1, sc - 1), Float2(float(k), float(k)), patch,
+                              threads, ProgressRange()),
+              0);
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            for (int c = 0; c < 4; ++c) h = (h ^ uint64_t(output(i, j)[c])) * 1099511628211ull;
+    return h;
+}
+
+// The cut-outs of the scenes as the stage made them when it held whole
+// arrays of estimates and copied the background array for the keep edge.
+TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
+    struct Case {
+        int depth, k, threads;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {8, 1, 1, 5782338248919198141ull},  {8, 1, 4, 5782338248919198141ull},  {8, 2, 1, 11200418207583503049ull},
+        {8, 2, 4, 11200418207583503049ull}, {8, 4, 4, 11511667319377109165ull}, {16, 2, 4, 7683117830722268309ull},
+        {15, 4, 1, 6097600665469736329ull},
+    };
+    for (const Case& c : cases) {
+        const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads)
+                           : c.depth == 16 ? matteHash<Depth16>(200, 136, c.k, c.threads)
+                                           : matteHash<Depth15>(200, 136, c.k, c.threads);
+        EXPECT_EQ(h, c.hash) << "depth " << c.depth << " factor " << c.k << " threads " << c.threads;
+    }
+}

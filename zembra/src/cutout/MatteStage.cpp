@@ -207,16 +207,53 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     return out;
 }
 
+// start_ for wanted_: the wanted pixels before each stretch of kAcross
+// columns of each row, counted in scan order.
+template <class Depth>
+void MatteStage<Depth>::indexWanted() {
+    stretches_ = (b_.cols() + kAcross - 1) / kAcross;
+    const std::size_t stretches = std::size_t(stretches_);
+    start_.assign(std::size_t(b_.rows()) * stretches + 1, 0);
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (std::size_t s = 0; s < stretches; ++s) {
+                const int c0 = b_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, b_.upper[1]);
+                std::size_t n = 0;
+                for (int c = c0; c <= c1; ++c) n += wanted_(r, c) != 0;
+                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = n;
+            }
+    });
+    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+}
+
+// The estimate a pixel holds when none is made for it: its own colour.
+template <class Depth>
+utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int c) const {
+    const utility::Colour<T>& p = a_(r, c);
+    utility::Vec<T, 3> v;
+    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::Max));
+    return v;
+}
+
+// Where the estimates of the wanted pixel (r, c) are kept.
+template <class Depth>
+std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
+    const int s = (c - b_.lower[1]) / kAcross;
+    std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)];
+    for (int j = b_.lower[1] + kAcross * s; j < c; ++j) i += wanted_(r, j) != 0;
+    return i;
+}
+
 template <class Depth>
 bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                 const blitz::Array<unsigned char, 2>& wanted, ProgressRange range) {
+                                 ProgressRange range) {
     std::atomic<bool> failed(false);
     // Items of a few rows by a stretch of columns: the pixels to estimate
     // gather along the region's edge, so large bands would leave most
     // threads idle, and a thread's cache keeps the estimates of a compact
     // patch of pixels, which share coarse cells and colours.
-    const int perItem = 32, across = 512;
-    const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = (b_.cols() + across - 1) / across;
+    const int perItem = 32, across = kAcross;
+    const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = stretches_;
     const int items = itemRows * itemCols;
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
@@ -231,18 +268,22 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
             const int c1 = std::min(c0 + across - 1, b_.upper[1]);
             try {
                 if (g_failEstimates.load()) throw std::runtime_error("estimate failure injected");
-                for (int r = r0; r <= r1 && !failed.load(); ++r)
+                for (int r = r0; r <= r1 && !failed.load(); ++r) {
+                    std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(itemCols) +
+                                           std::size_t(index % itemCols)];
                     for (int c = c0; c <= c1; ++c) {
-                        if (!wanted(r, c)) continue;
+                        if (!wanted_(r, c)) continue;
                         const utility::Colour<T>& p = a_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const ForegroundBackground e =
                             estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache);
                         for (int k = 0; k < 3; ++k) {
-                            fe_(r, c)[k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
-                            be_(r, c)[k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
+                            fe_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
+                            be_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
+                        ++i;
                     }
+                }
             } catch (...) {
                 failed = true;
             }
@@ -290,23 +331,22 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     return false;
 }
 
-// be_ after the keep edge. In scan order each keep pixel at the edge takes
-// the background its neighbour holds at that moment: the neighbour's own
-// estimate, unless the neighbour comes earlier in the scan and took one
-// itself. Pixels of the first kind are independent and go in row bands,
-// each band copying its rows first; the few of the second follow in scan
-// order, each after its neighbour.
+// The backgrounds the keep edge changes, in scan order. In scan order each
+// keep pixel at the edge takes the background its neighbour holds at that
+// moment: the neighbour's own estimate, unless the neighbour comes earlier
+// in the scan and took one itself. Pixels of the first kind are
+// independent and go in row bands; the few of the second follow in scan
+// order, each after its neighbour. Only these pixels change, so they are
+// kept apart instead of in a second background array over the box.
 template <class Depth>
-typename MatteStage<Depth>::Estimate MatteStage<Depth>::keepEdge() const {
-    const Estimate& own = be_;
-    Estimate be = arrayOver<utility::Vec<T, 3>>(b_);
+std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge() const {
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    std::vector<std::vector<Point>> chained(std::size_t(utility::rowBandCount(b_)));
+    const int64_t cols = b_.cols();
+    auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
+    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    std::vector<std::vector<EdgeValue>> taken(bands);
+    std::vector<std::vector<Point>> chained(bands);
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r) {
-            const utility::Vec<T, 3>* from = &own(r, b_.lower[1]);
-            std::copy(from, from + b_.cols(), &be(r, b_.lower[1]));
-        }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -314,16 +354,45 @@ typename MatteStage<Depth>::Estimate MatteStage<Depth>::keepEdge() const {
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
                     chained[std::size_t(band)].push_back(Point(r, c));
                 else
-                    be(r, c) = own(n[0], n[1]);
+                    taken[std::size_t(band)].push_back(EdgeValue{
+                        indexOf(r, c), wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
             }
     });
+    std::vector<EdgeValue> out;
+    for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
+    const std::size_t independent = out.size();
+    auto before = [](const EdgeValue& e, int64_t at) { return e.at < at; };
+    std::unordered_map<int64_t, utility::Vec<T, 3>> later;
     for (const std::vector<Point>& band : chained)
         for (const Point& p : band) {
             Point n;
             keepEdgeNeighbour(p[0], p[1], n);
-            be(p[0], p[1]) = be(n[0], n[1]);
+            // n took a background itself: independently, or earlier in this loop.
+            const int64_t at = indexOf(n[0], n[1]);
+            const auto found = std::lower_bound(out.begin(), out.begin() + std::ptrdiff_t(independent), at, before);
+            const utility::Vec<T, 3> v =
+                found != out.begin() + std::ptrdiff_t(independent) && found->at == at ? found->b : later.at(at);
+            later.emplace(indexOf(p[0], p[1]), v);
+            out.push_back(EdgeValue{indexOf(p[0], p[1]), v});
         }
-    return be;
+    std::sort(out.begin(), out.end(), [](const EdgeValue& a, const EdgeValue& b) { return a.at < b.at; });
+    return out;
+}
+
+// The pixels' own estimates over rows r0..r1 of the box, into f and b.
+template <class Depth>
+void MatteStage<Depth>::ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const {
+    for (int r = r0; r <= r1; ++r) {
+        std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_)];
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c)
+            if (wanted_(r, c)) {
+                f(r, c) = fe_[i];
+                b(r, c) = be_[i];
+                ++i;
+            } else {
+                f(r, c) = b(r, c) = ownColour(r, c);
+            }
+    }
 }
 
 // F' and d = G' - F' of step 7.5 for the estimates fe, be.
@@ -348,57 +417,83 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
     return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
 }
 
-// fe_ and be_ hold the pixels' own estimates; edge is be_ after the keep
-// edge. The smoothed pair of a pixel is the median of fe_ and of edge.
+// The smoothed pair of a pixel is the median of the own foregrounds and of
+// the backgrounds after the keep edge (`edge`). Both are laid out a few
+// rows at a time, with a row either side for the medians.
 template <class Depth>
-void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
-    const T top = T(Depth::Max);
+void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRange range) {
+    const int step = 16;
+    const std::size_t width = std::size_t(b_.cols());
     utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                if (!pending(lowerStatus(r, c))) continue;
-                float K, D;
-                keepDropShares(r, c, K, D);
-                const utility::Colour<T>& a = a_(r, c);
-                utility::Colour<T>& w = w_(r, c);
-                if (double(K) > 0.99) {
-                    w = utility::Colour<T>(a[0], a[1], a[2], top);
-                    continue;
-                }
-                if (double(D) > 0.99) {
-                    w = utility::Colour<T>(0, 0, 0, 0);
-                    continue;
-                }
-                float X[3], d[3], F[3];
-                for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-                utility::Vec<T, 3> fm, bm;
-                medians(fe_, edge, r, c, fm, bm);
-                mixedPair(fm, bm, X, K, D, F, d);
-                // The medians smooth noisy estimates, but on a textured
-                // background they can swap a pixel's well-fitting pair for
-                // one it lies far from, which leaves background partly
-                // opaque. The pixel keeps its own pair where that explains
-                // its colour strictly better.
-                float ownF[3], ownD[3];
-                mixedPair(fe_(r, c), be_(r, c), X, K, D, ownF, ownD);
-                if (betterFit(X, ownF, ownD, F, d))
-                    for (int k = 0; k < 3; ++k) {
-                        F[k] = ownF[k];
-                        d[k] = ownD[k];
-                    }
-                const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
-                const float n = std::sqrt(q);
-                const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
-                float b = 0.0f;
-                if (wgt != 0.0f) {
-                    const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
-                    b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
-                }
-                for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
-                const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
-                w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
-            }
+        std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
+        for (int q0 = r0; q0 <= r1; q0 += step) {
+            const int q1 = std::min(q0 + step - 1, r1);
+            const int t0 = std::max(q0 - 1, b_.lower[0]), t1 = std::min(q1 + 1, b_.upper[0]);
+            const int rows = t1 - t0 + 1;
+            const Point base(t0, b_.lower[1]);
+            utility::Vec<T, 3>* data = store.data();
+            Estimate fe = utility::wrapRows(data, rows, b_.cols(), b_.cols(), base);
+            Estimate be = utility::wrapRows(data + std::size_t(rows) * width, rows, b_.cols(), b_.cols(), base);
+            Estimate after = utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, b_.cols(), b_.cols(), base);
+            ownEstimates(t0, t1, fe, be);
+            std::copy(&be(t0, b_.lower[1]), &be(t0, b_.lower[1]) + std::size_t(rows) * width, &after(t0, b_.lower[1]));
+            const int64_t first = int64_t(t0 - b_.lower[0]) * int64_t(width);
+            auto e = std::lower_bound(edge.begin(), edge.end(), first,
+                                      [](const EdgeValue& v, int64_t at) { return v.at < at; });
+            for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
+                after(b_.lower[0] + int(e->at / int64_t(width)), b_.lower[1] + int(e->at % int64_t(width))) = e->b;
+            opacityRows(q0, q1, fe, be, after);
+        }
     });
+}
+
+template <class Depth>
+void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge) {
+    const T top = T(Depth::Max);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+            if (!pending(lowerStatus(r, c))) continue;
+            float K, D;
+            keepDropShares(r, c, K, D);
+            const utility::Colour<T>& a = a_(r, c);
+            utility::Colour<T>& w = w_(r, c);
+            if (double(K) > 0.99) {
+                w = utility::Colour<T>(a[0], a[1], a[2], top);
+                continue;
+            }
+            if (double(D) > 0.99) {
+                w = utility::Colour<T>(0, 0, 0, 0);
+                continue;
+            }
+            float X[3], d[3], F[3];
+            for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
+            utility::Vec<T, 3> fm, bm;
+            medians(fe, edge, r, c, fm, bm);
+            mixedPair(fm, bm, X, K, D, F, d);
+            // The medians smooth noisy estimates, but on a textured
+            // background they can swap a pixel's well-fitting pair for
+            // one it lies far from, which leaves background partly
+            // opaque. The pixel keeps its own pair where that explains
+            // its colour strictly better.
+            float ownF[3], ownD[3];
+            mixedPair(fe(r, c), be(r, c), X, K, D, ownF, ownD);
+            if (betterFit(X, ownF, ownD, F, d))
+                for (int k = 0; k < 3; ++k) {
+                    F[k] = ownF[k];
+                    d[k] = ownD[k];
+                }
+            const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
+            const float n = std::sqrt(q);
+            const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+            float b = 0.0f;
+            if (wgt != 0.0f) {
+                const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
+                b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
+            }
+            for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
+            const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+            w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+        }
 }
 
 template <class Depth>
@@ -411,18 +506,6 @@ int MatteStage<Depth>::run(ProgressRange range) {
     b_ = PixelBox(lower, upper);
     const bool any = b_.intersect(PixelBox::domainOf(w_));
     if (any) {
-        fe_.reference(arrayOver<utility::Vec<T, 3>>(b_));
-        be_.reference(arrayOver<utility::Vec<T, 3>>(b_));
-        utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-            for (int r = r0; r <= r1; ++r)
-                for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                    const utility::Colour<T>& p = a_(r, c);
-                    utility::Vec<T, 3> v;
-                    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::Max));
-                    fe_(r, c) = v;
-                    be_(r, c) = v;
-                }
-        });
         rows_ = brackets(b_.lower[0], b_.upper[0], 0);
         cols_ = brackets(b_.lower[1], b_.upper[1], 1);
     }
@@ -433,15 +516,18 @@ int MatteStage<Depth>::run(ProgressRange range) {
     if (!anyPending()) return 0;
 
     std::optional<utility::BackgroundTask> release;
-    // Worked out before the pyramids, and the pyramids released after the
-    // estimate, so that the working arrays and the pyramids do not all
-    // peak together.
-    const blitz::Array<unsigned char, 2> wanted = any ? estimatedPixels() : blitz::Array<unsigned char, 2>();
+    // Worked out before the pyramids, the estimates made after them, and
+    // the pyramids released after the estimate, so that the working arrays
+    // and the pyramids do not all peak together.
+    if (any) {
+        wanted_.reference(estimatedPixels());
+        indexWanted();
+    }
     {
         const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
         // Only the chains of the wanted pixels are read.
-        const blitz::Array<unsigned char, 2>* read = any ? &wanted : nullptr;
+        const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
         auto fg = std::make_shared<const PalettePyramid<Types>>(
             buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f), read));
         // The building's scratch, and the lower levels' cells left out,
@@ -456,7 +542,9 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
-        if (!estimate(*fg, *bg, wanted, range.subRange(0.85f))) return 1;
+        fe_.resize(start_.back());
+        be_.resize(start_.back());
+        if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
         // Giving the pyramids' memory back takes a while: it goes on beside
         // the passes below, which never read them.
         release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {
@@ -469,7 +557,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
     filtering.report(0.4f);
-    const Estimate edge = keepEdge();
+    const std::vector<EdgeValue> edge = keepEdge();
     filtering.report(0.9f);
     opacity(edge, range.subRange(0.95f));
     range.report(0.98f);

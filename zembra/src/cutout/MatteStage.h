@@ -16,6 +16,7 @@
 
 #include <blitz/array.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace ostrel {
@@ -58,13 +59,21 @@ private:
     static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
     void keepDropShares(int r, int c, float& K, float& D) const;
     blitz::Array<unsigned char, 2> estimatedPixels() const;
-    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                  const blitz::Array<unsigned char, 2>& wanted, utility::ProgressRange range);
+    void indexWanted();
+    utility::Vec<T, 3> ownColour(int r, int c) const;
+    std::size_t wantedIndex(int r, int c) const;
+    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
     void medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
                  utility::Vec<T, 3>& bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
-    Estimate keepEdge() const;
-    void opacity(const Estimate& edge, utility::ProgressRange range);
+    struct EdgeValue {
+        int64_t at;  // index in scan order
+        utility::Vec<T, 3> b;
+    };
+    std::vector<EdgeValue> keepEdge() const;
+    void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
+    void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
+    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
@@ -79,7 +88,14 @@ private:
     int threads_;
     utility::PixelBox b_;
     std::vector<Bracket> rows_, cols_;
-    Estimate fe_, be_;  // the pixels' own estimates
+    // The estimates of the wanted pixels only, in scan order; any other
+    // pixel's estimate is its own colour. start_ holds the index of the
+    // first wanted pixel of each row's stretch of kAcross columns.
+    static constexpr int kAcross = 512;
+    blitz::Array<unsigned char, 2> wanted_;
+    std::vector<std::size_t> start_;
+    int stretches_ = 0;
+    std::vector<utility::Vec<T, 3>> fe_, be_;
 };
 
 }  // namespace matting
