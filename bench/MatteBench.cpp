@@ -31,16 +31,27 @@ int main(int argc, char** argv) {
     if (argc > 7) setenv("ZEMBRA_THREADS", argv[7], 1);
 
     bench::Image img = bench::readPng(argv[1], 4);
-    const bench::Image trimap = bench::readPng(argv[2], 1);
-    if (trimap.width != img.width || trimap.height != img.height) {
-        std::fprintf(stderr, "trimap size differs from the image\n");
-        return 1;
-    }
     const int w = img.width, h = img.height;
+    ZeEngine* engine = ZeInit();
+    // The statuses come from the trimap, which is not held beyond them: the
+    // program has its status image only.
+    ZeImage* status = ZeNewStatusImage(engine, w, h, w, ZE_FORMAT_MASK, nullptr);
+    {
+        const bench::Image trimap = bench::readPng(argv[2], 1);
+        if (trimap.width != w || trimap.height != h) {
+            std::fprintf(stderr, "trimap size differs from the image\n");
+            return 1;
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t t = trimap.pixels[size_t(y) * w + size_t(x)];
+                status->pixels[size_t(y) * status->rowBytes + size_t(x)] =
+                    t == 255 ? ZE_KEEP : (t == 0 ? ZE_DROP : ZE_BLEND);
+            }
+    }
     std::printf("%s: %d x %d (%.2f MP), palette choices %.2f %.2f, threads %s\n", argv[1], w, h, double(w) * h / 1e6,
                 keepChoice, dropChoice, argc > 7 ? argv[7] : "all");
 
-    ZeEngine* engine = ZeInit();
     ZeSession* session = ZeBeginSession(engine, w, h, w * 4, ZE_FORMAT_RGBA8, img.pixels.data());
     if (!session) {
         std::fprintf(stderr, "ZeBeginSession failed\n");
@@ -51,13 +62,6 @@ int main(int argc, char** argv) {
         check(ZeAnalyseImage(session, nullptr), "ZeAnalyseImage");
         t.print("analyse", 24);
     }
-    ZeImage* status = ZeNewStatusImage(engine, w, h, w, ZE_FORMAT_MASK, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t t = trimap.pixels[size_t(y) * w + size_t(x)];
-            status->pixels[size_t(y) * status->rowBytes + size_t(x)] =
-                t == 255 ? ZE_KEEP : (t == 0 ? ZE_DROP : ZE_BLEND);
-        }
     std::vector<uint8_t> out(size_t(w) * h * 4, 0);
     ZeMaskRegion hair{};
     hair.selection.width = w;
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
 
     if (truthPath != "-") {
         const bench::Image truth = bench::readPng(truthPath, 1);
+        const bench::Image trimap = bench::readPng(argv[2], 1);
         double sad = 0.0, squares = 0.0;
         long unknown = 0;
         for (size_t i = 0; i < size_t(w) * h; ++i) {
