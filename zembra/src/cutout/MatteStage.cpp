@@ -92,6 +92,23 @@ bool MatteStage<Depth>::anyPending() const {
     return false;
 }
 
+// Whether the region's pending pixels hold at least as many keep samples
+// as drop samples.
+template <class Depth>
+bool MatteStage<Depth>::moreKeepSamples() const {
+    std::atomic<int64_t> balance(0);
+    utility::forRowBands(r_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+        int64_t n = 0;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
+                const unsigned char s = s_(r, c);
+                if (s & ZE_MASK_PENDING) n += int64_t((s & ZE_KEEP) != 0) - int64_t((s & ZE_DROP) != 0);
+            }
+        balance += n;
+    });
+    return balance.load() >= 0;
+}
+
 // A region without keep or without drop samples has nothing to matte
 // against: its pixels lose their pending mark, so the body does not settle
 // them and the plain pass produces them like any unpatched pixel.
@@ -528,14 +545,20 @@ int MatteStage<Depth>::run(ProgressRange range) {
         const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
         // Only the chains of the wanted pixels are read.
         const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
-        auto fg = std::make_shared<const PalettePyramid<Types>>(
-            buildPalettePyramid<Types>(a_, keep, tF, threads_, range.subRange(0.1f), read));
-        // The building's scratch, and the lower levels' cells left out,
-        // go back before the next pyramid is built.
-        utility::returnFreedPages();
-        auto bg = std::make_shared<const PalettePyramid<Types>>(
-            buildPalettePyramid<Types>(a_, drop, tB, threads_, range.subRange(0.2f), read));
-        utility::returnFreedPages();
+        std::shared_ptr<const PalettePyramid<Types>> fg, bg;
+        auto build = [&](bool keepSide, ProgressRange sub) {
+            auto p = std::make_shared<const PalettePyramid<Types>>(
+                buildPalettePyramid<Types>(a_, keepSide ? keep : drop, keepSide ? tF : tB, threads_, sub, read));
+            // The building's scratch, and the lower levels' cells left out,
+            // go back before the next pyramid is built.
+            utility::returnFreedPages();
+            (keepSide ? fg : bg) = std::move(p);
+        };
+        // The side with more samples first: its build's scratch, the larger,
+        // then does not come on top of the other side's pyramid.
+        const bool keepFirst = moreKeepSamples();
+        build(keepFirst, range.subRange(0.1f));
+        build(!keepFirst, range.subRange(0.2f));
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();

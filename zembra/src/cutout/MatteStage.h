@@ -50,6 +50,7 @@ private:
     std::vector<Bracket> brackets(int first, int last, int axis) const;
     bool anyPending() const;
     void leaveToLaterPasses();
+    bool moreKeepSamples() const;
     unsigned char lowerStatus(int r, int c) const {
         return s_(rows_[std::size_t(r - b_.lower[0])].lower, cols_[std::size_t(c - b_.lower[1])].lower);
     }
