@@ -2,6 +2,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/PairFit.h"
+#include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
 #include "utility/FreedPages.h"
@@ -47,21 +48,6 @@ bool noSamples(const PalettePyramid<Types>& p) {
     if (p.empty() || p.back().domain.isEmpty()) return true;
     const utility::PixelBox& top = p.back().domain;
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
-}
-
-// The fifth smallest of nine values by a fixed network of 19
-// compare-exchanges; the value is the same whatever the method.
-template <class T>
-T medianOfNine(T* p) {
-    auto order = [p](int a, int b) {
-        const T lo = std::min(p[a], p[b]), hi = std::max(p[a], p[b]);
-        p[a] = lo;
-        p[b] = hi;
-    };
-    order(1, 2), order(4, 5), order(7, 8), order(0, 1), order(3, 4), order(6, 7), order(1, 2), order(4, 5);
-    order(7, 8), order(0, 3), order(5, 8), order(4, 7), order(3, 6), order(1, 4), order(2, 5), order(4, 7);
-    order(4, 2), order(6, 4), order(4, 2);
-    return p[4];
 }
 
 }  // namespace
@@ -262,19 +248,28 @@ void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int
                                 utility::Vec<T, 3>& bm) const {
     const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
     const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    auto one = [&](const Estimate& e, utility::Vec<T, 3>& out) {
-        const ptrdiff_t step = e.stride(1);
-        const utility::Vec<T, 3>* row[3] = {&e(rows[0], cols[1]), &e(rows[1], cols[1]), &e(rows[2], cols[1])};
-        const ptrdiff_t at[3] = {(cols[0] - c) * step, 0, (cols[2] - c) * step};
-        for (int k = 0; k < 3; ++k) {
-            T v[9];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) v[3 * i + j] = row[i][at[j]][k];
-            out[k] = medianOfNine(v);
+    // Lanes 0-2 the channels of f, 3-5 those of b, the rest unused.
+    T w[3][3][8], out[8];
+    const ptrdiff_t fat[3] = {(cols[0] - c) * f.stride(1), 0, (cols[2] - c) * f.stride(1)};
+    const ptrdiff_t bat[3] = {(cols[0] - c) * b.stride(1), 0, (cols[2] - c) * b.stride(1)};
+    for (int i = 0; i < 3; ++i) {
+        const utility::Vec<T, 3>* frow = &f(rows[i], c);
+        const utility::Vec<T, 3>* brow = &b(rows[i], c);
+        for (int j = 0; j < 3; ++j) {
+            const utility::Vec<T, 3>& x = frow[fat[j]];
+            const utility::Vec<T, 3>& y = brow[bat[j]];
+            for (int k = 0; k < 3; ++k) {
+                w[i][j][k] = x[k];
+                w[i][j][3 + k] = y[k];
+            }
+            w[i][j][6] = w[i][j][7] = 0;
         }
-    };
-    one(f, fm);
-    one(b, bm);
+    }
+    windowMedians(w, out);
+    for (int k = 0; k < 3; ++k) {
+        fm[k] = out[k];
+        bm[k] = out[3 + k];
+    }
 }
 
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
