@@ -91,18 +91,26 @@ void MatteStage<Depth>::leaveToLaterPasses() {
 }
 
 template <class Depth>
-void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
+typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
     const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
+    const unsigned char* zero = s_.dataZero();
+    return StatusRows{{zero + std::ptrdiff_t(br.i0) * s_.stride(0), zero + std::ptrdiff_t(br.i1) * s_.stride(0)},
+                      s_.stride(1),
+                      {br.w0, br.w1}};
+}
+
+template <class Depth>
+void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, float& D) const {
     const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
-    const int rr[2] = {br.i0, br.i1}, cc[2] = {bc.i0, bc.i1};
-    const float wr[2] = {br.w0, br.w1}, wc[2] = {bc.w0, bc.w1};
+    const std::ptrdiff_t cc[2] = {std::ptrdiff_t(bc.i0) * rows.step, std::ptrdiff_t(bc.i1) * rows.step};
+    const float wc[2] = {bc.w0, bc.w1};
     K = 0.0f;
     D = 0.0f;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            const unsigned char s = s_(rr[i], cc[j]);
-            K += float((s & ZE_KEEP) != 0) * wr[i] * wc[j];
-            D += float((s & ZE_DROP) != 0) * wr[i] * wc[j];
+            const unsigned char s = rows.row[i][cc[j]];
+            K += float((s & ZE_KEEP) != 0) * rows.w[i] * wc[j];
+            D += float((s & ZE_DROP) != 0) * rows.w[i] * wc[j];
         }
 }
 
@@ -137,23 +145,38 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         // whether one is in its 3x3 window (near), over the band.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
         std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
+        // Whether the pixel is pending, over the band.
+        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols);
         for (int r = m0; r <= m1; ++r) {
             unsigned char* row = &mixed[std::size_t(r - m0) * cols];
+            unsigned char* ownRow = r >= r0 && r <= r1 ? &own[std::size_t(r - r0) * cols] : nullptr;
+            const StatusRows status = statusRows(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 float K, D;
-                keepDropShares(r, c, K, D);
-                row[c - c0] = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+                keepDropShares(status, c, K, D);
+                const bool p = pending(lowerStatus(status, c));
+                row[c - c0] = p && !(double(K) > 0.99) && !(double(D) > 0.99);
+                if (ownRow) ownRow[c - c0] = p;
             }
         }
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                bool m = false;
-                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
-                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
-                        m = mixed[std::size_t(i - m0) * cols + std::size_t(j - c0)] != 0;
-                near[std::size_t(r - r0) * cols + std::size_t(c - c0)] = m;
-                out(r, c) = m && pending(lowerStatus(r, c));
+        // Mixed anywhere in a column of the window, then across the three
+        // columns, the box's edge standing in for what lies beyond.
+        std::vector<unsigned char> column(cols);
+        for (int r = r0; r <= r1; ++r) {
+            const unsigned char* above = &mixed[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
+            const unsigned char* here = &mixed[std::size_t(r - m0) * cols];
+            const unsigned char* below = &mixed[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
+            for (std::size_t j = 0; j < cols; ++j) column[j] = above[j] | here[j] | below[j];
+            unsigned char* nearRow = &near[std::size_t(r - r0) * cols];
+            const unsigned char* ownRow = &own[std::size_t(r - r0) * cols];
+            unsigned char* outRow = &out(r, b_.lower[1]);
+            const std::ptrdiff_t step = out.stride(1);
+            for (std::size_t j = 0; j < cols; ++j) {
+                const unsigned char m = column[j > 0 ? j - 1 : 0] | column[j] | column[j + 1 < cols ? j + 1 : j];
+                nearRow[j] = m;
+                outRow[std::ptrdiff_t(j) * step] = m & ownRow[j];
             }
+        }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -349,11 +372,12 @@ template <class Depth>
 void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
     const T top = T(Depth::Max);
     utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
+        for (int r = r0; r <= r1; ++r) {
+            const StatusRows status = statusRows(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                if (!pending(lowerStatus(r, c))) continue;
+                if (!pending(lowerStatus(status, c))) continue;
                 float K, D;
-                keepDropShares(r, c, K, D);
+                keepDropShares(status, c, K, D);
                 const utility::Colour<T>& a = a_(r, c);
                 utility::Colour<T>& w = w_(r, c);
                 if (double(K) > 0.99) {
@@ -393,6 +417,7 @@ void MatteStage<Depth>::opacity(const Estimate& edge, ProgressRange range) {
                 const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
                 w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
             }
+        }
     });
 }
 
