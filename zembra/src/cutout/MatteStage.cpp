@@ -104,6 +104,14 @@ void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, 
     const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
     const std::ptrdiff_t cc[2] = {std::ptrdiff_t(bc.i0) * rows.step, std::ptrdiff_t(bc.i1) * rows.step};
     const float wc[2] = {bc.w0, bc.w1};
+    if (rows.w[1] == 0.0f && wc[1] == 0.0f) {
+        // Each term but the first is a product with a zero weight, and
+        // adding +0 to a sum of non-negative terms leaves it as it was.
+        const unsigned char s = rows.row[0][cc[0]];
+        K = float((s & ZE_KEEP) != 0) * rows.w[0] * wc[0];
+        D = float((s & ZE_DROP) != 0) * rows.w[0] * wc[0];
+        return;
+    }
     K = 0.0f;
     D = 0.0f;
     for (int i = 0; i < 2; ++i)
@@ -145,42 +153,65 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         // whether one is in its 3x3 window (near), over the band.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
         std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
-        // Whether the pixel is pending, over the band.
-        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols);
+        // Whether the pixel is pending, over the band, and whether its
+        // nearest mapping is no keep pixel (open), over the rows of mixed.
+        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols), open(mixed.size());
+        const std::ptrdiff_t step = s_.stride(1);
+        auto nearestRow = [&](int r) {
+            return s_.dataZero() + std::ptrdiff_t(rows_[std::size_t(r - b_.lower[0])].nearest) * s_.stride(0);
+        };
         for (int r = m0; r <= m1; ++r) {
             unsigned char* row = &mixed[std::size_t(r - m0) * cols];
             unsigned char* ownRow = r >= r0 && r <= r1 ? &own[std::size_t(r - r0) * cols] : nullptr;
             const StatusRows status = statusRows(r);
+            const unsigned char* nearest = nearestRow(r);
+            unsigned char* openRow = &open[std::size_t(r - m0) * cols];
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                float K, D;
-                keepDropShares(status, c, K, D);
                 const bool p = pending(lowerStatus(status, c));
-                row[c - c0] = p && !(double(K) > 0.99) && !(double(D) > 0.99);
+                bool m = false;
+                if (p) {
+                    float K, D;
+                    keepDropShares(status, c, K, D);
+                    m = !(double(K) > 0.99) && !(double(D) > 0.99);
+                }
+                row[c - c0] = m;
                 if (ownRow) ownRow[c - c0] = p;
+                openRow[c - c0] = !(nearest[cols_[std::size_t(c - c0)].nearest * step] & ZE_KEEP);
             }
         }
         // Mixed anywhere in a column of the window, then across the three
-        // columns, the box's edge standing in for what lies beyond.
-        std::vector<unsigned char> column(cols);
+        // columns, the box's edge standing in for what lies beyond. The
+        // same over open: a pixel with no open pixel in its window has no
+        // keep-edge neighbour (edge 0), and needs no search for one.
+        std::vector<unsigned char> column(cols), openColumn(cols), edge(own.size());
+        auto windowRows = [&](const std::vector<unsigned char>& v, int r, std::vector<unsigned char>& into) {
+            const unsigned char* above = &v[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
+            const unsigned char* here = &v[std::size_t(r - m0) * cols];
+            const unsigned char* below = &v[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
+            for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
+        };
+        auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
+            return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
+        };
         for (int r = r0; r <= r1; ++r) {
-            const unsigned char* above = &mixed[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
-            const unsigned char* here = &mixed[std::size_t(r - m0) * cols];
-            const unsigned char* below = &mixed[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
-            for (std::size_t j = 0; j < cols; ++j) column[j] = above[j] | here[j] | below[j];
+            windowRows(mixed, r, column);
+            windowRows(open, r, openColumn);
             unsigned char* nearRow = &near[std::size_t(r - r0) * cols];
+            unsigned char* edgeRow = &edge[std::size_t(r - r0) * cols];
             const unsigned char* ownRow = &own[std::size_t(r - r0) * cols];
             unsigned char* outRow = &out(r, b_.lower[1]);
-            const std::ptrdiff_t step = out.stride(1);
+            const std::ptrdiff_t outStep = out.stride(1);
             for (std::size_t j = 0; j < cols; ++j) {
-                const unsigned char m = column[j > 0 ? j - 1 : 0] | column[j] | column[j + 1 < cols ? j + 1 : j];
+                const unsigned char m = across(column, j);
                 nearRow[j] = m;
-                outRow[std::ptrdiff_t(j) * step] = m & ownRow[j];
+                edgeRow[j] = across(openColumn, j);
+                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
             }
         }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
-                if (!keepEdgeNeighbour(r, c, n)) continue;
+                if (!edge[std::size_t(r - r0) * cols + std::size_t(c - c0)] || !keepEdgeNeighbour(r, c, n)) continue;
                 const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
