@@ -132,13 +132,19 @@ ColourCluster<Types> ColourCluster<Types>::splitCluster(double threshold) {
         return axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]) > h;
     };
     // The part's sums first, as computeMoments adds them over its members:
-    // most splits are turned down, and those need no members moved.
+    // most splits are turned down, and those need no members moved. The
+    // side is unpredictable, so every member is added, those on this side
+    // as zeros: all terms are non-negative, and adding +0 changes no sum.
     std::size_t count = 0;
-    for (const Colour& x : members)
-        if (beyond(x)) {
-            addMoments(x, split.moments, split.sums);
-            ++count;
-        }
+    double moments2[6] = {0, 0, 0, 0, 0, 0}, sums2[3] = {0, 0, 0};
+    for (const Colour& x : members) {
+        const int b = beyond(x);
+        const double f = double(b);
+        addMoments(RealColour{{f * double(x[0]), f * double(x[1]), f * double(x[2])}}.c, moments2, sums2);
+        count += std::size_t(b);
+    }
+    std::copy(moments2, moments2 + 6, split.moments);
+    std::copy(sums2, sums2 + 3, split.sums);
     if (count == 0 || count == members.size()) return split;
     const double rest = double(members.size() - count);
     const double n = double(count);
