@@ -116,7 +116,11 @@ void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selecto
     for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
         for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
             if (!selector.selects(i, j)) continue;
-            if (palette.empty()) palette.resize(1);
+            if (palette.empty()) {
+                // Room for the pixels of a level-1 cell, the most one gathers.
+                palette.resize(1);
+                palette[0].members.reserve(16);
+            }
             const utility::Colour<typename Types::Component>& p = image(i, j);
             palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
         }
@@ -159,16 +163,28 @@ template <class Types>
 PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads) {
     const PixelBox d = level.domain;
     return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        // The four cells' member ranges, counted first to gather them in one
+        // allocation.
+        std::uint32_t from[4], to[4];
+        int cells = 0;
+        std::size_t total = 0;
         for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
             for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
                 const std::size_t k = std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
                 const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
                 if (c0 == c1) continue;
-                if (palette.empty()) palette.resize(1);
-                const auto first = level.members.begin() + level.clusters[c0].first;
-                const auto last = level.members.begin() + level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
-                palette[0].members.insert(palette[0].members.end(), first, last);
+                from[cells] = level.clusters[c0].first;
+                to[cells] = level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
+                total += to[cells] - from[cells];
+                ++cells;
             }
+        if (cells > 0) {
+            palette.resize(1);
+            palette[0].members.reserve(total);
+            for (int k = 0; k < cells; ++k)
+                palette[0].members.insert(palette[0].members.end(), level.members.begin() + from[k],
+                                          level.members.begin() + to[k]);
+        }
         clusterCell<Types>(palette, t);
     });
 }
