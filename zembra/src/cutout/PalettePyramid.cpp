@@ -42,6 +42,19 @@ struct RowChunk {
     }
 };
 
+// body(band, first row, last row) over the rows of `domain`: in row bands on
+// `threads` threads, or at once on the calling thread when the rows hold so
+// few cells that starting the threads would take longer than the work.
+template <class Body>
+void overRows(const PixelBox& domain, int threads, const Body& body, int bandRows = 64) {
+    if (domain.isEmpty()) return;
+    if (domain.area() < 4096) {
+        body(0, domain.lower[0], domain.upper[0]);
+        return;
+    }
+    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, body, bandRows);
+}
+
 // cell(ci, palette) fills the palette of every cell of row ci (empty for a
 // cell without samples), rows of cells spread over `threads` threads; the
 // rows are then laid end to end in row order.
@@ -79,7 +92,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     level.clusters.resize(clusterAt.back());
     level.members.resize(memberAt.back());
     level.affinities.resize(memberAt.back());
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overRows(domain, threads, [&](int, int r0, int r1) {
         for (int ci = r0; ci <= r1; ++ci) {
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             RowChunk<Types>& row = rows[r];
@@ -232,7 +245,7 @@ template <class IsSet>
 CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
     // Each band clears its own rows: the pages are first touched in parallel.
     CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
+    overRows(domain, threads, [&](int, int i0, int i1) {
         const std::size_t cols = std::size_t(domain.cols());
         std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
                   out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
