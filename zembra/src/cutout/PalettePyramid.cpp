@@ -43,12 +43,13 @@ struct RowChunk {
 };
 
 // body(band, first row, last row) over the rows of `domain`: in row bands on
-// `threads` threads, or at once on the calling thread when the rows hold so
-// few cells that starting the threads would take longer than the work.
+// `threads` threads, or at once on the calling thread when there is one
+// band, or when `light` and the rows hold so few cells that starting the
+// threads would take longer than the work.
 template <class Body>
-void overRows(const PixelBox& domain, int threads, const Body& body, int bandRows = 64) {
+void overRows(const PixelBox& domain, int threads, const Body& body, int bandRows = 64, bool light = true) {
     if (domain.isEmpty()) return;
-    if (domain.area() < 4096) {
+    if (domain.rows() <= bandRows || (light && domain.area() < 4096)) {
         body(0, domain.lower[0], domain.upper[0]);
         return;
     }
@@ -70,7 +71,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     // upper levels have few rows, so large bands would leave threads idle.
     const int bandRows = 2;
     std::vector<RowChunk<Types>> rows(std::size_t(domain.rows()));
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overRows(domain, threads, [&](int, int r0, int r1) {
         ColourPalette<Types> palette;
         for (int ci = r0; ci <= r1; ++ci) {
             RowChunk<Types>& row = rows[std::size_t(ci - domain.lower[0])];
@@ -80,7 +81,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
                 row.addCell(palette);
             }
         }
-    }, bandRows);
+    }, bandRows, false);
     std::vector<std::uint32_t> clusterAt(rows.size() + 1, 0), memberAt(rows.size() + 1, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         clusterAt[r + 1] = clusterAt[r] + std::uint32_t(rows[r].clusters.size());
