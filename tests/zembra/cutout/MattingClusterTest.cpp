@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace ostrel::matting;
 
@@ -42,6 +45,42 @@ TEST(MattingCluster, LargestCubicRootAgainstExpandedRoots) {
     EXPECT_NEAR(largestCubicRoot(-4, 1, -4), 4.0, 1e-9);
 }
 
+// Three real roots, the largest picked as the least of all three cosines.
+double largestOfThreeCosines(double a, double b, double c) {
+    const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
+    const double R = (2.0 * std::pow(a, 3.0) - 9.0 * a * b) * 0.018518518518518517 + 0.5 * c;
+    double ratio = R / std::sqrt(std::pow(Q, 3.0));
+    ratio = ratio > 1.0 ? 1.0 : (ratio < -1.0 ? -1.0 : ratio);
+    const double theta = std::acos(ratio);
+    const double k = std::min(std::min(std::cos(theta / 3.0), std::cos((theta - 6.283185307179586) / 3.0)),
+                              std::cos(theta / 3.0 + 2.0943951023931953));
+    return -2.0 * std::sqrt(Q) * k - a * 0.3333333333333333;
+}
+
+bool sameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+// Bit for bit, including the largest two roots close together or equal,
+// where the second and third cosines come out in either order.
+TEST(MattingCluster, LargestCubicRootTakesTheLeastCosineExactly) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> root(-300.0, 3000.0);
+    std::uniform_real_distribution<double> gap(0.0, 1.0);
+    int checked = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const double r1 = root(rng), r3 = root(rng);
+        // The second root from far off to a hair below or at the first.
+        const double r2 = r1 - std::pow(10.0, -12.0 + 15.0 * gap(rng)) * (i % 7 == 0 ? 0.0 : 1.0);
+        const double a = -(r1 + r2 + r3), b = r1 * r2 + r2 * r3 + r3 * r1, c = -r1 * r2 * r3;
+        const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
+        const double R = (2.0 * std::pow(a, 3.0) - 9.0 * a * b) * 0.018518518518518517 + 0.5 * c;
+        const double D = R * R - std::pow(Q, 3.0);
+        if (!(D < 0.0) || D > -1e-10 * std::max(R * R, std::fabs(std::pow(Q, 3.0)))) continue;
+        ++checked;
+        ASSERT_TRUE(sameBits(largestCubicRoot(a, b, c), largestOfThreeCosines(a, b, c))) << r1 << " " << r2 << " " << r3;
+    }
+    EXPECT_GT(checked, 5000);
+}
+
 TEST(MattingCluster, StatisticsAndPrincipalAxis) {
     const Cluster c = clusterOf({C8(0, 0, 0), C8(10, 0, 0)});
     EXPECT_EQ(c.sums[0], 10.0);
@@ -69,6 +108,42 @@ TEST(MattingCluster, SplitAtExactlyTheThresholdIsRejected) {
     // The kept part's statistics are reduced, not re-summed, and match its members.
     EXPECT_EQ(c.sums[0], 0.0);
     EXPECT_EQ(c.moments[0], 0.0);
+}
+
+// A split's statistics are those of its members, summed afresh, and a
+// turned-down split leaves the cluster as it was.
+TEST(MattingCluster, SplitStatisticsMatchTheirMembers) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> v(0, 255);
+    int accepted = 0, rejected = 0;
+    for (double threshold : {1.0, 20.0, 60.0, 400.0})
+        for (int n : {2, 3, 17, 300}) {
+            Cluster c;
+            for (int i = 0; i < n; ++i) c.members.push_back(C8(v(rng), v(rng) / 4, v(rng) / 2));
+            c.computeStatistics();
+            const Cluster before = c;
+            const Cluster split = c.splitCluster(threshold);
+            if (split.members.empty()) {
+                ++rejected;
+                ASSERT_EQ(c.size(), before.size());
+                for (int k = 0; k < 6; ++k) EXPECT_EQ(c.moments[k], before.moments[k]);
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(c.axis[k], before.axis[k]);
+                continue;
+            }
+            ++accepted;
+            Cluster fresh;
+            fresh.members = split.members;
+            fresh.computeStatistics();
+            for (int k = 0; k < 6; ++k) EXPECT_TRUE(sameBits(split.moments[k], fresh.moments[k])) << k;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_TRUE(sameBits(split.sums[k], fresh.sums[k])) << k;
+                EXPECT_TRUE(sameBits(split.axis[k], fresh.axis[k])) << k;
+            }
+            EXPECT_TRUE(sameBits(split.eigenvalue, fresh.eigenvalue));
+            EXPECT_EQ(split.size() + c.size(), before.size());
+        }
+    EXPECT_GT(accepted, 0);
+    EXPECT_GT(rejected, 0);
 }
 
 TEST(MattingCluster, IdenticalMembersAndNoFirstComponentNeverSplit) {

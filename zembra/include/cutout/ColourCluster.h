@@ -61,7 +61,9 @@ public:
     // the two parts' means lie more than `threshold` apart; else empty.
     ColourCluster splitCluster(double threshold);
     // Replaces the members by the truncated means of at most `limit`
-    // sub-clusters.
+    // sub-clusters, with their sums and moments. A refined cluster is not
+    // split again: the axis and eigenvalue of the means are not worked out
+    // (left zero).
     void refineCluster(int limit, double threshold);
     Colour representativeColour() const;
     double clusterAffinity(const RealColour& x) const;

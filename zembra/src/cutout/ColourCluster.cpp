@@ -11,6 +11,22 @@ namespace matting {
 
 namespace {
 
+// One member's share of the sums and moments, in the one order every
+// caller adds them in, so that sums over the same members agree exactly.
+template <class Colour>
+void addMoments(const Colour& x, double moments[6], double sums[3]) {
+    const double c0 = x[0], c1 = x[1], c2 = x[2];
+    moments[0] += c0 * c0;
+    moments[1] += c1 * c1;
+    moments[2] += c2 * c2;
+    moments[3] += c0 * c1;
+    moments[4] += c1 * c2;
+    moments[5] += c2 * c0;
+    sums[0] += c0;
+    sums[1] += c1;
+    sums[2] += c2;
+}
+
 double realCubeRoot(double x) {
     return x >= 0.0 ? std::pow(x, 0.3333333333333333) : -std::pow(-x, 0.3333333333333333);
 }
@@ -38,8 +54,13 @@ double largestCubicRoot(double a, double b, double c) {
     double ratio = R / std::sqrt(Q3);
     ratio = ratio > 1.0 ? 1.0 : (ratio < -1.0 ? -1.0 : ratio);
     const double theta = std::acos(ratio);
-    const double k = std::min(std::min(std::cos(theta / 3.0), std::cos((theta - 6.283185307179586) / 3.0)),
-                              std::cos(theta / 3.0 + 2.0943951023931953));
+    // For theta in [0, pi] the first cosine is at least 1/2 and the third at
+    // most -1/2, and the second exceeds the third by 2 sin(theta/3)
+    // sin(2pi/3): far beyond rounding unless theta is near 0, where either
+    // may come out the smaller. Only there are the other two needed.
+    double k = std::cos(theta / 3.0 + 2.0943951023931953);
+    if (theta < 1e-3)
+        k = std::min(std::min(std::cos(theta / 3.0), std::cos((theta - 6.283185307179586) / 3.0)), k);
     return -2.0 * std::sqrt(Q) * k - a3;
 }
 
@@ -65,18 +86,7 @@ void ColourCluster<Types>::computeMoments() {
     if (members.empty()) return;
     for (double& m : moments) m = 0.0;
     for (double& s : sums) s = 0.0;
-    for (const Colour& x : members) {
-        const double c0 = x[0], c1 = x[1], c2 = x[2];
-        moments[0] += c0 * c0;
-        moments[1] += c1 * c1;
-        moments[2] += c2 * c2;
-        moments[3] += c0 * c1;
-        moments[4] += c1 * c2;
-        moments[5] += c2 * c0;
-        sums[0] += c0;
-        sums[1] += c1;
-        sums[2] += c2;
-    }
+    for (const Colour& x : members) addMoments(x, moments, sums);
 }
 
 template <class Types>
@@ -118,34 +128,42 @@ ColourCluster<Types> ColourCluster<Types>::splitCluster(double threshold) {
     if (members.empty()) return split;
     const RealColour m = clusterMean();
     const double h = axis[0] * m.c[0] + axis[1] * m.c[1] + axis[2] * m.c[2];
-    std::vector<Colour> kept;
+    auto beyond = [&](const Colour& x) {
+        return axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]) > h;
+    };
+    // The part's sums first, as computeMoments adds them over its members:
+    // most splits are turned down, and those need no members moved. The
+    // side is unpredictable, so every member is added, those on this side
+    // as zeros: all terms are non-negative, and adding +0 changes no sum.
+    std::size_t count = 0;
+    double moments2[6] = {0, 0, 0, 0, 0, 0}, sums2[3] = {0, 0, 0};
     for (const Colour& x : members) {
-        const double p = axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]);
-        if (p > h)
-            split.members.push_back(x);
-        else
-            kept.push_back(x);
+        const int b = beyond(x);
+        const double f = double(b);
+        addMoments(RealColour{{f * double(x[0]), f * double(x[1]), f * double(x[2])}}.c, moments2, sums2);
+        count += std::size_t(b);
     }
-    if (split.members.size() == members.size() || kept.size() == members.size()) {
-        split.members.clear();
-        return split;
-    }
-    split.computeStatistics();
-    const double rest = double(members.size() - split.members.size());
-    const RealColour ms = split.clusterMean();
+    std::copy(moments2, moments2 + 6, split.moments);
+    std::copy(sums2, sums2 + 3, split.sums);
+    if (count == 0 || count == members.size()) return split;
+    const double rest = double(members.size() - count);
+    const double n = double(count);
     double d2 = 0.0;
     for (int k = 0; k < 3; ++k) {
         const double mk = (sums[k] - split.sums[k]) / rest;
-        d2 += (ms.c[k] - mk) * (ms.c[k] - mk);
+        const double ms = split.sums[k] / n;
+        d2 += (ms - mk) * (ms - mk);
     }
-    if (std::sqrt(d2) > threshold) {
-        members.swap(kept);
-        for (int k = 0; k < 6; ++k) moments[k] -= split.moments[k];
-        for (int k = 0; k < 3; ++k) sums[k] -= split.sums[k];
-        computePrincipalAxis();
-        return split;
-    }
-    split.members.clear();
+    if (!(std::sqrt(d2) > threshold)) return split;
+    std::vector<Colour> kept;
+    kept.reserve(members.size() - count);
+    split.members.reserve(count);
+    for (const Colour& x : members) (beyond(x) ? split.members : kept).push_back(x);
+    split.computePrincipalAxis();
+    members.swap(kept);
+    for (int k = 0; k < 6; ++k) moments[k] -= split.moments[k];
+    for (int k = 0; k < 3; ++k) sums[k] -= split.sums[k];
+    computePrincipalAxis();
     return split;
 }
 
@@ -153,16 +171,20 @@ template <class Types>
 void ColourCluster<Types>::refineCluster(int limit, double threshold) {
     if (members.size() <= 1) return;
     ColourPalette<Types> temp(1);
-    temp[0].members = members;
+    temp[0].members.swap(members);
     temp[0].computeStatistics();
     clusterPalette<Types>(temp, limit, threshold);
     members.clear();
+    members.reserve(temp.size());
     for (const ColourCluster& c : temp) {
         const RealColour m = c.clusterMean();
         members.push_back(Colour(utility::truncateTo<Component>(m.c[0]), utility::truncateTo<Component>(m.c[1]),
                                  utility::truncateTo<Component>(m.c[2])));
     }
-    computeStatistics();
+    // A refined cluster is not split again: no axis.
+    computeMoments();
+    eigenvalue = 0.0;
+    for (double& a : axis) a = 0.0;
 }
 
 template <class Types>

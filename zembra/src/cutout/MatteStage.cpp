@@ -2,6 +2,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/PairFit.h"
+#include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Convert.h"
 #include "utility/FreedPages.h"
@@ -47,21 +48,6 @@ bool noSamples(const PalettePyramid<Types>& p) {
     if (p.empty() || p.back().domain.isEmpty()) return true;
     const utility::PixelBox& top = p.back().domain;
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
-}
-
-// The fifth smallest of nine values by a fixed network of 19
-// compare-exchanges; the value is the same whatever the method.
-template <class T>
-T medianOfNine(T* p) {
-    auto order = [p](int a, int b) {
-        const T lo = std::min(p[a], p[b]), hi = std::max(p[a], p[b]);
-        p[a] = lo;
-        p[b] = hi;
-    };
-    order(1, 2), order(4, 5), order(7, 8), order(0, 1), order(3, 4), order(6, 7), order(1, 2), order(4, 5);
-    order(7, 8), order(0, 3), order(5, 8), order(4, 7), order(3, 6), order(1, 4), order(2, 5), order(4, 7);
-    order(4, 2), order(6, 4), order(4, 2);
-    return p[4];
 }
 
 }  // namespace
@@ -122,18 +108,34 @@ void MatteStage<Depth>::leaveToLaterPasses() {
 }
 
 template <class Depth>
-void MatteStage<Depth>::keepDropShares(int r, int c, float& K, float& D) const {
+typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
     const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
+    const unsigned char* zero = s_.dataZero();
+    return StatusRows{{zero + std::ptrdiff_t(br.i0) * s_.stride(0), zero + std::ptrdiff_t(br.i1) * s_.stride(0)},
+                      s_.stride(1),
+                      {br.w0, br.w1}};
+}
+
+template <class Depth>
+void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, float& D) const {
     const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
-    const int rr[2] = {br.i0, br.i1}, cc[2] = {bc.i0, bc.i1};
-    const float wr[2] = {br.w0, br.w1}, wc[2] = {bc.w0, bc.w1};
+    const std::ptrdiff_t cc[2] = {std::ptrdiff_t(bc.i0) * rows.step, std::ptrdiff_t(bc.i1) * rows.step};
+    const float wc[2] = {bc.w0, bc.w1};
+    if (rows.w[1] == 0.0f && wc[1] == 0.0f) {
+        // Each term but the first is a product with a zero weight, and
+        // adding +0 to a sum of non-negative terms leaves it as it was.
+        const unsigned char s = rows.row[0][cc[0]];
+        K = float((s & ZE_KEEP) != 0) * rows.w[0] * wc[0];
+        D = float((s & ZE_DROP) != 0) * rows.w[0] * wc[0];
+        return;
+    }
     K = 0.0f;
     D = 0.0f;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            const unsigned char s = s_(rr[i], cc[j]);
-            K += float((s & ZE_KEEP) != 0) * wr[i] * wc[j];
-            D += float((s & ZE_DROP) != 0) * wr[i] * wc[j];
+            const unsigned char s = rows.row[i][cc[j]];
+            K += float((s & ZE_KEEP) != 0) * rows.w[i] * wc[j];
+            D += float((s & ZE_DROP) != 0) * rows.w[i] * wc[j];
         }
 }
 
@@ -168,27 +170,65 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         // whether one is in its 3x3 window (near), over the band.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
         std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
+        // Whether the pixel is pending, over the band, and whether its
+        // nearest mapping is no keep pixel (open), over the rows of mixed.
+        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols), open(mixed.size());
+        const std::ptrdiff_t step = s_.stride(1);
+        auto nearestRow = [&](int r) {
+            return s_.dataZero() + std::ptrdiff_t(rows_[std::size_t(r - b_.lower[0])].nearest) * s_.stride(0);
+        };
         for (int r = m0; r <= m1; ++r) {
             unsigned char* row = &mixed[std::size_t(r - m0) * cols];
+            unsigned char* ownRow = r >= r0 && r <= r1 ? &own[std::size_t(r - r0) * cols] : nullptr;
+            const StatusRows status = statusRows(r);
+            const unsigned char* nearest = nearestRow(r);
+            unsigned char* openRow = &open[std::size_t(r - m0) * cols];
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                float K, D;
-                keepDropShares(r, c, K, D);
-                row[c - c0] = pending(lowerStatus(r, c)) && !(double(K) > 0.99) && !(double(D) > 0.99);
+                const bool p = pending(lowerStatus(status, c));
+                bool m = false;
+                if (p) {
+                    float K, D;
+                    keepDropShares(status, c, K, D);
+                    m = !(double(K) > 0.99) && !(double(D) > 0.99);
+                }
+                row[c - c0] = m;
+                if (ownRow) ownRow[c - c0] = p;
+                openRow[c - c0] = !(nearest[cols_[std::size_t(c - c0)].nearest * step] & ZE_KEEP);
+            }
+        }
+        // Mixed anywhere in a column of the window, then across the three
+        // columns, the box's edge standing in for what lies beyond. The
+        // same over open: a pixel with no open pixel in its window has no
+        // keep-edge neighbour (edge 0), and needs no search for one.
+        std::vector<unsigned char> column(cols), openColumn(cols), edge(own.size());
+        auto windowRows = [&](const std::vector<unsigned char>& v, int r, std::vector<unsigned char>& into) {
+            const unsigned char* above = &v[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
+            const unsigned char* here = &v[std::size_t(r - m0) * cols];
+            const unsigned char* below = &v[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
+            for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
+        };
+        auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
+            return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
+        };
+        for (int r = r0; r <= r1; ++r) {
+            windowRows(mixed, r, column);
+            windowRows(open, r, openColumn);
+            unsigned char* nearRow = &near[std::size_t(r - r0) * cols];
+            unsigned char* edgeRow = &edge[std::size_t(r - r0) * cols];
+            const unsigned char* ownRow = &own[std::size_t(r - r0) * cols];
+            unsigned char* outRow = &out(r, b_.lower[1]);
+            const std::ptrdiff_t outStep = out.stride(1);
+            for (std::size_t j = 0; j < cols; ++j) {
+                const unsigned char m = across(column, j);
+                nearRow[j] = m;
+                edgeRow[j] = across(openColumn, j);
+                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
             }
         }
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                bool m = false;
-                for (int i = std::max(r - 1, b_.lower[0]); i <= std::min(r + 1, b_.upper[0]) && !m; ++i)
-                    for (int j = std::max(c - 1, b_.lower[1]); j <= std::min(c + 1, b_.upper[1]) && !m; ++j)
-                        m = mixed[std::size_t(i - m0) * cols + std::size_t(j - c0)] != 0;
-                near[std::size_t(r - r0) * cols + std::size_t(c - c0)] = m;
-                out(r, c) = m && pending(lowerStatus(r, c));
-            }
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
-                if (!keepEdgeNeighbour(r, c, n)) continue;
+                if (!edge[std::size_t(r - r0) * cols + std::size_t(c - c0)] || !keepEdgeNeighbour(r, c, n)) continue;
                 const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
@@ -320,19 +360,28 @@ void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int
                                 utility::Vec<T, 3>& bm) const {
     const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
     const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    auto one = [&](const Estimate& e, utility::Vec<T, 3>& out) {
-        const ptrdiff_t step = e.stride(1);
-        const utility::Vec<T, 3>* row[3] = {&e(rows[0], cols[1]), &e(rows[1], cols[1]), &e(rows[2], cols[1])};
-        const ptrdiff_t at[3] = {(cols[0] - c) * step, 0, (cols[2] - c) * step};
-        for (int k = 0; k < 3; ++k) {
-            T v[9];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) v[3 * i + j] = row[i][at[j]][k];
-            out[k] = medianOfNine(v);
+    // Lanes 0-2 the channels of f, 3-5 those of b, the rest unused.
+    T w[3][3][8], out[8];
+    const ptrdiff_t fat[3] = {(cols[0] - c) * f.stride(1), 0, (cols[2] - c) * f.stride(1)};
+    const ptrdiff_t bat[3] = {(cols[0] - c) * b.stride(1), 0, (cols[2] - c) * b.stride(1)};
+    for (int i = 0; i < 3; ++i) {
+        const utility::Vec<T, 3>* frow = &f(rows[i], c);
+        const utility::Vec<T, 3>* brow = &b(rows[i], c);
+        for (int j = 0; j < 3; ++j) {
+            const utility::Vec<T, 3>& x = frow[fat[j]];
+            const utility::Vec<T, 3>& y = brow[bat[j]];
+            for (int k = 0; k < 3; ++k) {
+                w[i][j][k] = x[k];
+                w[i][j][3 + k] = y[k];
+            }
+            w[i][j][6] = w[i][j][7] = 0;
         }
-    };
-    one(f, fm);
-    one(b, bm);
+    }
+    windowMedians(w, out);
+    for (int k = 0; k < 3; ++k) {
+        fm[k] = out[k];
+        bm[k] = out[3 + k];
+    }
 }
 
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
@@ -467,11 +516,12 @@ void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRang
 template <class Depth>
 void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge) {
     const T top = T(Depth::Max);
-    for (int r = r0; r <= r1; ++r)
+    for (int r = r0; r <= r1; ++r) {
+        const StatusRows status = statusRows(r);
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            if (!pending(lowerStatus(r, c))) continue;
+            if (!pending(lowerStatus(status, c))) continue;
             float K, D;
-            keepDropShares(r, c, K, D);
+            keepDropShares(status, c, K, D);
             const utility::Colour<T>& a = a_(r, c);
             utility::Colour<T>& w = w_(r, c);
             if (double(K) > 0.99) {
@@ -511,6 +561,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
             w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
         }
+    }
 }
 
 template <class Depth>

@@ -58,7 +58,19 @@ private:
         return s_(rows_[std::size_t(r - b_.lower[0])].nearest, cols_[std::size_t(c - b_.lower[1])].nearest);
     }
     static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
-    void keepDropShares(int r, int c, float& K, float& D) const;
+    // The two status rows and weights of row r's bracket, found once per row.
+    struct StatusRows {
+        const unsigned char* row[2];
+        std::ptrdiff_t step;
+        float w[2];
+    };
+    StatusRows statusRows(int r) const;
+    // lowerStatus(r, c) for the StatusRows of row r: the lower mapping is
+    // the first of each bracket.
+    unsigned char lowerStatus(const StatusRows& rows, int c) const {
+        return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - b_.lower[1])].i0) * rows.step];
+    }
+    void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
     blitz::Array<unsigned char, 2> estimatedPixels() const;
     void indexWanted();
     utility::Vec<T, 3> ownColour(int r, int c) const;

@@ -42,6 +42,20 @@ struct RowChunk {
     }
 };
 
+// body(band, first row, last row) over the rows of `domain`: in row bands on
+// `threads` threads, or at once on the calling thread when there is one
+// band, or when `light` and the rows hold so few cells that starting the
+// threads would take longer than the work.
+template <class Body>
+void overRows(const PixelBox& domain, int threads, const Body& body, int bandRows = 64, bool light = true) {
+    if (domain.isEmpty()) return;
+    if (domain.rows() <= bandRows || (light && domain.area() < 4096)) {
+        body(0, domain.lower[0], domain.upper[0]);
+        return;
+    }
+    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, body, bandRows);
+}
+
 // cell(ci, palette) fills the palette of every cell of row ci (empty for a
 // cell without samples), rows of cells spread over `threads` threads; the
 // rows are then laid end to end in row order.
@@ -57,7 +71,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     // upper levels have few rows, so large bands would leave threads idle.
     const int bandRows = 2;
     std::vector<RowChunk<Types>> rows(std::size_t(domain.rows()));
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overRows(domain, threads, [&](int, int r0, int r1) {
         ColourPalette<Types> palette;
         for (int ci = r0; ci <= r1; ++ci) {
             RowChunk<Types>& row = rows[std::size_t(ci - domain.lower[0])];
@@ -67,7 +81,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
                 row.addCell(palette);
             }
         }
-    }, bandRows);
+    }, bandRows, false);
     std::vector<std::uint32_t> clusterAt(rows.size() + 1, 0), memberAt(rows.size() + 1, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         clusterAt[r + 1] = clusterAt[r] + std::uint32_t(rows[r].clusters.size());
@@ -79,7 +93,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     level.clusters.resize(clusterAt.back());
     level.members.resize(memberAt.back());
     level.affinities.resize(memberAt.back());
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overRows(domain, threads, [&](int, int r0, int r1) {
         for (int ci = r0; ci <= r1; ++ci) {
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             RowChunk<Types>& row = rows[r];
@@ -116,7 +130,11 @@ void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selecto
     for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
         for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
             if (!selector.selects(i, j)) continue;
-            if (palette.empty()) palette.resize(1);
+            if (palette.empty()) {
+                // Room for the pixels of a level-1 cell, the most one gathers.
+                palette.resize(1);
+                palette[0].members.reserve(16);
+            }
             const utility::Colour<typename Types::Component>& p = image(i, j);
             palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
         }
@@ -159,16 +177,28 @@ template <class Types>
 PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads) {
     const PixelBox d = level.domain;
     return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        // The four cells' member ranges, counted first to gather them in one
+        // allocation.
+        std::uint32_t from[4], to[4];
+        int cells = 0;
+        std::size_t total = 0;
         for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
             for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
                 const std::size_t k = std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
                 const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
                 if (c0 == c1) continue;
-                if (palette.empty()) palette.resize(1);
-                const auto first = level.members.begin() + level.clusters[c0].first;
-                const auto last = level.members.begin() + level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
-                palette[0].members.insert(palette[0].members.end(), first, last);
+                from[cells] = level.clusters[c0].first;
+                to[cells] = level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
+                total += to[cells] - from[cells];
+                ++cells;
             }
+        if (cells > 0) {
+            palette.resize(1);
+            palette[0].members.reserve(total);
+            for (int k = 0; k < cells; ++k)
+                palette[0].members.insert(palette[0].members.end(), level.members.begin() + from[k],
+                                          level.members.begin() + to[k]);
+        }
         clusterCell<Types>(palette, t);
     });
 }
@@ -216,7 +246,7 @@ template <class IsSet>
 CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
     // Each band clears its own rows: the pages are first touched in parallel.
     CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
-    utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int i0, int i1) {
+    overRows(domain, threads, [&](int, int i0, int i1) {
         const std::size_t cols = std::size_t(domain.cols());
         std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
                   out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
