@@ -119,3 +119,52 @@ TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
 }
 
 }  // namespace
+
+#include "cutout/PairScan.h"
+
+#include <vector>
+
+namespace {
+
+// The float candidates of the AVX-512 build are those of the plain vector
+// build, pair for pair and in order: side lengths around the vector widths
+// (8 and 16 lanes), colours close enough for ties and F = B.
+TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
+    if (!avx512Candidates()) GTEST_SKIP() << "no AVX-512 on this machine";
+    struct Row {
+        int nf, nb;
+        unsigned range;
+    };
+    const Row rows[] = {{1, 1, 4},   {3, 7, 3},   {5, 8, 256},   {9, 9, 6},    {27, 15, 256}, {12, 16, 2},
+                        {4, 17, 40}, {27, 27, 5}, {32, 32, 256}, {20, 31, 12}, {2, 0, 256}};
+    Lcg g{17};
+    int nonEmpty = 0;
+    for (const Row& r : rows)
+        for (int round = 0; round < 200; ++round) {
+            ScanSide<float> f, b;
+            auto colour = [&] {
+                return std::vector<double>{double(g.next(r.range)), double(g.next(r.range)), double(g.next(r.range))};
+            };
+            for (int i = 0; i < r.nf; ++i) f.add(colour());
+            for (int j = 0; j < r.nb; ++j) b.add(colour());
+            f.finishColours();
+            b.finishColours();
+            PairTable<float> t;
+            fillPairTable(f, b, t);
+            const RealColour X{{double(g.next(r.range + 2)), double(g.next(r.range + 2)), double(g.next(r.range + 2))}};
+            setPixel(f, X);
+            setPixel(b, X);
+            std::uint16_t plain[kMaxScan * kMaxScan], wide[kMaxScan * kMaxScan], chosen[kMaxScan * kMaxScan];
+            const int n = closestPairCandidatesVectors(f, b, t, plain);
+            ASSERT_EQ(closestPairCandidatesAvx512(f, b, t, wide), n) << r.nf << "x" << r.nb << " round " << round;
+            ASSERT_EQ(closestPairCandidates(f, b, t, chosen), n);
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(wide[k], plain[k]) << r.nf << "x" << r.nb << " round " << round;
+                ASSERT_EQ(chosen[k], plain[k]);
+            }
+            nonEmpty += n > 0;
+        }
+    EXPECT_GT(nonEmpty, 1500);
+}
+
+}  // namespace

@@ -6,6 +6,11 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#include <immintrin.h>
+#define ZEMBRA_AVX512_PATH 1
+#endif
+
 namespace ostrel {
 namespace matting {
 
@@ -295,9 +300,97 @@ ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<double>& f, const Sca
     return candidatesBody<double, Doubles>(f, b, t, pairs);
 }
 
-ZEMBRA_AVX2_CLONE int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b,
-                                            const PairTable<float>& t, std::uint16_t* pairs) {
+ZEMBRA_AVX2_CLONE int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b,
+                                                   const PairTable<float>& t, std::uint16_t* pairs) {
     return candidatesBody<float, Floats>(f, b, t, pairs);
+}
+
+#ifdef ZEMBRA_AVX512_PATH
+
+// candidatesBody's float operations, 16 lanes at a time (a palette row is
+// mostly one vector), with mask registers for the selects and for the
+// second pass, whose lanes come out as bits.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) int closestPairCandidatesAvx512(
+    const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t, std::uint16_t* pairs) {
+    const int n = b.n;
+    const int chunks = (n + 15) / 16;
+    __mmask16 valid[2];
+    for (int c = 0; c < 2; ++c) {
+        const int k = n - 16 * c;
+        valid[c] = __mmask16(k >= 16 ? 0xFFFF : k <= 0 ? 0 : (1u << k) - 1);
+    }
+    const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
+    __m512 dds[2], bxs[2], margins[2];
+    for (int c = 0; c < chunks; ++c) {
+        dds[c] = _mm512_maskz_loadu_ps(valid[c], &b.far[16 * c]);
+        bxs[c] = _mm512_maskz_loadu_ps(valid[c], &b.cx[16 * c]);
+        margins[c] = _mm512_mul_ps(_mm512_set1_ps(1e-6f), _mm512_add_ps(dds[c], _mm512_set1_ps(1.0f)));
+    }
+    alignas(64) float lower[kMaxScan][kMaxScan];
+    __m512 upper = inf;
+    for (int i = 0; i < f.n; ++i) {
+        const __m512 xf = _mm512_set1_ps(f.far[i]), fx = _mm512_set1_ps(f.cx[i]);
+        const float *const gs = t.g(i), *const ees = t.ee(i), *const inverses = t.inverse(i);
+        for (int c = 0; c < chunks; ++c) {
+            const __m512 g = _mm512_maskz_loadu_ps(valid[c], gs + 16 * c);
+            const __m512 ee = _mm512_maskz_loadu_ps(valid[c], ees + 16 * c);
+            const __m512 inverse = _mm512_maskz_loadu_ps(valid[c], inverses + 16 * c);
+            const __m512 ed = _mm512_add_ps(_mm512_sub_ps(fx, bxs[c]), g);
+            const __m512 middle = _mm512_sub_ps(dds[c], _mm512_mul_ps(_mm512_mul_ps(ed, ed), inverse));
+            const __mmask16 below = _mm512_cmp_ps_mask(ed, zero, _CMP_LE_OQ);
+            const __mmask16 beyond = _mm512_cmp_ps_mask(ed, ee, _CMP_GE_OQ);
+            const __mmask16 none = _mm512_cmp_ps_mask(ee, zero, _CMP_EQ_OQ) | __mmask16(~valid[c]);
+            __m512 estimate = _mm512_mask_blend_ps(beyond, middle, xf);
+            estimate = _mm512_mask_blend_ps(below, estimate, dds[c]);
+            estimate = _mm512_mask_blend_ps(none, estimate, inf);
+            _mm512_store_ps(&lower[i][16 * c], _mm512_sub_ps(estimate, margins[c]));
+            const __m512 hi = _mm512_add_ps(estimate, margins[c]);
+            upper = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(hi, upper, _CMP_LT_OQ), upper, hi);
+        }
+    }
+    // The bounds are positive (margins of at least 1e-6), so the least of
+    // them does not depend on the order of the comparisons.
+    alignas(64) float uppers[16];
+    _mm512_store_ps(uppers, upper);
+    float least = uppers[0];
+    for (int k = 1; k < 16; ++k) least = uppers[k] < least ? uppers[k] : least;
+    const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
+    int found = 0;
+    for (int i = 0; i < f.n; ++i)
+        for (int c = 0; c < chunks; ++c) {
+            unsigned in = _mm512_mask_cmp_ps_mask(valid[c], _mm512_load_ps(&lower[i][16 * c]), limit, _CMP_LE_OQ);
+            while (in) {
+                pairs[found++] = std::uint16_t(i * kMaxScan + 16 * c + __builtin_ctz(in));
+                in &= in - 1;
+            }
+        }
+    return found;
+}
+
+bool avx512Candidates() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi");
+}
+
+#else
+
+int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                                std::uint16_t* pairs) {
+    return closestPairCandidatesVectors(f, b, t, pairs);
+}
+
+bool avx512Candidates() { return false; }
+
+#endif
+
+int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                          std::uint16_t* pairs) {
+    // Chosen once, at the first call.
+    static int (*const chosen)(const ScanSide<float>&, const ScanSide<float>&, const PairTable<float>&,
+                               std::uint16_t*) =
+        avx512Candidates() ? closestPairCandidatesAvx512 : closestPairCandidatesVectors;
+    return chosen(f, b, t, pairs);
 }
 
 }  // namespace matting

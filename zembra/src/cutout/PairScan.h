@@ -96,6 +96,15 @@ int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, 
 int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                           std::uint16_t* pairs);
 
+// The float form's two builds, for the tests: in plain vectors (what a
+// machine without AVX-512 runs), and with AVX-512, which only a machine
+// where avx512Candidates() holds may call.
+int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                                 std::uint16_t* pairs);
+int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                                std::uint16_t* pairs);
+bool avx512Candidates();
+
 // The squared distance pairFitScoreOnly takes the root of; infinity when F
 // equals B.
 template <class R>
