@@ -289,9 +289,9 @@ ZEMBRA_AVX2_CLONE bool bestMemberPair(const ScanSide<double>& x, const double* a
     return memberBody<double, Doubles>(x, ax, y, ay, topY, X, s2, a, b);
 }
 
-ZEMBRA_AVX2_CLONE bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y,
-                                      const double* ay, double topY, const RealColour& X, float& s2, int& a,
-                                      int& b) {
+ZEMBRA_AVX2_CLONE bool bestMemberPairVectors(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y,
+                                             const double* ay, double topY, const RealColour& X, float& s2, int& a,
+                                             int& b) {
     return memberBody<float, Floats>(x, ax, y, ay, topY, X, s2, a, b);
 }
 
@@ -308,10 +308,11 @@ ZEMBRA_AVX2_CLONE int closestPairCandidatesVectors(const ScanSide<float>& f, con
 #ifdef ZEMBRA_AVX512_PATH
 
 // candidatesBody's float operations, 16 lanes at a time (a palette row is
-// mostly one vector), with mask registers for the selects and for the
-// second pass, whose lanes come out as bits.
-__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) int closestPairCandidatesAvx512(
-    const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t, std::uint16_t* pairs) {
+// mostly one vector), with mask registers for the selects; the second pass
+// stores the kept lanes' pairs compressed, without a branch.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) int
+closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                            std::uint16_t* pairs) {
     const int n = b.n;
     const int chunks = (n + 15) / 16;
     __mmask16 valid[2];
@@ -344,8 +345,8 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) int closestPai
             estimate = _mm512_mask_blend_ps(below, estimate, dds[c]);
             estimate = _mm512_mask_blend_ps(none, estimate, inf);
             _mm512_store_ps(&lower[i][16 * c], _mm512_sub_ps(estimate, margins[c]));
-            const __m512 hi = _mm512_add_ps(estimate, margins[c]);
-            upper = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(hi, upper, _CMP_LT_OQ), upper, hi);
+            // hi < upper ? hi : upper, as vminps reads it.
+            upper = _mm512_mask_min_ps(upper, 0xFFFF, _mm512_add_ps(estimate, margins[c]), upper);
         }
     }
     // The bounds are positive (margins of at least 1e-6), so the least of
@@ -356,31 +357,120 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) int closestPai
     for (int k = 1; k < 16; ++k) least = uppers[k] < least ? uppers[k] : least;
     const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
     int found = 0;
+    const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (int i = 0; i < f.n; ++i)
         for (int c = 0; c < chunks; ++c) {
-            unsigned in = _mm512_mask_cmp_ps_mask(valid[c], _mm512_load_ps(&lower[i][16 * c]), limit, _CMP_LE_OQ);
-            while (in) {
-                pairs[found++] = std::uint16_t(i * kMaxScan + 16 * c + __builtin_ctz(in));
-                in &= in - 1;
-            }
+            const __mmask16 in =
+                _mm512_mask_cmp_ps_mask(valid[c], _mm512_load_ps(&lower[i][16 * c]), limit, _CMP_LE_OQ);
+            const __m256i index = _mm256_add_epi16(lanes, _mm256_set1_epi16(short(i * kMaxScan + 16 * c)));
+            _mm256_mask_compressstoreu_epi16(pairs + found, in, index);
+            found += __builtin_popcount(in);
         }
     return found;
 }
 
-bool avx512Candidates() {
+// memberBody's float rows, 16 lanes at a time: a row's lanes below its
+// bound come out as bits, and only those go on to the pair's score. A lane
+// left out is at or above the bound, which only falls along the row, so
+// the plain loop skips it too.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) bool bestMemberPairAvx512(
+    const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay, double topY,
+    const RealColour& X, float& s2, int& bestA, int& bestB) {
+    const int n = y.n;
+    const int chunks = (n + 15) / 16;
+    __mmask16 valid[2];
+    for (int c = 0; c < 2; ++c) {
+        const int k = n - 16 * c;
+        valid[c] = __mmask16(k >= 16 ? 0xFFFF : k <= 0 ? 0 : (1u << k) - 1);
+    }
+    const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
+    const __m512 needed = _mm512_set1_ps(-1.0f), two = _mm512_set1_ps(2.0f);
+    __m512 B0[2], B1[2], B2[2], bb[2], bx[2], dd[2];
+    for (int c = 0; c < chunks; ++c) {
+        B0[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[0][16 * c]);
+        B1[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[1][16 * c]);
+        B2[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[2][16 * c]);
+        bb[c] = _mm512_maskz_loadu_ps(valid[c], &y.cc[16 * c]);
+        bx[c] = _mm512_maskz_loadu_ps(valid[c], &y.cx[16 * c]);
+        dd[c] = _mm512_maskz_loadu_ps(valid[c], &y.far[16 * c]);
+    }
+    alignas(64) float row[kMaxScan];
+    bool found = false;
+    for (int a = 0; a < x.n; ++a) {
+        double bound2 = 0.0;
+        auto setBound = [&] {
+            const double limit = double(s2) - (ax[a] + topY) -
+                                 1e-6 * (1.0 + std::fabs(double(s2)) + std::fabs(ax[a]) + std::fabs(topY));
+            bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
+        };
+        setBound();
+        const float single = float(bound2);
+        float above = float(bound2);
+        if (double(above) < bound2) above = nextUp(above);
+        const __m512 F0 = _mm512_set1_ps(x.c[0][a]), F1 = _mm512_set1_ps(x.c[1][a]), F2 = _mm512_set1_ps(x.c[2][a]);
+        const __m512 FF = _mm512_set1_ps(x.cc[a]), FX = _mm512_set1_ps(x.cx[a]), xf = _mm512_set1_ps(x.far[a]);
+        const __m512 limit = _mm512_set1_ps(above), singles = _mm512_set1_ps(single);
+        unsigned in[2] = {0, 0};
+        for (int c = 0; c < chunks; ++c) {
+            const __m512 fb =
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(F0, B0[c]), _mm512_mul_ps(F1, B1[c])), _mm512_mul_ps(F2, B2[c]));
+            const __m512 ee = _mm512_add_ps(_mm512_sub_ps(FF, _mm512_mul_ps(two, fb)), bb[c]);
+            const __m512 ed = _mm512_add_ps(_mm512_sub_ps(_mm512_sub_ps(FX, fb), bx[c]), bb[c]);
+            const __m512 de = _mm512_mul_ps(dd[c], ee), dx = _mm512_mul_ps(ed, ed);
+            const __m512 slack = _mm512_add_ps(
+                _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(singles, ee), _mm512_set1_ps(1.00001f)),
+                              _mm512_mul_ps(_mm512_set1_ps(1e-5f), _mm512_add_ps(de, dx))),
+                _mm512_set1_ps(1.0f));
+            const __mmask16 far = _mm512_cmp_ps_mask(_mm512_sub_ps(de, dx), slack, _CMP_GE_OQ);
+            __m512 r = _mm512_mask_blend_ps(far, needed, inf);
+            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ed, ee, _CMP_GE_OQ), r, xf);
+            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ed, zero, _CMP_LE_OQ), r, dd[c]);
+            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ee, zero, _CMP_EQ_OQ), r, inf);
+            _mm512_store_ps(&row[16 * c], r);
+            in[c] = _mm512_mask_cmp_ps_mask(valid[c], r, limit, _CMP_LT_OQ);
+        }
+        for (int c = 0; c < chunks; ++c)
+            for (unsigned bits = in[c]; bits; bits &= bits - 1) {
+                const int b = 16 * c + __builtin_ctz(bits);
+                double r2 = double(row[b]);
+                if (!(r2 < bound2)) continue;
+                if (r2 < 0.0) {
+                    r2 = middleDistance2(x, a, y, b, X);
+                    if (!(r2 < bound2)) continue;
+                }
+                const float total = float((double(float(-std::sqrt(r2))) + ax[a]) + ay[b]);
+                if (total > s2) {
+                    s2 = total;
+                    bestA = a;
+                    bestB = b;
+                    found = true;
+                    setBound();
+                }
+            }
+    }
+    return found;
+}
+
+bool avx512Scan() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi");
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 }
 
 #else
+
+bool bestMemberPairAvx512(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                          double topY, const RealColour& X, float& s2, int& a, int& b) {
+    return bestMemberPairVectors(x, ax, y, ay, topY, X, s2, a, b);
+}
 
 int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                                 std::uint16_t* pairs) {
     return closestPairCandidatesVectors(f, b, t, pairs);
 }
 
-bool avx512Candidates() { return false; }
+bool avx512Scan() { return false; }
 
 #endif
 
@@ -389,8 +479,16 @@ int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, co
     // Chosen once, at the first call.
     static int (*const chosen)(const ScanSide<float>&, const ScanSide<float>&, const PairTable<float>&,
                                std::uint16_t*) =
-        avx512Candidates() ? closestPairCandidatesAvx512 : closestPairCandidatesVectors;
+        avx512Scan() ? closestPairCandidatesAvx512 : closestPairCandidatesVectors;
     return chosen(f, b, t, pairs);
+}
+
+bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                    double topY, const RealColour& X, float& s2, int& a, int& b) {
+    static bool (*const chosen)(const ScanSide<float>&, const double*, const ScanSide<float>&, const double*, double,
+                                const RealColour&, float&, int&, int&) =
+        avx512Scan() ? bestMemberPairAvx512 : bestMemberPairVectors;
+    return chosen(x, ax, y, ay, topY, X, s2, a, b);
 }
 
 }  // namespace matting

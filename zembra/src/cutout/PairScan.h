@@ -96,14 +96,18 @@ int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, 
 int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                           std::uint16_t* pairs);
 
-// The float form's two builds, for the tests: in plain vectors (what a
+// The float forms' two builds, for the tests: in plain vectors (what a
 // machine without AVX-512 runs), and with AVX-512, which only a machine
-// where avx512Candidates() holds may call.
+// where avx512Scan() holds may call. The calls above choose once.
 int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                                  std::uint16_t* pairs);
 int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                                 std::uint16_t* pairs);
-bool avx512Candidates();
+bool bestMemberPairVectors(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                           double topY, const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPairAvx512(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                          double topY, const RealColour& X, float& s2, int& a, int& b);
+bool avx512Scan();
 
 // The squared distance pairFitScoreOnly takes the root of; infinity when F
 // equals B.
