@@ -163,7 +163,7 @@ TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
             const RealColour X = randomColour(g, r.range);
             setPixel(f, X);
             setPixel(b, X);
-            std::uint16_t plain[kMaxScan * kMaxScan], wide[kMaxScan * kMaxScan], chosen[kMaxScan * kMaxScan];
+            std::uint16_t plain[kPairRoom], wide[kPairRoom], chosen[kPairRoom];
             const int n = closestPairCandidatesVectors(f, b, t, plain);
             ASSERT_EQ(closestPairCandidatesAvx512(f, b, t, wide), n) << r.nf << "x" << r.nb << " round " << round;
             ASSERT_EQ(closestPairCandidates(f, b, t, chosen), n);

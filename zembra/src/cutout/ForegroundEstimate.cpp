@@ -216,7 +216,7 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     setPixel(B, X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
-    std::uint16_t candidates[kMaxScan * kMaxScan];
+    std::uint16_t candidates[kPairRoom];
     const int found = closestPairCandidates(F, B, cell.table, candidates);
     float s1 = kNoScore;
     int cf = -1, cb = -1;

@@ -7,6 +7,10 @@
 #include <type_traits>
 
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// GCC 12's AVX-512 intrinsics pass an undefined vector as the unused
+// source of their masked forms, and warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #define ZEMBRA_AVX512_PATH 1
 #endif
@@ -309,25 +313,23 @@ ZEMBRA_AVX2_CLONE int closestPairCandidatesVectors(const ScanSide<float>& f, con
 
 // candidatesBody's float operations, 16 lanes at a time (a palette row is
 // mostly one vector), with mask registers for the selects; the second pass
-// stores the kept lanes' pairs compressed, without a branch.
-__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) int
-closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
-                            std::uint16_t* pairs) {
+// stores the kept lanes' pairs compressed, without a branch. `chunks`
+// vectors per row, a constant so that b's columns stay in registers.
+template <int chunks>
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) inline int candidatesAvx512(
+    const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t, std::uint16_t* pairs) {
     const int n = b.n;
-    const int chunks = (n + 15) / 16;
-    __mmask16 valid[2];
-    for (int c = 0; c < 2; ++c) {
-        const int k = n - 16 * c;
-        valid[c] = __mmask16(k >= 16 ? 0xFFFF : k <= 0 ? 0 : (1u << k) - 1);
-    }
+    __mmask16 valid[chunks];
     const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
-    __m512 dds[2], bxs[2], margins[2];
+    __m512 dds[chunks], bxs[chunks], margins[chunks];
     for (int c = 0; c < chunks; ++c) {
+        const int k = n - 16 * c;
+        valid[c] = __mmask16(k >= 16 ? 0xFFFF : (1u << k) - 1);
         dds[c] = _mm512_maskz_loadu_ps(valid[c], &b.far[16 * c]);
         bxs[c] = _mm512_maskz_loadu_ps(valid[c], &b.cx[16 * c]);
         margins[c] = _mm512_mul_ps(_mm512_set1_ps(1e-6f), _mm512_add_ps(dds[c], _mm512_set1_ps(1.0f)));
     }
-    alignas(64) float lower[kMaxScan][kMaxScan];
+    alignas(64) float lower[kMaxScan][16 * chunks];
     __m512 upper = inf;
     for (int i = 0; i < f.n; ++i) {
         const __m512 xf = _mm512_set1_ps(f.far[i]), fx = _mm512_set1_ps(f.cx[i]);
@@ -346,15 +348,12 @@ closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, 
             estimate = _mm512_mask_blend_ps(none, estimate, inf);
             _mm512_store_ps(&lower[i][16 * c], _mm512_sub_ps(estimate, margins[c]));
             // hi < upper ? hi : upper, as vminps reads it.
-            upper = _mm512_mask_min_ps(upper, 0xFFFF, _mm512_add_ps(estimate, margins[c]), upper);
+            upper = _mm512_min_ps(_mm512_add_ps(estimate, margins[c]), upper);
         }
     }
     // The bounds are positive (margins of at least 1e-6), so the least of
     // them does not depend on the order of the comparisons.
-    alignas(64) float uppers[16];
-    _mm512_store_ps(uppers, upper);
-    float least = uppers[0];
-    for (int k = 1; k < 16; ++k) least = uppers[k] < least ? uppers[k] : least;
+    const float least = _mm512_reduce_min_ps(upper);
     const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
     int found = 0;
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -363,90 +362,86 @@ closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, 
             const __mmask16 in =
                 _mm512_mask_cmp_ps_mask(valid[c], _mm512_load_ps(&lower[i][16 * c]), limit, _CMP_LE_OQ);
             const __m256i index = _mm256_add_epi16(lanes, _mm256_set1_epi16(short(i * kMaxScan + 16 * c)));
-            _mm256_mask_compressstoreu_epi16(pairs + found, in, index);
+            // A whole vector's store: pairs has room for it.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + found), _mm256_maskz_compress_epi16(in, index));
             found += __builtin_popcount(in);
         }
     return found;
 }
 
-// memberBody's float rows, 16 lanes at a time: a row's lanes below its
-// bound come out as bits, and only those go on to the pair's score. A lane
-// left out is at or above the bound, which only falls along the row, so
-// the plain loop skips it too.
-__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,bmi"))) bool bestMemberPairAvx512(
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) int
+closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                            std::uint16_t* pairs) {
+    if (b.n == 0) return 0;
+    return b.n <= 16 ? candidatesAvx512<1>(f, b, t, pairs) : candidatesAvx512<2>(f, b, t, pairs);
+}
+
+// The member pairs' totals in whole vectors of doubles, each by
+// pairDistance2's operations (the same IEEE operations, lane by lane), and
+// then per vector the first of the largest totals above s2, which is what
+// the plain loop keeps. Clusters are small, so scoring every pair costs
+// less than the bounds and branches that skip some of them.
+__attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx512(
     const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay, double topY,
     const RealColour& X, float& s2, int& bestA, int& bestB) {
     const int n = y.n;
-    const int chunks = (n + 15) / 16;
-    __mmask16 valid[2];
-    for (int c = 0; c < 2; ++c) {
-        const int k = n - 16 * c;
-        valid[c] = __mmask16(k >= 16 ? 0xFFFF : k <= 0 ? 0 : (1u << k) - 1);
-    }
-    const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
-    const __m512 needed = _mm512_set1_ps(-1.0f), two = _mm512_set1_ps(2.0f);
-    __m512 B0[2], B1[2], B2[2], bb[2], bx[2], dd[2];
+    const int chunks = (n + 7) / 8;
+    __mmask8 valid[kMaxScan / 8];
+    __m512d B0[kMaxScan / 8], B1[kMaxScan / 8], B2[kMaxScan / 8], d0[kMaxScan / 8], d1[kMaxScan / 8],
+        d2[kMaxScan / 8], dd[kMaxScan / 8], AY[kMaxScan / 8];
+    const __m512d x0 = _mm512_set1_pd(X.c[0]), x1 = _mm512_set1_pd(X.c[1]), x2 = _mm512_set1_pd(X.c[2]);
     for (int c = 0; c < chunks; ++c) {
-        B0[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[0][16 * c]);
-        B1[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[1][16 * c]);
-        B2[c] = _mm512_maskz_loadu_ps(valid[c], &y.c[2][16 * c]);
-        bb[c] = _mm512_maskz_loadu_ps(valid[c], &y.cc[16 * c]);
-        bx[c] = _mm512_maskz_loadu_ps(valid[c], &y.cx[16 * c]);
-        dd[c] = _mm512_maskz_loadu_ps(valid[c], &y.far[16 * c]);
+        const int k = n - 8 * c;
+        valid[c] = __mmask8(k >= 8 ? 0xFF : (1u << k) - 1);
+        B0[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[0][8 * c]));
+        B1[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[1][8 * c]));
+        B2[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[2][8 * c]));
+        dd[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.far[8 * c]));
+        AY[c] = _mm512_maskz_loadu_pd(valid[c], ay + 8 * c);
+        d0[c] = _mm512_sub_pd(x0, B0[c]);
+        d1[c] = _mm512_sub_pd(x1, B1[c]);
+        d2[c] = _mm512_sub_pd(x2, B2[c]);
     }
-    alignas(64) float row[kMaxScan];
+    const __m512d zero = _mm512_setzero_pd();
     bool found = false;
     for (int a = 0; a < x.n; ++a) {
-        double bound2 = 0.0;
-        auto setBound = [&] {
-            const double limit = double(s2) - (ax[a] + topY) -
-                                 1e-6 * (1.0 + std::fabs(double(s2)) + std::fabs(ax[a]) + std::fabs(topY));
-            bound2 = limit >= 0.0 ? 0.0 : limit * limit * 1.000001;
-        };
-        setBound();
-        const float single = float(bound2);
-        float above = float(bound2);
-        if (double(above) < bound2) above = nextUp(above);
-        const __m512 F0 = _mm512_set1_ps(x.c[0][a]), F1 = _mm512_set1_ps(x.c[1][a]), F2 = _mm512_set1_ps(x.c[2][a]);
-        const __m512 FF = _mm512_set1_ps(x.cc[a]), FX = _mm512_set1_ps(x.cx[a]), xf = _mm512_set1_ps(x.far[a]);
-        const __m512 limit = _mm512_set1_ps(above), singles = _mm512_set1_ps(single);
-        unsigned in[2] = {0, 0};
+        const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]), F2 = _mm512_set1_pd(x.c[2][a]);
+        const __m512d xf = _mm512_set1_pd(x.far[a]), AX = _mm512_set1_pd(ax[a]);
         for (int c = 0; c < chunks; ++c) {
-            const __m512 fb =
-                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(F0, B0[c]), _mm512_mul_ps(F1, B1[c])), _mm512_mul_ps(F2, B2[c]));
-            const __m512 ee = _mm512_add_ps(_mm512_sub_ps(FF, _mm512_mul_ps(two, fb)), bb[c]);
-            const __m512 ed = _mm512_add_ps(_mm512_sub_ps(_mm512_sub_ps(FX, fb), bx[c]), bb[c]);
-            const __m512 de = _mm512_mul_ps(dd[c], ee), dx = _mm512_mul_ps(ed, ed);
-            const __m512 slack = _mm512_add_ps(
-                _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(singles, ee), _mm512_set1_ps(1.00001f)),
-                              _mm512_mul_ps(_mm512_set1_ps(1e-5f), _mm512_add_ps(de, dx))),
-                _mm512_set1_ps(1.0f));
-            const __mmask16 far = _mm512_cmp_ps_mask(_mm512_sub_ps(de, dx), slack, _CMP_GE_OQ);
-            __m512 r = _mm512_mask_blend_ps(far, needed, inf);
-            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ed, ee, _CMP_GE_OQ), r, xf);
-            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ed, zero, _CMP_LE_OQ), r, dd[c]);
-            r = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(ee, zero, _CMP_EQ_OQ), r, inf);
-            _mm512_store_ps(&row[16 * c], r);
-            in[c] = _mm512_mask_cmp_ps_mask(valid[c], r, limit, _CMP_LT_OQ);
-        }
-        for (int c = 0; c < chunks; ++c)
-            for (unsigned bits = in[c]; bits; bits &= bits - 1) {
-                const int b = 16 * c + __builtin_ctz(bits);
-                double r2 = double(row[b]);
-                if (!(r2 < bound2)) continue;
-                if (r2 < 0.0) {
-                    r2 = middleDistance2(x, a, y, b, X);
-                    if (!(r2 < bound2)) continue;
-                }
-                const float total = float((double(float(-std::sqrt(r2))) + ax[a]) + ay[b]);
-                if (total > s2) {
-                    s2 = total;
+            const __m512d e0 = _mm512_sub_pd(F0, B0[c]), e1 = _mm512_sub_pd(F1, B1[c]), e2 = _mm512_sub_pd(F2, B2[c]);
+            const __m512d ee =
+                _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, e0), _mm512_mul_pd(e1, e1)), _mm512_mul_pd(e2, e2));
+            const __m512d ed = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, d0[c]), _mm512_mul_pd(e1, d1[c])),
+                                             _mm512_mul_pd(e2, d2[c]));
+            // middleDistance2: the share rounded to a float, then the rest.
+            const __m512d share = _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_div_pd(ed, ee)));
+            const __m512d r0 = _mm512_sub_pd(d0[c], _mm512_mul_pd(share, e0));
+            const __m512d r1 = _mm512_sub_pd(d1[c], _mm512_mul_pd(share, e1));
+            const __m512d r2 = _mm512_sub_pd(d2[c], _mm512_mul_pd(share, e2));
+            __m512d distance2 =
+                _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(r0, r0), _mm512_mul_pd(r1, r1)), _mm512_mul_pd(r2, r2));
+            distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, ee, _CMP_GE_OQ), distance2, xf);
+            distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, zero, _CMP_LE_OQ), distance2, dd[c]);
+            // float(-sqrt(r2)), then float((score + ax) + ay).
+            const __m512d score =
+                _mm512_cvtps_pd(_mm256_xor_ps(_mm512_cvtpd_ps(_mm512_sqrt_pd(distance2)), _mm256_set1_ps(-0.0f)));
+            const __m256 total = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_add_pd(score, AX), AY[c]));
+            // F = B (e·e = 0) has no score.
+            const __mmask8 scored = _mm512_mask_cmp_pd_mask(valid[c], ee, zero, _CMP_NEQ_OQ);
+            unsigned above = _mm256_mask_cmp_ps_mask(scored, total, _mm256_set1_ps(s2), _CMP_GT_OQ);
+            if (!above) continue;
+            alignas(32) float totals[8];
+            _mm256_store_ps(totals, total);
+            for (; above; above &= above - 1) {
+                const int k = __builtin_ctz(above);
+                if (totals[k] > s2) {
+                    s2 = totals[k];
                     bestA = a;
-                    bestB = b;
+                    bestB = 8 * c + k;
                     found = true;
-                    setBound();
                 }
             }
+        }
     }
     return found;
 }

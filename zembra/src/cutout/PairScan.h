@@ -90,7 +90,9 @@ void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable
 // rounding) gives an upper bound of the smallest; a pair left out lies so
 // far beyond it that its score is a smaller float than the best one, so
 // it neither wins nor ties. Pairs with F = B are left out.
-// t is the sides' table.
+// t is the sides' table; pairs has room for kPairRoom entries (a build may
+// store whole vectors past the last pair).
+const int kPairRoom = kMaxScan * kMaxScan + 16;
 int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, const PairTable<double>& t,
                           std::uint16_t* pairs);
 int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
