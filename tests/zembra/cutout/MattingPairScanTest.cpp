@@ -176,6 +176,18 @@ TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
     EXPECT_GT(nonEmpty, 1500);
 }
 
+// Sides holding their colours alone, with not a number in every other
+// place: what the member scan is given.
+void rawSide(const ScanSide<float>& s, ScanSide<float>& raw) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < kMaxScan; ++k) {
+        raw.c[0][k] = raw.c[1][k] = raw.c[2][k] = nan;
+        raw.cc[k] = raw.cx[k] = raw.far[k] = nan;
+    }
+    raw.n = 0;
+    for (int k = 0; k < s.n; ++k) raw.add(std::vector<float>{s.c[0][k], s.c[1][k], s.c[2][k]});
+}
+
 // The same pair and total from any starting total, with affinities of
 // either sign.
 TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
@@ -195,6 +207,9 @@ TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
                 topY = std::max(topY, ay[b]);
             }
             const RealColour X = randomColour(g, r.range);
+            ScanSide<float> rawX, rawY;
+            rawSide(x, rawX);
+            rawSide(y, rawY);
             setPixel(x, X);
             setPixel(y, X);
             // From nothing, and from a floor near the totals.
@@ -203,9 +218,10 @@ TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
                 float plain = start, wide = start, chosen = start;
                 int pa = -1, pb = -1, wa = -1, wb = -1, ca = -1, cb = -1;
                 const bool p = bestMemberPairVectors(x, ax, y, ay, topY, X, plain, pa, pb);
-                ASSERT_EQ(bestMemberPairAvx512(x, ax, y, ay, topY, X, wide, wa, wb), p)
+                ASSERT_EQ(bestMemberPairAvx512(rawX, ax, rawY, ay, topY, X, wide, wa, wb), p)
                     << r.nf << "x" << r.nb << " round " << round;
-                ASSERT_EQ(bestMemberPair(x, ax, y, ay, topY, X, chosen, ca, cb), p);
+                ScanSide<float> xs = rawX, ys = rawY;
+                ASSERT_EQ(bestMemberPair(xs, ax, ys, ay, topY, X, chosen, ca, cb), p);
                 ASSERT_TRUE(sameBits(wide, plain) && sameBits(chosen, plain)) << wide << " vs " << plain;
                 ASSERT_TRUE(wa == pa && wb == pb && ca == pa && cb == pb) << r.nf << "x" << r.nb << " round " << round;
                 found += p;

@@ -244,10 +244,6 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
         ay[b] = bg.memberAffinity(cb, b);
         topY = std::max(topY, ay[b]);
     }
-    x.finishColours();
-    y.finishColours();
-    setPixel(x, X);
-    setPixel(y, X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);

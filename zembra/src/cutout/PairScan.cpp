@@ -287,10 +287,23 @@ ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<float>& f, const ScanSide<fl
     fillBody<float, Floats>(f, b, t);
 }
 
-ZEMBRA_AVX2_CLONE bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y,
-                                      const double* ay, double topY, const RealColour& X, float& s2, int& a,
-                                      int& b) {
+namespace {
+
+ZEMBRA_AVX2_CLONE bool memberPairDoubles(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y,
+                                         const double* ay, double topY, const RealColour& X, float& s2, int& a,
+                                         int& b) {
     return memberBody<double, Doubles>(x, ax, y, ay, topY, X, s2, a, b);
+}
+
+}  // namespace
+
+bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b) {
+    x.finishColours();
+    y.finishColours();
+    setPixel(x, X);
+    setPixel(y, X);
+    return memberPairDoubles(x, ax, y, ay, topY, X, s2, a, b);
 }
 
 ZEMBRA_AVX2_CLONE bool bestMemberPairVectors(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y,
@@ -396,17 +409,22 @@ __attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx5
         B0[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[0][8 * c]));
         B1[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[1][8 * c]));
         B2[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[2][8 * c]));
-        dd[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.far[8 * c]));
+
         AY[c] = _mm512_maskz_loadu_pd(valid[c], ay + 8 * c);
         d0[c] = _mm512_sub_pd(x0, B0[c]);
         d1[c] = _mm512_sub_pd(x1, B1[c]);
         d2[c] = _mm512_sub_pd(x2, B2[c]);
+        // |X - B|², exact like the float column.
+        dd[c] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(d0[c], d0[c]), _mm512_mul_pd(d1[c], d1[c])),
+                              _mm512_mul_pd(d2[c], d2[c]));
     }
     const __m512d zero = _mm512_setzero_pd();
     bool found = false;
     for (int a = 0; a < x.n; ++a) {
         const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]), F2 = _mm512_set1_pd(x.c[2][a]);
-        const __m512d xf = _mm512_set1_pd(x.far[a]), AX = _mm512_set1_pd(ax[a]);
+        const double f0 = X.c[0] - double(x.c[0][a]), f1 = X.c[1] - double(x.c[1][a]),
+                     f2 = X.c[2] - double(x.c[2][a]);
+        const __m512d xf = _mm512_set1_pd(f0 * f0 + f1 * f1 + f2 * f2), AX = _mm512_set1_pd(ax[a]);
         for (int c = 0; c < chunks; ++c) {
             const __m512d e0 = _mm512_sub_pd(F0, B0[c]), e1 = _mm512_sub_pd(F1, B1[c]), e2 = _mm512_sub_pd(F2, B2[c]);
             const __m512d ee =
@@ -478,12 +496,16 @@ int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, co
     return chosen(f, b, t, pairs);
 }
 
-bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
-                    double topY, const RealColour& X, float& s2, int& a, int& b) {
-    static bool (*const chosen)(const ScanSide<float>&, const double*, const ScanSide<float>&, const double*, double,
-                                const RealColour&, float&, int&, int&) =
-        avx512Scan() ? bestMemberPairAvx512 : bestMemberPairVectors;
-    return chosen(x, ax, y, ay, topY, X, s2, a, b);
+bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b) {
+    static const bool wide = avx512Scan();
+    // The AVX-512 scan reads the colours alone.
+    if (wide) return bestMemberPairAvx512(x, ax, y, ay, topY, X, s2, a, b);
+    x.finishColours();
+    y.finishColours();
+    setPixel(x, X);
+    setPixel(y, X);
+    return bestMemberPairVectors(x, ax, y, ay, topY, X, s2, a, b);
 }
 
 }  // namespace matting

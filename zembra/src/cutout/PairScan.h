@@ -74,11 +74,12 @@ struct PairTable {
 // total float((score + ax[a]) + ay[b]) is above s2 and above the totals
 // before it, with score the float of -sqrt(pairDistance2); s2 becomes its
 // total. topY is the largest of ay. False, leaving s2, a and b, when no
-// total is above s2.
-bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y, const double* ay,
-                    double topY, const RealColour& X, float& s2, int& a, int& b);
-bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
-                    double topY, const RealColour& X, float& s2, int& a, int& b);
+// total is above s2. x and y hold their colours; the call finishes them
+// and sets X's columns where its build reads them.
+bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b);
 
 // The table of f and b, their colours finished.
 void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
@@ -100,7 +101,9 @@ int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, co
 
 // The float forms' two builds, for the tests: in plain vectors (what a
 // machine without AVX-512 runs), and with AVX-512, which only a machine
-// where avx512Scan() holds may call. The calls above choose once.
+// where avx512Scan() holds may call. The calls above choose once. The
+// vectors' member scan needs finished sides with X's columns, the AVX-512
+// one the colours alone.
 int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                                  std::uint16_t* pairs);
 int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
