@@ -129,14 +129,15 @@ TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
 namespace {
 
 // The float scans of the AVX-512 build give what the plain vector build
-// gives: side lengths around the vector widths (8 and 16 lanes), colours
-// close enough for ties and F = B.
+// gives: side lengths around the vector widths (4, 8 and 16 lanes; odd and
+// even counts of short rows), colours close enough for ties and F = B.
 struct SideRow {
     int nf, nb;
     unsigned range;
 };
-const SideRow kSideRows[] = {{1, 1, 4},   {3, 7, 3},   {5, 8, 256},   {9, 9, 6},    {27, 15, 256}, {12, 16, 2},
-                             {4, 17, 40}, {27, 27, 5}, {32, 32, 256}, {20, 31, 12}, {2, 0, 256}};
+const SideRow kSideRows[] = {{1, 1, 4},   {3, 7, 3},    {5, 8, 256},  {9, 9, 6},  {27, 15, 256}, {12, 16, 2},
+                             {4, 17, 40}, {27, 27, 5},  {32, 32, 256}, {20, 31, 12}, {2, 0, 256}, {5, 3, 4},
+                             {6, 4, 256}, {7, 2, 3},    {4, 4, 256},  {27, 1, 6}};
 
 void randomSide(Lcg& g, int n, unsigned range, ScanSide<float>& s) {
     for (int i = 0; i < n; ++i)

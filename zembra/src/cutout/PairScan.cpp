@@ -389,28 +389,104 @@ closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, 
     return b.n <= 16 ? candidatesAvx512<1>(f, b, t, pairs) : candidatesAvx512<2>(f, b, t, pairs);
 }
 
-// The member pairs' totals in whole vectors of doubles, each by
-// pairDistance2's operations (the same IEEE operations, lane by lane), and
-// then per vector the first of the largest totals above s2, which is what
-// the plain loop keeps. Clusters are small, so scoring every pair costs
-// less than the bounds and branches that skip some of them.
+namespace {
+
+// The totals of eight member pairs, F's against B's lane by lane, with
+// pairDistance2's operations (the same IEEE operations, lane by lane): d
+// is X - B, dd |X - B|², xf |X - F|². `scored` drops F = B, which has no
+// score.
+struct MemberLanes {
+    __m256 total;
+    __mmask8 scored;
+};
+
+__attribute__((target("avx512f,avx512vl,avx512dq"))) inline MemberLanes memberLanes(
+    __m512d F0, __m512d F1, __m512d F2, __m512d xf, __m512d AX, __m512d B0, __m512d B1, __m512d B2, __m512d d0,
+    __m512d d1, __m512d d2, __m512d dd, __m512d AY, __mmask8 valid) {
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d e0 = _mm512_sub_pd(F0, B0), e1 = _mm512_sub_pd(F1, B1), e2 = _mm512_sub_pd(F2, B2);
+    const __m512d ee =
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, e0), _mm512_mul_pd(e1, e1)), _mm512_mul_pd(e2, e2));
+    const __m512d ed =
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, d0), _mm512_mul_pd(e1, d1)), _mm512_mul_pd(e2, d2));
+    // middleDistance2: the share rounded to a float, then the rest.
+    const __m512d share = _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_div_pd(ed, ee)));
+    const __m512d r0 = _mm512_sub_pd(d0, _mm512_mul_pd(share, e0));
+    const __m512d r1 = _mm512_sub_pd(d1, _mm512_mul_pd(share, e1));
+    const __m512d r2 = _mm512_sub_pd(d2, _mm512_mul_pd(share, e2));
+    __m512d distance2 =
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(r0, r0), _mm512_mul_pd(r1, r1)), _mm512_mul_pd(r2, r2));
+    distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, ee, _CMP_GE_OQ), distance2, xf);
+    distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, zero, _CMP_LE_OQ), distance2, dd);
+    // float(-sqrt(r2)), then float((score + ax) + ay).
+    const __m512d score =
+        _mm512_cvtps_pd(_mm256_xor_ps(_mm512_cvtpd_ps(_mm512_sqrt_pd(distance2)), _mm256_set1_ps(-0.0f)));
+    return MemberLanes{_mm512_cvtpd_ps(_mm512_add_pd(_mm512_add_pd(score, AX), AY)),
+                       _mm512_mask_cmp_pd_mask(valid, ee, zero, _CMP_NEQ_OQ)};
+}
+
+// Lane k holds the pair (a + k / per, b0 + k % per): the first of the
+// largest totals above s2, as the plain loop keeps it. False when none is
+// above s2.
+__attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) inline bool keepLanes(const MemberLanes& lanes, int a,
+                                                                             int b0, int per, float& s2, int& bestA,
+                                                                             int& bestB) {
+    unsigned above = _mm256_mask_cmp_ps_mask(lanes.scored, lanes.total, _mm256_set1_ps(s2), _CMP_GT_OQ);
+    if (!above) return false;
+    alignas(32) float totals[8];
+    _mm256_store_ps(totals, lanes.total);
+    bool found = false;
+    for (; above; above &= above - 1) {
+        const int k = __builtin_ctz(above);
+        if (totals[k] > s2) {
+            s2 = totals[k];
+            bestA = a + k / per;
+            bestB = b0 + k % per;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// low in the lower four lanes, high in the upper four.
+__attribute__((target("avx512f,avx512vl,avx512dq"))) inline __m512d halves(double low, double high) {
+    return _mm512_insertf64x4(_mm512_set1_pd(low), _mm256_set1_pd(high), 1);
+}
+
+}  // namespace
+
+// Every member pair's total in whole vectors of doubles, then per vector
+// the first of the largest totals above s2, which is what the plain loop
+// keeps. Clusters are small, so scoring every pair costs less than the
+// bounds and branches that skip some of them; a side of at most four
+// colours takes two rows per vector, whose lanes stay in scan order.
 __attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx512(
     const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay, double topY,
     const RealColour& X, float& s2, int& bestA, int& bestB) {
     const int n = y.n;
-    const int chunks = (n + 7) / 8;
+    const bool paired = n <= 4;
+    const int chunks = paired ? 1 : (n + 7) / 8;
     __mmask8 valid[kMaxScan / 8];
     __m512d B0[kMaxScan / 8], B1[kMaxScan / 8], B2[kMaxScan / 8], d0[kMaxScan / 8], d1[kMaxScan / 8],
         d2[kMaxScan / 8], dd[kMaxScan / 8], AY[kMaxScan / 8];
     const __m512d x0 = _mm512_set1_pd(X.c[0]), x1 = _mm512_set1_pd(X.c[1]), x2 = _mm512_set1_pd(X.c[2]);
     for (int c = 0; c < chunks; ++c) {
-        const int k = n - 8 * c;
-        valid[c] = __mmask8(k >= 8 ? 0xFF : (1u << k) - 1);
-        B0[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[0][8 * c]));
-        B1[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[1][8 * c]));
-        B2[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[2][8 * c]));
-
-        AY[c] = _mm512_maskz_loadu_pd(valid[c], ay + 8 * c);
+        if (paired) {
+            // b's colours in both halves.
+            const __mmask8 half = __mmask8((1u << n) - 1);
+            valid[c] = __mmask8(half | half << 4);
+            B0[c] = _mm512_broadcast_f64x4(_mm256_cvtps_pd(_mm_maskz_loadu_ps(half, &y.c[0][0])));
+            B1[c] = _mm512_broadcast_f64x4(_mm256_cvtps_pd(_mm_maskz_loadu_ps(half, &y.c[1][0])));
+            B2[c] = _mm512_broadcast_f64x4(_mm256_cvtps_pd(_mm_maskz_loadu_ps(half, &y.c[2][0])));
+            AY[c] = _mm512_broadcast_f64x4(_mm256_maskz_loadu_pd(half, ay));
+        } else {
+            const int k = n - 8 * c;
+            valid[c] = __mmask8(k >= 8 ? 0xFF : (1u << k) - 1);
+            B0[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[0][8 * c]));
+            B1[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[1][8 * c]));
+            B2[c] = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(valid[c], &y.c[2][8 * c]));
+            AY[c] = _mm512_maskz_loadu_pd(valid[c], ay + 8 * c);
+        }
         d0[c] = _mm512_sub_pd(x0, B0[c]);
         d1[c] = _mm512_sub_pd(x1, B1[c]);
         d2[c] = _mm512_sub_pd(x2, B2[c]);
@@ -418,47 +494,33 @@ __attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx5
         dd[c] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(d0[c], d0[c]), _mm512_mul_pd(d1[c], d1[c])),
                               _mm512_mul_pd(d2[c], d2[c]));
     }
-    const __m512d zero = _mm512_setzero_pd();
-    bool found = false;
-    for (int a = 0; a < x.n; ++a) {
-        const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]), F2 = _mm512_set1_pd(x.c[2][a]);
+    // |X - F|² of f's colour a, exact like the float column.
+    auto farOf = [&](int a) {
         const double f0 = X.c[0] - double(x.c[0][a]), f1 = X.c[1] - double(x.c[1][a]),
                      f2 = X.c[2] - double(x.c[2][a]);
-        const __m512d xf = _mm512_set1_pd(f0 * f0 + f1 * f1 + f2 * f2), AX = _mm512_set1_pd(ax[a]);
+        return f0 * f0 + f1 * f1 + f2 * f2;
+    };
+    bool found = false;
+    if (paired) {
+        for (int a = 0; a < x.n; a += 2) {
+            // The last row alone when their count is odd.
+            const int a1 = a + 1 < x.n ? a + 1 : a;
+            const __m512d F0 = halves(x.c[0][a], x.c[0][a1]), F1 = halves(x.c[1][a], x.c[1][a1]),
+                          F2 = halves(x.c[2][a], x.c[2][a1]);
+            const __mmask8 rows = a1 > a ? valid[0] : __mmask8(valid[0] & 0xF);
+            const MemberLanes lanes = memberLanes(F0, F1, F2, halves(farOf(a), farOf(a1)), halves(ax[a], ax[a1]),
+                                                  B0[0], B1[0], B2[0], d0[0], d1[0], d2[0], dd[0], AY[0], rows);
+            found |= keepLanes(lanes, a, 0, 4, s2, bestA, bestB);
+        }
+        return found;
+    }
+    for (int a = 0; a < x.n; ++a) {
+        const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]), F2 = _mm512_set1_pd(x.c[2][a]);
+        const __m512d xf = _mm512_set1_pd(farOf(a)), AX = _mm512_set1_pd(ax[a]);
         for (int c = 0; c < chunks; ++c) {
-            const __m512d e0 = _mm512_sub_pd(F0, B0[c]), e1 = _mm512_sub_pd(F1, B1[c]), e2 = _mm512_sub_pd(F2, B2[c]);
-            const __m512d ee =
-                _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, e0), _mm512_mul_pd(e1, e1)), _mm512_mul_pd(e2, e2));
-            const __m512d ed = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(e0, d0[c]), _mm512_mul_pd(e1, d1[c])),
-                                             _mm512_mul_pd(e2, d2[c]));
-            // middleDistance2: the share rounded to a float, then the rest.
-            const __m512d share = _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_div_pd(ed, ee)));
-            const __m512d r0 = _mm512_sub_pd(d0[c], _mm512_mul_pd(share, e0));
-            const __m512d r1 = _mm512_sub_pd(d1[c], _mm512_mul_pd(share, e1));
-            const __m512d r2 = _mm512_sub_pd(d2[c], _mm512_mul_pd(share, e2));
-            __m512d distance2 =
-                _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(r0, r0), _mm512_mul_pd(r1, r1)), _mm512_mul_pd(r2, r2));
-            distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, ee, _CMP_GE_OQ), distance2, xf);
-            distance2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(ed, zero, _CMP_LE_OQ), distance2, dd[c]);
-            // float(-sqrt(r2)), then float((score + ax) + ay).
-            const __m512d score =
-                _mm512_cvtps_pd(_mm256_xor_ps(_mm512_cvtpd_ps(_mm512_sqrt_pd(distance2)), _mm256_set1_ps(-0.0f)));
-            const __m256 total = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_add_pd(score, AX), AY[c]));
-            // F = B (e·e = 0) has no score.
-            const __mmask8 scored = _mm512_mask_cmp_pd_mask(valid[c], ee, zero, _CMP_NEQ_OQ);
-            unsigned above = _mm256_mask_cmp_ps_mask(scored, total, _mm256_set1_ps(s2), _CMP_GT_OQ);
-            if (!above) continue;
-            alignas(32) float totals[8];
-            _mm256_store_ps(totals, total);
-            for (; above; above &= above - 1) {
-                const int k = __builtin_ctz(above);
-                if (totals[k] > s2) {
-                    s2 = totals[k];
-                    bestA = a;
-                    bestB = 8 * c + k;
-                    found = true;
-                }
-            }
+            const MemberLanes lanes =
+                memberLanes(F0, F1, F2, xf, AX, B0[c], B1[c], B2[c], d0[c], d1[c], d2[c], dd[c], AY[c], valid[c]);
+            found |= keepLanes(lanes, a, 8 * c, 8, s2, bestA, bestB);
         }
     }
     return found;
