@@ -425,27 +425,13 @@ __attribute__((target("avx512f,avx512vl,avx512dq"))) inline MemberLanes memberLa
                        _mm512_mask_cmp_pd_mask(valid, ee, zero, _CMP_NEQ_OQ)};
 }
 
-// Lane k holds the pair (a + k / per, b0 + k % per): the first of the
-// largest totals above s2, as the plain loop keeps it. False when none is
-// above s2.
-__attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) inline bool keepLanes(const MemberLanes& lanes, int a,
-                                                                             int b0, int per, float& s2, int& bestA,
-                                                                             int& bestB) {
-    unsigned above = _mm256_mask_cmp_ps_mask(lanes.scored, lanes.total, _mm256_set1_ps(s2), _CMP_GT_OQ);
-    if (!above) return false;
-    alignas(32) float totals[8];
+// Stores the lanes' totals and which of them have a score that is a
+// number, and raises `largest` to theirs.
+__attribute__((target("avx512f,avx512vl,avx512dq"))) inline void keepLanes(const MemberLanes& lanes, float* totals,
+                                                                         __mmask8& kept, __m256& largest) {
+    kept = _mm256_mask_cmp_ps_mask(lanes.scored, lanes.total, lanes.total, _CMP_ORD_Q);
     _mm256_store_ps(totals, lanes.total);
-    bool found = false;
-    for (; above; above &= above - 1) {
-        const int k = __builtin_ctz(above);
-        if (totals[k] > s2) {
-            s2 = totals[k];
-            bestA = a + k / per;
-            bestB = b0 + k % per;
-            found = true;
-        }
-    }
-    return found;
+    largest = _mm256_mask_max_ps(largest, kept, lanes.total, largest);
 }
 
 // low in the lower four lanes, high in the upper four.
@@ -455,10 +441,10 @@ __attribute__((target("avx512f,avx512vl,avx512dq"))) inline __m512d halves(doubl
 
 }  // namespace
 
-// Every member pair's total in whole vectors of doubles, then per vector
-// the first of the largest totals above s2, which is what the plain loop
-// keeps. Clusters are small, so scoring every pair costs less than the
-// bounds and branches that skip some of them; a side of at most four
+// Every member pair's total in whole vectors of doubles, then the first
+// pair of the largest total when it is above s2, which is what the plain
+// loop keeps. Clusters are small, so scoring every pair costs less than
+// the bounds and branches that skip some of them; a side of at most four
 // colours takes two rows per vector, whose lanes stay in scan order.
 __attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx512(
     const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay, double topY,
@@ -500,30 +486,50 @@ __attribute__((target("avx512f,avx512vl,avx512dq,bmi"))) bool bestMemberPairAvx5
                      f2 = X.c[2] - double(x.c[2][a]);
         return f0 * f0 + f1 * f1 + f2 * f2;
     };
-    bool found = false;
+    // All totals first, without a branch, and their largest; then the
+    // first pair of that total, which the plain loop ends on when it is
+    // above s2. Not a number (an affinity's) is never above anything.
+    const int vectors = paired ? (x.n + 1) / 2 : x.n * chunks;
+    alignas(32) float totals[kMaxScan * kMaxScan / 4][8];
+    __mmask8 kept[kMaxScan * kMaxScan / 4];
+    __m256 largest = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    auto gather = [&](int v, const MemberLanes& lanes) { keepLanes(lanes, totals[v], kept[v], largest); };
     if (paired) {
-        for (int a = 0; a < x.n; a += 2) {
+        for (int v = 0; v < vectors; ++v) {
             // The last row alone when their count is odd.
-            const int a1 = a + 1 < x.n ? a + 1 : a;
+            const int a = 2 * v, a1 = a + 1 < x.n ? a + 1 : a;
             const __m512d F0 = halves(x.c[0][a], x.c[0][a1]), F1 = halves(x.c[1][a], x.c[1][a1]),
                           F2 = halves(x.c[2][a], x.c[2][a1]);
             const __mmask8 rows = a1 > a ? valid[0] : __mmask8(valid[0] & 0xF);
-            const MemberLanes lanes = memberLanes(F0, F1, F2, halves(farOf(a), farOf(a1)), halves(ax[a], ax[a1]),
-                                                  B0[0], B1[0], B2[0], d0[0], d1[0], d2[0], dd[0], AY[0], rows);
-            found |= keepLanes(lanes, a, 0, 4, s2, bestA, bestB);
+            gather(v, memberLanes(F0, F1, F2, halves(farOf(a), farOf(a1)), halves(ax[a], ax[a1]), B0[0], B1[0],
+                                  B2[0], d0[0], d1[0], d2[0], dd[0], AY[0], rows));
         }
-        return found;
-    }
-    for (int a = 0; a < x.n; ++a) {
-        const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]), F2 = _mm512_set1_pd(x.c[2][a]);
-        const __m512d xf = _mm512_set1_pd(farOf(a)), AX = _mm512_set1_pd(ax[a]);
-        for (int c = 0; c < chunks; ++c) {
-            const MemberLanes lanes =
-                memberLanes(F0, F1, F2, xf, AX, B0[c], B1[c], B2[c], d0[c], d1[c], d2[c], dd[c], AY[c], valid[c]);
-            found |= keepLanes(lanes, a, 8 * c, 8, s2, bestA, bestB);
+    } else {
+        for (int a = 0; a < x.n; ++a) {
+            const __m512d F0 = _mm512_set1_pd(x.c[0][a]), F1 = _mm512_set1_pd(x.c[1][a]),
+                          F2 = _mm512_set1_pd(x.c[2][a]);
+            const __m512d xf = _mm512_set1_pd(farOf(a)), AX = _mm512_set1_pd(ax[a]);
+            for (int c = 0; c < chunks; ++c)
+                gather(a * chunks + c, memberLanes(F0, F1, F2, xf, AX, B0[c], B1[c], B2[c], d0[c], d1[c], d2[c],
+                                                   dd[c], AY[c], valid[c]));
         }
     }
-    return found;
+    alignas(32) float tops[8];
+    _mm256_store_ps(tops, largest);
+    float top = tops[0];
+    for (int k = 1; k < 8; ++k) top = tops[k] > top ? tops[k] : top;
+    if (!(top > s2)) return false;
+    const __m256 tie = _mm256_set1_ps(top);
+    for (int v = 0;; ++v) {
+        const unsigned at = _mm256_mask_cmp_ps_mask(kept[v], _mm256_load_ps(totals[v]), tie, _CMP_EQ_OQ);
+        if (!at) continue;
+        const int k = __builtin_ctz(at);
+        // That pair's own total: -0 and 0 are equal totals.
+        s2 = totals[v][k];
+        bestA = paired ? 2 * v + k / 4 : v / chunks;
+        bestB = paired ? k % 4 : 8 * (v % chunks) + k;
+        return true;
+    }
 }
 
 bool avx512Scan() {
