@@ -148,7 +148,9 @@ inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const 
             std::memcpy(&B2, &b.c[2][j], sizeof B2);
             std::memcpy(&bb, &b.cc[j], sizeof bb);
             const V fb = F0 * B0 + F1 * B1 + F2 * B2;
-            const V g = bb - fb, ee = (FF - R(2) * fb) + bb;
+            const V ee = (FF - R(2) * fb) + bb;
+            // Not a number where F = B: such a pair has no estimate.
+            const V g = ee == R(0) ? V{} + std::numeric_limits<R>::quiet_NaN() : bb - fb;
             const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
             std::memcpy(row + j, &g, sizeof g);
             std::memcpy(row + t.stride + j, &ee, sizeof ee);
@@ -243,6 +245,8 @@ inline __attribute__((always_inline)) int candidatesBody(const ScanSide<R>& f, c
     }
     R least = upper[0];
     for (int k = 1; k < lanes; ++k) least = upper[k] < least ? upper[k] : least;
+    // Every pair has F = B.
+    if (!(least < std::numeric_limits<R>::infinity())) return 0;
     // Scores are floats of -sqrt(distance²): 1e-5 relative and 1e-3 absolute
     // set two distances many float steps apart.
     const V limit = V{} + (least * R(1.00001) + R(1e-3));
@@ -334,6 +338,7 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt
     const int n = b.n;
     __mmask16 valid[chunks];
     const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
+    const __m512 nan = _mm512_set1_ps(std::numeric_limits<float>::quiet_NaN());
     __m512 dds[chunks], bxs[chunks], margins[chunks];
     for (int c = 0; c < chunks; ++c) {
         const int k = n - 16 * c;
@@ -348,25 +353,28 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt
         const __m512 xf = _mm512_set1_ps(f.far[i]), fx = _mm512_set1_ps(f.cx[i]);
         const float *const gs = t.g(i), *const ees = t.ee(i), *const inverses = t.inverse(i);
         for (int c = 0; c < chunks; ++c) {
-            const __m512 g = _mm512_maskz_loadu_ps(valid[c], gs + 16 * c);
+            // Not a number past b's colours, as where F = B: its estimate
+            // is not a number, which neither bound nor pass keeps.
+            const __m512 g = _mm512_mask_loadu_ps(nan, valid[c], gs + 16 * c);
             const __m512 ee = _mm512_maskz_loadu_ps(valid[c], ees + 16 * c);
             const __m512 inverse = _mm512_maskz_loadu_ps(valid[c], inverses + 16 * c);
             const __m512 ed = _mm512_add_ps(_mm512_sub_ps(fx, bxs[c]), g);
             const __m512 middle = _mm512_sub_ps(dds[c], _mm512_mul_ps(_mm512_mul_ps(ed, ed), inverse));
             const __mmask16 below = _mm512_cmp_ps_mask(ed, zero, _CMP_LE_OQ);
             const __mmask16 beyond = _mm512_cmp_ps_mask(ed, ee, _CMP_GE_OQ);
-            const __mmask16 none = _mm512_cmp_ps_mask(ee, zero, _CMP_EQ_OQ) | __mmask16(~valid[c]);
             __m512 estimate = _mm512_mask_blend_ps(beyond, middle, xf);
             estimate = _mm512_mask_blend_ps(below, estimate, dds[c]);
-            estimate = _mm512_mask_blend_ps(none, estimate, inf);
             _mm512_store_ps(&lower[i][16 * c], _mm512_sub_ps(estimate, margins[c]));
-            // hi < upper ? hi : upper, as vminps reads it.
+            // hi < upper ? hi : upper, as vminps reads it: never not a
+            // number.
             upper = _mm512_min_ps(_mm512_add_ps(estimate, margins[c]), upper);
         }
     }
     // The bounds are positive (margins of at least 1e-6), so the least of
     // them does not depend on the order of the comparisons.
     const float least = _mm512_reduce_min_ps(upper);
+    // Every pair has F = B.
+    if (!(least < std::numeric_limits<float>::infinity())) return 0;
     const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
     int found = 0;
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);

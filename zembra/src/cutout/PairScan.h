@@ -58,7 +58,8 @@ void setPixel(ScanSide<float>& s, const RealColour& X);
 // in rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
 // b's colour j), exact like the columns, and the reciprocal of |F - B|²
 // (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
-// too, so a table serves every pixel of a cell pair.
+// too, so a table serves every pixel of a cell pair. Where F = B the first
+// term is not a number: the pair has no score.
 template <class R>
 struct PairTable {
     // Row i holds `stride` lanes of B·B - F·B, then of |F - B|², then of
