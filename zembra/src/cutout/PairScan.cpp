@@ -551,7 +551,12 @@ bool avx512Scan() {
 
 bool bestMemberPairAvx512(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
                           double topY, const RealColour& X, float& s2, int& a, int& b) {
-    return bestMemberPairVectors(x, ax, y, ay, topY, X, s2, a, b);
+    ScanSide<float> xs = x, ys = y;
+    xs.finishColours();
+    ys.finishColours();
+    setPixel(xs, X);
+    setPixel(ys, X);
+    return bestMemberPairVectors(xs, ax, ys, ay, topY, X, s2, a, b);
 }
 
 int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
