@@ -119,3 +119,116 @@ TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
 }
 
 }  // namespace
+
+#include "cutout/PairScan.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The float scans of the AVX-512 build give what the plain vector build
+// gives: side lengths around the vector widths (4, 8 and 16 lanes; odd and
+// even counts of short rows), colours close enough for ties and F = B.
+struct SideRow {
+    int nf, nb;
+    unsigned range;
+};
+const SideRow kSideRows[] = {{1, 1, 4},   {3, 7, 3},    {5, 8, 256},  {9, 9, 6},  {27, 15, 256}, {12, 16, 2},
+                             {4, 17, 40}, {27, 27, 5},  {32, 32, 256}, {20, 31, 12}, {2, 0, 256}, {5, 3, 4},
+                             {6, 4, 256}, {7, 2, 3},    {4, 4, 256},  {27, 1, 6}};
+
+void randomSide(Lcg& g, int n, unsigned range, ScanSide<float>& s) {
+    for (int i = 0; i < n; ++i)
+        s.add(std::vector<double>{double(g.next(range)), double(g.next(range)), double(g.next(range))});
+    s.finishColours();
+}
+
+RealColour randomColour(Lcg& g, unsigned range) {
+    return RealColour{{double(g.next(range + 2)), double(g.next(range + 2)), double(g.next(range + 2))}};
+}
+
+// Pair for pair and in order.
+TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
+    if (!avx512Scan()) GTEST_SKIP() << "no AVX-512 on this machine";
+    Lcg g{17};
+    int nonEmpty = 0;
+    for (const SideRow& r : kSideRows)
+        for (int round = 0; round < 200; ++round) {
+            ScanSide<float> f, b;
+            randomSide(g, r.nf, r.range, f);
+            randomSide(g, r.nb, r.range, b);
+            PairTable<float> t;
+            fillPairTable(f, b, t);
+            const RealColour X = randomColour(g, r.range);
+            setPixel(f, X);
+            setPixel(b, X);
+            std::uint16_t plain[kPairRoom], wide[kPairRoom], chosen[kPairRoom];
+            const int n = closestPairCandidatesVectors(f, b, t, plain);
+            ASSERT_EQ(closestPairCandidatesAvx512(f, b, t, wide), n) << r.nf << "x" << r.nb << " round " << round;
+            ASSERT_EQ(closestPairCandidates(f, b, t, chosen), n);
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(wide[k], plain[k]) << r.nf << "x" << r.nb << " round " << round;
+                ASSERT_EQ(chosen[k], plain[k]);
+            }
+            nonEmpty += n > 0;
+        }
+    EXPECT_GT(nonEmpty, 1500);
+}
+
+// Sides holding their colours alone, with not a number in every other
+// place: what the member scan is given.
+void rawSide(const ScanSide<float>& s, ScanSide<float>& raw) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < kMaxScan; ++k) {
+        raw.c[0][k] = raw.c[1][k] = raw.c[2][k] = nan;
+        raw.cc[k] = raw.cx[k] = raw.far[k] = nan;
+    }
+    raw.n = 0;
+    for (int k = 0; k < s.n; ++k) raw.add(std::vector<float>{s.c[0][k], s.c[1][k], s.c[2][k]});
+}
+
+// The same pair and total from any starting total, with affinities of
+// either sign.
+TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
+    if (!avx512Scan()) GTEST_SKIP() << "no AVX-512 on this machine";
+    Lcg g{23};
+    int found = 0;
+    for (const SideRow& r : kSideRows)
+        for (int round = 0; round < 200; ++round) {
+            ScanSide<float> x, y;
+            randomSide(g, r.nf, r.range, x);
+            randomSide(g, r.nb, r.range, y);
+            double ax[kMaxScan], ay[kMaxScan];
+            double topY = -std::numeric_limits<double>::infinity();
+            for (int a = 0; a < x.n; ++a) ax[a] = round % 3 ? -double(g.next(1000)) / 64.0 : 0.0;
+            for (int b = 0; b < y.n; ++b) {
+                ay[b] = round % 3 ? double(g.next(1000)) / 256.0 - 1.0 : 0.0;
+                topY = std::max(topY, ay[b]);
+            }
+            const RealColour X = randomColour(g, r.range);
+            ScanSide<float> rawX, rawY;
+            rawSide(x, rawX);
+            rawSide(y, rawY);
+            setPixel(x, X);
+            setPixel(y, X);
+            // From nothing, and from a floor near the totals.
+            const float starts[] = {-3.4028235e38f, -float(g.next(r.range)), -float(g.next(8)) / 4.0f};
+            for (float start : starts) {
+                float plain = start, wide = start, chosen = start;
+                int pa = -1, pb = -1, wa = -1, wb = -1, ca = -1, cb = -1;
+                const bool p = bestMemberPairVectors(x, ax, y, ay, topY, X, plain, pa, pb);
+                ASSERT_EQ(bestMemberPairAvx512(rawX, ax, rawY, ay, topY, X, wide, wa, wb), p)
+                    << r.nf << "x" << r.nb << " round " << round;
+                ScanSide<float> xs = rawX, ys = rawY;
+                ASSERT_EQ(bestMemberPair(xs, ax, ys, ay, topY, X, chosen, ca, cb), p);
+                ASSERT_TRUE(sameBits(wide, plain) && sameBits(chosen, plain)) << wide << " vs " << plain;
+                ASSERT_TRUE(wa == pa && wb == pb && ca == pa && cb == pb) << r.nf << "x" << r.nb << " round " << round;
+                found += p;
+            }
+        }
+    EXPECT_GT(found, 2000);
+}
+
+}  // namespace

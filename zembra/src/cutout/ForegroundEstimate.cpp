@@ -216,7 +216,7 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     setPixel(B, X);
     // Stage 1 looks only at the pairs that may have the best score: the
     // same pair as a scan of all of them, in the same order.
-    std::uint16_t candidates[kMaxScan * kMaxScan];
+    std::uint16_t candidates[kPairRoom];
     const int found = closestPairCandidates(F, B, cell.table, candidates);
     float s1 = kNoScore;
     int cf = -1, cb = -1;
@@ -244,10 +244,6 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
         ay[b] = bg.memberAffinity(cb, b);
         topY = std::max(topY, ay[b]);
     }
-    x.finishColours();
-    y.finishColours();
-    setPixel(x, X);
-    setPixel(y, X);
     // Starting at the floor finds the first pair of the highest total above
     // it, which is the plain scan's pair whenever its total is above it.
     float s2 = std::max(floor, kNoScore);

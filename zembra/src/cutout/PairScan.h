@@ -58,7 +58,8 @@ void setPixel(ScanSide<float>& s, const RealColour& X);
 // in rows of whole vectors: B·B - F·B and |F - B|² (F = f's colour i, B =
 // b's colour j), exact like the columns, and the reciprocal of |F - B|²
 // (of 1 where F = B). With them e·d = (F·X - B·X) + (B·B - F·B), exact
-// too, so a table serves every pixel of a cell pair.
+// too, so a table serves every pixel of a cell pair. Where F = B the first
+// term is not a number: the pair has no score.
 template <class R>
 struct PairTable {
     // Row i holds `stride` lanes of B·B - F·B, then of |F - B|², then of
@@ -74,11 +75,12 @@ struct PairTable {
 // total float((score + ax[a]) + ay[b]) is above s2 and above the totals
 // before it, with score the float of -sqrt(pairDistance2); s2 becomes its
 // total. topY is the largest of ay. False, leaving s2, a and b, when no
-// total is above s2.
-bool bestMemberPair(const ScanSide<double>& x, const double* ax, const ScanSide<double>& y, const double* ay,
-                    double topY, const RealColour& X, float& s2, int& a, int& b);
-bool bestMemberPair(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
-                    double topY, const RealColour& X, float& s2, int& a, int& b);
+// total is above s2. x and y hold their colours; the call finishes them
+// and sets X's columns where its build reads them.
+bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
+                    const RealColour& X, float& s2, int& a, int& b);
 
 // The table of f and b, their colours finished.
 void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
@@ -90,11 +92,28 @@ void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable
 // rounding) gives an upper bound of the smallest; a pair left out lies so
 // far beyond it that its score is a smaller float than the best one, so
 // it neither wins nor ties. Pairs with F = B are left out.
-// t is the sides' table.
+// t is the sides' table; pairs has room for kPairRoom entries (a build may
+// store whole vectors past the last pair).
+const int kPairRoom = kMaxScan * kMaxScan + 16;
 int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, const PairTable<double>& t,
                           std::uint16_t* pairs);
 int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                           std::uint16_t* pairs);
+
+// The float forms' two builds, for the tests: in plain vectors (what a
+// machine without AVX-512 runs), and with AVX-512, which only a machine
+// where avx512Scan() holds may call. The calls above choose once. The
+// vectors' member scan needs finished sides with X's columns, the AVX-512
+// one the colours alone.
+int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                                 std::uint16_t* pairs);
+int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
+                                std::uint16_t* pairs);
+bool bestMemberPairVectors(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                           double topY, const RealColour& X, float& s2, int& a, int& b);
+bool bestMemberPairAvx512(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
+                          double topY, const RealColour& X, float& s2, int& a, int& b);
+bool avx512Scan();
 
 // The squared distance pairFitScoreOnly takes the root of; infinity when F
 // equals B.
