@@ -180,6 +180,92 @@ TEST(MattingCluster, ClusteringAndRefinementStayWithinTheirBounds) {
     EXPECT_EQ(single.size(), 1u);
 }
 
+// The clustering as it reads: every cluster's axis worked out, the one of
+// largest eigenvalue split until a split is turned down.
+template <class Types>
+void clusterWithEveryAxis(ColourPalette<Types>& palette, int limit, double threshold) {
+    for (int i = 1; i < limit; ++i) {
+        const int k = largestEigenCluster<Types>(palette);
+        if (k < 0) return;
+        ColourCluster<Types> split = palette[size_t(k)].splitCluster(threshold);
+        if (split.members.empty()) return;
+        palette.push_back(std::move(split));
+    }
+}
+
+template <class Types>
+void expectSamePalettes(const ColourPalette<Types>& got, const ColourPalette<Types>& want, bool axes) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), want[i].size()) << i;
+        for (size_t a = 0; a < got[i].size(); ++a)
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(got[i].members[a][k], want[i].members[a][k]) << i;
+        for (int k = 0; k < 6; ++k) EXPECT_TRUE(sameBits(got[i].moments[k], want[i].moments[k])) << i;
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(sameBits(got[i].sums[k], want[i].sums[k])) << i;
+        if (!axes) continue;
+        EXPECT_TRUE(sameBits(got[i].eigenvalue, want[i].eigenvalue)) << i;
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(sameBits(got[i].axis[k], want[i].axis[k])) << i;
+    }
+}
+
+// Clusters that can never split get no axis until their eigenvalue could be
+// the largest: the palettes come out as with every axis worked out.
+TEST(MattingCluster, ClusteringWithoutUnreadAxesMatchesEveryAxis) {
+    // A wide cluster splits into a tight one (no split possible at 9, yet
+    // eigenvalue 60) and a lone colour; the tight one then outranks a pair
+    // that would split, and ends the clustering.
+    Cluster wide;
+    for (int i = 0; i < 30; ++i) wide.members.push_back(i % 2 ? C8(100, 100, 100) : C8(102, 102, 100));
+    wide.members.push_back(C8(250, 250, 250));
+    wide.computeStatistics();
+    const ColourPalette<cbbTypes8> tight{wide, clusterOf({C8(0, 0, 0), C8(10, 0, 0)})};
+    ColourPalette<cbbTypes8> want = tight, got = tight;
+    clusterWithEveryAxis<cbbTypes8>(want, 27, 9.0);
+    clusterPalette<cbbTypes8>(got, 27, 9.0);
+    EXPECT_EQ(want.size(), 2u + 1u);
+    expectSamePalettes<cbbTypes8>(got, want, true);
+
+    std::mt19937 rng(29);
+    for (int spread : {3, 12, 60, 256})
+        for (int n : {2, 5, 16, 64, 700})
+            for (double threshold : {2.5, 5.0, 9.0, 40.0}) {
+                std::uniform_int_distribution<int> v(0, spread - 1), centre(0, 255 - spread + 1);
+                Cluster c;
+                // A few blobs, so that parts come out both tight and wide.
+                C8 base(centre(rng), centre(rng), centre(rng));
+                for (int i = 0; i < n; ++i) {
+                    if (i % 7 == 0) base = C8(centre(rng), centre(rng), centre(rng));
+                    c.members.push_back(C8(base[0] + v(rng) / 4, base[1] + v(rng) / 4, base[2] + v(rng) / 4));
+                }
+                c.computeStatistics();
+                want = ColourPalette<cbbTypes8>{c};
+                got = want;
+                clusterWithEveryAxis<cbbTypes8>(want, 27, threshold);
+                clusterPalette<cbbTypes8>(got, 27, threshold);
+                expectSamePalettes<cbbTypes8>(got, want, true);
+                // Preparing: the clustering, then each cluster refined.
+                want = ColourPalette<cbbTypes8>{c};
+                got = want;
+                clusterWithEveryAxis<cbbTypes8>(want, 27, threshold);
+                for (Cluster& k : want) {
+                    // Refinement, as it reads, with every axis.
+                    if (k.size() <= 1) continue;
+                    ColourPalette<cbbTypes8> temp{clusterOf({})};
+                    temp[0].members = k.members;
+                    temp[0].computeStatistics();
+                    clusterWithEveryAxis<cbbTypes8>(temp, 27, threshold * 0.5);
+                    k.members.clear();
+                    for (const Cluster& t : temp) {
+                        const RealColour m = t.clusterMean();
+                        k.members.push_back(C8(int(m.c[0]), int(m.c[1]), int(m.c[2])));
+                    }
+                    k.computeMoments();
+                }
+                preparePalette<cbbTypes8>(got, threshold);
+                expectSamePalettes<cbbTypes8>(got, want, false);
+            }
+}
+
 TEST(MattingCluster, RefineClusterKeepsTruncatedSubclusterMeans) {
     Cluster one = clusterOf({C8(3, 4, 5)});
     one.refineCluster(27, 1.0);

@@ -60,6 +60,9 @@ public:
     // The part of the members beyond the mean along the axis, taken out when
     // the two parts' means lie more than `threshold` apart; else empty.
     ColourCluster splitCluster(double threshold);
+    // splitCluster without working out either part's axis and eigenvalue
+    // (the kept part keeps its old ones, the other has none).
+    ColourCluster splitWithoutAxes(double threshold);
     // Replaces the members by the truncated means of at most `limit`
     // sub-clusters, with their sums and moments. A refined cluster is not
     // split again: the axis and eigenvalue of the means are not worked out

@@ -27,6 +27,36 @@ void addMoments(const Colour& x, double moments[6], double sums[3]) {
     sums[2] += c2;
 }
 
+// Whether every split of the cluster is turned down, from its sums and
+// moments alone. Two parts of n1 + n2 = n members whose means lie d apart
+// hold n1·n2/n·d² ≤ trace of the scatter, and n1·n2 ≥ n - 1. The sums and
+// moments of integer colours are exact, so the trace is off by a few
+// roundings of the moments; the margins cover those and the roundings of
+// the split's own distance many times over.
+template <class Types>
+bool neverSplits(const ColourCluster<Types>& c, double threshold) {
+    const std::size_t size = c.members.size();
+    if (size < 2) return true;
+    double s[6];
+    c.scatterMatrix(s);
+    const double n = double(size);
+    const double trace = s[0] + s[1] + s[2] + 1e-12 * (c.moments[0] + c.moments[1] + c.moments[2]);
+    return n * trace / (n - 1.0) < threshold * threshold * (1.0 - 1e-9) - 1e-4;
+}
+
+// Above the eigenvalue computePrincipalAxis would find: the largest
+// Gershgorin row bound of the scatter, plus far more than the closed form's
+// rounding (about eps^(1/3) of the matrix size near a triple root).
+template <class Types>
+double eigenvalueAbove(const ColourCluster<Types>& c) {
+    double s[6];
+    c.scatterMatrix(s);
+    const double a3 = std::fabs(s[3]), a4 = std::fabs(s[4]), a5 = std::fabs(s[5]);
+    const double rows = std::max(std::max(s[0] + a3 + a5, s[1] + a3 + a4), s[2] + a4 + a5);
+    const double size = std::fabs(s[0]) + std::fabs(s[1]) + std::fabs(s[2]) + 2.0 * (a3 + a4 + a5);
+    return rows + 1e-3 * size + 1e-300;
+}
+
 double realCubeRoot(double x) {
     return x >= 0.0 ? std::pow(x, 0.3333333333333333) : -std::pow(-x, 0.3333333333333333);
 }
@@ -124,6 +154,15 @@ RealColour ColourCluster<Types>::clusterMean() const {
 
 template <class Types>
 ColourCluster<Types> ColourCluster<Types>::splitCluster(double threshold) {
+    ColourCluster split = splitWithoutAxes(threshold);
+    if (split.members.empty()) return split;
+    split.computePrincipalAxis();
+    computePrincipalAxis();
+    return split;
+}
+
+template <class Types>
+ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
     ColourCluster split;
     if (members.empty()) return split;
     const RealColour m = clusterMean();
@@ -159,21 +198,62 @@ ColourCluster<Types> ColourCluster<Types>::splitCluster(double threshold) {
     kept.reserve(members.size() - count);
     split.members.reserve(count);
     for (const Colour& x : members) (beyond(x) ? split.members : kept).push_back(x);
-    split.computePrincipalAxis();
     members.swap(kept);
     for (int k = 0; k < 6; ++k) moments[k] -= split.moments[k];
     for (int k = 0; k < 3; ++k) sums[k] -= split.sums[k];
-    computePrincipalAxis();
     return split;
 }
+
+namespace {
+
+// clusterPalette, working out an axis only where it is read. A cluster that
+// never splits is left without one (`pending`) until its eigenvalue could
+// be the largest. Should one of those be the largest, its split would be
+// turned down and the clustering end, whichever of them it is.
+template <class Types>
+void clusterWithFewerAxes(ColourPalette<Types>& palette, int limit, double threshold,
+                          std::vector<unsigned char>& pending) {
+    auto settle = [&](std::size_t i) {
+        pending[i] = neverSplits(palette[i], threshold);
+        if (!pending[i]) palette[i].computePrincipalAxis();
+    };
+    for (int i = 1; i < limit; ++i) {
+        // As largestEigenCluster, over the clusters with an axis.
+        double best = -DBL_MAX;
+        int k = -1;
+        for (std::size_t j = 0; j < palette.size(); ++j)
+            if (!pending[j] && palette[j].eigenvalue > best) {
+                best = palette[j].eigenvalue;
+                k = int(j);
+            }
+        if (k < 0) return;
+        for (std::size_t j = 0; j < palette.size(); ++j) {
+            if (!pending[j] || eigenvalueAbove(palette[j]) < best) continue;
+            palette[j].computePrincipalAxis();
+            pending[j] = 0;
+            const double e = palette[j].eigenvalue;
+            if (e > best || (e == best && int(j) < k)) return;
+        }
+        ColourCluster<Types> split = palette[std::size_t(k)].splitWithoutAxes(threshold);
+        if (split.members.empty()) return;
+        palette.push_back(std::move(split));
+        pending.push_back(0);
+        settle(std::size_t(k));
+        settle(palette.size() - 1);
+    }
+}
+
+}  // namespace
 
 template <class Types>
 void ColourCluster<Types>::refineCluster(int limit, double threshold) {
     if (members.size() <= 1) return;
     ColourPalette<Types> temp(1);
     temp[0].members.swap(members);
-    temp[0].computeStatistics();
-    clusterPalette<Types>(temp, limit, threshold);
+    temp[0].computeMoments();
+    std::vector<unsigned char> pending(1, neverSplits(temp[0], threshold));
+    if (!pending[0]) temp[0].computePrincipalAxis();
+    clusterWithFewerAxes<Types>(temp, limit, threshold, pending);
     members.clear();
     members.reserve(temp.size());
     for (const ColourCluster& c : temp) {
@@ -259,15 +339,13 @@ int largestEigenCluster(const ColourPalette<Types>& palette) {
     return chosen;
 }
 
+
 template <class Types>
 void clusterPalette(ColourPalette<Types>& palette, int limit, double threshold) {
-    for (int i = 1; i < limit; ++i) {
-        const int k = largestEigenCluster<Types>(palette);
-        if (k < 0) return;
-        ColourCluster<Types> split = palette[std::size_t(k)].splitCluster(threshold);
-        if (split.members.empty()) return;
-        palette.push_back(std::move(split));
-    }
+    std::vector<unsigned char> pending(palette.size(), 0);
+    clusterWithFewerAxes<Types>(palette, limit, threshold, pending);
+    for (std::size_t j = 0; j < palette.size(); ++j)
+        if (pending[j]) palette[j].computePrincipalAxis();
 }
 
 template <class Types>
@@ -277,7 +355,15 @@ void refinePalette(ColourPalette<Types>& palette, int limit, double threshold) {
 
 template <class Types>
 void preparePalette(ColourPalette<Types>& palette, double threshold) {
-    clusterPalette<Types>(palette, 27, threshold);
+    std::vector<unsigned char> pending(palette.size(), 0);
+    clusterWithFewerAxes<Types>(palette, 27, threshold, pending);
+    // Refinement reads no axis and leaves none; those never worked out are
+    // zero as well.
+    for (std::size_t j = 0; j < palette.size(); ++j)
+        if (pending[j]) {
+            palette[j].eigenvalue = 0.0;
+            for (double& a : palette[j].axis) a = 0.0;
+        }
     refinePalette<Types>(palette, 27, threshold * 0.5);
 }
 
