@@ -477,8 +477,24 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt
     if (!(least < std::numeric_limits<float>::infinity())) return 0;
     const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
     int found = 0;
-    const __m256i lanes = _mm256_setr_epi16(0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 480);
     static_assert(kMaxScan == 32, "pairs are i * 32 + j");
+    if constexpr (chunks == 2) {
+        // Both vectors' lanes in one compress: a row's pairs wait on one
+        // count instead of two.
+        const __m512i lanes = _mm512_mullo_epi16(
+            _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,
+                             8, 7, 6, 5, 4, 3, 2, 1, 0),
+            _mm512_set1_epi16(kMaxScan));
+        for (int j = 0; j < b.n; ++j) {
+            const __mmask16 in0 = _mm512_mask_cmp_ps_mask(valid[0], _mm512_load_ps(&lower[j][0]), limit, _CMP_LE_OQ);
+            const __mmask16 in1 = _mm512_mask_cmp_ps_mask(valid[1], _mm512_load_ps(&lower[j][16]), limit, _CMP_LE_OQ);
+            const __mmask32 in = _mm512_kunpackw(in1, in0);
+            _mm512_storeu_si512(pairs + found,
+                                _mm512_maskz_compress_epi16(in, _mm512_add_epi16(lanes, _mm512_set1_epi16(short(j)))));
+            found += __builtin_popcount(in);
+        }
+    } else {
+    const __m256i lanes = _mm256_setr_epi16(0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 480);
     for (int j = 0; j < b.n; ++j)
         for (int c = 0; c < chunks; ++c) {
             const __mmask16 in =
@@ -487,6 +503,7 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + found), _mm256_maskz_compress_epi16(in, index));
             found += __builtin_popcount(in);
         }
+    }
     // Mostly one or two pairs.
     for (int k = 1; k < found; ++k) {
         const std::uint16_t p = pairs[k];
