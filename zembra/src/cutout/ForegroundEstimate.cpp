@@ -220,7 +220,13 @@ ColourPair scanPairs(const P& fg, const P& bg, const RealColour& X, float floor,
     const int found = closestPairCandidates(F, B, cell.table, candidates);
     float s1 = kNoScore;
     int cf = -1, cb = -1;
-    for (int k = 0; k < found; ++k) {
+    // A lone candidate wins: its distance is finite (F differs from B, the
+    // colours are whole and bounded), so its score is above kNoScore.
+    if (found == 1) {
+        cf = cell.fIndex[candidates[0] / kMaxScan];
+        cb = cell.bIndex[candidates[0] % kMaxScan];
+    }
+    for (int k = 0; k < found && found > 1; ++k) {
         const int i = candidates[k] / kMaxScan, j = candidates[k] % kMaxScan;
         const float score = scoreOf(pairDistance2(F, i, B, j, X));
         if (score > s1) {

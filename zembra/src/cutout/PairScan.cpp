@@ -287,8 +287,54 @@ ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<double>& f, const ScanSide<d
     fillBody<double, Doubles>(f, b, t);
 }
 
-ZEMBRA_AVX2_CLONE void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
+namespace {
+
+ZEMBRA_AVX2_CLONE void fillRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
     fillBody<float, Floats>(f, b, t);
+}
+
+// The rows' terms with b's colours as rows: for whole colours every term
+// is exact but the reciprocal, which is rounded once either way, so the
+// values are the rows' own.
+ZEMBRA_AVX2_CLONE void fillAcross(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
+    const int lanes = int(sizeof(Floats) / sizeof(float));
+    t.acrossStride = (f.n + 15) / 16 * 16;
+    for (int j = 0; j < b.n; ++j) {
+        const float B0 = b.c[0][j], B1 = b.c[1][j], B2 = b.c[2][j], bb = b.cc[j];
+        float* const row = t.across + 3 * j * t.acrossStride;
+        for (int i = 0; i < f.n; i += lanes) {
+            Floats F0, F1, F2, FF;
+            std::memcpy(&F0, &f.c[0][i], sizeof F0);
+            std::memcpy(&F1, &f.c[1][i], sizeof F1);
+            std::memcpy(&F2, &f.c[2][i], sizeof F2);
+            std::memcpy(&FF, &f.cc[i], sizeof FF);
+            const Floats fb = F0 * B0 + F1 * B1 + F2 * B2;
+            const Floats ee = (FF - 2.0f * fb) + bb;
+            const Floats g = ee == 0.0f ? Floats{} + std::numeric_limits<float>::quiet_NaN() : bb - fb;
+            const Floats inverse = 1.0f / (ee == 0.0f ? Floats{} + 1.0f : ee);
+            std::memcpy(row + i, &g, sizeof g);
+            std::memcpy(row + t.acrossStride + i, &ee, sizeof ee);
+            std::memcpy(row + 2 * t.acrossStride + i, &inverse, sizeof inverse);
+        }
+    }
+}
+
+// Whether the AVX-512 candidates take fewer vectors with rows of b's
+// colours: 16 lanes a vector.
+bool acrossIsShorter(int nf, int nb) {
+    return nb * ((nf + 15) / 16) < nf * ((nb + 15) / 16);
+}
+
+}  // namespace
+
+void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
+    fillRows(f, b, t);
+    static const bool wide = avx512Scan();
+    if (!wide || !acrossIsShorter(f.n, b.n)) {
+        t.acrossStride = 0;
+        return;
+    }
+    fillAcross(f, b, t);
 }
 
 namespace {
@@ -390,10 +436,90 @@ __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt
     return found;
 }
 
+// candidatesAvx512 with rows of b's colours and lanes of f's, from the
+// table's transposed terms: every pair's operations are the same. The
+// pairs come out by b's colour first, so they are sorted into scan order.
+template <int chunks>
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) inline int candidatesAcross(
+    const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t, std::uint16_t* pairs) {
+    const int n = f.n;
+    __mmask16 valid[chunks];
+    const __m512 inf = _mm512_set1_ps(std::numeric_limits<float>::infinity()), zero = _mm512_setzero_ps();
+    const __m512 nan = _mm512_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    __m512 xfs[chunks], fxs[chunks];
+    for (int c = 0; c < chunks; ++c) {
+        const int k = n - 16 * c;
+        valid[c] = __mmask16(k >= 16 ? 0xFFFF : (1u << k) - 1);
+        xfs[c] = _mm512_maskz_loadu_ps(valid[c], &f.far[16 * c]);
+        fxs[c] = _mm512_maskz_loadu_ps(valid[c], &f.cx[16 * c]);
+    }
+    alignas(64) float lower[kMaxScan][16 * chunks];
+    __m512 upper = inf;
+    for (int j = 0; j < b.n; ++j) {
+        const __m512 dd = _mm512_set1_ps(b.far[j]), bx = _mm512_set1_ps(b.cx[j]);
+        const __m512 margin = _mm512_set1_ps(1e-6f * (b.far[j] + 1.0f));
+        const float *const gs = t.acrossG(j), *const ees = t.acrossEe(j), *const inverses = t.acrossInverse(j);
+        for (int c = 0; c < chunks; ++c) {
+            const __m512 g = _mm512_mask_loadu_ps(nan, valid[c], gs + 16 * c);
+            const __m512 ee = _mm512_maskz_loadu_ps(valid[c], ees + 16 * c);
+            const __m512 inverse = _mm512_maskz_loadu_ps(valid[c], inverses + 16 * c);
+            const __m512 ed = _mm512_add_ps(_mm512_sub_ps(fxs[c], bx), g);
+            const __m512 middle = _mm512_sub_ps(dd, _mm512_mul_ps(_mm512_mul_ps(ed, ed), inverse));
+            const __mmask16 below = _mm512_cmp_ps_mask(ed, zero, _CMP_LE_OQ);
+            const __mmask16 beyond = _mm512_cmp_ps_mask(ed, ee, _CMP_GE_OQ);
+            __m512 estimate = _mm512_mask_blend_ps(beyond, middle, xfs[c]);
+            estimate = _mm512_mask_blend_ps(below, estimate, dd);
+            _mm512_store_ps(&lower[j][16 * c], _mm512_sub_ps(estimate, margin));
+            upper = _mm512_min_ps(_mm512_add_ps(estimate, margin), upper);
+        }
+    }
+    const float least = _mm512_reduce_min_ps(upper);
+    if (!(least < std::numeric_limits<float>::infinity())) return 0;
+    const __m512 limit = _mm512_set1_ps(least * 1.00001f + 1e-3f);
+    int found = 0;
+    static_assert(kMaxScan == 32, "pairs are i * 32 + j");
+    if constexpr (chunks == 2) {
+        // Both vectors' lanes in one compress: a row's pairs wait on one
+        // count instead of two.
+        const __m512i lanes = _mm512_mullo_epi16(
+            _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,
+                             8, 7, 6, 5, 4, 3, 2, 1, 0),
+            _mm512_set1_epi16(kMaxScan));
+        for (int j = 0; j < b.n; ++j) {
+            const __mmask16 in0 = _mm512_mask_cmp_ps_mask(valid[0], _mm512_load_ps(&lower[j][0]), limit, _CMP_LE_OQ);
+            const __mmask16 in1 = _mm512_mask_cmp_ps_mask(valid[1], _mm512_load_ps(&lower[j][16]), limit, _CMP_LE_OQ);
+            const __mmask32 in = _mm512_kunpackw(in1, in0);
+            _mm512_storeu_si512(pairs + found,
+                                _mm512_maskz_compress_epi16(in, _mm512_add_epi16(lanes, _mm512_set1_epi16(short(j)))));
+            found += __builtin_popcount(in);
+        }
+    } else {
+    const __m256i lanes = _mm256_setr_epi16(0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 480);
+    for (int j = 0; j < b.n; ++j)
+        for (int c = 0; c < chunks; ++c) {
+            const __mmask16 in =
+                _mm512_mask_cmp_ps_mask(valid[c], _mm512_load_ps(&lower[j][16 * c]), limit, _CMP_LE_OQ);
+            const __m256i index = _mm256_add_epi16(lanes, _mm256_set1_epi16(short(16 * kMaxScan * c + j)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + found), _mm256_maskz_compress_epi16(in, index));
+            found += __builtin_popcount(in);
+        }
+    }
+    // Mostly one or two pairs.
+    for (int k = 1; k < found; ++k) {
+        const std::uint16_t p = pairs[k];
+        int m = k;
+        for (; m > 0 && pairs[m - 1] > p; --m) pairs[m] = pairs[m - 1];
+        pairs[m] = p;
+    }
+    return found;
+}
+
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2,bmi,popcnt"))) int
 closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                             std::uint16_t* pairs) {
     if (b.n == 0) return 0;
+    if (t.acrossStride != 0)
+        return f.n <= 16 ? candidatesAcross<1>(f, b, t, pairs) : candidatesAcross<2>(f, b, t, pairs);
     return b.n <= 16 ? candidatesAvx512<1>(f, b, t, pairs) : candidatesAvx512<2>(f, b, t, pairs);
 }
 

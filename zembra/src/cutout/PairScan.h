@@ -69,6 +69,14 @@ struct PairTable {
     const R* g(int i) const { return terms + 3 * i * stride; }
     const R* ee(int i) const { return terms + (3 * i + 1) * stride; }
     const R* inverse(int i) const { return terms + (3 * i + 2) * stride; }
+    // The same terms with rows of b's colours and lanes of f's, for the
+    // AVX-512 candidates when f is the wider side (fewer vectors); a
+    // stride of 0 where they are not kept.
+    int acrossStride = 0;
+    alignas(64) R across[3 * kMaxScan * kMaxScan];
+    const R* acrossG(int j) const { return across + 3 * j * acrossStride; }
+    const R* acrossEe(int j) const { return across + (3 * j + 1) * acrossStride; }
+    const R* acrossInverse(int j) const { return across + (3 * j + 2) * acrossStride; }
 };
 
 // The scan of member pairs: the first pair (a, b) in scan order whose
