@@ -134,6 +134,20 @@ inline __attribute__((always_inline)) void pixelBody(ScanSide<R>& s, const RealC
     }
 }
 
+// One vector of a table's terms for the pairs whose F·B is fb: B·B − F·B
+// (not a number where F = B: such a pair has no estimate), |F − B|² and
+// its reciprocal, `stride` apart. Either side may be the rows, so both
+// tables hold the same values.
+template <class R, class V, class FF, class BB>
+inline __attribute__((always_inline)) void storeTerms(R* at, int stride, const V& fb, const FF& ff, const BB& bb) {
+    const V ee = (ff - R(2) * fb) + bb;
+    const V g = ee == R(0) ? V{} + std::numeric_limits<R>::quiet_NaN() : bb - fb;
+    const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
+    std::memcpy(at, &g, sizeof g);
+    std::memcpy(at + stride, &ee, sizeof ee);
+    std::memcpy(at + 2 * stride, &inverse, sizeof inverse);
+}
+
 template <class R, class V>
 inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
     const int lanes = int(sizeof(V) / sizeof(R));
@@ -148,13 +162,7 @@ inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const 
             std::memcpy(&B2, &b.c[2][j], sizeof B2);
             std::memcpy(&bb, &b.cc[j], sizeof bb);
             const V fb = F0 * B0 + F1 * B1 + F2 * B2;
-            const V ee = (FF - R(2) * fb) + bb;
-            // Not a number where F = B: such a pair has no estimate.
-            const V g = ee == R(0) ? V{} + std::numeric_limits<R>::quiet_NaN() : bb - fb;
-            const V inverse = R(1) / (ee == R(0) ? V{} + R(1) : ee);
-            std::memcpy(row + j, &g, sizeof g);
-            std::memcpy(row + t.stride + j, &ee, sizeof ee);
-            std::memcpy(row + 2 * t.stride + j, &inverse, sizeof inverse);
+            storeTerms<R>(row + j, t.stride, fb, FF, bb);
         }
     }
 }
@@ -309,12 +317,7 @@ ZEMBRA_AVX2_CLONE void fillAcross(const ScanSide<float>& f, const ScanSide<float
             std::memcpy(&F2, &f.c[2][i], sizeof F2);
             std::memcpy(&FF, &f.cc[i], sizeof FF);
             const Floats fb = F0 * B0 + F1 * B1 + F2 * B2;
-            const Floats ee = (FF - 2.0f * fb) + bb;
-            const Floats g = ee == 0.0f ? Floats{} + std::numeric_limits<float>::quiet_NaN() : bb - fb;
-            const Floats inverse = 1.0f / (ee == 0.0f ? Floats{} + 1.0f : ee);
-            std::memcpy(row + i, &g, sizeof g);
-            std::memcpy(row + t.acrossStride + i, &ee, sizeof ee);
-            std::memcpy(row + 2 * t.acrossStride + i, &inverse, sizeof inverse);
+            storeTerms<float>(row + i, t.acrossStride, fb, FF, bb);
         }
     }
 }
