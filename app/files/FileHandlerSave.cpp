@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace {
 
 // The cut-out generation while no whole cut-out of the document exists.
@@ -293,6 +295,16 @@ bool FileHandler::loadProject(const QString& path)
         rememberImageDir(path);
     projectFileName_ = name;
     savedProjectMark_ = changeCounter();
+    // When the session waits for the previous one to end, what it submits
+    // on opening restores the saved document, so the mark moves past it.
+    // Nothing else can be submitted meanwhile: the engine thread is closed.
+    if (model_->sessionPending()) {
+        auto opened = std::make_shared<QMetaObject::Connection>();
+        *opened = connect(model_, &GmModel::sessionOpened, this, [this, opened] {
+            disconnect(*opened);
+            savedProjectMark_ = changeCounter();
+        });
+    }
     if (!path.isEmpty())
         addRecentProject(path);
     if (mainWindow_)

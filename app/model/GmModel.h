@@ -73,6 +73,9 @@ public:
     bool closeImage();
     // True when closing would lose nothing.
     bool isUnchanged() const;
+    // True while the session of a newly set image waits for the engine to
+    // finish the previous one; sessionOpened() follows.
+    bool sessionPending() const { return waiting_; }
     // Called by the begin-session command with the engine's defaults.
     void sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsPreservation preservation);
     // Ends the image session; the images, when given, are deleted after the
@@ -195,6 +198,9 @@ signals:
     void zeUndoStackChanged(uint32_t numUndos, uint32_t numRedos);
     void ownSmegStatusChanged(GmRegion* region);
     void sessionHasBegun();
+    // The commands that set up a new image session, its patches' included,
+    // are submitted.
+    void sessionOpened();
     void imageBlendRatioChanged(float ratio);
     void protectionChanged(GmRegion* region);
     void imageAnalysisHasBegun();

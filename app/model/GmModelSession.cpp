@@ -136,6 +136,7 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     submit(new ZeCmdBeginSession(this));
     for (ArrowTarget* target : arrowTargets())
         target->resetForSession();
+    emit sessionOpened();
     emit tellImageChanged(sourceImage_);
 }
 

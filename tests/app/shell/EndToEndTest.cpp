@@ -343,6 +343,41 @@ TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
         << "the cut-out tab shows the background through the edge's line";
 }
 
+// A project with a patch, opened over another document and left untouched:
+// the commands that set up its session restore what was saved, so closing
+// has nothing to ask.
+TEST_F(EndToEndTest, AnOpenedProjectWithAPatchClosesWithoutAsking)
+{
+    const QString photoPath = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(subjectPhoto().save(photoPath, "PNG"));
+    OvMainWindow* window = makeWindow();
+    ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
+    waitUntilIdle();
+    ASSERT_TRUE(toolOf<RegionRectTool>(window)->installSlot());
+    drag(window->imageView()->canvas(), {4, 40}, {20, 56});
+    waitUntilIdle();
+    ASSERT_EQ(GmModel::instance()->regions().size(), 1);
+    const QString project = path(QStringLiteral("patch.qovp"));
+    fileAnswers_.push_back(project);
+    window->fileHandler()->projectSaveAsSlot();
+    ASSERT_TRUE(QFileInfo::exists(project));
+
+    ASSERT_TRUE(window->fileHandler()->loadProject(project));
+    waitUntilIdle();
+    ASSERT_EQ(GmModel::instance()->regions().size(), 1);
+    EXPECT_TRUE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join(", ").toStdString();
+
+    // A stroke after opening is work to lose.
+    BrushingTool::setBrushSize(8);
+    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
+    stroke(window->imageView()->canvas(), 16);
+    waitUntilIdle();
+    answer_ = false;
+    EXPECT_FALSE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_EQ(questions_, QStringList{QStringLiteral("Unsaved changes")});
+}
+
 TEST_F(EndToEndTest, AFailedProjectLoadKeepsTheDocumentAndItsName)
 {
     const QString photoPath = path(QStringLiteral("photo.png"));
