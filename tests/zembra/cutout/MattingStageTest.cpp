@@ -157,8 +157,18 @@ uint64_t matteHash(int rows, int cols, int k, int threads) {
     return h;
 }
 
+namespace {
+
+struct FrugalMatting {
+    explicit FrugalMatting(int mode) { frugalMattingForTesting(mode); }
+    ~FrugalMatting() { frugalMattingForTesting(0); }
+};
+
+}  // namespace
+
 // The cut-outs of the scenes as the stage made them when it held whole
-// arrays of estimates and copied the background array for the keep edge.
+// arrays of estimates and copied the background array for the keep edge,
+// whether it builds its pyramids side by side or one after the other.
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
@@ -169,10 +179,14 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         {8, 2, 4, 11200418207583503049ull}, {8, 4, 4, 11511667319377109165ull}, {16, 2, 4, 7683117830722268309ull},
         {15, 4, 1, 6097600665469736329ull},
     };
-    for (const Case& c : cases) {
-        const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads)
-                           : c.depth == 16 ? matteHash<Depth16>(200, 136, c.k, c.threads)
-                                           : matteHash<Depth15>(200, 136, c.k, c.threads);
-        EXPECT_EQ(h, c.hash) << "depth " << c.depth << " factor " << c.k << " threads " << c.threads;
+    for (int frugal : {-1, 1}) {
+        const FrugalMatting mode(frugal);
+        for (const Case& c : cases) {
+            const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads)
+                               : c.depth == 16 ? matteHash<Depth16>(200, 136, c.k, c.threads)
+                                               : matteHash<Depth15>(200, 136, c.k, c.threads);
+            EXPECT_EQ(h, c.hash) << "depth " << c.depth << " factor " << c.k << " threads " << c.threads << " frugal "
+                                 << frugal;
+        }
     }
 }

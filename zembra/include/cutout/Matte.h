@@ -35,6 +35,11 @@ int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<u
 // estimate cannot fail otherwise short of a fault. Process-wide.
 void failEstimatesForTesting(bool fail);
 
+// For the engine's own tests: 1 mattes every region as a large one (the
+// pyramids one after the other, freed pages returned), -1 none, 0 by size
+// as the program does. Process-wide.
+void frugalMattingForTesting(int mode);
+
 }  // namespace matting
 }  // namespace ostrel
 

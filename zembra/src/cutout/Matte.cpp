@@ -1,6 +1,7 @@
 #include "cutout/Matte.h"
 
 #include "MatteStage.h"
+#include "utility/FreedPages.h"
 
 namespace ostrel {
 namespace matting {
@@ -9,7 +10,16 @@ template <class D>
 int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
                  const MaskRegion& patch, int threads, utility::ProgressRange range) {
-    return MatteStage<D>(input, status, output, box, k, patch, threads).run(range);
+    int result;
+    bool frugal;
+    {
+        MatteStage<D> stage(input, status, output, box, k, patch, threads);
+        result = stage.run(range);
+        frugal = stage.frugal();
+    }
+    // The matting's pages go back before the passes after it allocate theirs.
+    if (frugal) utility::returnFreedPages();
+    return result;
 }
 
 template int computeMatte<Depth8>(const blitz::Array<Depth8::Pixel, 2>&, blitz::Array<unsigned char, 2>&,

@@ -33,6 +33,12 @@ using utility::truncateTo;
 namespace {
 
 std::atomic<bool> g_failEstimates{false};
+// From this many output pixels a region is matted for the least peak
+// memory: its pyramids one after the other, the freed pages returned
+// between the stages. Below it the pages are few, and taking them back
+// costs more time than they are worth.
+constexpr int64_t kFrugalArea = int64_t(1) << 22;
+std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -573,6 +579,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
         if (lower[a] > upper[a]) std::swap(lower[a], upper[a]);
     b_ = PixelBox(lower, upper);
     const bool any = b_.intersect(PixelBox::domainOf(w_));
+    frugal_ = b_.area() >= g_frugalArea.load();
     if (any) {
         rows_ = brackets(b_.lower[0], b_.upper[0], 0);
         cols_ = brackets(b_.lower[1], b_.upper[1], 1);
@@ -597,19 +604,29 @@ int MatteStage<Depth>::run(ProgressRange range) {
         // Only the chains of the wanted pixels are read.
         const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
         std::shared_ptr<const PalettePyramid<Types>> fg, bg;
-        auto build = [&](bool keepSide, ProgressRange sub) {
+        auto build = [&](bool keepSide, int threads, ProgressRange sub) {
             auto p = std::make_shared<const PalettePyramid<Types>>(
-                buildPalettePyramid<Types>(a_, keepSide ? keep : drop, keepSide ? tF : tB, threads_, sub, read));
+                buildPalettePyramid<Types>(a_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
             // The building's scratch, and the lower levels' cells left out,
             // go back before the next pyramid is built.
-            utility::returnFreedPages();
+            if (frugal_) utility::returnFreedPages();
             (keepSide ? fg : bg) = std::move(p);
         };
-        // The side with more samples first: its build's scratch, the larger,
-        // then does not come on top of the other side's pyramid.
-        const bool keepFirst = moreKeepSamples();
-        build(keepFirst, range.subRange(0.1f));
-        build(!keepFirst, range.subRange(0.2f));
+        if (frugal_ || threads_ < 2) {
+            // The side with more samples first: its build's scratch, the
+            // larger, then does not come on top of the other side's pyramid.
+            const bool keepFirst = moreKeepSamples();
+            build(keepFirst, threads_, range.subRange(0.1f));
+            build(!keepFirst, threads_, range.subRange(0.2f));
+        } else {
+            // Side by side, on half the threads each: a build's upper levels
+            // and the starts of its pools leave threads idle that the other
+            // takes. The keep side reports for both.
+            const int half = threads_ / 2;
+            utility::BackgroundTask dropSide([&] { build(false, threads_ - half, ProgressRange()); });
+            build(true, half, range.subRange(0.2f));
+            dropSide.rethrow();
+        }
         if (!any) return 0;
         if (noSamples(*fg) || noSamples(*bg)) {
             leaveToLaterPasses();
@@ -639,6 +656,10 @@ int MatteStage<Depth>::run(ProgressRange range) {
 }
 
 void failEstimatesForTesting(bool fail) { g_failEstimates.store(fail); }
+
+void frugalMattingForTesting(int mode) {
+    g_frugalArea.store(mode > 0 ? 0 : mode < 0 ? INT64_MAX : kFrugalArea);
+}
 
 template class MatteStage<Depth8>;
 template class MatteStage<Depth16>;

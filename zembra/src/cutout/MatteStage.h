@@ -39,6 +39,9 @@ public:
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
     int run(utility::ProgressRange range);
+    // After run: whether the region was matted for the least peak memory,
+    // so the caller returns the freed pages once the stage is gone.
+    bool frugal() const { return frugal_; }
 
 private:
     struct Bracket {
@@ -99,6 +102,7 @@ private:
     Float2 k_;
     const MaskRegion& patch_;
     int threads_;
+    bool frugal_ = false;
     utility::PixelBox b_;
     std::vector<Bracket> rows_, cols_;
     // The estimates of the wanted pixels only, in scan order; any other

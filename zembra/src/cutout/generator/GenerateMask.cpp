@@ -7,7 +7,6 @@
 #include "cutout/MaskGrowStage.h"
 #include "cutout/Matte.h"
 #include "utility/Convert.h"
-#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
@@ -338,9 +337,6 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             if (kind == PassKind::Matting) {
                 acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.workerThreads(),
                                        range.subRange(0.5f * float(i + 1) / n));
-                // The matting's pages go back before the passes after it
-                // allocate theirs.
-                ostrel::utility::returnFreedPages();
             } else {
                 acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
             }
