@@ -11,6 +11,25 @@ namespace matting {
 using utility::PixelBox;
 using utility::ProgressRange;
 
+SelectorMap::SelectorMap(const SampleSelector& selector, const PixelBox& d)
+    : domain(d), zero_(selector.status->dataZero()), bit_(selector.statusBit) {
+    const blitz::Array<unsigned char, 2>& s = *selector.status;
+    if (d.isEmpty()) return;
+    rows_.resize(std::size_t(d.rows()));
+    columns_.resize(std::size_t(d.cols()));
+    // As selects maps them, one row and one column at a time.
+    for (int i = d.lower[0]; i <= d.upper[0]; ++i) {
+        const int r = utility::truncateTo<int>(float(i) * selector.rowFactor);
+        rows_[std::size_t(i - d.lower[0])] =
+            r < s.lbound(0) || r > s.ubound(0) ? outside : std::ptrdiff_t(r) * s.stride(0);
+    }
+    for (int j = d.lower[1]; j <= d.upper[1]; ++j) {
+        const int c = utility::truncateTo<int>(float(j) * selector.columnFactor);
+        columns_[std::size_t(j - d.lower[1])] =
+            c < s.lbound(1) || c > s.ubound(1) ? outside : std::ptrdiff_t(c) * s.stride(1);
+    }
+}
+
 namespace {
 
 PixelBox halvedBox(const PixelBox& b) {
@@ -121,40 +140,108 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
 // row-major order as a scan of the whole level would.
 namespace {
 
-// The sampled colours of level 0's cell (ci, cj), in scan order: the one
-// cluster's members of that cell.
+// The sampled colours of level 0's cell (ci, cj), in scan order, written
+// to out[0 .. 3]; returns how many.
 template <class Types>
-void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selector, int ci, int cj,
-                 ColourPalette<Types>& palette) {
-    const PixelBox domain = PixelBox::domainOf(image);
-    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+int baseMembers(const PyramidImage<Types>& image, const SelectorMap& selector, int ci, int cj,
+                typename ColourCluster<Types>::Colour* out) {
+    const PixelBox& domain = selector.domain;
+    int n = 0;
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
+        const SelectorMap::Row row = selector.row(i);
+        if (!row) continue;
         for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
-            if (!selector.selects(i, j)) continue;
-            if (palette.empty()) {
-                // Room for the pixels of a level-1 cell, the most one gathers.
-                palette.resize(1);
-                palette[0].members.reserve(16);
-            }
+            if (!row.selects(j)) continue;
             const utility::Colour<typename Types::Component>& p = image(i, j);
-            palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+            out[n++] = typename ColourCluster<Types>::Colour(p[0], p[1], p[2]);
         }
+    }
+    return n;
 }
 
-// keep(ci, cj): whether the cell is built; the others stay empty.
+// How many pixels of level 0's cell (ci, cj) are sampled.
+inline int baseCount(const SelectorMap& selector, int ci, int cj) {
+    const PixelBox& domain = selector.domain;
+    int n = 0;
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
+        const SelectorMap::Row row = selector.row(i);
+        if (!row) continue;
+        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j)
+            n += int(row.selects(j));
+    }
+    return n;
+}
+
+// keep(ci, cj): whether the cell is built; the others stay empty. Each
+// cell is one cluster, so the cells' samples are counted first and every
+// row of cells is written in place.
 template <class Types, class Keep>
 PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
                               const Keep& keep) {
-    const PixelBox domain = PixelBox::domainOf(image);
-    return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), threads,
-                             [&](int ci, int cj, ColourPalette<Types>& palette) {
-        if (!keep(ci, cj)) return;
-        baseMembers<Types>(image, selector, ci, cj, palette);
+    PaletteLevel<Types> level;
+    const PixelBox image_domain = PixelBox::domainOf(image);
+    const PixelBox domain = image_domain.isEmpty() ? PixelBox::empty() : halvedBox(image_domain);
+    level.domain = domain;
+    if (domain.isEmpty()) {
+        level.cellStart.assign(1, 0);
+        return level;
+    }
+    const SelectorMap map(selector, image_domain);
+    const std::size_t rows = std::size_t(domain.rows()), cols = std::size_t(domain.cols());
+    // Per row of cells: its clusters and members, then where they begin.
+    std::vector<std::uint32_t> clusterAt(rows + 1, 0), memberAt(rows + 1, 0);
+    const int bandRows = 4;
+    overRows(domain, threads, [&](int, int r0, int r1) {
+        for (int ci = r0; ci <= r1; ++ci) {
+            std::uint32_t clusters = 0, members = 0;
+            for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
+                if (!keep(ci, cj)) continue;
+                const int n = baseCount(map, ci, cj);
+                clusters += std::uint32_t(n > 0);
+                members += std::uint32_t(n);
+            }
+            clusterAt[std::size_t(ci - domain.lower[0]) + 1] = clusters;
+            memberAt[std::size_t(ci - domain.lower[0]) + 1] = members;
+        }
+    }, bandRows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        clusterAt[r + 1] += clusterAt[r];
+        memberAt[r + 1] += memberAt[r];
+    }
+    level.cellStart.resize(rows * cols + 1);
+    level.cellStart.back() = clusterAt.back();
+    level.clusters.resize(clusterAt.back());
+    level.members.resize(memberAt.back());
+    level.affinities.resize(memberAt.back());
+    overRows(domain, threads, [&](int, int r0, int r1) {
         // Level 0 is never clustered: its one cluster needs the sums and
         // moments of the queries, not the principal axis of a split.
-        if (palette.empty()) return;
-        palette[0].computeMoments();
-        palette[0].freeze();
-    });
+        ColourCluster<Types> cell;
+        cell.members.reserve(4);
+        typename ColourCluster<Types>::Colour gathered[4];
+        for (int ci = r0; ci <= r1; ++ci) {
+            const std::size_t r = std::size_t(ci - domain.lower[0]);
+            std::uint32_t cluster = clusterAt[r], member = memberAt[r];
+            std::size_t k = r * cols;
+            for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj, ++k) {
+                level.cellStart[k] = cluster;
+                if (!keep(ci, cj)) continue;
+                const int got = baseMembers<Types>(image, map, ci, cj, gathered);
+                if (got == 0) continue;
+                cell.members.assign(gathered, gathered + got);
+                cell.computeMoments();
+                cell.freeze();
+                const std::uint32_t n = std::uint32_t(cell.size());
+                level.clusters[cluster++] = typename PaletteLevel<Types>::Cluster{cell.representative(), member, n};
+                for (std::uint32_t a = 0; a < n; ++a) {
+                    level.members[member + a] = cell.members[a];
+                    level.affinities[member + a] = cell.memberAffinity(a);
+                }
+                member += n;
+            }
+        }
+    }, bandRows);
+    return level;
 }
 
 // The clustering of a coarser cell's gathered members.
@@ -212,10 +299,17 @@ template <class Types>
 PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
                                       const PixelBox& base, double t, int threads) {
     const PixelBox d = base;
+    const SelectorMap map(selector, PixelBox::domainOf(image));
     return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        typename ColourCluster<Types>::Colour gathered[16];
+        int n = 0;
         for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
             for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
-                baseMembers<Types>(image, selector, i, j, palette);
+                n += baseMembers<Types>(image, map, i, j, gathered + n);
+        if (n > 0) {
+            palette.resize(1);
+            palette[0].members.assign(gathered, gathered + n);
+        }
         clusterCell<Types>(palette, t);
     });
 }
