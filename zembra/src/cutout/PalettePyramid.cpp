@@ -112,7 +112,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     level.clusters.resize(clusterAt.back());
     level.members.resize(memberAt.back());
     level.affinities.resize(memberAt.back());
-    overRows(domain, threads, [&](int, int r0, int r1) {
+    auto copyRows = [&](int, int r0, int r1) {
         for (int ci = r0; ci <= r1; ++ci) {
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             RowChunk<Types>& row = rows[r];
@@ -130,7 +130,12 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
             std::copy(row.affinities.begin(), row.affinities.end(), level.affinities.begin() + memberAt[r]);
             row = RowChunk<Types>();
         }
-    }, bandRows);
+    };
+    // A level of a few megabytes is copied sooner here than a pool starts.
+    if (memberAt.back() < (1u << 18))
+        copyRows(0, domain.lower[0], domain.upper[0]);
+    else
+        overRows(domain, threads, copyRows, bandRows);
     return level;
 }
 
@@ -335,12 +340,12 @@ struct CellsRead {
 
 // The cells of `domain` whose block (the places p of `from` with p / 2 the
 // cell) holds a place where isSet is true; the cell rows in bands, each
-// band writing its own rows.
+// band writing its own rows, or all of them here when `light`.
 template <class IsSet>
-CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
+CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, bool light, const IsSet& isSet) {
     // Each band clears its own rows: the pages are first touched in parallel.
     CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
-    overRows(domain, threads, [&](int, int i0, int i1) {
+    auto band = [&](int, int i0, int i1) {
         const std::size_t cols = std::size_t(domain.cols());
         std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
                   out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
@@ -351,19 +356,25 @@ CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int thre
                 for (int c = from.lower[1]; c <= from.upper[1]; ++c)
                     if (isSet(r, c)) out.set(i, c / 2);
             }
-    });
+    };
+    if (light && !domain.isEmpty())
+        band(0, domain.lower[0], domain.upper[0]);
+    else
+        overRows(domain, threads, band);
     return out;
 }
 
 // Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
 // estimate finds it as (r / 2, c / 2), as here.
 CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels, int threads) {
-    return halvedCellsRead(domain, PixelBox::domainOf(pixels), threads,
+    return halvedCellsRead(domain, PixelBox::domainOf(pixels), threads, false,
                            [&](int r, int c) { return pixels(r, c) != 0; });
 }
 
+// A byte read per cell below: up to a million of those take less time than
+// starting a pool.
 CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below, int threads) {
-    return halvedCellsRead(domain, below.domain, threads, [&](int i, int j) { return below.at(i, j); });
+    return halvedCellsRead(domain, below.domain, threads, below.domain.area() < (1 << 20), [&](int i, int j) { return below.at(i, j); });
 }
 
 // Empties the cells that no read pixel reaches, moving the clusters and
