@@ -179,10 +179,12 @@ inline int baseCount(const SelectorMap& selector, int ci, int cj) {
 
 // keep(ci, cj): whether the cell is built; the others stay empty. Each
 // cell is one cluster, so the cells' samples are counted first and every
-// row of cells is written in place.
-template <class Types, class Keep>
+// row of cells is written in place. prepare(first, last) runs for each band
+// of cell rows before its cells are counted, on the band's thread; keep
+// reads only the rows prepared.
+template <class Types, class Keep, class Prepare>
 PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
-                              const Keep& keep) {
+                              const Keep& keep, const Prepare& prepare) {
     PaletteLevel<Types> level;
     const PixelBox image_domain = PixelBox::domainOf(image);
     const PixelBox domain = image_domain.isEmpty() ? PixelBox::empty() : halvedBox(image_domain);
@@ -197,6 +199,7 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
     std::vector<std::uint32_t> clusterAt(rows + 1, 0), memberAt(rows + 1, 0);
     const int bandRows = 4;
     overRows(domain, threads, [&](int, int r0, int r1) {
+        prepare(r0, r1);
         for (int ci = r0; ci <= r1; ++ci) {
             std::uint32_t clusters = 0, members = 0;
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
@@ -262,7 +265,7 @@ void clusterCell(ColourPalette<Types>& palette, double t) {
 
 template <class Types>
 PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
-    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; });
+    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; }, [](int, int) {});
 }
 
 template <class Types>
@@ -338,25 +341,30 @@ struct CellsRead {
     }
 };
 
-// The cells of `domain` whose block (the places p of `from` with p / 2 the
-// cell) holds a place where isSet is true; the cell rows in bands, each
-// band writing its own rows, or all of them here when `light`.
+// Marks the cell rows i0 .. i1 of `out` whose block (the places p of `from`
+// with p / 2 the cell) holds a place where isSet is true; clears them first.
+template <class IsSet>
+void markCellsRead(CellsRead& out, const PixelBox& from, const IsSet& isSet, int i0, int i1) {
+    const PixelBox& domain = out.domain;
+    const std::size_t cols = std::size_t(domain.cols());
+    std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
+              out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
+    for (int i = i0; i <= i1; ++i)
+        // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
+        for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
+            if (r / 2 != i) continue;
+            for (int c = from.lower[1]; c <= from.upper[1]; ++c)
+                if (isSet(r, c)) out.set(i, c / 2);
+        }
+}
+
+// The cells of `domain` read as markCellsRead finds them: the cell rows in
+// bands, each band writing its own rows, or all of them here when `light`.
 template <class IsSet>
 CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, bool light, const IsSet& isSet) {
     // Each band clears its own rows: the pages are first touched in parallel.
     CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
-    auto band = [&](int, int i0, int i1) {
-        const std::size_t cols = std::size_t(domain.cols());
-        std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
-                  out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
-        for (int i = i0; i <= i1; ++i)
-            // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
-            for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
-                if (r / 2 != i) continue;
-                for (int c = from.lower[1]; c <= from.upper[1]; ++c)
-                    if (isSet(r, c)) out.set(i, c / 2);
-            }
-    };
+    auto band = [&](int, int i0, int i1) { markCellsRead(out, from, isSet, i0, i1); };
     if (light && !domain.isEmpty())
         band(0, domain.lower[0], domain.upper[0]);
     else
@@ -364,12 +372,6 @@ CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int thre
     return out;
 }
 
-// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
-// estimate finds it as (r / 2, c / 2), as here.
-CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels, int threads) {
-    return halvedCellsRead(domain, PixelBox::domainOf(pixels), threads, false,
-                           [&](int r, int c) { return pixels(r, c) != 0; });
-}
 
 // A byte read per cell below: up to a million of those take less time than
 // starting a pool.
@@ -421,8 +423,17 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
     CellsRead cells;
     if (read) {
         const PixelBox domain = PixelBox::domainOf(image);
-        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read, threads);
-        pyramid.push_back(baseLevel<Types>(image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); }));
+        // Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1),
+        // and the estimate finds it as (r / 2, c / 2), as markCellsRead
+        // does. Each band of the count marks its rows first.
+        cells.domain = domain.isEmpty() ? PixelBox::empty() : halvedBox(domain);
+        cells.read = utility::UninitVector<unsigned char>(std::size_t(cells.domain.area()));
+        const PixelBox pixels = PixelBox::domainOf(*read);
+        pyramid.push_back(baseLevel<Types>(
+            image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); },
+            [&](int i0, int i1) {
+                markCellsRead(cells, pixels, [&](int r, int c) { return (*read)(r, c) != 0; }, i0, i1);
+            }));
     } else {
         pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
     }
