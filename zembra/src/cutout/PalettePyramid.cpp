@@ -271,7 +271,10 @@ PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const Sampl
 template <class Types>
 PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads) {
     const PixelBox d = level.domain;
-    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+    // Clustering a few tens of thousands of members takes a few
+    // milliseconds; more threads would take longer to start than they save.
+    const int workers = level.members.size() < (1u << 16) ? std::min(threads, 4) : threads;
+    return buildLevel<Types>(halvedBox(d), workers, [&](int pi, int pj, ColourPalette<Types>& palette) {
         // The four cells' member ranges, counted first to gather them in one
         // allocation.
         std::uint32_t from[4], to[4];
