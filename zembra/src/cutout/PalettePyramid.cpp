@@ -186,14 +186,14 @@ template <class Types, class Keep, class Prepare>
 PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
                               const Keep& keep, const Prepare& prepare) {
     PaletteLevel<Types> level;
-    const PixelBox image_domain = PixelBox::domainOf(image);
-    const PixelBox domain = image_domain.isEmpty() ? PixelBox::empty() : halvedBox(image_domain);
+    const PixelBox imageDomain = PixelBox::domainOf(image);
+    const PixelBox domain = imageDomain.isEmpty() ? PixelBox::empty() : halvedBox(imageDomain);
     level.domain = domain;
     if (domain.isEmpty()) {
         level.cellStart.assign(1, 0);
         return level;
     }
-    const SelectorMap map(selector, image_domain);
+    const SelectorMap map(selector, imageDomain);
     const std::size_t rows = std::size_t(domain.rows()), cols = std::size_t(domain.cols());
     // Per row of cells: its clusters and members, then where they begin.
     std::vector<std::uint32_t> clusterAt(rows + 1, 0), memberAt(rows + 1, 0);
