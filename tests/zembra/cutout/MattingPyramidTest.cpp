@@ -76,6 +76,44 @@ TEST(MattingPyramid, SelectorSamplesOnlyMarkedPixelsOfItsStatus) {
         for (int j = 0; j < 8; ++j) EXPECT_EQ(half.selects(i, j), i / 2 == 1 && j / 2 == 2) << i << "," << j;
 }
 
+// The per-row and per-column lookups select the very pixels selects does,
+// for scales that truncate unevenly, image pixels beyond the status on
+// either side, and boxes and statuses that do not start at 0.
+TEST(MattingPyramid, SelectorMapSelectsAsTheSelector) {
+    struct Row {
+        int statusRow0, statusCol0, statusRows, statusCols;
+        float rowFactor, columnFactor;
+        int row0, col0, rows, cols;  // image pixels
+        int bit;
+    };
+    std::mt19937 random(7);
+    for (const Row& r : {Row{0, 0, 9, 7, 1.0f, 1.0f, 0, 0, 9, 7, 2}, Row{0, 0, 5, 4, 0.5f, 0.5f, 0, 0, 10, 8, 4},
+                         Row{0, 0, 6, 5, 1.0f / 3.0f, 0.37f, 0, 0, 19, 14, 2},
+                         Row{0, 0, 12, 9, 2.0f, 1.5f, 0, 0, 8, 7, 2},  // beyond the status at the end
+                         Row{3, 5, 6, 6, 1.0f, 1.0f, 0, 2, 12, 13, 4},  // and before its start
+                         Row{0, 0, 7, 7, 1.0f / 1.5f, 1.0f / 0.7f, -4, -3, 15, 9, 2},  // negative pixels
+                         Row{-2, 1, 8, 5, 0.9999f, 1.0001f, -3, 0, 11, 8, 2}}) {
+        blitz::Array<unsigned char, 2> status(blitz::Range(r.statusRow0, r.statusRow0 + r.statusRows - 1),
+                                              blitz::Range(r.statusCol0, r.statusCol0 + r.statusCols - 1));
+        const unsigned char values[] = {0, 2, 4, 128, 128 | 2, 128 | 4, 128 | 6, 255};
+        for (int i = status.lbound(0); i <= status.ubound(0); ++i)
+            for (int j = status.lbound(1); j <= status.ubound(1); ++j) status(i, j) = values[random() % 8];
+        const SampleSelector selector{&status, r.rowFactor, r.columnFactor, r.bit};
+        const ostrel::utility::PixelBox box(r.row0, r.col0, r.row0 + r.rows - 1, r.col0 + r.cols - 1);
+        const SelectorMap map(selector, box);
+        int selected = 0;
+        for (int i = box.lower[0]; i <= box.upper[0]; ++i) {
+            const SelectorMap::Row row = map.row(i);
+            for (int j = box.lower[1]; j <= box.upper[1]; ++j) {
+                const bool expected = selector.selects(i, j);
+                EXPECT_EQ(row && row.selects(j), expected) << r.rowFactor << " " << i << "," << j;
+                selected += expected;
+            }
+        }
+        EXPECT_GT(selected, 0) << r.rowFactor;
+    }
+}
+
 TEST(MattingPyramid, FindPaletteClimbsToTheNearestNonEmptyAncestor) {
     Fixture f(8, 8);
     f.status(6, 7) = 128 | 2;

@@ -40,6 +40,14 @@ public:
     typedef typename Types::Component Component;
     typedef utility::Vec<Component, 3> Colour;
 
+    // The colour type's copy is not noexcept, which would make a palette
+    // copy every cluster's members when it grows; moving cannot throw.
+    ColourCluster() = default;
+    ColourCluster(const ColourCluster&) = default;
+    ColourCluster(ColourCluster&&) noexcept = default;
+    ColourCluster& operator=(const ColourCluster&) = default;
+    ColourCluster& operator=(ColourCluster&&) noexcept = default;
+
     double moments[6] = {0, 0, 0, 0, 0, 0};  // c0c0, c1c1, c2c2, c0c1, c1c2, c2c0
     double sums[3] = {0, 0, 0};
     std::vector<Colour> members;

@@ -15,6 +15,7 @@
 
 #include <blitz/array.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,49 @@ struct SampleSelector {
         const int v = s(r, c);
         return (v & ZE_MASK_PENDING) != 0 && (v & statusBit) != 0;
     }
+};
+
+// SampleSelector::selects with the status row of each image row and the
+// status column of each image column of `domain` found once.
+class SelectorMap {
+public:
+    // One image row: selects(j) is selector.selects(i, j).
+    class Row {
+    public:
+        explicit operator bool() const { return status_ != nullptr; }
+        bool selects(int j) const {
+            const std::ptrdiff_t c = columns_[j];
+            if (c == outside) return false;
+            const int v = status_[c];
+            return (v & ZE_MASK_PENDING) != 0 && (v & bit_) != 0;
+        }
+
+    private:
+        friend class SelectorMap;
+        const unsigned char* status_ = nullptr;  // the status row, at column 0
+        const std::ptrdiff_t* columns_ = nullptr;  // by image column
+        int bit_ = 0;
+    };
+
+    SelectorMap(const SampleSelector& selector, const utility::PixelBox& domain);
+    // Valid for the rows of `domain`; false when its status row is outside.
+    Row row(int i) const {
+        Row r;
+        const std::ptrdiff_t at = rows_[std::size_t(i - domain.lower[0])];
+        if (at == outside) return r;
+        r.status_ = zero_ + at;
+        r.columns_ = columns_.data() - domain.lower[1];
+        r.bit_ = bit_;
+        return r;
+    }
+
+    utility::PixelBox domain;
+
+private:
+    static constexpr std::ptrdiff_t outside = PTRDIFF_MIN;
+    const unsigned char* zero_;  // the status at (0, 0)
+    std::vector<std::ptrdiff_t> rows_, columns_;  // element offsets from zero_
+    int bit_;
 };
 
 template <class Types>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 namespace ostrel {
 namespace matting {
@@ -373,6 +374,10 @@ std::vector<typename ColourCluster<Types>::Colour> gatherMembers(const ColourPal
     for (const ColourCluster<Types>& c : palette) all.insert(all.end(), c.members.begin(), c.members.end());
     return all;
 }
+
+// A palette that grows moves its clusters only if moving cannot throw.
+static_assert(std::is_nothrow_move_constructible<ColourCluster<cbbTypes8>>::value, "clusters move without copying");
+static_assert(std::is_nothrow_move_constructible<ColourCluster<cbbTypes16>>::value, "clusters move without copying");
 
 template class ColourCluster<cbbTypes8>;
 template int largestEigenCluster<cbbTypes8>(const ColourPalette<cbbTypes8>&);

@@ -11,6 +11,25 @@ namespace matting {
 using utility::PixelBox;
 using utility::ProgressRange;
 
+SelectorMap::SelectorMap(const SampleSelector& selector, const PixelBox& d)
+    : domain(d), zero_(selector.status->dataZero()), bit_(selector.statusBit) {
+    const blitz::Array<unsigned char, 2>& s = *selector.status;
+    if (d.isEmpty()) return;
+    rows_.resize(std::size_t(d.rows()));
+    columns_.resize(std::size_t(d.cols()));
+    // As selects maps them, one row and one column at a time.
+    for (int i = d.lower[0]; i <= d.upper[0]; ++i) {
+        const int r = utility::truncateTo<int>(float(i) * selector.rowFactor);
+        rows_[std::size_t(i - d.lower[0])] =
+            r < s.lbound(0) || r > s.ubound(0) ? outside : std::ptrdiff_t(r) * s.stride(0);
+    }
+    for (int j = d.lower[1]; j <= d.upper[1]; ++j) {
+        const int c = utility::truncateTo<int>(float(j) * selector.columnFactor);
+        columns_[std::size_t(j - d.lower[1])] =
+            c < s.lbound(1) || c > s.ubound(1) ? outside : std::ptrdiff_t(c) * s.stride(1);
+    }
+}
+
 namespace {
 
 PixelBox halvedBox(const PixelBox& b) {
@@ -93,7 +112,7 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
     level.clusters.resize(clusterAt.back());
     level.members.resize(memberAt.back());
     level.affinities.resize(memberAt.back());
-    overRows(domain, threads, [&](int, int r0, int r1) {
+    auto copyRows = [&](int, int r0, int r1) {
         for (int ci = r0; ci <= r1; ++ci) {
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             RowChunk<Types>& row = rows[r];
@@ -111,7 +130,12 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
             std::copy(row.affinities.begin(), row.affinities.end(), level.affinities.begin() + memberAt[r]);
             row = RowChunk<Types>();
         }
-    }, bandRows);
+    };
+    // A level of a few megabytes is copied sooner here than a pool starts.
+    if (memberAt.back() < (1u << 18))
+        copyRows(0, domain.lower[0], domain.upper[0]);
+    else
+        overRows(domain, threads, copyRows, bandRows);
     return level;
 }
 
@@ -121,40 +145,111 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
 // row-major order as a scan of the whole level would.
 namespace {
 
-// The sampled colours of level 0's cell (ci, cj), in scan order: the one
-// cluster's members of that cell.
+// The sampled colours of level 0's cell (ci, cj), in scan order, written
+// to out[0 .. 3]; returns how many.
 template <class Types>
-void baseMembers(const PyramidImage<Types>& image, const SampleSelector& selector, int ci, int cj,
-                 ColourPalette<Types>& palette) {
-    const PixelBox domain = PixelBox::domainOf(image);
-    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i)
+int baseMembers(const PyramidImage<Types>& image, const SelectorMap& selector, int ci, int cj,
+                typename ColourCluster<Types>::Colour* out) {
+    const PixelBox& domain = selector.domain;
+    int n = 0;
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
+        const SelectorMap::Row row = selector.row(i);
+        if (!row) continue;
         for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
-            if (!selector.selects(i, j)) continue;
-            if (palette.empty()) {
-                // Room for the pixels of a level-1 cell, the most one gathers.
-                palette.resize(1);
-                palette[0].members.reserve(16);
-            }
+            if (!row.selects(j)) continue;
             const utility::Colour<typename Types::Component>& p = image(i, j);
-            palette[0].members.push_back(typename ColourCluster<Types>::Colour(p[0], p[1], p[2]));
+            out[n++] = typename ColourCluster<Types>::Colour(p[0], p[1], p[2]);
         }
+    }
+    return n;
 }
 
-// keep(ci, cj): whether the cell is built; the others stay empty.
-template <class Types, class Keep>
+// How many pixels of level 0's cell (ci, cj) are sampled.
+inline int baseCount(const SelectorMap& selector, int ci, int cj) {
+    const PixelBox& domain = selector.domain;
+    int n = 0;
+    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
+        const SelectorMap::Row row = selector.row(i);
+        if (!row) continue;
+        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j)
+            n += int(row.selects(j));
+    }
+    return n;
+}
+
+// keep(ci, cj): whether the cell is built; the others stay empty. Each
+// cell is one cluster, so the cells' samples are counted first and every
+// row of cells is written in place. prepare(first, last) runs for each band
+// of cell rows before its cells are counted, on the band's thread; keep
+// reads only the rows prepared.
+template <class Types, class Keep, class Prepare>
 PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads,
-                              const Keep& keep) {
-    const PixelBox domain = PixelBox::domainOf(image);
-    return buildLevel<Types>(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), threads,
-                             [&](int ci, int cj, ColourPalette<Types>& palette) {
-        if (!keep(ci, cj)) return;
-        baseMembers<Types>(image, selector, ci, cj, palette);
+                              const Keep& keep, const Prepare& prepare) {
+    PaletteLevel<Types> level;
+    const PixelBox imageDomain = PixelBox::domainOf(image);
+    const PixelBox domain = imageDomain.isEmpty() ? PixelBox::empty() : halvedBox(imageDomain);
+    level.domain = domain;
+    if (domain.isEmpty()) {
+        level.cellStart.assign(1, 0);
+        return level;
+    }
+    const SelectorMap map(selector, imageDomain);
+    const std::size_t rows = std::size_t(domain.rows()), cols = std::size_t(domain.cols());
+    // Per row of cells: its clusters and members, then where they begin.
+    std::vector<std::uint32_t> clusterAt(rows + 1, 0), memberAt(rows + 1, 0);
+    const int bandRows = 4;
+    overRows(domain, threads, [&](int, int r0, int r1) {
+        prepare(r0, r1);
+        for (int ci = r0; ci <= r1; ++ci) {
+            std::uint32_t clusters = 0, members = 0;
+            for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
+                if (!keep(ci, cj)) continue;
+                const int n = baseCount(map, ci, cj);
+                clusters += std::uint32_t(n > 0);
+                members += std::uint32_t(n);
+            }
+            clusterAt[std::size_t(ci - domain.lower[0]) + 1] = clusters;
+            memberAt[std::size_t(ci - domain.lower[0]) + 1] = members;
+        }
+    }, bandRows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        clusterAt[r + 1] += clusterAt[r];
+        memberAt[r + 1] += memberAt[r];
+    }
+    level.cellStart.resize(rows * cols + 1);
+    level.cellStart.back() = clusterAt.back();
+    level.clusters.resize(clusterAt.back());
+    level.members.resize(memberAt.back());
+    level.affinities.resize(memberAt.back());
+    overRows(domain, threads, [&](int, int r0, int r1) {
         // Level 0 is never clustered: its one cluster needs the sums and
         // moments of the queries, not the principal axis of a split.
-        if (palette.empty()) return;
-        palette[0].computeMoments();
-        palette[0].freeze();
-    });
+        ColourCluster<Types> cell;
+        cell.members.reserve(4);
+        typename ColourCluster<Types>::Colour gathered[4];
+        for (int ci = r0; ci <= r1; ++ci) {
+            const std::size_t r = std::size_t(ci - domain.lower[0]);
+            std::uint32_t cluster = clusterAt[r], member = memberAt[r];
+            std::size_t k = r * cols;
+            for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj, ++k) {
+                level.cellStart[k] = cluster;
+                if (!keep(ci, cj)) continue;
+                const int got = baseMembers<Types>(image, map, ci, cj, gathered);
+                if (got == 0) continue;
+                cell.members.assign(gathered, gathered + got);
+                cell.computeMoments();
+                cell.freeze();
+                const std::uint32_t n = std::uint32_t(cell.size());
+                level.clusters[cluster++] = typename PaletteLevel<Types>::Cluster{cell.representative(), member, n};
+                for (std::uint32_t a = 0; a < n; ++a) {
+                    level.members[member + a] = cell.members[a];
+                    level.affinities[member + a] = cell.memberAffinity(a);
+                }
+                member += n;
+            }
+        }
+    }, bandRows);
+    return level;
 }
 
 // The clustering of a coarser cell's gathered members.
@@ -170,13 +265,16 @@ void clusterCell(ColourPalette<Types>& palette, double t) {
 
 template <class Types>
 PaletteLevel<Types> buildBaseLevel(const PyramidImage<Types>& image, const SampleSelector& selector, int threads) {
-    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; });
+    return baseLevel<Types>(image, selector, threads, [](int, int) { return true; }, [](int, int) {});
 }
 
 template <class Types>
 PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t, int threads) {
     const PixelBox d = level.domain;
-    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+    // Clustering a few tens of thousands of members takes a few
+    // milliseconds; more threads would take longer to start than they save.
+    const int workers = level.members.size() < (1u << 16) ? std::min(threads, 4) : threads;
+    return buildLevel<Types>(halvedBox(d), workers, [&](int pi, int pj, ColourPalette<Types>& palette) {
         // The four cells' member ranges, counted first to gather them in one
         // allocation.
         std::uint32_t from[4], to[4];
@@ -212,10 +310,17 @@ template <class Types>
 PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
                                       const PixelBox& base, double t, int threads) {
     const PixelBox d = base;
+    const SelectorMap map(selector, PixelBox::domainOf(image));
     return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
+        typename ColourCluster<Types>::Colour gathered[16];
+        int n = 0;
         for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
             for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
-                baseMembers<Types>(image, selector, i, j, palette);
+                n += baseMembers<Types>(image, map, i, j, gathered + n);
+        if (n > 0) {
+            palette.resize(1);
+            palette[0].members.assign(gathered, gathered + n);
+        }
         clusterCell<Types>(palette, t);
     });
 }
@@ -239,37 +344,42 @@ struct CellsRead {
     }
 };
 
-// The cells of `domain` whose block (the places p of `from` with p / 2 the
-// cell) holds a place where isSet is true; the cell rows in bands, each
-// band writing its own rows.
+// Marks the cell rows i0 .. i1 of `out` whose block (the places p of `from`
+// with p / 2 the cell) holds a place where isSet is true; clears them first.
 template <class IsSet>
-CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, const IsSet& isSet) {
+void markCellsRead(CellsRead& out, const PixelBox& from, const IsSet& isSet, int i0, int i1) {
+    const PixelBox& domain = out.domain;
+    const std::size_t cols = std::size_t(domain.cols());
+    std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
+              out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
+    for (int i = i0; i <= i1; ++i)
+        // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
+        for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
+            if (r / 2 != i) continue;
+            for (int c = from.lower[1]; c <= from.upper[1]; ++c)
+                if (isSet(r, c)) out.set(i, c / 2);
+        }
+}
+
+// The cells of `domain` read as markCellsRead finds them: the cell rows in
+// bands, each band writing its own rows, or all of them here when `light`.
+template <class IsSet>
+CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int threads, bool light, const IsSet& isSet) {
     // Each band clears its own rows: the pages are first touched in parallel.
     CellsRead out{domain, utility::UninitVector<unsigned char>(std::size_t(domain.area()))};
-    overRows(domain, threads, [&](int, int i0, int i1) {
-        const std::size_t cols = std::size_t(domain.cols());
-        std::fill(out.read.begin() + std::ptrdiff_t(std::size_t(i0 - domain.lower[0]) * cols),
-                  out.read.begin() + std::ptrdiff_t(std::size_t(i1 + 1 - domain.lower[0]) * cols), 0);
-        for (int i = i0; i <= i1; ++i)
-            // r / 2 truncates: row -1 falls in cell row 0 with rows 0 and 1.
-            for (int r = std::max(2 * i - 1, from.lower[0]); r <= std::min(2 * i + 1, from.upper[0]); ++r) {
-                if (r / 2 != i) continue;
-                for (int c = from.lower[1]; c <= from.upper[1]; ++c)
-                    if (isSet(r, c)) out.set(i, c / 2);
-            }
-    });
+    auto band = [&](int, int i0, int i1) { markCellsRead(out, from, isSet, i0, i1); };
+    if (light && !domain.isEmpty())
+        band(0, domain.lower[0], domain.upper[0]);
+    else
+        overRows(domain, threads, band);
     return out;
 }
 
-// Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1), and the
-// estimate finds it as (r / 2, c / 2), as here.
-CellsRead baseCellsRead(const PixelBox& domain, const blitz::Array<unsigned char, 2>& pixels, int threads) {
-    return halvedCellsRead(domain, PixelBox::domainOf(pixels), threads,
-                           [&](int r, int c) { return pixels(r, c) != 0; });
-}
 
+// A byte read per cell below: up to a million of those take less time than
+// starting a pool.
 CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below, int threads) {
-    return halvedCellsRead(domain, below.domain, threads, [&](int i, int j) { return below.at(i, j); });
+    return halvedCellsRead(domain, below.domain, threads, below.domain.area() < (1 << 20), [&](int i, int j) { return below.at(i, j); });
 }
 
 // Empties the cells that no read pixel reaches, moving the clusters and
@@ -316,8 +426,17 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
     CellsRead cells;
     if (read) {
         const PixelBox domain = PixelBox::domainOf(image);
-        cells = baseCellsRead(domain.isEmpty() ? PixelBox::empty() : halvedBox(domain), *read, threads);
-        pyramid.push_back(baseLevel<Types>(image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); }));
+        // Cell (i, j) of level 0 holds the pixels (2i .. 2i+1, 2j .. 2j+1),
+        // and the estimate finds it as (r / 2, c / 2), as markCellsRead
+        // does. Each band of the count marks its rows first.
+        cells.domain = domain.isEmpty() ? PixelBox::empty() : halvedBox(domain);
+        cells.read = utility::UninitVector<unsigned char>(std::size_t(cells.domain.area()));
+        const PixelBox pixels = PixelBox::domainOf(*read);
+        pyramid.push_back(baseLevel<Types>(
+            image, selector, threads, [&](int ci, int cj) { return cells.at(ci, cj); },
+            [&](int i0, int i1) {
+                markCellsRead(cells, pixels, [&](int r, int c) { return (*read)(r, c) != 0; }, i0, i1);
+            }));
     } else {
         pyramid.push_back(buildBaseLevel<Types>(image, selector, threads));
     }
