@@ -94,8 +94,12 @@ public:
         std::uint16_t F[3], B[3];
         bool recorded;
     };
-    // The slot for the key, and whether it holds the key's estimate.
+    // The slot for the key, and whether it holds the key's estimate. Only
+    // a likely hit reads the slot.
     Slot& find(const std::uint64_t key[2], bool& hit);
+    // Marks the slot find gave for `key` as holding the key's estimate,
+    // which the caller has written to it.
+    void keep(const Slot& slot, const std::uint64_t key[2]);
 
     // What the pair scan of a keep cell and a drop cell works out before it
     // reads the pixel's colour, for the cell pairs met last.
@@ -105,6 +109,10 @@ public:
 private:
     static const int kBits = 15;
     std::vector<Slot> slots_;
+    // Sixteen more bits of each kept key's hash, never 0, by slot (0: no
+    // estimate). Most lookups miss, and these stay in a near cache where
+    // the slots would not.
+    std::vector<std::uint16_t> tags_;
     std::unique_ptr<CellPairs> pairs_;
 };
 

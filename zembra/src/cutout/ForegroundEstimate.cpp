@@ -117,11 +117,15 @@ bool wholeColour(const RealColour& X) {
 
 inline float scoreOf(double distance2) { return float(-std::sqrt(distance2)); }
 
+// The hash of a two-word key; its top bits pick the slot.
+inline std::uint64_t hashOf(const std::uint64_t key[2]) {
+    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return h ^ h >> 31;
+}
+
 // The slot of a two-word key in a table of 2^bits slots.
 inline std::size_t slotOf(const std::uint64_t key[2], int bits) {
-    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    return std::size_t(h >> (64 - bits));
+    return std::size_t(hashOf(key) >> (64 - bits));
 }
 
 // The representatives of a keep cell and a drop cell as scan sides, with
@@ -402,16 +406,32 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
 }
 
-EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits), pairs_(new CellPairs) {
+namespace {
+
+// The bits below the slot's, made nonzero.
+inline std::uint16_t tagOf(std::uint64_t hash, int bits) {
+    return std::uint16_t(hash >> (48 - bits) | 1u);
+}
+
+}  // namespace
+
+EstimateCache::EstimateCache()
+    : slots_(std::size_t(1) << kBits), tags_(std::size_t(1) << kBits, std::uint16_t(0)), pairs_(new CellPairs) {
     for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
 }
 
 EstimateCache::~EstimateCache() = default;
 
 EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
-    Slot& s = slots_[slotOf(key, kBits)];
-    hit = s.key[0] == key[0] && s.key[1] == key[1];
+    const std::uint64_t h = hashOf(key);
+    const std::size_t k = std::size_t(h >> (64 - kBits));
+    Slot& s = slots_[k];
+    hit = tags_[k] == tagOf(h, kBits) && s.key[0] == key[0] && s.key[1] == key[1];
     return s;
+}
+
+void EstimateCache::keep(const Slot& slot, const std::uint64_t key[2]) {
+    tags_[std::size_t(&slot - slots_.data())] = tagOf(hashOf(key), kBits);
 }
 
 template <class Types>
@@ -456,6 +476,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         slot.B[k] = std::uint16_t(e.B[k]);
     }
     slot.recorded = e.recorded;
+    cache.keep(slot, key);
     return e;
 }
 
