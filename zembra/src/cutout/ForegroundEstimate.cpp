@@ -416,7 +416,10 @@ inline std::uint16_t tagOf(std::uint64_t hash, int bits) {
 }  // namespace
 
 EstimateCache::EstimateCache()
-    : slots_(std::size_t(1) << kBits), tags_(std::size_t(1) << kBits, std::uint16_t(0)), pairs_(new CellPairs) {
+    : slots_(std::size_t(1) << kBits),
+      tags_(std::size_t(1) << kBits, std::uint16_t(0)),
+      older_(std::size_t(1) << (kBits - 1), std::uint8_t(0)),
+      pairs_(new CellPairs) {
     for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
 }
 
@@ -424,14 +427,23 @@ EstimateCache::~EstimateCache() = default;
 
 EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
     const std::uint64_t h = hashOf(key);
-    const std::size_t k = std::size_t(h >> (64 - kBits));
-    Slot& s = slots_[k];
-    hit = tags_[k] == tagOf(h, kBits) && s.key[0] == key[0] && s.key[1] == key[1];
-    return s;
+    const std::size_t set = std::size_t(h >> (64 - (kBits - 1)));
+    const std::uint16_t tag = tagOf(h, kBits - 1);
+    for (std::size_t k = 2 * set; k < 2 * set + 2; ++k) {
+        Slot& s = slots_[k];
+        if (tags_[k] == tag && s.key[0] == key[0] && s.key[1] == key[1]) {
+            hit = true;
+            return s;
+        }
+    }
+    hit = false;
+    return slots_[2 * set + older_[set]];
 }
 
 void EstimateCache::keep(const Slot& slot, const std::uint64_t key[2]) {
-    tags_[std::size_t(&slot - slots_.data())] = tagOf(hashOf(key), kBits);
+    const std::size_t k = std::size_t(&slot - slots_.data());
+    tags_[k] = tagOf(hashOf(key), kBits - 1);
+    older_[k / 2] = std::uint8_t(1 - k % 2);
 }
 
 template <class Types>
