@@ -74,10 +74,11 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
     return best;
 }
 
-}  // namespace
-
+// findPalette, inlined where the estimate climbs: a result passed back
+// through memory is read before its stores can be forwarded.
 template <class Types>
-FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const PalettePyramid<Types>& pyramid, int row,
+                                                                         int column, int start) {
     int i = row, j = column;
     // Halving start + 1 times; a shift does it at once where nothing is
     // negative (halving rounds towards zero).
@@ -98,6 +99,13 @@ FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, i
         if (!q.isEmpty()) return FoundPalette<Types>{q, level, true};
         if (level == top) return FoundPalette<Types>{Quadrant<Types>(), start, false};
     }
+}
+
+}  // namespace
+
+template <class Types>
+FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+    return paletteOnChain(pyramid, row, column, start);
 }
 
 template <class Types>
@@ -369,8 +377,8 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;
-        pf = findPalette<Types>(fg, row, column, std::min(pf.level + 1, topF));
-        pb = findPalette<Types>(bg, row, column, std::min(pb.level + 1, topB));
+        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF));
+        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB));
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
@@ -385,10 +393,11 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
 }
 
 template <class Types>
-void firstPalettes(int row, int column, const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int startF,
-                   int startB, FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
-    pf = findPalette<Types>(fg, row, column, startF);
-    pb = findPalette<Types>(bg, row, column, startB);
+inline __attribute__((always_inline)) void firstPalettes(int row, int column, const PalettePyramid<Types>& fg,
+                                                         const PalettePyramid<Types>& bg, int startF, int startB,
+                                                         FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
+    pf = paletteOnChain<Types>(fg, row, column, startF);
+    pb = paletteOnChain<Types>(bg, row, column, startB);
     if (!pf.found) throw std::runtime_error("Empty foreground palette");
     if (!pb.found) throw std::runtime_error("Empty background palette");
 }
