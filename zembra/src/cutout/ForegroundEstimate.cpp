@@ -361,9 +361,12 @@ namespace {
 // The widening from the first non-empty cells pf and pb of the pixel's
 // chains.
 template <class Types>
-ForegroundBackground estimateFrom(int row, int column, const float X[3], const PalettePyramid<Types>& fg,
-                                  const PalettePyramid<Types>& bg, FoundPalette<Types> pf, FoundPalette<Types> pb,
-                                  float threshold, EstimateCache::CellPairs* cells = nullptr) {
+inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row, int column, const float X[3],
+                                                                        const PalettePyramid<Types>& fg,
+                                                                        const PalettePyramid<Types>& bg,
+                                                                        FoundPalette<Types> pf, FoundPalette<Types> pb,
+                                                                        float threshold,
+                                                                        EstimateCache::CellPairs* cells = nullptr) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
@@ -465,39 +468,42 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     // colours are not remembered.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
+    bool keyed = pf.level <= 254 && pb.level <= 254;
     for (int k = 0; k < 3; ++k) {
-        if (!(X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k])))
-            return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
-        key[0] |= std::uint64_t(X[k]) << (16 * k);
+        keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
+        if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
-    if (pf.level > 254 || pb.level > 254)
-        return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
-    key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
-    bool hit;
-    EstimateCache::Slot& slot = cache.find(key, hit);
-    if (hit) {
-        ForegroundBackground e;
-        e.recorded = slot.recorded;
-        for (int k = 0; k < 3; ++k) {
-            e.F[k] = float(slot.F[k]);
-            e.B[k] = float(slot.B[k]);
+    EstimateCache::Slot* slot = nullptr;
+    if (keyed) {
+        key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
+        bool hit;
+        slot = &cache.find(key, hit);
+        if (hit) {
+            ForegroundBackground e;
+            e.recorded = slot->recorded;
+            for (int k = 0; k < 3; ++k) {
+                e.F[k] = float(slot->F[k]);
+                e.B[k] = float(slot->B[k]);
+            }
+            e.alpha = alphaFromPair(e.F, e.B, X);
+            return e;
         }
-        e.alpha = alphaFromPair(e.F, e.B, X);
-        return e;
     }
+    // One call, inlined: the cells stay out of memory.
     const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
+    if (!slot) return e;
     for (int k = 0; k < 3; ++k)
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    slot.key[0] = key[0];
-    slot.key[1] = key[1];
+    slot->key[0] = key[0];
+    slot->key[1] = key[1];
     for (int k = 0; k < 3; ++k) {
-        slot.F[k] = std::uint16_t(e.F[k]);
-        slot.B[k] = std::uint16_t(e.B[k]);
+        slot->F[k] = std::uint16_t(e.F[k]);
+        slot->B[k] = std::uint16_t(e.B[k]);
     }
-    slot.recorded = e.recorded;
-    cache.keep(slot, key);
+    slot->recorded = e.recorded;
+    cache.keep(*slot, key);
     return e;
 }
 
