@@ -67,7 +67,7 @@ struct PairTable {
     // f's follow from `acrossAt`, for the AVX-512 candidates when f is the
     // wider side (fewer vectors); an acrossStride of 0 where they are not
     // kept. A small table fills the first bytes only, so a cache of tables
-    // touches few pages.
+    // touches few pages. fillPairTable says which parts are kept.
     int stride = 0;
     int acrossStride = 0;
     int acrossAt = 0;
@@ -91,9 +91,13 @@ bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, 
 bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
                     const RealColour& X, float& s2, int& a, int& b);
 
-// The table of f and b, their colours finished.
+// The table of f and b, their colours finished, as closestPairCandidates
+// reads it: where the AVX-512 candidates take the transposed terms, the
+// rows are left out (a stride of 0).
 void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
 void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
+// The rows alone, which the plain vectors read.
+void fillPairRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
 
 // Every pair (i, j) of f's and b's colours whose squared distance may be
 // the smallest, as i * kMaxScan + j in scan order; returns their count. An
