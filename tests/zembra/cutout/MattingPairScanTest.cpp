@@ -160,13 +160,15 @@ TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
             ScanSide<float> f, b;
             randomSide(g, r.nf, r.range, f);
             randomSide(g, r.nb, r.range, b);
-            PairTable<float> t;
+            // Each build with the table it is given.
+            PairTable<float> t, rows;
             fillPairTable(f, b, t);
+            fillPairRows(f, b, rows);
             const RealColour X = randomColour(g, r.range);
             setPixel(f, X);
             setPixel(b, X);
             std::uint16_t plain[kPairRoom], wide[kPairRoom], chosen[kPairRoom];
-            const int n = closestPairCandidatesVectors(f, b, t, plain);
+            const int n = closestPairCandidatesVectors(f, b, rows, plain);
             ASSERT_EQ(closestPairCandidatesAvx512(f, b, t, wide), n) << r.nf << "x" << r.nb << " round " << round;
             ASSERT_EQ(closestPairCandidates(f, b, t, chosen), n);
             for (int k = 0; k < n; ++k) {

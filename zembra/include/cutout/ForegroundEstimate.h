@@ -79,8 +79,8 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
 // Estimates already made by one thread. A pixel's estimate depends only on
 // its colour and the first non-empty keep and drop cells of its chains (the
 // widening climbs from them), and many pixels under one coarse cell share a
-// colour, so the estimate of such a pixel is the one remembered. Direct
-// mapped: a later estimate takes the slot of an earlier one. One cache
+// colour, so the estimate of such a pixel is the one remembered. Sets of
+// two slots: a later estimate takes the older slot of its set. One cache
 // serves one pair of pyramids with one start and threshold; a thread owns
 // it.
 class EstimateCache {
@@ -94,8 +94,12 @@ public:
         std::uint16_t F[3], B[3];
         bool recorded;
     };
-    // The slot for the key, and whether it holds the key's estimate.
+    // The slot for the key, and whether it holds the key's estimate. Only
+    // a likely hit reads the slot.
     Slot& find(const std::uint64_t key[2], bool& hit);
+    // Marks the slot find gave for `key` as holding the key's estimate,
+    // which the caller has written to it.
+    void keep(const Slot& slot, const std::uint64_t key[2]);
 
     // What the pair scan of a keep cell and a drop cell works out before it
     // reads the pixel's colour, for the cell pairs met last.
@@ -103,8 +107,16 @@ public:
     CellPairs& cellPairs() { return *pairs_; }
 
 private:
-    static const int kBits = 15;
+    // 2^kBits slots: as many hits as twice as many slots one to a set, in
+    // half the pages.
+    static const int kBits = 14;
     std::vector<Slot> slots_;
+    // Sixteen more bits of each kept key's hash, never 0, by slot (0: no
+    // estimate). Most lookups miss, and these stay in a near cache where
+    // the slots would not.
+    std::vector<std::uint16_t> tags_;
+    // By set: the slot the next estimate takes.
+    std::vector<std::uint8_t> older_;
     std::unique_ptr<CellPairs> pairs_;
 };
 

@@ -74,10 +74,11 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
     return best;
 }
 
-}  // namespace
-
+// findPalette, inlined where the estimate climbs: a result passed back
+// through memory is read before its stores can be forwarded.
 template <class Types>
-FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const PalettePyramid<Types>& pyramid, int row,
+                                                                         int column, int start) {
     int i = row, j = column;
     // Halving start + 1 times; a shift does it at once where nothing is
     // negative (halving rounds towards zero).
@@ -100,6 +101,13 @@ FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, i
     }
 }
 
+}  // namespace
+
+template <class Types>
+FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+    return paletteOnChain(pyramid, row, column, start);
+}
+
 template <class Types>
 ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X) {
     return plainScan<Types>(ListPalette<Types>{fg}, ListPalette<Types>{bg}, X);
@@ -117,11 +125,15 @@ bool wholeColour(const RealColour& X) {
 
 inline float scoreOf(double distance2) { return float(-std::sqrt(distance2)); }
 
+// The hash of a two-word key; its top bits pick the slot.
+inline std::uint64_t hashOf(const std::uint64_t key[2]) {
+    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return h ^ h >> 31;
+}
+
 // The slot of a two-word key in a table of 2^bits slots.
 inline std::size_t slotOf(const std::uint64_t key[2], int bits) {
-    std::uint64_t h = (key[0] ^ (key[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    return std::size_t(h >> (64 - bits));
+    return std::size_t(hashOf(key) >> (64 - bits));
 }
 
 // The representatives of a keep cell and a drop cell as scan sides, with
@@ -349,9 +361,12 @@ namespace {
 // The widening from the first non-empty cells pf and pb of the pixel's
 // chains.
 template <class Types>
-ForegroundBackground estimateFrom(int row, int column, const float X[3], const PalettePyramid<Types>& fg,
-                                  const PalettePyramid<Types>& bg, FoundPalette<Types> pf, FoundPalette<Types> pb,
-                                  float threshold, EstimateCache::CellPairs* cells = nullptr) {
+inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row, int column, const float X[3],
+                                                                        const PalettePyramid<Types>& fg,
+                                                                        const PalettePyramid<Types>& bg,
+                                                                        FoundPalette<Types> pf, FoundPalette<Types> pb,
+                                                                        float threshold,
+                                                                        EstimateCache::CellPairs* cells = nullptr) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
@@ -365,8 +380,8 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
         if (pf.level == topF && pb.level == topB) break;
-        pf = findPalette<Types>(fg, row, column, std::min(pf.level + 1, topF));
-        pb = findPalette<Types>(bg, row, column, std::min(pb.level + 1, topB));
+        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF));
+        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB));
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
@@ -381,10 +396,11 @@ ForegroundBackground estimateFrom(int row, int column, const float X[3], const P
 }
 
 template <class Types>
-void firstPalettes(int row, int column, const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int startF,
-                   int startB, FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
-    pf = findPalette<Types>(fg, row, column, startF);
-    pb = findPalette<Types>(bg, row, column, startB);
+inline __attribute__((always_inline)) void firstPalettes(int row, int column, const PalettePyramid<Types>& fg,
+                                                         const PalettePyramid<Types>& bg, int startF, int startB,
+                                                         FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
+    pf = paletteOnChain<Types>(fg, row, column, startF);
+    pb = paletteOnChain<Types>(bg, row, column, startB);
     if (!pf.found) throw std::runtime_error("Empty foreground palette");
     if (!pb.found) throw std::runtime_error("Empty background palette");
 }
@@ -402,16 +418,44 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
 }
 
-EstimateCache::EstimateCache() : slots_(std::size_t(1) << kBits), pairs_(new CellPairs) {
+namespace {
+
+// The bits below the slot's, made nonzero.
+inline std::uint16_t tagOf(std::uint64_t hash, int bits) {
+    return std::uint16_t(hash >> (48 - bits) | 1u);
+}
+
+}  // namespace
+
+EstimateCache::EstimateCache()
+    : slots_(std::size_t(1) << kBits),
+      tags_(std::size_t(1) << kBits, std::uint16_t(0)),
+      older_(std::size_t(1) << (kBits - 1), std::uint8_t(0)),
+      pairs_(new CellPairs) {
     for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
 }
 
 EstimateCache::~EstimateCache() = default;
 
 EstimateCache::Slot& EstimateCache::find(const std::uint64_t key[2], bool& hit) {
-    Slot& s = slots_[slotOf(key, kBits)];
-    hit = s.key[0] == key[0] && s.key[1] == key[1];
-    return s;
+    const std::uint64_t h = hashOf(key);
+    const std::size_t set = std::size_t(h >> (64 - (kBits - 1)));
+    const std::uint16_t tag = tagOf(h, kBits - 1);
+    for (std::size_t k = 2 * set; k < 2 * set + 2; ++k) {
+        Slot& s = slots_[k];
+        if (tags_[k] == tag && s.key[0] == key[0] && s.key[1] == key[1]) {
+            hit = true;
+            return s;
+        }
+    }
+    hit = false;
+    return slots_[2 * set + older_[set]];
+}
+
+void EstimateCache::keep(const Slot& slot, const std::uint64_t key[2]) {
+    const std::size_t k = std::size_t(&slot - slots_.data());
+    tags_[k] = tagOf(hashOf(key), kBits - 1);
+    older_[k / 2] = std::uint8_t(1 - k % 2);
 }
 
 template <class Types>
@@ -424,38 +468,42 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     // colours are not remembered.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
+    bool keyed = pf.level <= 254 && pb.level <= 254;
     for (int k = 0; k < 3; ++k) {
-        if (!(X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k])))
-            return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
-        key[0] |= std::uint64_t(X[k]) << (16 * k);
+        keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
+        if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
-    if (pf.level > 254 || pb.level > 254)
-        return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
-    key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
-    bool hit;
-    EstimateCache::Slot& slot = cache.find(key, hit);
-    if (hit) {
-        ForegroundBackground e;
-        e.recorded = slot.recorded;
-        for (int k = 0; k < 3; ++k) {
-            e.F[k] = float(slot.F[k]);
-            e.B[k] = float(slot.B[k]);
+    EstimateCache::Slot* slot = nullptr;
+    if (keyed) {
+        key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
+        bool hit;
+        slot = &cache.find(key, hit);
+        if (hit) {
+            ForegroundBackground e;
+            e.recorded = slot->recorded;
+            for (int k = 0; k < 3; ++k) {
+                e.F[k] = float(slot->F[k]);
+                e.B[k] = float(slot->B[k]);
+            }
+            e.alpha = alphaFromPair(e.F, e.B, X);
+            return e;
         }
-        e.alpha = alphaFromPair(e.F, e.B, X);
-        return e;
     }
+    // One call, inlined: the cells stay out of memory.
     const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
+    if (!slot) return e;
     for (int k = 0; k < 3; ++k)
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    slot.key[0] = key[0];
-    slot.key[1] = key[1];
+    slot->key[0] = key[0];
+    slot->key[1] = key[1];
     for (int k = 0; k < 3; ++k) {
-        slot.F[k] = std::uint16_t(e.F[k]);
-        slot.B[k] = std::uint16_t(e.B[k]);
+        slot->F[k] = std::uint16_t(e.F[k]);
+        slot->B[k] = std::uint16_t(e.B[k]);
     }
-    slot.recorded = e.recorded;
+    slot->recorded = e.recorded;
+    cache.keep(*slot, key);
     return e;
 }
 

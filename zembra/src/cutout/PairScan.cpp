@@ -307,9 +307,11 @@ ZEMBRA_AVX2_CLONE void fillRows(const ScanSide<float>& f, const ScanSide<float>&
 ZEMBRA_AVX2_CLONE void fillAcross(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
     const int lanes = int(sizeof(Floats) / sizeof(float));
     t.acrossStride = (f.n + 15) / 16 * 16;
+    // Past the rows, if any, on a whole vector.
+    t.acrossAt = (3 * f.n * t.stride + 15) / 16 * 16;
     for (int j = 0; j < b.n; ++j) {
         const float B0 = b.c[0][j], B1 = b.c[1][j], B2 = b.c[2][j], bb = b.cc[j];
-        float* const row = t.across + 3 * j * t.acrossStride;
+        float* const row = t.terms + t.acrossAt + 3 * j * t.acrossStride;
         for (int i = 0; i < f.n; i += lanes) {
             Floats F0, F1, F2, FF;
             std::memcpy(&F0, &f.c[0][i], sizeof F0);
@@ -330,13 +332,19 @@ bool acrossIsShorter(int nf, int nb) {
 
 }  // namespace
 
-void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
+void fillPairRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
     fillRows(f, b, t);
+    t.acrossStride = 0;
+}
+
+void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
     static const bool wide = avx512Scan();
     if (!wide || !acrossIsShorter(f.n, b.n)) {
-        t.acrossStride = 0;
+        fillPairRows(f, b, t);
         return;
     }
+    // The AVX-512 candidates read the transposed terms alone.
+    t.stride = 0;
     fillAcross(f, b, t);
 }
 

@@ -63,20 +63,21 @@ void setPixel(ScanSide<float>& s, const RealColour& X);
 template <class R>
 struct PairTable {
     // Row i holds `stride` lanes of B·B - F·B, then of |F - B|², then of
-    // the reciprocal: a small table fills the first bytes only.
+    // the reciprocal. The same terms with rows of b's colours and lanes of
+    // f's follow from `acrossAt`, for the AVX-512 candidates when f is the
+    // wider side (fewer vectors); an acrossStride of 0 where they are not
+    // kept. A small table fills the first bytes only, so a cache of tables
+    // touches few pages. fillPairTable says which parts are kept.
     int stride = 0;
-    alignas(32) R terms[3 * kMaxScan * kMaxScan];
+    int acrossStride = 0;
+    int acrossAt = 0;
+    alignas(64) R terms[6 * kMaxScan * kMaxScan];
     const R* g(int i) const { return terms + 3 * i * stride; }
     const R* ee(int i) const { return terms + (3 * i + 1) * stride; }
     const R* inverse(int i) const { return terms + (3 * i + 2) * stride; }
-    // The same terms with rows of b's colours and lanes of f's, for the
-    // AVX-512 candidates when f is the wider side (fewer vectors); a
-    // stride of 0 where they are not kept.
-    int acrossStride = 0;
-    alignas(64) R across[3 * kMaxScan * kMaxScan];
-    const R* acrossG(int j) const { return across + 3 * j * acrossStride; }
-    const R* acrossEe(int j) const { return across + (3 * j + 1) * acrossStride; }
-    const R* acrossInverse(int j) const { return across + (3 * j + 2) * acrossStride; }
+    const R* acrossG(int j) const { return terms + acrossAt + 3 * j * acrossStride; }
+    const R* acrossEe(int j) const { return terms + acrossAt + (3 * j + 1) * acrossStride; }
+    const R* acrossInverse(int j) const { return terms + acrossAt + (3 * j + 2) * acrossStride; }
 };
 
 // The scan of member pairs: the first pair (a, b) in scan order whose
@@ -90,9 +91,13 @@ bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, 
 bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
                     const RealColour& X, float& s2, int& a, int& b);
 
-// The table of f and b, their colours finished.
+// The table of f and b, their colours finished, as closestPairCandidates
+// reads it: where the AVX-512 candidates take the transposed terms, the
+// rows are left out (a stride of 0).
 void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
 void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
+// The rows alone, which the plain vectors read.
+void fillPairRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
 
 // Every pair (i, j) of f's and b's colours whose squared distance may be
 // the smallest, as i * kMaxScan + j in scan order; returns their count. An
