@@ -50,6 +50,38 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
+// The sum of f(byte) over the n bytes from p, `step` apart. Contiguous
+// bytes go 16 at a time: a loop of a fixed count is one the compiler turns
+// into vector operations.
+template <class F>
+int64_t sumOverBytes(const unsigned char* p, std::ptrdiff_t step, int n, const F& f) {
+    int64_t sum = 0;
+    int i = 0;
+    if (step == 1) {
+        int lanes[16] = {};
+        for (; i + 16 <= n; i += 16)
+            for (int j = 0; j < 16; ++j) lanes[j] += f(p[i + j]);
+        for (int j = 0; j < 16; ++j) sum += lanes[j];
+    }
+    for (; i < n; ++i) sum += f(p[std::ptrdiff_t(i) * step]);
+    return sum;
+}
+
+// body(first row, last row) over the rows of `box` in one band per thread,
+// with a thread for every 16 MP at most: a pass of a byte a pixel in
+// vector operations takes less than starting threads for it.
+template <class Body>
+void overByteRows(const PixelBox& box, int threads, const Body& body) {
+    if (box.isEmpty()) return;
+    const int n = int(std::min<int64_t>({int64_t(threads), box.area() >> 24, int64_t(box.rows())}));
+    if (n < 2) {
+        body(box.lower[0], box.upper[0]);
+        return;
+    }
+    utility::forRowBands(
+        box, n, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) { body(r0, r1); }, (box.rows() + n - 1) / n);
+}
+
 }  // namespace
 
 template <class Depth>
@@ -83,13 +115,13 @@ bool MatteStage<Depth>::anyPending() const {
 template <class Depth>
 bool MatteStage<Depth>::moreKeepSamples() const {
     std::atomic<int64_t> balance(0);
-    utility::forRowBands(r_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overByteRows(r_, threads_, [&](int r0, int r1) {
         int64_t n = 0;
         for (int r = r0; r <= r1; ++r)
-            for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
-                const unsigned char s = s_(r, c);
-                if (s & ZE_MASK_PENDING) n += int64_t((s & ZE_KEEP) != 0) - int64_t((s & ZE_DROP) != 0);
-            }
+            n += sumOverBytes(&s_(r, r_.lower[1]), s_.stride(1), r_.cols(), [](unsigned char s) {
+                const int keep = ZE_MASK_PENDING | ZE_KEEP, drop = ZE_MASK_PENDING | ZE_DROP;
+                return int((s & keep) == keep) - int((s & drop) == drop);
+            });
         balance += n;
     });
     return balance.load() >= 0;
@@ -271,13 +303,12 @@ void MatteStage<Depth>::indexWanted() {
     stretches_ = (b_.cols() + kAcross - 1) / kAcross;
     const std::size_t stretches = std::size_t(stretches_);
     start_.assign(std::size_t(b_.rows()) * stretches + 1, 0);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overByteRows(b_, threads_, [&](int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (std::size_t s = 0; s < stretches; ++s) {
                 const int c0 = b_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, b_.upper[1]);
-                std::size_t n = 0;
-                for (int c = c0; c <= c1; ++c) n += wanted_(r, c) != 0;
-                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = n;
+                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = std::size_t(sumOverBytes(
+                    &wanted_(r, c0), wanted_.stride(1), c1 - c0 + 1, [](unsigned char w) { return int(w != 0); }));
             }
     });
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
