@@ -82,6 +82,17 @@ void overByteRows(const PixelBox& box, int threads, const Body& body) {
         box, n, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) { body(r0, r1); }, (box.rows() + n - 1) / n);
 }
 
+// Rows per band for the passes over the box: at most 64, in a count of
+// bands that is a multiple of the threads, so that no thread is left with
+// a last band while the others wait.
+int bandRows(const PixelBox& box, int threads) {
+    if (box.isEmpty()) return 1;
+    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
+    return int((box.rows() + bands - 1) / bands);
+}
+
+int bandCount(const PixelBox& box, int rows) { return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows; }
+
 }  // namespace
 
 template <class Depth>
@@ -192,12 +203,13 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         bool near;
     };
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    const int perBand = bandRows(b_, threads_);
+    const std::size_t bands = std::size_t(bandCount(b_, perBand));
     std::vector<std::vector<Chained>> chained(bands);
     std::vector<std::vector<Point>> beyond(bands);
     const int c0 = b_.lower[1];
     const std::size_t cols = std::size_t(b_.cols());
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    auto marks = [&](int band, int r0, int r1) {
         // Whether a pixel is mixed, over the band and a row either side, and
         // whether one is in its 3x3 window (near), over the band.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
@@ -271,7 +283,8 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                         beyond[std::size_t(band)].push_back(n);
                 }
             }
-    });
+    };
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
     for (const std::vector<Point>& band : beyond)
         for (const Point& n : band) out(n[0], n[1]) = 1;
     // The origins of the chained pixels, by their index in scan order (64
@@ -380,41 +393,6 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
-// The 3x3 per-channel medians of f and of b at (r, c), the box's edge
-// pixels standing in for those beyond it. Each is what the rank filter of
-// the depth gives for a full 3x3 window at rank 0.5 over the image padded
-// by replicateBorder: with nine cells the rank position is exactly 5, so
-// the fifth smallest value, taken here directly at the pixels that read
-// it. Both share the window, its rows and columns found once.
-template <class Depth>
-void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
-                                utility::Vec<T, 3>& bm) const {
-    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
-    const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    // Lanes 0-2 the channels of f, 3-5 those of b, the rest unused.
-    T w[3][3][8], out[8];
-    const ptrdiff_t fat[3] = {(cols[0] - c) * f.stride(1), 0, (cols[2] - c) * f.stride(1)};
-    const ptrdiff_t bat[3] = {(cols[0] - c) * b.stride(1), 0, (cols[2] - c) * b.stride(1)};
-    for (int i = 0; i < 3; ++i) {
-        const utility::Vec<T, 3>* frow = &f(rows[i], c);
-        const utility::Vec<T, 3>* brow = &b(rows[i], c);
-        for (int j = 0; j < 3; ++j) {
-            const utility::Vec<T, 3>& x = frow[fat[j]];
-            const utility::Vec<T, 3>& y = brow[bat[j]];
-            for (int k = 0; k < 3; ++k) {
-                w[i][j][k] = x[k];
-                w[i][j][3 + k] = y[k];
-            }
-            w[i][j][6] = w[i][j][7] = 0;
-        }
-    }
-    windowMedians(w, out);
-    for (int k = 0; k < 3; ++k) {
-        fm[k] = out[k];
-        bm[k] = out[3 + k];
-    }
-}
-
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
 // false when (r, c) is no keep pixel or all its neighbours are.
 template <class Depth>
@@ -440,10 +418,11 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     const int64_t cols = b_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    const int perBand = bandRows(b_, threads_);
+    const std::size_t bands = std::size_t(bandCount(b_, perBand));
     std::vector<std::vector<EdgeValue>> taken(bands);
     std::vector<std::vector<Point>> chained(bands);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    auto edges = [&](int band, int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
@@ -454,7 +433,8 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
                     taken[std::size_t(band)].push_back(EdgeValue{
                         indexOf(r, c), wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
             }
-    });
+    };
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, edges, perBand);
     std::vector<EdgeValue> out;
     for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
     const std::size_t independent = out.size();
@@ -519,10 +499,12 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
 // rows at a time, with a row either side for the medians.
 template <class Depth>
 void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRange range) {
-    const int step = 16;
+    // Tiles of about 16 rows, of equal size within a band.
+    const int perBand = bandRows(b_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(b_.cols());
-    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
+    auto tiles = [&](int, int r0, int r1) {
         std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
+        std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
             const int t0 = std::max(q0 - 1, b_.lower[0]), t1 = std::min(q1 + 1, b_.upper[0]);
@@ -539,16 +521,41 @@ void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRang
                                       [](const EdgeValue& v, int64_t at) { return v.at < at; });
             for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
                 after(b_.lower[0] + int(e->at / int64_t(width)), b_.lower[1] + int(e->at % int64_t(width))) = e->b;
-            opacityRows(q0, q1, fe, be, after);
+            opacityRows(q0, q1, fe, be, after, scratch);
         }
-    });
+    };
+    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, tiles, perBand);
+}
+
+// The 3x3 per-channel medians of f and of b over row r, into fm and bm,
+// the box's edge pixels standing in for those beyond it. Each is what the
+// rank filter of the depth gives for a full 3x3 window at rank 0.5 over
+// the image padded by replicateBorder: with nine cells the rank position
+// is exactly 5, so the fifth smallest value. f and b hold rows of the
+// box's width side by side.
+template <class Depth>
+void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch,
+                                utility::Vec<T, 3>* fm, utility::Vec<T, 3>* bm) const {
+    static_assert(sizeof(utility::Vec<T, 3>) == 3 * sizeof(T), "an estimate row is its channels side by side");
+    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
+    const int n = b_.cols();
+    scratch.resize(rowMediansScratch(n, 3));
+    for (int k = 0; k < 2; ++k) {
+        const Estimate& e = k == 0 ? f : b;
+        auto row = [&](int i) { return reinterpret_cast<const T*>(&e(rows[i], b_.lower[1])); };
+        rowMedians(row(0), row(1), row(2), n, 3, scratch.data(), reinterpret_cast<T*>(k == 0 ? fm : bm));
+    }
 }
 
 template <class Depth>
-void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge) {
+void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
+                                    std::vector<T>& scratch) {
     const T top = T(Depth::Max);
+    // The medians of a row, worked out at its first pixel that reads them.
+    std::vector<utility::Vec<T, 3>> fms(std::size_t(b_.cols())), bms(fms.size());
     for (int r = r0; r <= r1; ++r) {
         const StatusRows status = statusRows(r);
+        bool haveMedians = false;
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
             if (!pending(lowerStatus(status, c))) continue;
             float K, D;
@@ -565,9 +572,11 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             float X[3], d[3], F[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-            utility::Vec<T, 3> fm, bm;
-            medians(fe, edge, r, c, fm, bm);
-            mixedPair(fm, bm, X, K, D, F, d);
+            if (!haveMedians) {
+                medians(fe, edge, r, scratch, fms.data(), bms.data());
+                haveMedians = true;
+            }
+            mixedPair(fms[std::size_t(c - b_.lower[1])], bms[std::size_t(c - b_.lower[1])], X, K, D, F, d);
             // The medians smooth noisy estimates, but on a textured
             // background they can swap a pixel's well-fitting pair for
             // one it lies far from, which leaves background partly

@@ -76,8 +76,8 @@ private:
     utility::Vec<T, 3> ownColour(int r, int c) const;
     std::size_t wantedIndex(int r, int c) const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
-    void medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
-                 utility::Vec<T, 3>& bm) const;
+    void medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch, utility::Vec<T, 3>* fm,
+                 utility::Vec<T, 3>* bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order
@@ -86,7 +86,8 @@ private:
     std::vector<EdgeValue> keepEdge() const;
     void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
     void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
-    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge);
+    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
+                     std::vector<T>& scratch);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
