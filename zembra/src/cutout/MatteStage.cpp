@@ -576,19 +576,28 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 medians(fe, edge, r, scratch, fms.data(), bms.data());
                 haveMedians = true;
             }
-            mixedPair(fms[std::size_t(c - b_.lower[1])], bms[std::size_t(c - b_.lower[1])], X, K, D, F, d);
+            const utility::Vec<T, 3>& fm = fms[std::size_t(c - b_.lower[1])];
+            const utility::Vec<T, 3>& bm = bms[std::size_t(c - b_.lower[1])];
+            mixedPair(fm, bm, X, K, D, F, d);
             // The medians smooth noisy estimates, but on a textured
             // background they can swap a pixel's well-fitting pair for
             // one it lies far from, which leaves background partly
             // opaque. The pixel keeps its own pair where that explains
-            // its colour strictly better.
-            float ownF[3], ownD[3];
-            mixedPair(fe(r, c), be(r, c), X, K, D, ownF, ownD);
-            if (betterFit(X, ownF, ownD, F, d))
-                for (int k = 0; k < 3; ++k) {
-                    F[k] = ownF[k];
-                    d[k] = ownD[k];
-                }
+            // its colour strictly better; where its own pair is the
+            // median pair, neither fits better.
+            const utility::Vec<T, 3>& ownFe = fe(r, c);
+            const utility::Vec<T, 3>& ownBe = be(r, c);
+            const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
+                                    ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
+            if (!medianPair) {
+                float ownF[3], ownD[3];
+                mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
+                if (betterFit(X, ownF, ownD, F, d))
+                    for (int k = 0; k < 3; ++k) {
+                        F[k] = ownF[k];
+                        d[k] = ownD[k];
+                    }
+            }
             const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
             const float n = std::sqrt(q);
             const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
