@@ -189,7 +189,7 @@ void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, 
 // reach a mixed pixel are followed through the same copies. The estimate
 // of any other pixel would change nothing that is written.
 template <class Depth>
-blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
+blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
     blitz::Array<unsigned char, 2> out = arrayOver<unsigned char>(b_);
     // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
     // runs in scan order: the keep-edge neighbour n of p, unless n comes
@@ -207,6 +207,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     const std::size_t bands = std::size_t(bandCount(b_, perBand));
     std::vector<std::vector<Chained>> chained(bands);
     std::vector<std::vector<Point>> beyond(bands);
+    std::vector<std::vector<int64_t>> edgePixels(bands);
     const int c0 = b_.lower[1];
     const std::size_t cols = std::size_t(b_.cols());
     auto marks = [&](int band, int r0, int r1) {
@@ -273,6 +274,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
                 if (!edge[std::size_t(r - r0) * cols + std::size_t(c - c0)] || !keepEdgeNeighbour(r, c, n)) continue;
+                edgePixels[std::size_t(band)].push_back(int64_t(r - b_.lower[0]) * int64_t(cols) + (c - c0));
                 const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
@@ -287,6 +289,9 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
     for (const std::vector<Point>& band : beyond)
         for (const Point& n : band) out(n[0], n[1]) = 1;
+    keepEdgePixels_.clear();
+    for (const std::vector<int64_t>& band : edgePixels)
+        keepEdgePixels_.insert(keepEdgePixels_.end(), band.begin(), band.end());
     // The origins of the chained pixels, by their index in scan order (64
     // bits: a box may hold more than 2^31 pixels).
     auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * int64_t(cols) + (p[1] - c0); };
@@ -339,10 +344,10 @@ utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int
 // Where the estimates of the wanted pixel (r, c) are kept.
 template <class Depth>
 std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
-    const int s = (c - b_.lower[1]) / kAcross;
-    std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)];
-    for (int j = b_.lower[1] + kAcross * s; j < c; ++j) i += wanted_(r, j) != 0;
-    return i;
+    const int s = (c - b_.lower[1]) / kAcross, from = b_.lower[1] + kAcross * s;
+    return start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
+           std::size_t(sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
+                                    [](unsigned char w) { return int(w != 0); }));
 }
 
 template <class Depth>
@@ -423,18 +428,30 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
     std::vector<std::vector<EdgeValue>> taken(bands);
     std::vector<std::vector<Point>> chained(bands);
     auto edges = [&](int band, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                Point n, m;
-                if (!keepEdgeNeighbour(r, c, n)) continue;
-                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
-                    chained[std::size_t(band)].push_back(Point(r, c));
-                else
-                    taken[std::size_t(band)].push_back(EdgeValue{
-                        indexOf(r, c), wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
-            }
+        const auto from = std::lower_bound(keepEdgePixels_.begin(), keepEdgePixels_.end(), indexOf(r0, b_.lower[1]));
+        const auto to = std::lower_bound(from, keepEdgePixels_.end(), indexOf(r1 + 1, b_.lower[1]));
+        for (auto at = from; at != to; ++at) {
+            const int r = b_.lower[0] + int(*at / cols), c = b_.lower[1] + int(*at % cols);
+            Point n, m;
+            keepEdgeNeighbour(r, c, n);
+            if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
+                chained[std::size_t(band)].push_back(Point(r, c));
+            else
+                taken[std::size_t(band)].push_back(EdgeValue{
+                    *at, wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
+        }
     };
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, edges, perBand);
+    // Some thousands of pixels at the usual sizes, each a few reads far
+    // apart: a thread for every 2048 of them at most.
+    const int threads = int(std::min(std::size_t(std::max(threads_, 1)), keepEdgePixels_.size() / 2048));
+    if (threads < 2) {
+        for (std::size_t band = 0; band < bands; ++band) {
+            const int r0 = b_.lower[0] + perBand * int(band);
+            edges(int(band), r0, std::min(r0 + perBand - 1, b_.upper[0]));
+        }
+    } else {
+        utility::forRowBands(b_, threads, ProgressRange(), 0.0f, 1.0f, edges, perBand);
+    }
     std::vector<EdgeValue> out;
     for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
     const std::size_t independent = out.size();

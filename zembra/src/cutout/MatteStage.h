@@ -71,7 +71,8 @@ private:
         return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - b_.lower[1])].i0) * rows.step];
     }
     void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
-    blitz::Array<unsigned char, 2> estimatedPixels() const;
+    // Also finds keepEdgePixels_.
+    blitz::Array<unsigned char, 2> estimatedPixels();
     void indexWanted();
     utility::Vec<T, 3> ownColour(int r, int c) const;
     std::size_t wantedIndex(int r, int c) const;
@@ -110,6 +111,9 @@ private:
     std::vector<std::size_t> start_;
     int stretches_ = 0;
     std::vector<utility::Vec<T, 3>> fe_, be_;
+    // The keep pixels that have a keep-edge neighbour, by index in scan
+    // order: estimatedPixels looks for them anyway, so keepEdge need not.
+    std::vector<int64_t> keepEdgePixels_;
 };
 
 }  // namespace matting
