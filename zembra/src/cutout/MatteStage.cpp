@@ -67,6 +67,34 @@ int64_t sumOverBytes(const unsigned char* p, std::ptrdiff_t step, int n, const F
     return sum;
 }
 
+// For n statuses from s, `step` apart, each the only one of its pixel's
+// brackets: whether the pixel is mixed (pending, neither keep nor drop),
+// pending (into own unless null) and no keep pixel (open). Contiguous
+// statuses go 16 at a time in loops of a fixed count, which the compiler
+// turns into vector operations.
+void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsigned char* mixed, unsigned char* own,
+                unsigned char* open) {
+    auto marks = [](unsigned char v, unsigned char& m, unsigned char& p, unsigned char& o) {
+        p = (unsigned char)((v & (ZE_MASK_PENDING | ZE_MASK_DONE)) == ZE_MASK_PENDING);
+        m = (unsigned char)(p & (unsigned char)((v & (ZE_KEEP | ZE_DROP)) == 0));
+        o = (unsigned char)((v & ZE_KEEP) == 0);
+    };
+    std::size_t i = 0;
+    if (step == 1)
+        for (; i + 16 <= n; i += 16) {
+            unsigned char m[16], p[16], o[16];
+            for (int j = 0; j < 16; ++j) marks(s[i + std::size_t(j)], m[j], p[j], o[j]);
+            std::copy(m, m + 16, mixed + i);
+            if (own) std::copy(p, p + 16, own + i);
+            std::copy(o, o + 16, open + i);
+        }
+    for (; i < n; ++i) {
+        unsigned char p;
+        marks(s[std::ptrdiff_t(i) * step], mixed[i], p, open[i]);
+        if (own) own[i] = p;
+    }
+}
+
 // body(first row, last row) over the rows of `box` in one band per thread,
 // with a thread for every 16 MP at most: a pass of a byte a pixel in
 // vector operations takes less than starting threads for it.
@@ -210,6 +238,16 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
     std::vector<std::vector<int64_t>> edgePixels(bands);
     const int c0 = b_.lower[1];
     const std::size_t cols = std::size_t(b_.cols());
+    // Whether each column's bracket weighs one status column alone, its
+    // nearest, each the next one's (the box at the statuses' own size). In
+    // a row whose bracket weighs one status row alone, its nearest, a
+    // pixel's shares K and D are then 0 or 1 by that status's keep and
+    // drop bits, as keepDropShares finds them.
+    bool plainCols = true;
+    for (std::size_t j = 0; j < cols; ++j) {
+        const Bracket& b = cols_[j];
+        plainCols = plainCols && b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j);
+    }
     auto marks = [&](int band, int r0, int r1) {
         // Whether a pixel is mixed, over the band and a row either side, and
         // whether one is in its 3x3 window (near), over the band.
@@ -228,6 +266,11 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
             const StatusRows status = statusRows(r);
             const unsigned char* nearest = nearestRow(r);
             unsigned char* openRow = &open[std::size_t(r - m0) * cols];
+            const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
+            if (plainCols && br.w1 == 0.0f && br.nearest == br.i0) {
+                plainMarks(status.row[0] + std::ptrdiff_t(cols_[0].i0) * step, step, cols, row, ownRow, openRow);
+                continue;
+            }
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 const bool p = pending(lowerStatus(status, c));
                 bool m = false;
