@@ -69,7 +69,7 @@ int64_t sumOverBytes(const unsigned char* p, std::ptrdiff_t step, int n, const F
 
 // For n statuses from s, `step` apart, each the only one of its pixel's
 // brackets: whether the pixel is mixed (pending, neither keep nor drop),
-// pending (into own unless null) and no keep pixel (open). Contiguous
+// pending (own) and no keep pixel (open). Contiguous
 // statuses go 16 at a time in loops of a fixed count, which the compiler
 // turns into vector operations.
 void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsigned char* mixed, unsigned char* own,
@@ -85,14 +85,10 @@ void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsi
             unsigned char m[16], p[16], o[16];
             for (int j = 0; j < 16; ++j) marks(s[i + std::size_t(j)], m[j], p[j], o[j]);
             std::copy(m, m + 16, mixed + i);
-            if (own) std::copy(p, p + 16, own + i);
+            std::copy(p, p + 16, own + i);
             std::copy(o, o + 16, open + i);
         }
-    for (; i < n; ++i) {
-        unsigned char p;
-        marks(s[std::ptrdiff_t(i) * step], mixed[i], p, open[i]);
-        if (own) own[i] = p;
-    }
+    for (; i < n; ++i) marks(s[std::ptrdiff_t(i) * step], mixed[i], own[i], open[i]);
 }
 
 // body(first row, last row) over the rows of `box` in one band per thread,
@@ -249,30 +245,36 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
         plainCols = plainCols && b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j);
     }
     auto marks = [&](int band, int r0, int r1) {
-        // Whether a pixel is mixed, over the band and a row either side, and
-        // whether one is in its 3x3 window (near), over the band.
+        // Rows of the band and a row either side, three at a time (row x in
+        // slot x % 3): whether a pixel is mixed, whether it is pending
+        // (own), whether its nearest mapping is no keep pixel (open), and
+        // whether it is a keep pixel. Only these few rows are held, not
+        // the band's.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
-        std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
-        // Whether the pixel is pending, over the band, and whether its
-        // nearest mapping is no keep pixel (open), over the rows of mixed.
-        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols), open(mixed.size());
+        std::vector<unsigned char> rows(4 * 3 * cols);
+        enum { kMixed, kOwn, kOpen, kKeep };
+        auto at = [&](int kind, int x) { return &rows[(std::size_t(kind) * 3 + std::size_t(x % 3)) * cols]; };
         const std::ptrdiff_t step = s_.stride(1);
         auto nearestRow = [&](int r) {
             return s_.dataZero() + std::ptrdiff_t(rows_[std::size_t(r - b_.lower[0])].nearest) * s_.stride(0);
         };
-        for (int r = m0; r <= m1; ++r) {
-            unsigned char* row = &mixed[std::size_t(r - m0) * cols];
-            unsigned char* ownRow = r >= r0 && r <= r1 ? &own[std::size_t(r - r0) * cols] : nullptr;
+        auto statusesOf = [&](int r) {
+            unsigned char* row = at(kMixed, r);
+            unsigned char* ownRow = at(kOwn, r);
+            unsigned char* openRow = at(kOpen, r);
+            unsigned char* keepRow = at(kKeep, r);
             const StatusRows status = statusRows(r);
-            const unsigned char* nearest = nearestRow(r);
-            unsigned char* openRow = &open[std::size_t(r - m0) * cols];
             const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
             if (plainCols && br.w1 == 0.0f && br.nearest == br.i0) {
                 plainMarks(status.row[0] + std::ptrdiff_t(cols_[0].i0) * step, step, cols, row, ownRow, openRow);
-                continue;
+                // The nearest mapping is the lower one here.
+                for (std::size_t j = 0; j < cols; ++j) keepRow[j] = (unsigned char)(openRow[j] ^ 1);
+                return;
             }
+            const unsigned char* nearest = nearestRow(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                const bool p = pending(lowerStatus(status, c));
+                const unsigned char lower = lowerStatus(status, c);
+                const bool p = pending(lower);
                 bool m = false;
                 if (p) {
                     float K, D;
@@ -280,45 +282,38 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
                     m = !(double(K) > 0.99) && !(double(D) > 0.99);
                 }
                 row[c - c0] = m;
-                if (ownRow) ownRow[c - c0] = p;
+                ownRow[c - c0] = p;
                 openRow[c - c0] = !(nearest[cols_[std::size_t(c - c0)].nearest * step] & ZE_KEEP);
+                keepRow[c - c0] = (lower & ZE_KEEP) != 0;
             }
-        }
+        };
         // Mixed anywhere in a column of the window, then across the three
         // columns, the box's edge standing in for what lies beyond. The
-        // same over open: a pixel with no open pixel in its window has no
-        // keep-edge neighbour (edge 0), and needs no search for one.
-        std::vector<unsigned char> column(cols), openColumn(cols), edge(own.size());
-        auto windowRows = [&](const std::vector<unsigned char>& v, int r, std::vector<unsigned char>& into) {
-            const unsigned char* above = &v[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
-            const unsigned char* here = &v[std::size_t(r - m0) * cols];
-            const unsigned char* below = &v[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
+        // same over open: a keep pixel with no open pixel in its window has
+        // no keep-edge neighbour (edge 0), and needs no search for one.
+        // near and edge are held for two rows (row x in slot x % 2): the
+        // search of a row marks pixels of the rows either side, so it
+        // follows one row behind the plain marks.
+        std::vector<unsigned char> column(cols), openColumn(cols), nearEdge(4 * cols);
+        auto nearOf = [&](int x) { return &nearEdge[std::size_t(x % 2) * cols]; };
+        auto edgeOf = [&](int x) { return &nearEdge[(2 + std::size_t(x % 2)) * cols]; };
+        auto windowRows = [&](int kind, int r, std::vector<unsigned char>& into) {
+            const unsigned char* above = at(kind, std::max(r - 1, b_.lower[0]));
+            const unsigned char* here = at(kind, r);
+            const unsigned char* below = at(kind, std::min(r + 1, b_.upper[0]));
             for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
         };
         auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
             return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
         };
-        for (int r = r0; r <= r1; ++r) {
-            windowRows(mixed, r, column);
-            windowRows(open, r, openColumn);
-            unsigned char* nearRow = &near[std::size_t(r - r0) * cols];
-            unsigned char* edgeRow = &edge[std::size_t(r - r0) * cols];
-            const unsigned char* ownRow = &own[std::size_t(r - r0) * cols];
-            unsigned char* outRow = &out(r, b_.lower[1]);
-            const std::ptrdiff_t outStep = out.stride(1);
-            for (std::size_t j = 0; j < cols; ++j) {
-                const unsigned char m = across(column, j);
-                nearRow[j] = m;
-                edgeRow[j] = across(openColumn, j);
-                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
-            }
-        }
-        for (int r = r0; r <= r1; ++r)
+        auto search = [&](int r) {
+            const unsigned char* nearRow = nearOf(r);
+            const unsigned char* edgeRow = edgeOf(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
-                if (!edge[std::size_t(r - r0) * cols + std::size_t(c - c0)] || !keepEdgeNeighbour(r, c, n)) continue;
+                if (!edgeRow[c - c0] || !keepEdgeNeighbour(r, c, n)) continue;
                 edgePixels[std::size_t(band)].push_back(int64_t(r - b_.lower[0]) * int64_t(cols) + (c - c0));
-                const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
+                const bool isNear = nearRow[c - c0] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
                 } else if (isNear && pending(lowerStatus(n[0], n[1]))) {
@@ -328,6 +323,27 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
                         beyond[std::size_t(band)].push_back(n);
                 }
             }
+        };
+        int ready = m0 - 1;
+        for (int r = r0; r <= r1; ++r) {
+            for (; ready < std::min(r + 1, m1);) statusesOf(++ready);
+            windowRows(kMixed, r, column);
+            windowRows(kOpen, r, openColumn);
+            unsigned char* nearRow = nearOf(r);
+            unsigned char* edgeRow = edgeOf(r);
+            const unsigned char* ownRow = at(kOwn, r);
+            const unsigned char* keepRow = at(kKeep, r);
+            unsigned char* outRow = &out(r, b_.lower[1]);
+            const std::ptrdiff_t outStep = out.stride(1);
+            for (std::size_t j = 0; j < cols; ++j) {
+                const unsigned char m = across(column, j);
+                nearRow[j] = m;
+                edgeRow[j] = across(openColumn, j) & keepRow[j];
+                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
+            }
+            if (r > r0) search(r - 1);
+        }
+        search(r1);
     };
     utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
     for (const std::vector<Point>& band : beyond)
