@@ -183,6 +183,20 @@ typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) cons
                       {br.w0, br.w1}};
 }
 
+// Whether each column's bracket weighs one status column alone, its
+// nearest, each the next one's (the box at the statuses' own size). In a
+// row whose bracket weighs one status row alone, its nearest, a pixel's
+// shares K and D are then 0 or 1 by that status's keep and drop bits, as
+// keepDropShares finds them.
+template <class Depth>
+bool MatteStage<Depth>::plainColumns() const {
+    for (std::size_t j = 0; j < cols_.size(); ++j) {
+        const Bracket& b = cols_[j];
+        if (!(b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j))) return false;
+    }
+    return true;
+}
+
 template <class Depth>
 void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, float& D) const {
     const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
@@ -234,16 +248,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
     std::vector<std::vector<int64_t>> edgePixels(bands);
     const int c0 = b_.lower[1];
     const std::size_t cols = std::size_t(b_.cols());
-    // Whether each column's bracket weighs one status column alone, its
-    // nearest, each the next one's (the box at the statuses' own size). In
-    // a row whose bracket weighs one status row alone, its nearest, a
-    // pixel's shares K and D are then 0 or 1 by that status's keep and
-    // drop bits, as keepDropShares finds them.
-    bool plainCols = true;
-    for (std::size_t j = 0; j < cols; ++j) {
-        const Bracket& b = cols_[j];
-        plainCols = plainCols && b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j);
-    }
+    const bool plainCols = plainColumns();
     auto marks = [&](int band, int r0, int r1) {
         // Rows of the band and a row either side, three at a time (row x in
         // slot x % 3): whether a pixel is mixed, whether it is pending
@@ -578,6 +583,7 @@ void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRang
     // Tiles of about 16 rows, of equal size within a band.
     const int perBand = bandRows(b_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(b_.cols());
+    const bool plainCols = plainColumns();
     auto tiles = [&](int, int r0, int r1) {
         std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
         std::vector<T> scratch;
@@ -597,7 +603,7 @@ void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRang
                                       [](const EdgeValue& v, int64_t at) { return v.at < at; });
             for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
                 after(b_.lower[0] + int(e->at / int64_t(width)), b_.lower[1] + int(e->at % int64_t(width))) = e->b;
-            opacityRows(q0, q1, fe, be, after, scratch);
+            opacityRows(q0, q1, fe, be, after, plainCols, scratch);
         }
     };
     utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, tiles, perBand);
@@ -625,17 +631,27 @@ void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std
 
 template <class Depth>
 void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
-                                    std::vector<T>& scratch) {
+                                    bool plainCols, std::vector<T>& scratch) {
     const T top = T(Depth::Max);
     // The medians of a row, worked out at its first pixel that reads them.
     std::vector<utility::Vec<T, 3>> fms(std::size_t(b_.cols())), bms(fms.size());
     for (int r = r0; r <= r1; ++r) {
         const StatusRows status = statusRows(r);
+        const bool plain = plainCols && status.w[1] == 0.0f;
+        const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - b_.lower[1]) * status.step;
         bool haveMedians = false;
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            if (!pending(lowerStatus(status, c))) continue;
             float K, D;
-            keepDropShares(status, c, K, D);
+            if (plain) {
+                // The shares keepDropShares gives a bracket of one status.
+                const unsigned char v = own[std::ptrdiff_t(c) * status.step];
+                if (!pending(v)) continue;
+                K = (v & ZE_KEEP) ? 1.0f : 0.0f;
+                D = (v & ZE_DROP) ? 1.0f : 0.0f;
+            } else {
+                if (!pending(lowerStatus(status, c))) continue;
+                keepDropShares(status, c, K, D);
+            }
             const utility::Colour<T>& a = a_(r, c);
             utility::Colour<T>& w = w_(r, c);
             if (double(K) > 0.99) {

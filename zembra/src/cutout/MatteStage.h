@@ -70,6 +70,7 @@ private:
     unsigned char lowerStatus(const StatusRows& rows, int c) const {
         return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - b_.lower[1])].i0) * rows.step];
     }
+    bool plainColumns() const;
     void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
     // Also finds keepEdgePixels_.
     blitz::Array<unsigned char, 2> estimatedPixels();
@@ -87,7 +88,8 @@ private:
     std::vector<EdgeValue> keepEdge() const;
     void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
     void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
-    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
+    // plainCols: plainColumns().
+    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge, bool plainCols,
                      std::vector<T>& scratch);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
