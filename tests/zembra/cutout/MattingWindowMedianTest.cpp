@@ -23,21 +23,23 @@ T plainMedian(const Nine& v) {
     return T(s[4]);
 }
 
-// Runs the windows through the kernel N at a time, lane n the window n of
-// each group, and checks each against the plain median.
+// Runs the windows through the kernel N at a time: lane n of a row of
+// three pixels holds window n of each group, so the middle pixel's window
+// is the whole of it. Each is checked against the plain median.
 template <class T, int N>
 void expectPlainMedians(const std::vector<Nine>& windows) {
     for (std::size_t first = 0; first < windows.size(); first += N) {
-        T w[3][3][N], out[N];
+        T rows[3][3 * N], out[3 * N];
+        std::vector<T> scratch(rowMediansScratch(3, N));
         for (int n = 0; n < N; ++n) {
             const Nine& v = windows[std::min(first + std::size_t(n), windows.size() - 1)];
             for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) w[i][j][n] = T(v[std::size_t(3 * i + j)]);
+                for (int j = 0; j < 3; ++j) rows[i][j * N + n] = T(v[std::size_t(3 * i + j)]);
         }
-        windowMedians(w, out);
+        rowMedians(rows[0], rows[1], rows[2], 3, N, scratch.data(), out);
         for (int n = 0; n < N && first + std::size_t(n) < windows.size(); ++n) {
             const Nine& v = windows[first + std::size_t(n)];
-            ASSERT_EQ(int(out[n]), int(plainMedian<T>(v)))
+            ASSERT_EQ(int(out[N + n]), int(plainMedian<T>(v)))
                 << "window " << first + std::size_t(n) << ": " << v[0] << " " << v[1] << " " << v[2] << " / " << v[3]
                 << " " << v[4] << " " << v[5] << " / " << v[6] << " " << v[7] << " " << v[8];
         }
@@ -101,6 +103,44 @@ TEST(MattingWindowMedian, RandomWindowsWithFewAndManyValues) {
             for (int& x : v) x = value(rng);
         if (top <= 255) expectPlainMedians<unsigned char, 8>(windows);
         expectPlainMedians<unsigned short, 8>(windows);
+    }
+}
+
+// Whole rows, of lengths around the kernel's 16 values at a time, against
+// the plain median of each pixel's window with the end pixels standing in
+// for those beyond: a lane, pixel or end taken from the wrong place shows.
+template <class T>
+void expectPlainRowMedians(int top, int lanes) {
+    std::mt19937 rng(std::uint32_t(top * 8 + lanes));
+    std::uniform_int_distribution<int> value(0, top);
+    for (int n = 1; n <= 40; ++n) {
+        std::vector<T> rows[3];
+        for (std::vector<T>& row : rows) {
+            row.resize(std::size_t(n * lanes));
+            for (T& x : row) x = T(value(rng));
+        }
+        std::vector<T> scratch(rowMediansScratch(n, lanes)), out(std::size_t(n * lanes));
+        rowMedians(rows[0].data(), rows[1].data(), rows[2].data(), n, lanes, scratch.data(), out.data());
+        for (int c = 0; c < n; ++c)
+            for (int k = 0; k < lanes; ++k) {
+                Nine v;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) {
+                        const int at = std::min(std::max(c + j - 1, 0), n - 1);
+                        v[std::size_t(3 * i + j)] = rows[i][std::size_t(at * lanes + k)];
+                    }
+                ASSERT_EQ(int(out[std::size_t(c * lanes + k)]), int(plainMedian<T>(v)))
+                    << "pixel " << c << " of " << n << ", channel " << k << " of " << lanes;
+            }
+    }
+}
+
+TEST(MattingWindowMedian, RowsWithTheirEnds) {
+    for (int lanes : {1, 3, 6}) {
+        expectPlainRowMedians<unsigned char>(255, lanes);
+        expectPlainRowMedians<unsigned char>(2, lanes);
+        expectPlainRowMedians<unsigned short>(65535, lanes);
+        expectPlainRowMedians<unsigned short>(32768, lanes);
     }
 }
 

@@ -56,6 +56,73 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
+// The sum of f(byte) over the n bytes from p, `step` apart. Contiguous
+// bytes go 16 at a time: a loop of a fixed count is one the compiler turns
+// into vector operations.
+template <class F>
+int64_t sumOverBytes(const unsigned char* p, std::ptrdiff_t step, int n, const F& f) {
+    int64_t sum = 0;
+    int i = 0;
+    if (step == 1) {
+        int lanes[16] = {};
+        for (; i + 16 <= n; i += 16)
+            for (int j = 0; j < 16; ++j) lanes[j] += f(p[i + j]);
+        for (int j = 0; j < 16; ++j) sum += lanes[j];
+    }
+    for (; i < n; ++i) sum += f(p[std::ptrdiff_t(i) * step]);
+    return sum;
+}
+
+// For n statuses from s, `step` apart, each the only one of its pixel's
+// brackets: whether the pixel is mixed (pending, neither keep nor drop),
+// pending (own) and no keep pixel (open). Contiguous
+// statuses go 16 at a time in loops of a fixed count, which the compiler
+// turns into vector operations.
+void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsigned char* mixed, unsigned char* own,
+                unsigned char* open) {
+    auto marks = [](unsigned char v, unsigned char& m, unsigned char& p, unsigned char& o) {
+        p = (unsigned char)((v & (ZE_MASK_PENDING | ZE_MASK_DONE)) == ZE_MASK_PENDING);
+        m = (unsigned char)(p & (unsigned char)((v & (ZE_KEEP | ZE_DROP)) == 0));
+        o = (unsigned char)((v & ZE_KEEP) == 0);
+    };
+    std::size_t i = 0;
+    if (step == 1)
+        for (; i + 16 <= n; i += 16) {
+            unsigned char m[16], p[16], o[16];
+            for (int j = 0; j < 16; ++j) marks(s[i + std::size_t(j)], m[j], p[j], o[j]);
+            std::copy(m, m + 16, mixed + i);
+            std::copy(p, p + 16, own + i);
+            std::copy(o, o + 16, open + i);
+        }
+    for (; i < n; ++i) marks(s[std::ptrdiff_t(i) * step], mixed[i], own[i], open[i]);
+}
+
+// body(first row, last row) over the rows of `box` in one band per thread,
+// with a thread for every 16 MP at most: a pass of a byte a pixel in
+// vector operations takes less than starting threads for it.
+template <class Body>
+void overByteRows(const PixelBox& box, int threads, const Body& body) {
+    if (box.isEmpty()) return;
+    const int n = int(std::min<int64_t>({int64_t(threads), box.area() >> 24, int64_t(box.rows())}));
+    if (n < 2) {
+        body(box.lower[0], box.upper[0]);
+        return;
+    }
+    utility::forRowBands(
+        box, n, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) { body(r0, r1); }, (box.rows() + n - 1) / n);
+}
+
+// Rows per band for the passes over the box: at most 64, in a count of
+// bands that is a multiple of the threads, so that no thread is left with
+// a last band while the others wait.
+int bandRows(const PixelBox& box, int threads) {
+    if (box.isEmpty()) return 1;
+    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
+    return int((box.rows() + bands - 1) / bands);
+}
+
+int bandCount(const PixelBox& box, int rows) { return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows; }
+
 }  // namespace
 
 template <class Depth>
@@ -89,13 +156,13 @@ bool MatteStage<Depth>::anyPending() const {
 template <class Depth>
 bool MatteStage<Depth>::moreKeepSamples() const {
     std::atomic<int64_t> balance(0);
-    utility::forRowBands(r_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overByteRows(r_, threads_, [&](int r0, int r1) {
         int64_t n = 0;
         for (int r = r0; r <= r1; ++r)
-            for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
-                const unsigned char s = s_(r, c);
-                if (s & ZE_MASK_PENDING) n += int64_t((s & ZE_KEEP) != 0) - int64_t((s & ZE_DROP) != 0);
-            }
+            n += sumOverBytes(&s_(r, r_.lower[1]), s_.stride(1), r_.cols(), [](unsigned char s) {
+                const int keep = ZE_MASK_PENDING | ZE_KEEP, drop = ZE_MASK_PENDING | ZE_DROP;
+                return int((s & keep) == keep) - int((s & drop) == drop);
+            });
         balance += n;
     });
     return balance.load() >= 0;
@@ -120,6 +187,20 @@ typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) cons
     return StatusRows{{zero + std::ptrdiff_t(br.i0) * s_.stride(0), zero + std::ptrdiff_t(br.i1) * s_.stride(0)},
                       s_.stride(1),
                       {br.w0, br.w1}};
+}
+
+// Whether each column's bracket weighs one status column alone, its
+// nearest, each the next one's (the box at the statuses' own size). In a
+// row whose bracket weighs one status row alone, its nearest, a pixel's
+// shares K and D are then 0 or 1 by that status's keep and drop bits, as
+// keepDropShares finds them.
+template <class Depth>
+bool MatteStage<Depth>::plainColumns() const {
+    for (std::size_t j = 0; j < cols_.size(); ++j) {
+        const Bracket& b = cols_[j];
+        if (!(b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j))) return false;
+    }
+    return true;
 }
 
 template <class Depth>
@@ -152,7 +233,7 @@ void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, 
 // reach a mixed pixel are followed through the same copies. The estimate
 // of any other pixel would change nothing that is written.
 template <class Depth>
-blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
+blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
     blitz::Array<unsigned char, 2> out = arrayOver<unsigned char>(b_);
     // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
     // runs in scan order: the keep-edge neighbour n of p, unless n comes
@@ -166,31 +247,45 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
         bool near;
     };
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    const int perBand = bandRows(b_, threads_);
+    const std::size_t bands = std::size_t(bandCount(b_, perBand));
     std::vector<std::vector<Chained>> chained(bands);
     std::vector<std::vector<Point>> beyond(bands);
+    std::vector<std::vector<int64_t>> edgePixels(bands);
     const int c0 = b_.lower[1];
     const std::size_t cols = std::size_t(b_.cols());
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
-        // Whether a pixel is mixed, over the band and a row either side, and
-        // whether one is in its 3x3 window (near), over the band.
+    const bool plainCols = plainColumns();
+    auto marks = [&](int band, int r0, int r1) {
+        // Rows of the band and a row either side, three at a time (row x in
+        // slot x % 3): whether a pixel is mixed, whether it is pending
+        // (own), whether its nearest mapping is no keep pixel (open), and
+        // whether it is a keep pixel. Only these few rows are held, not
+        // the band's.
         const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
-        std::vector<unsigned char> mixed(std::size_t(m1 - m0 + 1) * cols), near(std::size_t(r1 - r0 + 1) * cols);
-        // Whether the pixel is pending, over the band, and whether its
-        // nearest mapping is no keep pixel (open), over the rows of mixed.
-        std::vector<unsigned char> own(std::size_t(r1 - r0 + 1) * cols), open(mixed.size());
+        std::vector<unsigned char> rows(4 * 3 * cols);
+        enum { kMixed, kOwn, kOpen, kKeep };
+        auto at = [&](int kind, int x) { return &rows[(std::size_t(kind) * 3 + std::size_t(x % 3)) * cols]; };
         const std::ptrdiff_t step = s_.stride(1);
         auto nearestRow = [&](int r) {
             return s_.dataZero() + std::ptrdiff_t(rows_[std::size_t(r - b_.lower[0])].nearest) * s_.stride(0);
         };
-        for (int r = m0; r <= m1; ++r) {
-            unsigned char* row = &mixed[std::size_t(r - m0) * cols];
-            unsigned char* ownRow = r >= r0 && r <= r1 ? &own[std::size_t(r - r0) * cols] : nullptr;
+        auto statusesOf = [&](int r) {
+            unsigned char* row = at(kMixed, r);
+            unsigned char* ownRow = at(kOwn, r);
+            unsigned char* openRow = at(kOpen, r);
+            unsigned char* keepRow = at(kKeep, r);
             const StatusRows status = statusRows(r);
+            const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
+            if (plainCols && br.w1 == 0.0f && br.nearest == br.i0) {
+                plainMarks(status.row[0] + std::ptrdiff_t(cols_[0].i0) * step, step, cols, row, ownRow, openRow);
+                // The nearest mapping is the lower one here.
+                for (std::size_t j = 0; j < cols; ++j) keepRow[j] = (unsigned char)(openRow[j] ^ 1);
+                return;
+            }
             const unsigned char* nearest = nearestRow(r);
-            unsigned char* openRow = &open[std::size_t(r - m0) * cols];
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                const bool p = pending(lowerStatus(status, c));
+                const unsigned char lower = lowerStatus(status, c);
+                const bool p = pending(lower);
                 bool m = false;
                 if (p) {
                     float K, D;
@@ -198,44 +293,38 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                     m = !(double(K) > 0.99) && !(double(D) > 0.99);
                 }
                 row[c - c0] = m;
-                if (ownRow) ownRow[c - c0] = p;
+                ownRow[c - c0] = p;
                 openRow[c - c0] = !(nearest[cols_[std::size_t(c - c0)].nearest * step] & ZE_KEEP);
+                keepRow[c - c0] = (lower & ZE_KEEP) != 0;
             }
-        }
+        };
         // Mixed anywhere in a column of the window, then across the three
         // columns, the box's edge standing in for what lies beyond. The
-        // same over open: a pixel with no open pixel in its window has no
-        // keep-edge neighbour (edge 0), and needs no search for one.
-        std::vector<unsigned char> column(cols), openColumn(cols), edge(own.size());
-        auto windowRows = [&](const std::vector<unsigned char>& v, int r, std::vector<unsigned char>& into) {
-            const unsigned char* above = &v[std::size_t(std::max(r - 1, b_.lower[0]) - m0) * cols];
-            const unsigned char* here = &v[std::size_t(r - m0) * cols];
-            const unsigned char* below = &v[std::size_t(std::min(r + 1, b_.upper[0]) - m0) * cols];
+        // same over open: a keep pixel with no open pixel in its window has
+        // no keep-edge neighbour (edge 0), and needs no search for one.
+        // near and edge are held for two rows (row x in slot x % 2): the
+        // search of a row marks pixels of the rows either side, so it
+        // follows one row behind the plain marks.
+        std::vector<unsigned char> column(cols), openColumn(cols), nearEdge(4 * cols);
+        auto nearOf = [&](int x) { return &nearEdge[std::size_t(x % 2) * cols]; };
+        auto edgeOf = [&](int x) { return &nearEdge[(2 + std::size_t(x % 2)) * cols]; };
+        auto windowRows = [&](int kind, int r, std::vector<unsigned char>& into) {
+            const unsigned char* above = at(kind, std::max(r - 1, b_.lower[0]));
+            const unsigned char* here = at(kind, r);
+            const unsigned char* below = at(kind, std::min(r + 1, b_.upper[0]));
             for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
         };
         auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
             return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
         };
-        for (int r = r0; r <= r1; ++r) {
-            windowRows(mixed, r, column);
-            windowRows(open, r, openColumn);
-            unsigned char* nearRow = &near[std::size_t(r - r0) * cols];
-            unsigned char* edgeRow = &edge[std::size_t(r - r0) * cols];
-            const unsigned char* ownRow = &own[std::size_t(r - r0) * cols];
-            unsigned char* outRow = &out(r, b_.lower[1]);
-            const std::ptrdiff_t outStep = out.stride(1);
-            for (std::size_t j = 0; j < cols; ++j) {
-                const unsigned char m = across(column, j);
-                nearRow[j] = m;
-                edgeRow[j] = across(openColumn, j);
-                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
-            }
-        }
-        for (int r = r0; r <= r1; ++r)
+        auto search = [&](int r) {
+            const unsigned char* nearRow = nearOf(r);
+            const unsigned char* edgeRow = edgeOf(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 Point n, m;
-                if (!edge[std::size_t(r - r0) * cols + std::size_t(c - c0)] || !keepEdgeNeighbour(r, c, n)) continue;
-                const bool isNear = near[std::size_t(r - r0) * cols + std::size_t(c - c0)] != 0;
+                if (!edgeRow[c - c0] || !keepEdgeNeighbour(r, c, n)) continue;
+                edgePixels[std::size_t(band)].push_back(int64_t(r - b_.lower[0]) * int64_t(cols) + (c - c0));
+                const bool isNear = nearRow[c - c0] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
                 } else if (isNear && pending(lowerStatus(n[0], n[1]))) {
@@ -245,9 +334,34 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() const {
                         beyond[std::size_t(band)].push_back(n);
                 }
             }
-    });
+        };
+        int ready = m0 - 1;
+        for (int r = r0; r <= r1; ++r) {
+            for (; ready < std::min(r + 1, m1);) statusesOf(++ready);
+            windowRows(kMixed, r, column);
+            windowRows(kOpen, r, openColumn);
+            unsigned char* nearRow = nearOf(r);
+            unsigned char* edgeRow = edgeOf(r);
+            const unsigned char* ownRow = at(kOwn, r);
+            const unsigned char* keepRow = at(kKeep, r);
+            unsigned char* outRow = &out(r, b_.lower[1]);
+            const std::ptrdiff_t outStep = out.stride(1);
+            for (std::size_t j = 0; j < cols; ++j) {
+                const unsigned char m = across(column, j);
+                nearRow[j] = m;
+                edgeRow[j] = across(openColumn, j) & keepRow[j];
+                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
+            }
+            if (r > r0) search(r - 1);
+        }
+        search(r1);
+    };
+    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
     for (const std::vector<Point>& band : beyond)
         for (const Point& n : band) out(n[0], n[1]) = 1;
+    keepEdgePixels_.clear();
+    for (const std::vector<int64_t>& band : edgePixels)
+        keepEdgePixels_.insert(keepEdgePixels_.end(), band.begin(), band.end());
     // The origins of the chained pixels, by their index in scan order (64
     // bits: a box may hold more than 2^31 pixels).
     auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * int64_t(cols) + (p[1] - c0); };
@@ -277,13 +391,12 @@ void MatteStage<Depth>::indexWanted() {
     stretches_ = (b_.cols() + kAcross - 1) / kAcross;
     const std::size_t stretches = std::size_t(stretches_);
     start_.assign(std::size_t(b_.rows()) * stretches + 1, 0);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    overByteRows(b_, threads_, [&](int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (std::size_t s = 0; s < stretches; ++s) {
                 const int c0 = b_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, b_.upper[1]);
-                std::size_t n = 0;
-                for (int c = c0; c <= c1; ++c) n += wanted_(r, c) != 0;
-                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = n;
+                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = std::size_t(sumOverBytes(
+                    &wanted_(r, c0), wanted_.stride(1), c1 - c0 + 1, [](unsigned char w) { return int(w != 0); }));
             }
     });
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
@@ -301,10 +414,10 @@ utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int
 // Where the estimates of the wanted pixel (r, c) are kept.
 template <class Depth>
 std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
-    const int s = (c - b_.lower[1]) / kAcross;
-    std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)];
-    for (int j = b_.lower[1] + kAcross * s; j < c; ++j) i += wanted_(r, j) != 0;
-    return i;
+    const int s = (c - b_.lower[1]) / kAcross, from = b_.lower[1] + kAcross * s;
+    return start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
+           std::size_t(sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
+                                    [](unsigned char w) { return int(w != 0); }));
 }
 
 template <class Depth>
@@ -355,41 +468,6 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
-// The 3x3 per-channel medians of f and of b at (r, c), the box's edge
-// pixels standing in for those beyond it. Each is what the rank filter of
-// the depth gives for a full 3x3 window at rank 0.5 over the image padded
-// by replicateBorder: with nine cells the rank position is exactly 5, so
-// the fifth smallest value, taken here directly at the pixels that read
-// it. Both share the window, its rows and columns found once.
-template <class Depth>
-void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
-                                utility::Vec<T, 3>& bm) const {
-    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
-    const int cols[3] = {std::max(c - 1, b_.lower[1]), c, std::min(c + 1, b_.upper[1])};
-    // Lanes 0-2 the channels of f, 3-5 those of b, the rest unused.
-    T w[3][3][8], out[8];
-    const ptrdiff_t fat[3] = {(cols[0] - c) * f.stride(1), 0, (cols[2] - c) * f.stride(1)};
-    const ptrdiff_t bat[3] = {(cols[0] - c) * b.stride(1), 0, (cols[2] - c) * b.stride(1)};
-    for (int i = 0; i < 3; ++i) {
-        const utility::Vec<T, 3>* frow = &f(rows[i], c);
-        const utility::Vec<T, 3>* brow = &b(rows[i], c);
-        for (int j = 0; j < 3; ++j) {
-            const utility::Vec<T, 3>& x = frow[fat[j]];
-            const utility::Vec<T, 3>& y = brow[bat[j]];
-            for (int k = 0; k < 3; ++k) {
-                w[i][j][k] = x[k];
-                w[i][j][3 + k] = y[k];
-            }
-            w[i][j][6] = w[i][j][7] = 0;
-        }
-    }
-    windowMedians(w, out);
-    for (int k = 0; k < 3; ++k) {
-        fm[k] = out[k];
-        bm[k] = out[3 + k];
-    }
-}
-
 // The neighbour whose background the keep pixel (r, c) takes in step 6.3,
 // false when (r, c) is no keep pixel or all its neighbours are.
 template <class Depth>
@@ -415,21 +493,35 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     const int64_t cols = b_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    const std::size_t bands = std::size_t(utility::rowBandCount(b_));
+    const int perBand = bandRows(b_, threads_);
+    const std::size_t bands = std::size_t(bandCount(b_, perBand));
     std::vector<std::vector<EdgeValue>> taken(bands);
     std::vector<std::vector<Point>> chained(bands);
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                Point n, m;
-                if (!keepEdgeNeighbour(r, c, n)) continue;
-                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
-                    chained[std::size_t(band)].push_back(Point(r, c));
-                else
-                    taken[std::size_t(band)].push_back(EdgeValue{
-                        indexOf(r, c), wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
-            }
-    });
+    auto edges = [&](int band, int r0, int r1) {
+        const auto from = std::lower_bound(keepEdgePixels_.begin(), keepEdgePixels_.end(), indexOf(r0, b_.lower[1]));
+        const auto to = std::lower_bound(from, keepEdgePixels_.end(), indexOf(r1 + 1, b_.lower[1]));
+        for (auto at = from; at != to; ++at) {
+            const int r = b_.lower[0] + int(*at / cols), c = b_.lower[1] + int(*at % cols);
+            Point n, m;
+            keepEdgeNeighbour(r, c, n);
+            if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
+                chained[std::size_t(band)].push_back(Point(r, c));
+            else
+                taken[std::size_t(band)].push_back(EdgeValue{
+                    *at, wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
+        }
+    };
+    // Some thousands of pixels at the usual sizes, each a few reads far
+    // apart: a thread for every 2048 of them at most.
+    const int threads = int(std::min(std::size_t(std::max(threads_, 1)), keepEdgePixels_.size() / 2048));
+    if (threads < 2) {
+        for (std::size_t band = 0; band < bands; ++band) {
+            const int r0 = b_.lower[0] + perBand * int(band);
+            edges(int(band), r0, std::min(r0 + perBand - 1, b_.upper[0]));
+        }
+    } else {
+        utility::forRowBands(b_, threads, ProgressRange(), 0.0f, 1.0f, edges, perBand);
+    }
     std::vector<EdgeValue> out;
     for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
     const std::size_t independent = out.size();
@@ -494,10 +586,13 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
 // rows at a time, with a row either side for the medians.
 template <class Depth>
 void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRange range) {
-    const int step = 16;
+    // Tiles of about 16 rows, of equal size within a band.
+    const int perBand = bandRows(b_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(b_.cols());
-    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, [&](int, int r0, int r1) {
+    const bool plainCols = plainColumns();
+    auto tiles = [&](int, int r0, int r1) {
         std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
+        std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
             const int t0 = std::max(q0 - 1, b_.lower[0]), t1 = std::min(q1 + 1, b_.upper[0]);
@@ -514,20 +609,55 @@ void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRang
                                       [](const EdgeValue& v, int64_t at) { return v.at < at; });
             for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
                 after(b_.lower[0] + int(e->at / int64_t(width)), b_.lower[1] + int(e->at % int64_t(width))) = e->b;
-            opacityRows(q0, q1, fe, be, after);
+            opacityRows(q0, q1, fe, be, after, plainCols, scratch);
         }
-    });
+    };
+    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, tiles, perBand);
+}
+
+// The 3x3 per-channel medians of f and of b over row r, into fm and bm,
+// the box's edge pixels standing in for those beyond it. Each is what the
+// rank filter of the depth gives for a full 3x3 window at rank 0.5 over
+// the image padded by replicateBorder: with nine cells the rank position
+// is exactly 5, so the fifth smallest value. f and b hold rows of the
+// box's width side by side.
+template <class Depth>
+void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch,
+                                utility::Vec<T, 3>* fm, utility::Vec<T, 3>* bm) const {
+    static_assert(sizeof(utility::Vec<T, 3>) == 3 * sizeof(T), "an estimate row is its channels side by side");
+    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
+    const int n = b_.cols();
+    scratch.resize(rowMediansScratch(n, 3));
+    for (int k = 0; k < 2; ++k) {
+        const Estimate& e = k == 0 ? f : b;
+        auto row = [&](int i) { return reinterpret_cast<const T*>(&e(rows[i], b_.lower[1])); };
+        rowMedians(row(0), row(1), row(2), n, 3, scratch.data(), reinterpret_cast<T*>(k == 0 ? fm : bm));
+    }
 }
 
 template <class Depth>
-void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge) {
+void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
+                                    bool plainCols, std::vector<T>& scratch) {
     const T top = T(Depth::Max);
+    // The medians of a row, worked out at its first pixel that reads them.
+    std::vector<utility::Vec<T, 3>> fms(std::size_t(b_.cols())), bms(fms.size());
     for (int r = r0; r <= r1; ++r) {
         const StatusRows status = statusRows(r);
+        const bool plain = plainCols && status.w[1] == 0.0f;
+        const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - b_.lower[1]) * status.step;
+        bool haveMedians = false;
         for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-            if (!pending(lowerStatus(status, c))) continue;
             float K, D;
-            keepDropShares(status, c, K, D);
+            if (plain) {
+                // The shares keepDropShares gives a bracket of one status.
+                const unsigned char v = own[std::ptrdiff_t(c) * status.step];
+                if (!pending(v)) continue;
+                K = (v & ZE_KEEP) ? 1.0f : 0.0f;
+                D = (v & ZE_DROP) ? 1.0f : 0.0f;
+            } else {
+                if (!pending(lowerStatus(status, c))) continue;
+                keepDropShares(status, c, K, D);
+            }
             const utility::Colour<T>& a = a_(r, c);
             utility::Colour<T>& w = w_(r, c);
             if (double(K) > 0.99) {
@@ -540,21 +670,32 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             float X[3], d[3], F[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-            utility::Vec<T, 3> fm, bm;
-            medians(fe, edge, r, c, fm, bm);
+            if (!haveMedians) {
+                medians(fe, edge, r, scratch, fms.data(), bms.data());
+                haveMedians = true;
+            }
+            const utility::Vec<T, 3>& fm = fms[std::size_t(c - b_.lower[1])];
+            const utility::Vec<T, 3>& bm = bms[std::size_t(c - b_.lower[1])];
             mixedPair(fm, bm, X, K, D, F, d);
             // The medians smooth noisy estimates, but on a textured
             // background they can swap a pixel's well-fitting pair for
             // one it lies far from, which leaves background partly
             // opaque. The pixel keeps its own pair where that explains
-            // its colour strictly better.
-            float ownF[3], ownD[3];
-            mixedPair(fe(r, c), be(r, c), X, K, D, ownF, ownD);
-            if (betterFit(X, ownF, ownD, F, d))
-                for (int k = 0; k < 3; ++k) {
-                    F[k] = ownF[k];
-                    d[k] = ownD[k];
-                }
+            // its colour strictly better; where its own pair is the
+            // median pair, neither fits better.
+            const utility::Vec<T, 3>& ownFe = fe(r, c);
+            const utility::Vec<T, 3>& ownBe = be(r, c);
+            const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
+                                    ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
+            if (!medianPair) {
+                float ownF[3], ownD[3];
+                mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
+                if (betterFit(X, ownF, ownD, F, d))
+                    for (int k = 0; k < 3; ++k) {
+                        F[k] = ownF[k];
+                        d[k] = ownD[k];
+                    }
+            }
             const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
             const float n = std::sqrt(q);
             const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);

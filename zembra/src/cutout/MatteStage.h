@@ -73,14 +73,16 @@ private:
     unsigned char lowerStatus(const StatusRows& rows, int c) const {
         return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - b_.lower[1])].i0) * rows.step];
     }
+    bool plainColumns() const;
     void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
-    blitz::Array<unsigned char, 2> estimatedPixels() const;
+    // Also finds keepEdgePixels_.
+    blitz::Array<unsigned char, 2> estimatedPixels();
     void indexWanted();
     utility::Vec<T, 3> ownColour(int r, int c) const;
     std::size_t wantedIndex(int r, int c) const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
-    void medians(const Estimate& f, const Estimate& b, int r, int c, utility::Vec<T, 3>& fm,
-                 utility::Vec<T, 3>& bm) const;
+    void medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch, utility::Vec<T, 3>* fm,
+                 utility::Vec<T, 3>* bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order
@@ -89,7 +91,9 @@ private:
     std::vector<EdgeValue> keepEdge() const;
     void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
     void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
-    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge);
+    // plainCols: plainColumns().
+    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge, bool plainCols,
+                     std::vector<T>& scratch);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
@@ -113,6 +117,9 @@ private:
     std::vector<std::size_t> start_;
     int stretches_ = 0;
     std::vector<utility::Vec<T, 3>> fe_, be_;
+    // The keep pixels that have a keep-edge neighbour, by index in scan
+    // order: estimatedPixels looks for them anyway, so keepEdge need not.
+    std::vector<int64_t> keepEdgePixels_;
 };
 
 }  // namespace matting

@@ -11,6 +11,7 @@
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -52,27 +53,62 @@ unsigned char ratioByte(float ratio) {
     return (unsigned char)(truncateTo<int>(clamped * 255.0f) & 255);
 }
 
-// f(pixel, row, column) for every pixel of `box`; rows in bands on a pool
-// of `threads` when there is more than one band and more than one thread.
-// f may touch its own pixel only.
-template <class F>
-void forEachPixel(StatusArray& a, const PixelBox& box, int threads, const F& f) {
+// A thread is started for no fewer pixels than these: starting one costs
+// about as much as a per-pixel pass over a megapixel, or a pass in vector
+// operations over some ten.
+constexpr int64_t kPixelsPerThread = int64_t(1) << 20, kBytesPerThread = int64_t(1) << 24;
+
+// row(first pixel, step, row) for every row of `box`, in one band per
+// thread, on up to `threads` threads with `perThread` pixels or more each.
+// row may touch its own row's pixels only.
+template <class Row>
+void forEachRow(StatusArray& a, const PixelBox& box, int threads, int64_t perThread, const Row& row) {
     if (box.isEmpty()) return;
     const ptrdiff_t step = a.stride(1);
     auto rows = [&](int, int r0, int r1) {
-        for (int r = r0; r <= r1; ++r) {
-            unsigned char* p = &a(r, box.lower[1]);
-            for (int c = box.lower[1]; c <= box.upper[1]; ++c, p += step) f(*p, r, c);
-        }
+        for (int r = r0; r <= r1; ++r) row(&a(r, box.lower[1]), step, r);
     };
-    if (threads < 2 || ostrel::utility::rowBandCount(box) == 1)
+    const int n = int(std::min<int64_t>({int64_t(threads), box.area() / perThread, int64_t(box.rows())}));
+    if (n < 2)
         rows(0, box.lower[0], box.upper[0]);
     else
-        ostrel::utility::forRowBands(box, threads, ProgressRange(), 0.0f, 1.0f, rows);
+        ostrel::utility::forRowBands(box, n, ProgressRange(), 0.0f, 1.0f, rows, (box.rows() + n - 1) / n);
+}
+
+// f(byte) for the n bytes from p, `step` apart, and the OR of what f
+// returns. Contiguous bytes go 16 at a time: a loop of a fixed count is
+// one the compiler turns into vector operations.
+template <class F>
+unsigned char forEachByte(unsigned char* p, ptrdiff_t step, int n, const F& f) {
+    int i = 0;
+    unsigned char any = 0;
+    if (step == 1) {
+        unsigned char lanes[16] = {};
+        for (; i + 16 <= n; i += 16)
+            for (int j = 0; j < 16; ++j) lanes[j] |= f(p[i + j]);
+        for (int j = 0; j < 16; ++j) any |= lanes[j];
+    }
+    for (; i < n; ++i) any |= f(p[ptrdiff_t(i) * step]);
+    return any;
+}
+
+// f(pixel, row, column) for every pixel of `box`, as forEachRow. f may
+// touch its own pixel only.
+template <class F>
+void forEachPixel(StatusArray& a, const PixelBox& box, int threads, const F& f) {
+    forEachRow(a, box, threads, kPixelsPerThread, [&](unsigned char* p, ptrdiff_t step, int r) {
+        for (int c = box.lower[1]; c <= box.upper[1]; ++c, p += step) f(*p, r, c);
+    });
 }
 
 // Marks the pixels of `box` that `patch` covers as pending, the others not.
 void markPending(StatusArray& status, const PixelBox& box, int threads, const MaskRegion& patch) {
+    if (!patch.hasMask()) {
+        forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
+            forEachByte(p, step, box.cols(), [](unsigned char& s) { return s = (unsigned char)(s | ZE_MASK_PENDING); });
+        });
+        return;
+    }
     const InsideMask inside(patch);
     forEachPixel(status, box, threads, [&](unsigned char& s, int r, int c) {
         s = inside(r, c) ? (unsigned char)(s | ZE_MASK_PENDING) : (unsigned char)(s & ~ZE_MASK_PENDING);
@@ -82,11 +118,15 @@ void markPending(StatusArray& status, const PixelBox& box, int threads, const Ma
 // Whether every pixel of `box` is produced afterwards.
 bool settle(StatusArray& status, const PixelBox& box, int threads) {
     std::atomic<bool> left(false);
-    forEachPixel(status, box, threads, [&](unsigned char& s, int, int) {
-        if (s & ZE_MASK_PENDING)
-            s = (unsigned char)((s | ZE_MASK_DONE) & ~ZE_MASK_PENDING);
-        else if (!(s & ZE_MASK_DONE))
-            left.store(true, std::memory_order_relaxed);
+    forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
+        // The pending pixels become done; a pixel still not done after that
+        // leaves its bit set in the OR of the complements.
+        const unsigned char open = forEachByte(p, step, box.cols(), [](unsigned char& s) {
+            const unsigned char pend = (unsigned char)(-(unsigned char)((s & ZE_MASK_PENDING) != 0));
+            s = (unsigned char)((s & ~(pend & ZE_MASK_PENDING)) | (pend & ZE_MASK_DONE));
+            return (unsigned char)~s;
+        });
+        if (open & ZE_MASK_DONE) left.store(true, std::memory_order_relaxed);
     });
     return !left.load();
 }
@@ -94,15 +134,19 @@ bool settle(StatusArray& status, const PixelBox& box, int threads) {
 // Whether any pixel of `box` is not yet produced (has no bit 64).
 bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
     std::atomic<bool> found(false);
-    forEachPixel(status, box, threads, [&](unsigned char& s, int, int) {
-        if (!(s & ZE_MASK_DONE)) found.store(true, std::memory_order_relaxed);
+    forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
+        const unsigned char open =
+            forEachByte(p, step, box.cols(), [](unsigned char& s) { return (unsigned char)~s; });
+        if (open & ZE_MASK_DONE) found.store(true, std::memory_order_relaxed);
     });
     return found.load();
 }
 
 // Serial (one thread) on the failure path, where no thread may be started.
 void clearMarks(StatusArray& status, const PixelBox& box, int threads) {
-    forEachPixel(status, box, threads, [](unsigned char& s, int, int) { s &= ostrel::utility::kCallerBits; });
+    forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
+        forEachByte(p, step, box.cols(), [](unsigned char& s) { return s &= ostrel::utility::kCallerBits; });
+    });
 }
 
 // Undoes the fills of this call: the newest `groups` groups of `stack`.
