@@ -375,11 +375,11 @@ CellsRead halvedCellsRead(const PixelBox& domain, const PixelBox& from, int thre
     return out;
 }
 
-
 // A byte read per cell below: up to a million of those take less time than
 // starting a pool.
 CellsRead coarserCellsRead(const PixelBox& domain, const CellsRead& below, int threads) {
-    return halvedCellsRead(domain, below.domain, threads, below.domain.area() < (1 << 20), [&](int i, int j) { return below.at(i, j); });
+    return halvedCellsRead(domain, below.domain, threads, below.domain.area() < (1 << 20),
+                           [&](int i, int j) { return below.at(i, j); });
 }
 
 // Empties the cells that no read pixel reaches, moving the clusters and
