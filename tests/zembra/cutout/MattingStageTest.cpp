@@ -114,9 +114,11 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
 // A textured scene at output size `rows` x `cols` and statuses at 1/k of
 // it: keep disks with ragged rims, a blend ring around each and drop
 // elsewhere. At factors above 1 the keep pixels at the rims take their
-// backgrounds through chains of neighbours, across row bands too.
+// backgrounds through chains of neighbours, across row bands too. With
+// `gaps` the ring has gaps where keep meets drop, and a keep pixel there
+// takes the background of a drop neighbour.
 template <class D>
-uint64_t matteHash(int rows, int cols, int k, int threads) {
+uint64_t matteHash(int rows, int cols, int k, int threads, bool gaps = false) {
     typedef typename D::Pixel P;
     const int sr = rows / k, sc = cols / k;
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
@@ -140,7 +142,8 @@ uint64_t matteHash(int rows, int cols, int k, int threads) {
                 d = std::min(d, std::sqrt(dy * dy + dx * dx) - float(c[2]));
             }
             d += float(int(next() % 5) - 2);
-            status(i, j) = (unsigned char)(128 | (d < 0.0f ? 2 : d < 4.0f ? 8 : 4));
+            const bool ring = d < 4.0f && !(gaps && j % 16 < 6);
+            status(i, j) = (unsigned char)(128 | (d < 0.0f ? 2 : ring ? 8 : 4));
         }
     output = P(1, 2, 3, 4);
     MaskRegion patch;
@@ -173,20 +176,21 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
         uint64_t hash;
+        bool gaps;
     };
     const Case cases[] = {
         {8, 1, 1, 5782338248919198141ull},  {8, 1, 4, 5782338248919198141ull},  {8, 2, 1, 11200418207583503049ull},
         {8, 2, 4, 11200418207583503049ull}, {8, 4, 4, 11511667319377109165ull}, {16, 2, 4, 7683117830722268309ull},
-        {15, 4, 1, 6097600665469736329ull},
+        {15, 4, 1, 6097600665469736329ull}, {8, 1, 4, 7263288731256431140ull, true}, {8, 2, 4, 15828461980916973594ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);
         for (const Case& c : cases) {
-            const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads)
-                               : c.depth == 16 ? matteHash<Depth16>(200, 136, c.k, c.threads)
-                                               : matteHash<Depth15>(200, 136, c.k, c.threads);
+            const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads, c.gaps)
+                               : c.depth == 16 ? matteHash<Depth16>(200, 136, c.k, c.threads, c.gaps)
+                                               : matteHash<Depth15>(200, 136, c.k, c.threads, c.gaps);
             EXPECT_EQ(h, c.hash) << "depth " << c.depth << " factor " << c.k << " threads " << c.threads << " frugal "
-                                 << frugal;
+                                 << frugal << " gaps " << c.gaps;
         }
     }
 }
