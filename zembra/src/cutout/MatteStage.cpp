@@ -4,6 +4,7 @@
 #include "cutout/PairFit.h"
 #include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
+#include "utility/BytePasses.h"
 #include "utility/Convert.h"
 #include "utility/FreedPages.h"
 #include "utility/RowBands.h"
@@ -56,23 +57,6 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
-// The sum of f(byte) over the n bytes from p, `step` apart. Contiguous
-// bytes go 16 at a time: a loop of a fixed count is one the compiler turns
-// into vector operations.
-template <class F>
-int64_t sumOverBytes(const unsigned char* p, std::ptrdiff_t step, int n, const F& f) {
-    int64_t sum = 0;
-    int i = 0;
-    if (step == 1) {
-        int lanes[16] = {};
-        for (; i + 16 <= n; i += 16)
-            for (int j = 0; j < 16; ++j) lanes[j] += f(p[i + j]);
-        for (int j = 0; j < 16; ++j) sum += lanes[j];
-    }
-    for (; i < n; ++i) sum += f(p[std::ptrdiff_t(i) * step]);
-    return sum;
-}
-
 // For n statuses from s, `step` apart, each the only one of its pixel's
 // brackets: whether the pixel is mixed (pending, neither keep nor drop),
 // pending (own) and no keep pixel (open). Contiguous
@@ -95,21 +79,6 @@ void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsi
             std::copy(o, o + 16, open + i);
         }
     for (; i < n; ++i) marks(s[std::ptrdiff_t(i) * step], mixed[i], own[i], open[i]);
-}
-
-// body(first row, last row) over the rows of `box` in one band per thread,
-// with a thread for every 16 MP at most: a pass of a byte a pixel in
-// vector operations takes less than starting threads for it.
-template <class Body>
-void overByteRows(const PixelBox& box, int threads, const Body& body) {
-    if (box.isEmpty()) return;
-    const int n = int(std::min<int64_t>({int64_t(threads), box.area() >> 24, int64_t(box.rows())}));
-    if (n < 2) {
-        body(box.lower[0], box.upper[0]);
-        return;
-    }
-    utility::forRowBands(
-        box, n, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) { body(r0, r1); }, (box.rows() + n - 1) / n);
 }
 
 // Rows per band for the passes over the box: at most 64, in a count of
@@ -156,10 +125,10 @@ bool MatteStage<Depth>::anyPending() const {
 template <class Depth>
 bool MatteStage<Depth>::moreKeepSamples() const {
     std::atomic<int64_t> balance(0);
-    overByteRows(r_, threads_, [&](int r0, int r1) {
+    utility::overThreadBands(r_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
         int64_t n = 0;
         for (int r = r0; r <= r1; ++r)
-            n += sumOverBytes(&s_(r, r_.lower[1]), s_.stride(1), r_.cols(), [](unsigned char s) {
+            n += utility::sumOverBytes(&s_(r, r_.lower[1]), s_.stride(1), r_.cols(), [](unsigned char s) {
                 const int keep = ZE_MASK_PENDING | ZE_KEEP, drop = ZE_MASK_PENDING | ZE_DROP;
                 return int((s & keep) == keep) - int((s & drop) == drop);
             });
@@ -391,11 +360,11 @@ void MatteStage<Depth>::indexWanted() {
     stretches_ = (b_.cols() + kAcross - 1) / kAcross;
     const std::size_t stretches = std::size_t(stretches_);
     start_.assign(std::size_t(b_.rows()) * stretches + 1, 0);
-    overByteRows(b_, threads_, [&](int r0, int r1) {
+    utility::overThreadBands(b_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (std::size_t s = 0; s < stretches; ++s) {
                 const int c0 = b_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, b_.upper[1]);
-                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = std::size_t(sumOverBytes(
+                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = std::size_t(utility::sumOverBytes(
                     &wanted_(r, c0), wanted_.stride(1), c1 - c0 + 1, [](unsigned char w) { return int(w != 0); }));
             }
     });
@@ -416,7 +385,7 @@ template <class Depth>
 std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
     const int s = (c - b_.lower[1]) / kAcross, from = b_.lower[1] + kAcross * s;
     return start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
-           std::size_t(sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
+           std::size_t(utility::sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
                                     [](unsigned char w) { return int(w != 0); }));
 }
 

@@ -6,6 +6,7 @@
 #include "cutout/AutoFillStage.h"
 #include "cutout/MaskGrowStage.h"
 #include "cutout/Matte.h"
+#include "utility/BytePasses.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
@@ -53,43 +54,18 @@ unsigned char ratioByte(float ratio) {
     return (unsigned char)(truncateTo<int>(clamped * 255.0f) & 255);
 }
 
-// A thread is started for no fewer pixels than these: starting one costs
-// about as much as a per-pixel pass over a megapixel, or a pass in vector
-// operations over some ten.
-constexpr int64_t kPixelsPerThread = int64_t(1) << 20, kBytesPerThread = int64_t(1) << 24;
+using ostrel::utility::kBytesPerThread;
+using ostrel::utility::kPixelsPerThread;
+using ostrel::utility::orOverBytes;
 
-// row(first pixel, step, row) for every row of `box`, in one band per
-// thread, on up to `threads` threads with `perThread` pixels or more each.
-// row may touch its own row's pixels only.
+// row(first pixel, step, row) for every row of `box`, as overThreadBands
+// runs them. row may touch its own row's pixels only.
 template <class Row>
 void forEachRow(StatusArray& a, const PixelBox& box, int threads, int64_t perThread, const Row& row) {
-    if (box.isEmpty()) return;
     const ptrdiff_t step = a.stride(1);
-    auto rows = [&](int, int r0, int r1) {
+    ostrel::utility::overThreadBands(box, threads, perThread, [&](int r0, int r1) {
         for (int r = r0; r <= r1; ++r) row(&a(r, box.lower[1]), step, r);
-    };
-    const int n = int(std::min<int64_t>({int64_t(threads), box.area() / perThread, int64_t(box.rows())}));
-    if (n < 2)
-        rows(0, box.lower[0], box.upper[0]);
-    else
-        ostrel::utility::forRowBands(box, n, ProgressRange(), 0.0f, 1.0f, rows, (box.rows() + n - 1) / n);
-}
-
-// f(byte) for the n bytes from p, `step` apart, and the OR of what f
-// returns. Contiguous bytes go 16 at a time: a loop of a fixed count is
-// one the compiler turns into vector operations.
-template <class F>
-unsigned char forEachByte(unsigned char* p, ptrdiff_t step, int n, const F& f) {
-    int i = 0;
-    unsigned char any = 0;
-    if (step == 1) {
-        unsigned char lanes[16] = {};
-        for (; i + 16 <= n; i += 16)
-            for (int j = 0; j < 16; ++j) lanes[j] |= f(p[i + j]);
-        for (int j = 0; j < 16; ++j) any |= lanes[j];
-    }
-    for (; i < n; ++i) any |= f(p[ptrdiff_t(i) * step]);
-    return any;
+    });
 }
 
 // f(pixel, row, column) for every pixel of `box`, as forEachRow. f may
@@ -105,7 +81,7 @@ void forEachPixel(StatusArray& a, const PixelBox& box, int threads, const F& f) 
 void markPending(StatusArray& status, const PixelBox& box, int threads, const MaskRegion& patch) {
     if (!patch.hasMask()) {
         forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
-            forEachByte(p, step, box.cols(), [](unsigned char& s) { return s = (unsigned char)(s | ZE_MASK_PENDING); });
+            orOverBytes(p, step, box.cols(), [](unsigned char& s) { return s = (unsigned char)(s | ZE_MASK_PENDING); });
         });
         return;
     }
@@ -121,7 +97,7 @@ bool settle(StatusArray& status, const PixelBox& box, int threads) {
     forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
         // The pending pixels become done; a pixel still not done after that
         // leaves its bit set in the OR of the complements.
-        const unsigned char open = forEachByte(p, step, box.cols(), [](unsigned char& s) {
+        const unsigned char open = orOverBytes(p, step, box.cols(), [](unsigned char& s) {
             const unsigned char pend = (unsigned char)(-(unsigned char)((s & ZE_MASK_PENDING) != 0));
             s = (unsigned char)((s & ~(pend & ZE_MASK_PENDING)) | (pend & ZE_MASK_DONE));
             return (unsigned char)~s;
@@ -136,7 +112,7 @@ bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
     std::atomic<bool> found(false);
     forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
         const unsigned char open =
-            forEachByte(p, step, box.cols(), [](unsigned char& s) { return (unsigned char)~s; });
+            orOverBytes(p, step, box.cols(), [](unsigned char& s) { return (unsigned char)~s; });
         if (open & ZE_MASK_DONE) found.store(true, std::memory_order_relaxed);
     });
     return found.load();
@@ -145,7 +121,7 @@ bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
 // Serial (one thread) on the failure path, where no thread may be started.
 void clearMarks(StatusArray& status, const PixelBox& box, int threads) {
     forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
-        forEachByte(p, step, box.cols(), [](unsigned char& s) { return s &= ostrel::utility::kCallerBits; });
+        orOverBytes(p, step, box.cols(), [](unsigned char& s) { return s &= ostrel::utility::kCallerBits; });
     });
 }
 
