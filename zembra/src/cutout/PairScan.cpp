@@ -148,23 +148,37 @@ inline __attribute__((always_inline)) void storeTerms(R* at, int stride, const V
     std::memcpy(at + 2 * stride, &inverse, sizeof inverse);
 }
 
+// One layout of a table's terms, from `out`: a row for each colour of
+// `rows`, 3 * stride apart, the colours of `across` in its vectors. The
+// rows are the keep side's colours (F) where keepRows, else the drop
+// side's; F·B is the same product either way.
+template <class R, class V, bool keepRows>
+inline __attribute__((always_inline)) void fillLayout(const ScanSide<R>& rows, const ScanSide<R>& across, R* out,
+                                                      int stride) {
+    const int lanes = int(sizeof(V) / sizeof(R));
+    for (int i = 0; i < rows.n; ++i) {
+        const R S0 = rows.c[0][i], S1 = rows.c[1][i], S2 = rows.c[2][i], SS = rows.cc[i];
+        R* const row = out + 3 * i * stride;
+        for (int j = 0; j < across.n; j += lanes) {
+            V A0, A1, A2, AA;
+            std::memcpy(&A0, &across.c[0][j], sizeof A0);
+            std::memcpy(&A1, &across.c[1][j], sizeof A1);
+            std::memcpy(&A2, &across.c[2][j], sizeof A2);
+            std::memcpy(&AA, &across.cc[j], sizeof AA);
+            const V fb = S0 * A0 + S1 * A1 + S2 * A2;
+            if (keepRows)
+                storeTerms<R>(row + j, stride, fb, SS, AA);
+            else
+                storeTerms<R>(row + j, stride, fb, AA, SS);
+        }
+    }
+}
+
 template <class R, class V>
 inline __attribute__((always_inline)) void fillBody(const ScanSide<R>& f, const ScanSide<R>& b, PairTable<R>& t) {
     const int lanes = int(sizeof(V) / sizeof(R));
     t.stride = (b.n + lanes - 1) / lanes * lanes;
-    for (int i = 0; i < f.n; ++i) {
-        const R F0 = f.c[0][i], F1 = f.c[1][i], F2 = f.c[2][i], FF = f.cc[i];
-        R* const row = t.terms + 3 * i * t.stride;
-        for (int j = 0; j < b.n; j += lanes) {
-            V B0, B1, B2, bb;
-            std::memcpy(&B0, &b.c[0][j], sizeof B0);
-            std::memcpy(&B1, &b.c[1][j], sizeof B1);
-            std::memcpy(&B2, &b.c[2][j], sizeof B2);
-            std::memcpy(&bb, &b.cc[j], sizeof bb);
-            const V fb = F0 * B0 + F1 * B1 + F2 * B2;
-            storeTerms<R>(row + j, t.stride, fb, FF, bb);
-        }
-    }
+    fillLayout<R, V, true>(f, b, t.terms, t.stride);
 }
 
 // Rows of member pairs, each with the bound its first member's affinity
@@ -305,23 +319,10 @@ ZEMBRA_AVX2_CLONE void fillRows(const ScanSide<float>& f, const ScanSide<float>&
 // is exact but the reciprocal, which is rounded once either way, so the
 // values are the rows' own.
 ZEMBRA_AVX2_CLONE void fillAcross(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t) {
-    const int lanes = int(sizeof(Floats) / sizeof(float));
     t.acrossStride = (f.n + 15) / 16 * 16;
     // Past the rows, if any, on a whole vector.
     t.acrossAt = (3 * f.n * t.stride + 15) / 16 * 16;
-    for (int j = 0; j < b.n; ++j) {
-        const float B0 = b.c[0][j], B1 = b.c[1][j], B2 = b.c[2][j], bb = b.cc[j];
-        float* const row = t.terms + t.acrossAt + 3 * j * t.acrossStride;
-        for (int i = 0; i < f.n; i += lanes) {
-            Floats F0, F1, F2, FF;
-            std::memcpy(&F0, &f.c[0][i], sizeof F0);
-            std::memcpy(&F1, &f.c[1][i], sizeof F1);
-            std::memcpy(&F2, &f.c[2][i], sizeof F2);
-            std::memcpy(&FF, &f.cc[i], sizeof FF);
-            const Floats fb = F0 * B0 + F1 * B1 + F2 * B2;
-            storeTerms<float>(row + i, t.acrossStride, fb, FF, bb);
-        }
-    }
+    fillLayout<float, Floats, false>(b, f, t.terms + t.acrossAt, t.acrossStride);
 }
 
 // Whether the AVX-512 candidates take fewer vectors with rows of b's
