@@ -18,5 +18,5 @@ fi
 
 . scripts/build-env.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_UNITY_BUILD=ON "$@"
 cmake --build build -j "$jobs"

@@ -15,7 +15,7 @@ jobs=$(nproc)
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
 # Reports need file and line only (-g1), as in the address sanitizer tree.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF
+  -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_UNITY_BUILD=ON
 cmake --build build-tsan -j "$jobs" --target base_tests zembra_tests app_colour_tests app_model_tests app_shell_tests
 (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(base|zembra)_tests$')
 

@@ -21,7 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # still see every access (the usual level for them); -g1 keeps the file and
 # line of every frame in a report at a fraction of full debug information's
 # compile and link time.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SANITIZE=ON \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SANITIZE=ON -DORVANE_UNITY_BUILD=ON \
   -DORVANE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
