@@ -1,18 +1,49 @@
-# The engine's test files share fixture names (W, H, Picture, ...) file by
-# file: that program is compiled file by file.
+# The engine's and the shell's test files share fixture names (W, H,
+# Picture, kWidth, ...) file by file: those programs are compiled file by
+# file.
 set_target_properties(zembra_tests PROPERTIES UNITY_BUILD OFF)
+if(TARGET app_shell_tests)
+  set_target_properties(app_shell_tests PROPERTIES UNITY_BUILD OFF)
+endif()
 
-# Files whose file-local names clash with those of a file batched before
-# them: each is compiled on its own in a batched build.
+# Files that define a file-local name which another file of the same
+# program defines too: each is compiled on its own in a batched build. A
+# new clash shows as a redefinition error in the batched build: add the
+# second file here.
 set(orvane_unity_skips
-  zembra/src/classification/segmentation/PixelStatistics.cpp
   app/files/RgbaFilePng.cpp
+  app/files/RgbaFileTiff.cpp
   app/model/GmModelTargets.cpp
+  app/model/ZeCmdEndSession.cpp
   app/model/ZeCmdSelect.cpp
   app/options/CommonBlendOptsWidget.cpp
   app/options/EdgeDetectionOptions.cpp
-  app/shell/ScreenLayoutModes.cpp
+  app/options/EdgeDetectionTexts.cpp
+  app/options/RegionalProperties.cpp
+  app/options/colour/CWSMouseEventFilter.cpp
+  app/shell/ShellPrompts.cpp
+  app/shell/Translations.cpp
   app/workspace/ForcedEdgeTool.cpp
+  app/workspace/MaskBrushes.cpp
+  app/workspace/PatchToolTexts.cpp
+  app/workspace/ViewOptions.cpp
+  platform/FaultGuard.cpp
+  tests/app/model/OverlayTest.cpp
+  tests/app/model/StatusArrayHighlightTest.cpp
+  tests/app/model/StatusEditTest.cpp
+  tests/app/options/EdgeFinderTest.cpp
+  tests/app/workspace/CanvasGeometryTest.cpp
+  tests/app/workspace/CanvasInputTest.cpp
+  tests/app/workspace/GmToolTest.cpp
+  tests/app/workspace/PickAndPreviewToolsTest.cpp
+  tests/app/workspace/RegionBrushToolTest.cpp
+  tests/app/workspace/ViewTabsTest.cpp
+  tests/app/workspace/ViewToolsTest.cpp
+  zembra/interface/entries/GenerateMaskEntry.cpp
+  zembra/src/classification/GradientUpdater.cpp
+  zembra/src/classification/HistogramBuild.cpp
+  zembra/src/classification/segmentation/GradientLevels.cpp
+  zembra/src/classification/segmentation/PixelStatistics.cpp
 )
 list(TRANSFORM orvane_unity_skips PREPEND ${PROJECT_SOURCE_DIR}/)
 
