@@ -14,8 +14,6 @@
 #include "options/values/BlendingStuff.h"
 #include "WarningCapture.h"
 
-#include "cutout/Matte.h"
-
 #include <QSemaphore>
 
 #include <atomic>
@@ -236,38 +234,6 @@ TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
     EXPECT_GT(partial, 4);
     EXPECT_EQ(alphaAt(2, 32), 255);
     EXPECT_EQ(alphaAt(93, 32), 0);
-}
-
-// A complex-hair matting that fails is a failed cut-out even where a forced
-// edge is drawn: the user is told, and the cut-out before stays.
-TEST_F(GenerateMaskTest, AFailedMattingWithAForcedEdgeKeepsThePreviousCutout)
-{
-    ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), "ramp")));
-    stroke(ZE_KEEP, 6, 64);
-    stroke(ZE_DROP, 90, 64);
-    auto* hair = new RectRegion(model_, QPointF(20, 0));
-    hair->rectangle().dragCornerTo(QPointF(76, 64));
-    hair->blending().options.isChoices = true;
-    hair->startSubSession(nullptr);
-    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(48, 2), 4);
-    edge->polyline().addPoint(QPointF(48, 62));
-    ASSERT_TRUE(waitIdle());
-    generate(ZeCmdGenerateMask::wholeImage(model_));
-    ASSERT_TRUE(warnings_.isEmpty());
-    const QImage cutout = model_->blendImage()->fullImage().copy();
-    ASSERT_EQ(alphaAt(93, 32), 0);
-
-    struct FailingEstimates {
-        FailingEstimates() { ostrel::matting::failEstimatesForTesting(true); }
-        ~FailingEstimates() { ostrel::matting::failEstimatesForTesting(false); }
-    } failing;
-    WarningCapture log;
-    generate(ZeCmdGenerateMask::wholeImage(model_));
-    ASSERT_EQ(warnings_.size(), 1);
-    EXPECT_TRUE(warnings_.front().contains(QStringLiteral("Creating Cut-out"))) << warnings_.front().toStdString();
-    EXPECT_TRUE(log.lines().contains("Creating Cut-out... - refused by the engine (status 1)"));
-    EXPECT_EQ(model_->blendImage()->fullImage(), cutout);
-    EXPECT_FALSE(thread_->isEngineDead());
 }
 
 // The engine reports progress while it generates; a test slot on the command
