@@ -76,6 +76,7 @@ UndoStack::UndoStack(int groupLimit) : undoCount_(0), redoCount_(0), groupLimit_
 UndoStack::~UndoStack() { clear(); }
 
 void UndoStack::clearRedo() {
+    settleOpenGroup();
     for (IiUndoStep* s : redoSteps_) delete s;
     redoSteps_.clear();
     redoCount_ = 0;
@@ -87,22 +88,54 @@ void UndoStack::clear() {
     steps_.clear();
     undoCount_ = 0;
     callAppends_ = 0;
+    reopen_ = false;
 }
 
 void UndoStack::beginGroup() {
-    clearRedo();
+    settleOpenGroup();
     steps_.push_back(nullptr);
     ++callAppends_;
-    if (int64_t(undoCount_) < groupLimit_) {
-        ++undoCount_;
-        return;
-    }
-    // At the limit: drop the oldest group, keep the count.
+    // The redo history is deleted, and at the limit the oldest group
+    // dropped, once the group is final (settleOpenGroup).
+    opened_.open = true;
+    opened_.reopenBefore = reopen_;
+    reopen_ = false;
+    opened_.redoSteps.swap(redoSteps_);
+    opened_.redoCount = redoCount_;
+    redoCount_ = 0;
+    opened_.dropOldest = int64_t(undoCount_) >= groupLimit_;
+    if (!opened_.dropOldest) ++undoCount_;
+}
+
+void UndoStack::settleOpenGroup() {
+    if (!opened_.open) return;
+    opened_.open = false;
+    for (IiUndoStep* s : opened_.redoSteps) delete s;
+    opened_.redoSteps.clear();
+    opened_.redoCount = 0;
+    if (!opened_.dropOldest) return;
+    opened_.dropOldest = false;
+    // The oldest group: its separator and the steps up to the next one.
     steps_.pop_front();
     while (!steps_.empty() && steps_.front() != nullptr) {
         delete steps_.front();
         steps_.pop_front();
     }
+}
+
+void UndoStack::removeOpenGroup() {
+    steps_.pop_back();
+    if (!opened_.dropOldest) --undoCount_;
+    redoSteps_.swap(opened_.redoSteps);  // empty while the group was open
+    redoCount_ = opened_.redoCount;
+    reopen_ = opened_.reopenBefore;
+    opened_ = OpenedGroup();
+}
+
+void UndoStack::removeOpenGroupIfEmpty() {
+    if (!newestGroupOpenAndEmpty()) return;
+    removeOpenGroup();
+    reopen_ = true;
 }
 
 void UndoStack::append(IiUndoStep* step) {
@@ -114,7 +147,7 @@ void UndoStack::append(IiUndoStep* step) {
 
 void UndoStack::appendInOwnGroupIfNeeded(IiUndoStep* step) {
     std::unique_ptr<IiUndoStep> owned(step);
-    if (undoCount_ == 0 || redoCount_ != 0) beginGroup();
+    if (undoCount_ == 0 || redoCount_ != 0 || reopen_) beginGroup();
     steps_.push_back(step);
     owned.release();
     ++callAppends_;
@@ -123,19 +156,29 @@ void UndoStack::appendInOwnGroupIfNeeded(IiUndoStep* step) {
 void UndoStack::rollBackCall(Segmentation& context) {
     while (callAppends_ > 0 && !steps_.empty()) {
         IiUndoStep* s = steps_.back();
-        steps_.pop_back();
         --callAppends_;
-        if (s) {
-            std::unique_ptr<IiUndoStep> owned(s);
-            s->undo(context);
-        } else if (undoCount_ > 0) {
-            --undoCount_;
+        if (!s) {
+            // A group this call opened: it is the open one, now empty.
+            if (opened_.open) {
+                removeOpenGroup();
+            } else {
+                steps_.pop_back();
+                if (undoCount_ > 0) --undoCount_;
+            }
+            continue;
         }
+        steps_.pop_back();
+        std::unique_ptr<IiUndoStep> owned(s);
+        s->undo(context);
     }
     callAppends_ = 0;
+    // The group the caller opened for this call, if nothing else went in.
+    removeOpenGroupIfEmpty();
 }
 
 void UndoStack::undo(Segmentation& context) {
+    settleOpenGroup();
+    reopen_ = false;
     if (undoCount_ == 0) return;
     redoSteps_.reserve(redoSteps_.size() + 1);
     redoSteps_.push_back(nullptr);
@@ -153,6 +196,8 @@ void UndoStack::undo(Segmentation& context) {
 }
 
 void UndoStack::redo(Segmentation& context) {
+    settleOpenGroup();
+    reopen_ = false;
     if (redoCount_ == 0) return;
     steps_.push_back(nullptr);
     ++undoCount_;

@@ -68,15 +68,26 @@ public:
     // A failed engine call takes back what it appended and nothing else: the
     // caller's earlier edits in the same group, or in the group before, stay.
     // startCall forgets the previous call's appends; rollBackCall undoes and
-    // deletes this call's steps, newest first, and removes the groups it opened.
+    // deletes this call's steps, newest first, then removes the newest group
+    // when it is still empty since it was opened (by this call or by the
+    // caller's beginGroup just before), giving back what opening it took.
+    // endCall, after a call that succeeded, makes the newest group final.
     void startCall() { callAppends_ = 0; }
     void rollBackCall(Segmentation& context);
+    void endCall() { settleOpenGroup(); }
+    // For a failed call on a patch: the parent's group opened for the same
+    // command is removed when nothing was recorded in it.
+    void removeOpenGroupIfEmpty();
 
     unsigned undoCount() const { return undoCount_; }
     unsigned redoCount() const { return redoCount_; }
     int groupLimit() const { return groupLimit_; }
 
 private:
+    void settleOpenGroup();
+    bool newestGroupOpenAndEmpty() const { return opened_.open && !steps_.empty() && steps_.back() == nullptr; }
+    void removeOpenGroup();
+
     unsigned undoCount_;
     unsigned redoCount_;
     int groupLimit_;
@@ -84,6 +95,20 @@ private:
     std::vector<IiUndoStep*> redoSteps_;
     // Elements (steps and group separators) this call put at the end of steps_.
     std::size_t callAppends_ = 0;
+    // The newest group until a call succeeds after it is opened: the redo
+    // history it replaced is kept aside, and at the limit the oldest group
+    // is dropped only then, so removing the group restores both without
+    // allocating.
+    struct OpenedGroup {
+        bool open = false;
+        bool dropOldest = false;
+        bool reopenBefore = false;
+        std::vector<IiUndoStep*> redoSteps;
+        unsigned redoCount = 0;
+    } opened_;
+    // A group the caller opened was removed by a failure: the next step
+    // opens a new one instead of joining the caller's earlier edit.
+    bool reopen_ = false;
 };
 
 }  // namespace classification

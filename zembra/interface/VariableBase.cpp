@@ -25,13 +25,19 @@ long long colourBitsFor(const Variables& set, int stored) {
 
 }  // namespace
 
+// Caps of the computed values, beyond the largest the ranges give (724 and
+// 362): the smoothing sizes the feature bands and windows, the spacing the
+// cell windows whose sums must stay within 32 bits.
+const int kMaxSmoothing = 1024;
+const double kMaxSpacing = 512.0;
+
 int VarSmoothing::value() const {
     const float s = stored_;
     if (!(s >= 1.0f)) return 0;  // NaN too
     const Variables& set = ownerOf(*this);
     const double t = set.textureFilter().value();
     const double v = std::ceil(widthTimes(set, s) * std::pow(2.0, t - 0.5)) - 1.0;
-    return std::max(1, ostrel::utility::truncateTo<int>(v));
+    return std::min(kMaxSmoothing, std::max(1, ostrel::utility::truncateTo<int>(v)));
 }
 
 std::string VarSmoothing::toString() const {
@@ -44,7 +50,7 @@ float VarRfSpacing::value() const {
     const Variables& set = ownerOf(*this);
     const double t = set.textureFilter().value();
     const double v = std::ceil(widthTimes(set, stored_) * std::pow(2.0, t * 0.5));
-    return float(std::max(2.0, v));
+    return float(std::min(kMaxSpacing, std::max(2.0, v)));
 }
 
 int VarColourBits::value() const { return int(colourBitsFor(ownerOf(*this), stored_)); }

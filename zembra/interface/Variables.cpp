@@ -184,6 +184,13 @@ void Variables::setTolerance(float tolerance) {
     setNormalisedAt(indexOf("imageTol"), 1.0f - tolerance);
 }
 
+void Variables::holdForAnalysis() {
+    inFocusEdgeWidth_.setStored(std::min(32.0f, std::max(1.0f, inFocusEdgeWidth_.stored())));
+    textureFilter_.setStored(std::min(2, std::max(0, textureFilter_.stored())));
+    overlap_.setStored(std::min(7, std::max(0, overlap_.stored())));
+    imageTol_.setStored(std::min(65536.0f, imageTol_.stored()));
+}
+
 void Variables::setEdgeWidth(unsigned width) {
     inFocusEdgeWidth_.setStored(float(std::min(32u, std::max(1u, width))));
 }

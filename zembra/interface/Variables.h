@@ -80,6 +80,16 @@ public:
     // their ranges: both scale the cell spacing and the texture smoothing,
     // a width of 0 leaves no edge scale, and far beyond the ranges the
     // integer arithmetic of the analysis overflows.
+    // What ZeSetVariable leaves after setNormalisedAt: every value the
+    // analysis's arithmetic or memory cannot take is held at a bound, and
+    // the record shows what the analysis will use. The edge width (1..32)
+    // and the texture (0..2) as for the analysis parameters; the overlap
+    // 0..7 (negative windows, and cell sums past 32 bits with the widest
+    // spacing); imageTol at most 65536 (its logarithm sets flood levels of
+    // 255 at most). The computed #resolution and #texture are capped in
+    // their own values. The rest are read only as floats compared or clamped
+    // where they are used, or not read by the analysis at all.
+    void holdForAnalysis();
     void setTolerance(float tolerance);  // imageTol at position 1 - tolerance
     void setEdgeWidth(unsigned width);   // 1..32
     void setContrast(int contrast);

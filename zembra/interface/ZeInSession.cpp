@@ -221,6 +221,7 @@ int ZeInSession::setVariable(const char* name, float x) {
         return ZE_REJECTED;
     }
     variableSet->setNormalisedAt(index, x);
+    variableSet->holdForAnalysis();
     refreshVariables();
     return ZE_OK;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,24 @@ TEST(RealScalerTest, WorkingImageAtFactorFour)
     EXPECT_EQ(working.pixelColor(250, 187), QColor(10, 200, 30, 255));
 }
 
-// Tiny images at 1:8: sizes the block scaler has no block for (2 x 2 from
-// 10 x 10, 1 x 1 from 3 x 3, 2 x 13 from 9 x 97). The working image is
-// never blank: each pixel comes from its own part of the source.
+// Tiny images at 1:8: sizes the engine's scaler refuses (factor 5 for
+// 2 x 2 from 10 x 10 and 3 x 1 from 17 x 5, 6 for 2 x 2 from 12 x 12, a
+// source smaller than the factor for 1 x 1 from 3 x 3) go to the toolkit's
+// scaling; 2 x 13 from 9 x 97 is the engine's own. The working image is
+// never blank: every pixel is opaque and lies between the two colours, and
+// the engine's pixels come from their own part of the source.
 TEST(RealScalerTest, TinyImagesAtFactorEightKeepTheirColours)
 {
     const struct {
         int width, height;
-    } sizes[] = {{10, 10}, {12, 12}, {3, 3}, {9, 97}, {17, 5}};
+        bool engine;
+    } sizes[] = {{10, 10, false}, {12, 12, false}, {3, 3, false}, {9, 97, true}, {17, 5, false}};
     const QColor top(250, 5, 60, 255), bottom(10, 200, 30, 255);
+    auto between = [&](const QColor& c) {
+        auto in = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+        return c.alpha() == 255 && in(c.red(), top.red(), bottom.red()) && in(c.green(), top.green(), bottom.green()) &&
+               in(c.blue(), top.blue(), bottom.blue());
+    };
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         QImage pixels(size.width, size.height, QImage::Format_RGBA8888);
@@ -54,9 +64,13 @@ TEST(RealScalerTest, TinyImagesAtFactorEightKeepTheirColours)
         const QImage working = image.workspaceImage();
         GmModel::instance()->setResolution(1);
         ASSERT_EQ(working.size(), QSize((size.width + 7) / 8, (size.height + 7) / 8));
-        EXPECT_EQ(working.pixelColor(0, 0), top);
-        if (working.height() > 1)
+        for (int y = 0; y < working.height(); ++y)
+            for (int x = 0; x < working.width(); ++x)
+                EXPECT_TRUE(between(working.pixelColor(x, y))) << x << "," << y;
+        if (size.engine) {
+            EXPECT_EQ(working.pixelColor(0, 0), top);
             EXPECT_EQ(working.pixelColor(working.width() - 1, working.height() - 1), bottom);
+        }
     }
 }
 

@@ -152,10 +152,11 @@ TEST_F(StatusEditTest, ForcedEdgeStampsItsLineAndItsRecordFollowsTheVertices)
     EXPECT_EQ(edge->engineRecord().count, 3u);
 }
 
-// Cancelling a forced edge or a protection edit while the engine works on it
-// takes back that edit only: the stroke before it stays, with its undo, and
-// so does the redo of the stroke undone before.
-TEST_F(StatusEditTest, CancelledForcedEdgeOrProtectionKeepsTheStrokesBefore)
+// Cancelling a brush stroke, a forced edge or a protection edit while the
+// engine works on it takes back that edit only: the stroke before it stays,
+// with its undo, and so does the redo of the stroke undone before. A
+// cancelled stroke leaves no empty undo step behind.
+TEST_F(StatusEditTest, CancelledEditKeepsTheStrokesBefore)
 {
     // Every engine report reaches the thread, so the cancel is seen.
     zembra::ZeInProgress::setThrottleInterval(0.0);
@@ -177,6 +178,13 @@ TEST_F(StatusEditTest, CancelledForcedEdgeOrProtectionKeepsTheStrokesBefore)
         const char* what;
         std::function<ZembraCommand*()> make;
     } cases[] = {
+        {"brush stroke",
+         [&] {
+             auto* brushing = new GmBrushing(model_, QColor(255, 255, 0));
+             brushing->brushing().beginStroke(QPointF(24, 4));
+             brushing->brushing().extendStroke(QPointF(24, 44));
+             return new ZeCmdSelect(model_, brushing, 15, ZE_KEEP, ZE_SELECT_PAINT, 0);
+         }},
         {"forced edge", [&] { return new ZeCmdSelect(model_, edge); }},
         {"clearing protection", [&] { return ZeCmdSelect::wholeImage(model_, ZE_PROTECTED, ZE_UNASSIGNED); }},
     };

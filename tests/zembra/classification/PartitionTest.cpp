@@ -76,7 +76,7 @@ TEST(LabelRefinement, CasesOfSinglePixels) {
         Segmentation s(plainImage(int(k.in.size()), int(k.in[0].size())), nullptr, true, 4);
         s.analysis.analysisSettings.imageTol = 2.0f;
         setRegions(s, k.in, 10);
-        s.refineLabels();
+        s.refineLabels(ostrel::utility::ProgressRange());
         EXPECT_EQ(regionsOf(s), k.out) << k.what;
         EXPECT_EQ(s.analysis.regionCount, k.count) << k.what;
         EXPECT_EQ(s.analysis.regionLabels(-2, 0), -1) << k.what;
@@ -84,12 +84,55 @@ TEST(LabelRefinement, CasesOfSinglePixels) {
     }
 }
 
+// Every report until the n-th, which cancels.
+struct CancellingReports : ostrel::utility::IiUI {
+    int calls = 0, cancelAt = 0;
+    std::vector<float> fractions;
+    void progress(float f, const std::string&) override {
+        fractions.push_back(f);
+        if (++calls == cancelAt) throw ostrel::utility::ZeExCancel();
+    }
+};
+
+// The refinement reports through its range while it runs over the rows,
+// so a cancel is heard inside it; a cancelled refinement clears the stored
+// settings, so the next run floods the half-done labels again.
+TEST(LabelRefinement, ReportsWithinItsRangeAndHearsACancel) {
+    Grid g(200, std::vector<int>(40));
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 40; ++c) g[size_t(r)][size_t(c)] = (r / 10) * 4 + c / 10;
+    {
+        Segmentation s(plainImage(200, 40), nullptr, true, 4);
+        s.analysis.analysisSettings.imageTol = 2.0f;
+        setRegions(s, g, 80);
+        CancellingReports ui;
+        s.refineLabels(ProgressRange(&ui, 0.5f, 0.7f, 0.0f));
+        EXPECT_GT(ui.fractions.size(), 10u);
+        float last = 0.5f;
+        for (float f : ui.fractions) {
+            EXPECT_GE(f, last);
+            EXPECT_LE(f, 0.7f + 1e-6f);
+            last = f;
+        }
+        EXPECT_EQ(s.analysis.regionCount, 80);
+    }
+    Segmentation s(plainImage(200, 40), nullptr, true, 4);
+    s.analysis.analysisSettings.imageTol = 2.0f;
+    s.storeAnalysisParams(s.analysis.analysisSettings);
+    setRegions(s, g, 80);
+    CancellingReports ui;
+    ui.cancelAt = 8;
+    EXPECT_THROW(s.refineLabels(ProgressRange(&ui, 0.0f, 1.0f, 0.0f)), ostrel::utility::ZeExCancel);
+    EXPECT_EQ(ui.calls, 8);
+    EXPECT_NE(s.analysis.storedParams[6].imageTol, 2.0f) << "the next run floods again";
+}
+
 TEST(LabelRefinement, NothingAtImageTolOne) {
     Segmentation s(plainImage(3, 3), nullptr, true, 4);
     s.analysis.analysisSettings.imageTol = 1.0f;
     const Grid g{{7, 7, 7}, {7, 5, 7}, {7, 7, 7}};
     setRegions(s, g, 8);
-    s.refineLabels();
+    s.refineLabels(ostrel::utility::ProgressRange());
     EXPECT_EQ(regionsOf(s), g);
     EXPECT_EQ(s.analysis.regionCount, 8);
 }
@@ -212,7 +255,7 @@ std::vector<int32_t> analyse(const blitz::Array<Rgba, 2>& im, int threads) {
     for (int r = 0; r < im.extent(0); ++r)
         for (int c = 0; c < im.extent(1); ++c) g[r][c] = 1 + (r / 9) * 20 + (c / 7) + ((r * 7 + c * 3) % 29 == 0);
     setRegions(s, g, 1000);
-    s.refineLabels();
+    s.refineLabels(ostrel::utility::ProgressRange());
     std::vector<int32_t> out(s.analysis.regionLabels.begin(), s.analysis.regionLabels.end());
     for (int level = -1; level < 7; ++level) {
         s.classes.partitionLevel = level;

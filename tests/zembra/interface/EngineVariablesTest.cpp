@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,54 @@ TEST(EngineVariables, ExtrapolatedValuesStillAnalyse) {
             EXPECT_EQ(ZeAnalyseImage(fresh, nullptr), ZE_OK) << name << " at " << position;
             ASSERT_EQ(ZeEndSession(fresh), ZE_OK) << name << " at " << position;
         }
+}
+
+// Far outside the range, and not finite, every variable is held where the
+// analysis's arithmetic and memory stay sound; the analysis then completes
+// (the sanitizer runs watch the arithmetic).
+TEST(EngineVariables, ExtremePositionsStillAnalyse) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Rgba8 img = striped(24, 16);
+    Engine engine(1);
+    ZeSession* s = beginSession(engine.e, img);
+    ASSERT_TRUE(s);
+    std::vector<std::string> names;
+    for (int i = 0; i < s->variableCount; ++i) names.push_back(s->variables[i].name);
+    for (const std::string& name : names)
+        for (float position : {1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1e6f, -1e6f}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << position);
+            ZeSession* fresh = beginSession(engine.e, img);
+            ASSERT_TRUE(fresh);
+            ASSERT_EQ(ZeSetVariable(fresh, name.c_str(), position), ZE_OK);
+            const ZeVariable v = get(fresh, name.c_str());
+            EXPECT_GE(v.position, 0.0f);
+            EXPECT_LE(v.position, 1.0f);
+            EXPECT_EQ(ZeAnalyseImage(fresh, nullptr), ZE_OK);
+            ASSERT_EQ(ZeEndSession(fresh), ZE_OK);
+        }
+}
+
+// The values the analysis uses at the extremes are the ones published.
+TEST(EngineVariables, ExtremePositionsPublishWhatTheAnalysisUses) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Engine engine;
+    Rgba8 pixels(64, 64);
+    const struct {
+        const char* name;
+        float position;
+        const char* text;
+    } cases[] = {
+        {"inFocusEdgeWidth", 2.0f, "32*"},  {"inFocusEdgeWidth", -inf, "1*"},
+        {"textureFilter", 20.0f, "2=coarse*"}, {"textureFilter", -1e30f, "0=fine*"},
+        {"overlap", 1e30f, "7*"},          {"overlap", -1e6f, "0*"},
+        {"#resolution", inf, "512*"},      {"#texture", 1e30f, "1025*"},
+        {"imageTol", 1e30f, "65536*"},     {"featureTol", 3.0f, "8*"},  // extrapolation stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.position);
+        ZeSession* s = beginSession(engine.e, pixels);
+        ASSERT_EQ(ZeSetVariable(s, c.name, c.position), ZE_OK);
+        EXPECT_STREQ(get(s, c.name).text, c.text);
+        ASSERT_EQ(ZeEndSession(s), ZE_OK);
+    }
 }

@@ -1,7 +1,6 @@
-// Generate Mask when the matting of a complex-hair patch fails: the
-// source's own pixels stand in for the patch's work, the forced edges are
-// still drawn, and the call succeeds when an edge was drawn, else answers 1
-// with the output untouched.
+// Generate Mask when the matting of a complex-hair patch fails: the call
+// answers 1 and leaves the output untouched, with or without forced edges,
+// so the caller keeps its previous cut-out.
 #include "GenerateMaskSupport.h"
 
 #include "cutout/Matte.h"
@@ -57,40 +56,32 @@ struct HairImage {
 const float kLine[] = {24.0f, 0.0f, 24.0f, float(H - 1)};
 const ZeForcedEdgeRecord kEdge{kLine, 2, 1.0f};
 
-TEST(GenerateMaskMattingFailure, TheForcedEdgesStillReachTheCaller) {
-    HairImage f;
-    const std::vector<uint8_t> statuses = enginetest::snapshot(f.status);
-    Buffer<uint8_t> out(W, H, 7);
-    {
-        FailingEstimates failing;
-        ASSERT_EQ(f.generate(out, &kEdge), ZE_OK);
-    }
-    for (int y = 2; y < H - 2; ++y) {
-        EXPECT_EQ(out.at(24, y)[3], 127) << y;  // on the edge
-        // Away from the edge the source's own pixels stand in.
-        for (int x : {4, 40})
-            for (int c = 0; c < 4; ++c) EXPECT_EQ(out.at(x, y)[c], f.in.at(x, y)[c]) << x << "," << y;
-    }
-    EXPECT_EQ(enginetest::snapshot(f.status), statuses);
+TEST(GenerateMaskMattingFailure, NothingIsWrittenWithOrWithoutForcedEdges) {
+    const struct {
+        const char* what;
+        const ZeForcedEdgeRecord* edge;
+    } cases[] = {{"without forced edges", nullptr}, {"with a forced edge", &kEdge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HairImage f;
+        const std::vector<uint8_t> statuses = enginetest::snapshot(f.status);
+        Buffer<uint8_t> out(W, H, 7);
+        const std::vector<uint8_t> pristine = out.pixels;
+        {
+            FailingEstimates failing;
+            EXPECT_EQ(f.generate(out, c.edge), ZE_REJECTED);
+        }
+        EXPECT_EQ(out.pixels, pristine);
+        EXPECT_EQ(enginetest::snapshot(f.status), statuses);
+        EXPECT_FALSE(anyWorkingBit(f.status));
 
-    // Without the failure the same call makes a real cut-out.
-    Buffer<uint8_t> normal(W, H, 7);
-    ASSERT_EQ(f.generate(normal, &kEdge), ZE_OK);
-    EXPECT_EQ(normal.at(40, 16)[3], 0);
-}
-
-TEST(GenerateMaskMattingFailure, WithoutForcedEdgesNothingIsWritten) {
-    HairImage f;
-    const std::vector<uint8_t> statuses = enginetest::snapshot(f.status);
-    Buffer<uint8_t> out(W, H, 7);
-    const std::vector<uint8_t> pristine = out.pixels;
-    {
-        FailingEstimates failing;
-        EXPECT_EQ(f.generate(out, nullptr), ZE_REJECTED);
+        // Without the failure the same call makes a real cut-out.
+        ASSERT_EQ(f.generate(out, c.edge), ZE_OK);
+        EXPECT_EQ(out.at(40, 16)[3], 0);
+        if (c.edge) {
+            EXPECT_EQ(out.at(24, 16)[3], 127) << "on the edge";
+        }
     }
-    EXPECT_EQ(out.pixels, pristine);
-    EXPECT_EQ(enginetest::snapshot(f.status), statuses);
-    EXPECT_FALSE(anyWorkingBit(f.status));
 }
 
 }  // namespace

@@ -112,39 +112,53 @@ TEST(ScaleImage, NineToThreeUsesFourAndTheLastFourRows) {
     EXPECT_EQ(dst.at(0, 2, 0), 21);  // rows 0..3, columns 5..8
 }
 
-// Sizes the block scalers cannot serve: an image narrower or lower than the
-// block, a factor of 5, 6 or above 8, a destination other than
-// ceil(source / factor). The program asks for such sizes at 1:8 for tiny
-// images; every destination pixel is still written, from its own part of
-// the source.
-TEST(ScaleImage, TinyAndUnusualReductionsWriteEveryPixel) {
-    struct Case { int srcW, srcH, dstW, dstH; };
-    const Case cases[] = {{7, 7, 1, 1},   {3, 3, 1, 1},     {7, 64, 1, 8},    {10, 10, 2, 2}, {12, 12, 2, 2},
-                          {100, 100, 10, 10}, {100, 100, 1, 1}, {12, 12, 5, 5}, {10, 100, 10, 25}, {9, 97, 2, 13}};
+// The factor rule decides the answer. A factor of 5, 6 or above 8 runs no
+// scaler: 1, nothing written. A source lower or narrower than the factor is
+// "Image too small": 4, nothing written. A destination larger than
+// ceil(source / factor) gets the whole blocks and the last row and column;
+// the rows and columns between keep what they held.
+TEST(ScaleImage, TheFactorRuleDecidesTheAnswer) {
+    struct Case {
+        int srcW, srcH, dstW, dstH;
+        int code;
+        std::vector<int> writtenRows, writtenCols;  // empty: every one
+    };
+    const Case cases[] = {
+        {7, 7, 1, 1, 4, {}, {}},        // 7 taken as 8, a source of 7
+        {3, 3, 1, 1, 4, {}, {}},        // 3 taken as 4
+        {7, 64, 1, 8, 4, {}, {}},       // 8 on both axes, 7 columns
+        {10, 10, 2, 2, 1, {}, {}},      // 5
+        {12, 12, 2, 2, 1, {}, {}},      // 6
+        {100, 100, 10, 10, 1, {}, {}},  // 10
+        {100, 100, 1, 1, 1, {}, {}},    // 100
+        {12, 12, 5, 5, 0, {0, 1, 2}, {0, 1, 2}},  // 4: three blocks a side of the five asked
+        {10, 100, 10, 25, 0, {}, {0, 1, 9}},                   // 4; ten columns asked, three blocks
+        {9, 97, 2, 13, 0, {}, {}},                             // 8 exactly
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH);
         Image src(c.srcW, c.srcH, 0, 200);
         Image dst(c.dstW, c.dstH, 0, 0xAB);
-        EXPECT_EQ(scale(dst, src), 0) << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH;
-        EXPECT_TRUE(std::all_of(dst.bytes.begin(), dst.bytes.end(), [](unsigned char b) { return b == 200; }))
-            << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH;
+        ASSERT_EQ(scale(dst, src), c.code);
+        for (int r = 0; r < c.dstH; ++r)
+            for (int col = 0; col < c.dstW; ++col) {
+                const bool rowWritten = c.writtenRows.empty() ||
+                                        std::count(c.writtenRows.begin(), c.writtenRows.end(), r) > 0;
+                const bool colWritten = c.writtenCols.empty() ||
+                                        std::count(c.writtenCols.begin(), c.writtenCols.end(), col) > 0;
+                const bool written = c.code == 0 && rowWritten && colWritten;
+                EXPECT_EQ(dst.at(r, col, 0), written ? 200 : 0xAB) << r << "," << col;
+            }
     }
     EXPECT_THROW(zembra::medianDownscale8(zembra::ScalePixels{nullptr, 1, 1, 4},
                                           zembra::ScaleSource{nullptr, 7, 7, 28}),
                  zembra::ImageTooSmall);
-}
-
-// The fallback keeps each destination pixel to its own part of the source:
-// a 10 x 10 source at 1:8 (2 x 2) with four differently coloured quarters.
-TEST(ScaleImage, TinyReductionKeepsTheQuarters) {
-    Image src(10, 10);
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) src.setPixel(r, c, (unsigned char)((r < 5 ? 0 : 100) + (c < 5 ? 10 : 50)));
-    Image dst(2, 2, 0, 0xAB);
-    ASSERT_EQ(scale(dst, src), 0);
-    EXPECT_EQ(dst.at(0, 0, 0), 10);
-    EXPECT_EQ(dst.at(0, 1, 0), 50);
-    EXPECT_EQ(dst.at(1, 0, 0), 110);
-    EXPECT_EQ(dst.at(1, 1, 0), 150);
+    // Through the flat interface too.
+    Image src(7, 7, 0, 200);
+    Image dst(1, 1, 0, 0xAB);
+    EXPECT_EQ(ZeScaleImage(1, 1, 4, ZE_FORMAT_RGBA8, dst.bytes.data(), 7, 7, 28, ZE_FORMAT_RGBA8, src.bytes.data()),
+              ZE_FAILED);
+    EXPECT_EQ(dst.at(0, 0, 0), 0xAB);
 }
 
 TEST(ScaleImage, SameSizeCopiesAndKeepsPadding) {

@@ -224,7 +224,9 @@ public:
     void computeFeatures(ostrel::utility::ProgressRange range);
     // Cleans single pixels out of regionLabels and renumbers the regions as
     // connected components 0..regionCount - 1; does nothing at imageTol <= 1.
-    void refineLabels();
+    // A cancel from `range` leaves the labels half done: the stored settings
+    // are cleared, so the next run floods them again.
+    void refineLabels(ostrel::utility::ProgressRange range);
     // classLabels := the classes at level max(partitionLevel, 0), then (at
     // imageTol > 1) every region takes its majority class.
     void partition(ostrel::utility::ProgressRange range);

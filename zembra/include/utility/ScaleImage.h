@@ -38,26 +38,21 @@ public:
 // Copies the destination's box from the source (at least as large).
 void scaleImage1(const ScalePixels& dst, const ScaleSource& src);
 // Block medians: destination (i, j) from source block (iK.., jK..). A
-// source not a multiple of K gives its last destination row (column) from
-// its last K rows (columns). The destination must be ceil(source / K) on
-// both axes. Throws ImageTooSmall (writing nothing) when the source is
-// smaller than K on either axis.
+// source not a multiple of K gives the destination's last row (column) from
+// its last K rows (columns). The destination is at least ceil(source / K)
+// on both axes; rows and columns of a larger one between the whole blocks
+// and the last one are left as they were. Throws ImageTooSmall (writing
+// nothing) when the source is smaller than K on either axis.
 void medianDownscale2(const ScalePixels& dst, const ScaleSource& src);
 void medianDownscale4(const ScalePixels& dst, const ScaleSource& src);
 void medianDownscale8(const ScalePixels& dst, const ScaleSource& src);
 
-// Any reduction: destination (i, j) is the per-channel median of the
-// source rows i H / h .. (i + 1) H / h and the columns alike (at least one
-// each). What the block scalers cannot do (a tiny image at a large factor)
-// is done this way, so every destination pixel is written.
-void medianDownscaleAny(const ScalePixels& dst, const ScaleSource& src);
-
 // The work of ZeScaleImage. The factor is ceil(source / destination) on
 // the larger axis, 3 taken as 4 and 7 as 8. Returns 0 when done; 1, writing
 // nothing, for a format other than 1, a size below 1, null pixels, row
-// bytes below 4 x width or an enlargement; 4 when anything fails. A factor
-// other than 1, 2, 4, 8, a destination other than ceil(source / factor),
-// or a source smaller than the factor goes to medianDownscaleAny. Never throws.
+// bytes below 4 x width, an enlargement or a factor other than 1, 2, 4, 8;
+// 4 ("Image too small", nothing written) for a source smaller than the
+// factor on either axis. Never throws.
 int scaleImage(int dstW, int dstH, int dstRowBytes, int dstFormat, void* dst,
                int srcW, int srcH, int srcRowBytes, int srcFormat, const void* src);
 

@@ -126,7 +126,8 @@ struct CandidateList<Flood, decltype(void(&Flood::keyOf))> {
 };
 }  // namespace detail
 
-// Floods every unlabelled element of `flood`. Reports every 32768 pops,
+// Floods every unlabelled element of `flood`. Reports every 32768 pops and
+// seeds (an image of many small basins labels most elements by seeding),
 // within the part of `range` from its current position to its 0.95 point;
 // a cancel raised there ends the flood with the labels written so far.
 // Nothing is reported at the end. Calling thread only.
@@ -142,8 +143,11 @@ void watershedInner(Flood& flood, utility::ProgressRange range) {
         sortByDecreasingKey(candidates);
     }
     utility::ProgressRange sub = range.subRange(0.95f);
-    uint64_t steps = 0, estimate = 1;
+    uint64_t steps = 0, estimate = 1, seeds = 0;
     float done = 0.0f;
+    auto report = [&] {
+        sub.report(done, utility::checkpointLabel("zembra/include/watershed/Watershed", 1229, "Watershed inner"));
+    };
 
     std::size_t next = 0;
     const std::size_t count = candidates.size();
@@ -160,13 +164,13 @@ void watershedInner(Flood& flood, utility::ProgressRange range) {
             ++steps;
             if ((steps & 32767) == 0 && sub.ui) {
                 done = std::max(done, 1.0f - float(waiting) / float(estimate));
-                sub.report(done, utility::checkpointLabel("zembra/include/watershed/Watershed", 1229,
-                                                          "Watershed inner"));
+                report();
             }
         }
         if (next == count) continue;  // the queue drains before the loop ends
         flood.seed(List::element(candidates[next]), List::key(flood, candidates[next]));
         dropLabelled();
+        if ((++seeds & 32767) == 0 && sub.ui) report();
     }
 }
 

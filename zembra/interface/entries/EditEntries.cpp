@@ -1,6 +1,6 @@
 // Entry points of the analysis-driven status edits: despeckle, auto fill
 // and auto complex. Each runs one session operation that commits one undo
-// step; a cancel or out-of-memory rolls the session's newest undo group back.
+// step; a cancel or out-of-memory takes back what the call recorded.
 #include "zembra.h"
 
 #include "EntryOperation.h"
@@ -48,7 +48,7 @@ int ZeDespeckleSelection(ZeSession* handle, ZeImage* imageHandle, uint8_t despec
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, ZeInProgress::appCallback(), "Despeckle selection", true,
-                                Recovery::RollBackAndPublish, [&](ProgressRange& range) {
+                                Recovery::RollBack, [&](ProgressRange& range) {
                                     StatusArray status = ZeInImage::reindex(*s, *image);
                                     s->segmentation->despeckleSelection(status, despeckleSize, range);
                                 });
@@ -69,7 +69,7 @@ int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* regio
     const float factor = analysisAvailable(*s) ? blendFactor : 0.0f;
     int result = ZE_OK;
     const int outcome = guarded(s, [&] {
-        return sessionOperation(*s, ZeInProgress::appCallback(), "Auto fill", true, Recovery::RollBackAndPublish,
+        return sessionOperation(*s, ZeInProgress::appCallback(), "Auto fill", true, Recovery::RollBack,
                                 [&](ProgressRange& range) {
                                     StatusArray status = ZeInImage::reindex(*s, *image);
                                     std::optional<PixelBox> box;
@@ -102,7 +102,7 @@ int ZeAutoComplex(ZeSession* handle, ZeImage* imageHandle, float parameter, ZePr
     if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
-        return sessionOperation(*s, callback, "Auto complex", true, Recovery::RollBackAndPublish,
+        return sessionOperation(*s, callback, "Auto complex", true, Recovery::RollBack,
                                 [&](ProgressRange& range) {
                                     StatusArray status = ZeInImage::reindex(*s, *image);
                                     s->segmentation->autoComplex(status, range, parameter);

@@ -103,10 +103,9 @@ int guarded(ZeInSession* s, F f) {
 }
 
 enum class Recovery {
-    RollBackAndPublish,  // edits: revert what this call recorded, publish the changed region
-    RollBack,            // status-block writes: revert this call's write, keep the previous changed region
-    Fault,               // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
-    PublishOnly          // the operation restores its own edits: publish the changed region only
+    RollBack,     // status edits: revert what this call recorded; counts and changed region as before
+    Fault,        // undo and redo: no recovery; 8 for memory, 4 otherwise, both faulted
+    PublishOnly   // the operation restores its own edits: publish the changed region only
 };
 
 // Runs one session operation. A failing recovery step propagates to the
@@ -117,9 +116,17 @@ int sessionOperation(ZeInSession& s, ZeProgressCallback callback, const char* la
     ZeInProgress progress(callback, label, cancellable);
     int result = ZE_OK;
     s.segmentation->edit.undoStack.startCall();
+    // A failed edit leaves no trace: the statuses, the undo and redo counts
+    // (an empty group the caller opened for it goes too, on a patch also its
+    // parent's) and the changed region the caller last read.
     auto recover = [&] {
-        if (recovery != Recovery::PublishOnly) s.segmentation->rollBackCall();
-        if (recovery != Recovery::RollBack) s.takeChangedRegion();
+        if (recovery == Recovery::PublishOnly) {
+            s.takeChangedRegion();
+            return;
+        }
+        s.segmentation->rollBackCall();
+        s.segmentation->takePendingChange();
+        for (ZeInSession* p = s.parent; p; p = p->parent) p->segmentation->edit.undoStack.removeOpenGroupIfEmpty();
     };
     try {
         ostrel::utility::ProgressRange range(&progress);
@@ -142,6 +149,7 @@ int sessionOperation(ZeInSession& s, ZeProgressCallback callback, const char* la
         s.engine->faulted = true;
         return ZE_FAILED;
     }
+    s.segmentation->edit.undoStack.endCall();
     s.takeChangedRegion();
     return result;
 }

@@ -30,7 +30,7 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
     if (!selection || !selectionUsable(*selection)) return ZE_REJECTED;
     if (mode != ZE_SELECT_PAINT && !analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
-        return sessionOperation(*s, callback, "Select", true, Recovery::RollBackAndPublish, [&](ProgressRange& range) {
+        return sessionOperation(*s, callback, "Select", true, Recovery::RollBack, [&](ProgressRange& range) {
             StatusArray status = ZeInImage::reindex(*s, *image);
             ZeSelection sel = *selection;
             if (sel.width <= 0 || sel.height <= 0) sel.mask = nullptr;  // selects nothing

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace zembra {
 
@@ -113,35 +112,6 @@ void scaleImage1(const ScalePixels& dst, const ScaleSource& src) {
     for (int r = 0; r < dst.height; ++r) std::memcpy(dst.row(r), src.row(r), bytes);
 }
 
-void medianDownscaleAny(const ScalePixels& dst, const ScaleSource& src) {
-    std::vector<unsigned char> samples[4];
-    for (int i = 0; i < dst.height; ++i) {
-        const int r0 = int((long long)i * src.height / dst.height);
-        const int r1 = std::max(r0 + 1, int((long long)(i + 1) * src.height / dst.height));
-        unsigned char* out = dst.row(i);
-        for (int j = 0; j < dst.width; ++j, out += 4) {
-            const int c0 = int((long long)j * src.width / dst.width);
-            const int c1 = std::max(c0 + 1, int((long long)(j + 1) * src.width / dst.width));
-            for (auto& v : samples) v.clear();
-            for (int r = r0; r < r1; ++r)
-                for (int c = c0; c < c1; ++c) {
-                    const unsigned char* p = src.row(r) + std::ptrdiff_t(c) * 4;
-                    for (int ch = 0; ch < 4; ++ch) samples[ch].push_back(p[ch]);
-                }
-            for (int ch = 0; ch < 4; ++ch) {
-                std::vector<unsigned char>& v = samples[ch];
-                const int n = int(v.size());
-                if (n % 2 == 0) {
-                    out[ch] = middlePair(v.data(), n);
-                } else {
-                    std::nth_element(v.begin(), v.begin() + n / 2, v.end());
-                    out[ch] = v[size_t(n / 2)];
-                }
-            }
-        }
-    }
-}
-
 void medianDownscale2(const ScalePixels& dst, const ScaleSource& src) { medianDownscale<2>(dst, src); }
 void medianDownscale4(const ScalePixels& dst, const ScaleSource& src) { medianDownscale<4>(dst, src); }
 void medianDownscale8(const ScalePixels& dst, const ScaleSource& src) { medianDownscale<8>(dst, src); }
@@ -156,17 +126,12 @@ int scaleImage(int dstW, int dstH, int dstRowBytes, int dstFormat, void* dst,
         if (dstW > srcW || dstH > srcH) return ZE_REJECTED;
 
         const int k = factorFor(dstW, dstH, srcW, srcH);
+        // A tiny image at 1:8 can derive 5, 6 or more: no scaler, nothing written.
+        if (k != 1 && k != 2 && k != 4 && k != 8) return ZE_REJECTED;
         // Row strides in whole pixels, as the caller's rows are laid out.
         const ScalePixels d{static_cast<unsigned char*>(dst), dstH, dstW, std::ptrdiff_t(dstRowBytes / 4) * 4};
         const ScaleSource s{static_cast<const unsigned char*>(src), srcH, srcW, std::ptrdiff_t(srcRowBytes / 4) * 4};
-        // The block scalers fill exactly ceil(source / k) rows and columns
-        // from whole K x K blocks; a tiny image at 1:8 (a 10 x 10 source for
-        // a 2 x 2 destination, or one narrower than 8) has neither.
-        const bool blockFactor = k == 1 || k == 2 || k == 4 || k == 8;
-        if (!blockFactor || dstW != (srcW - 1) / k + 1 || dstH != (srcH - 1) / k + 1 || srcW < k || srcH < k) {
-            medianDownscaleAny(d, s);
-            return ZE_OK;
-        }
+        // A source lower or narrower than k: "Image too small" (4).
         switch (k) {
         case 1: scaleImage1(d, s); break;
         case 2: medianDownscale2(d, s); break;

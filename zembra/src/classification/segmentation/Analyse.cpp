@@ -33,8 +33,8 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     }
     std::exception_ptr failure;
     try {
-        refineSegmentation(range.subRange(0.9f));
-        refineLabels();
+        refineSegmentation(range.subRange(0.88f));
+        refineLabels(range.subRange(0.9f));
     } catch (...) {
         failure = std::current_exception();
     }

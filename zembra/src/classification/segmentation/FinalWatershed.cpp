@@ -46,7 +46,9 @@ bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
     ostrel::watershed::LabelCounter counter(2147483646, 0);
     labels(area.lower[0], area.lower[1]) = counter.newLabel();
 
-    const int offset = ostrel::utility::truncateTo<int>(std::log(a.imageTol) * analysis.levelScale);
+    // Levels stop at 255, so a larger offset means the same; held well
+    // inside int, since the flood adds a height to it.
+    const int offset = ostrel::utility::truncateClamp<int>(std::log(a.imageTol) * analysis.levelScale, -(1 << 30), 1 << 30);
     ostrel::watershed::BucketFlood flood(ostrel::utility::viewOf(analysis.gradientLevels, area), labels, counter, offset);
     const float from = (1.0f - range.position) * range.start + range.position * range.end;
     ostrel::watershed::watershedInner(flood, ProgressRange(range.ui, from, range.end, 0.0f));

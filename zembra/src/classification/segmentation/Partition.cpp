@@ -81,7 +81,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
     // counting sort), so every region can be decided on its own.
     std::vector<std::size_t> start(std::size_t(n) + 1, 0);
     for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
-        if ((y & 255) == 0) range.report(0.4f * float(y - d.lower[0]) / rows);
+        if ((y & 15) == 0) range.report(0.4f * float(y - d.lower[0]) / rows);
         const int32_t* r = &R(y, d.lower[1]);
         for (int c = 0; c < d.cols(); ++c, r += rStep)
             if (*r >= 0 && *r < n) ++start[std::size_t(*r) + 1];
@@ -91,7 +91,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
     std::vector<std::size_t> fill(start.begin(), start.end() - 1);
     int32_t lowest = INT32_MAX, highest = INT32_MIN;
     for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
-        if ((y & 255) == 0) range.report(0.4f + 0.4f * float(y - d.lower[0]) / rows);
+        if ((y & 15) == 0) range.report(0.4f + 0.4f * float(y - d.lower[0]) / rows);
         const int32_t* r = &R(y, d.lower[1]);
         const int32_t* k = &K(y, d.lower[1]);
         for (int c = 0; c < d.cols(); ++c, r += rStep, k += kStep)
@@ -107,7 +107,10 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
     // thread count.
     const bool counted = int64_t(highest) - int64_t(lowest) < kMaxCountedSpan;
     ostrel::utility::WorkDispenser dispenser;
-    dispenser.start((n + kRegionsPerItem - 1) / kRegionsPerItem - 1);
+    const int items = (n + kRegionsPerItem - 1) / kRegionsPerItem;
+    dispenser.start(items - 1, [range, items](int item) mutable {
+        if (item >= 0 && range.ui) range.report(0.8f + 0.2f * float(items - 1 - item) / float(items));
+    });
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         Majority majority;
         majority.lowest = lowest;

@@ -14,6 +14,13 @@ using ostrel::utility::PixelBox;
 namespace {
 
 const int kBandRows = 64;
+// Rows between two reports of the serial passes.
+const int kReportRows = 16;
+
+// Reports the share of B's rows up to r within a..b of `range`.
+void reportRows(ostrel::utility::ProgressRange& range, const PixelBox& B, int r, float a, float b) {
+    if ((r - B.lower[0]) % kReportRows == 0) range.report(a + (b - a) * float(r - B.lower[0]) / float(B.rows()));
+}
 
 // Votes of the labels around one pixel; the stamp marks the pixel an entry
 // belongs to, so the table is never cleared between pixels.
@@ -41,12 +48,15 @@ struct VoteTable {
 // J(p) := L(p) where p has a 4-neighbour of the same label, else 0 (a
 // label 0 gives 0 either way). Bands of rows on all threads, each writing
 // its own rows of J. Returns the highest label seen in the box.
-int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& J, const PixelBox& B, int threads) {
+int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& J, const PixelBox& B, int threads,
+                   ostrel::utility::ProgressRange range) {
     const std::ptrdiff_t s0 = L.stride(0), s1 = L.stride(1), j1 = J.stride(1);
     const int bands = (B.rows() + kBandRows - 1) / kBandRows;
     std::vector<int32_t> highest(std::size_t(bands), 0);
     ostrel::utility::WorkDispenser dispenser;
-    dispenser.start(bands - 1);
+    dispenser.start(bands - 1, [range, bands](int item) mutable {
+        if (item >= 0 && range.ui) range.report(float(bands - 1 - item) / float(bands));
+    });
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int b) {
             const int r0 = B.lower[0] + b * kBandRows, r1 = std::min(B.upper[0], r0 + kBandRows - 1);
@@ -69,11 +79,13 @@ int32_t markJoined(const blitz::Array<int32_t, 2>& L, blitz::Array<int32_t, 2>& 
 // Pixels with J 0 take the label most common around them (4-neighbours
 // first, a diagonal label wins only with strictly more votes), or -1 with
 // their unlabelled 4-neighbours when one of those is unlabelled.
-void resolveSingles(blitz::Array<int32_t, 2>& J, const PixelBox& B, VoteTable& votes) {
+void resolveSingles(blitz::Array<int32_t, 2>& J, const PixelBox& B, VoteTable& votes,
+                    ostrel::utility::ProgressRange range) {
     const std::ptrdiff_t j0 = J.stride(0), j1 = J.stride(1);
     const std::ptrdiff_t four[4] = {-j0, -j1, j1, j0};
     const std::ptrdiff_t diagonal[4] = {-j0 - j1, -j0 + j1, j0 - j1, j0 + j1};
     for (int r = B.lower[0]; r <= B.upper[0]; ++r) {
+        reportRows(range, B, r, 0.0f, 1.0f);
         int32_t* p = &J(r, B.lower[1]);
         for (int c = B.lower[1]; c <= B.upper[1]; ++c, p += j1) {
             if (*p != 0) continue;
@@ -112,11 +124,13 @@ int32_t findRoot(std::vector<int32_t>& parent, int32_t x) {
 
 // Connected components of equal J values (4-connected, -1 included),
 // numbered 0, 1, ... in order of first appearance; written into L.
-int32_t numberComponents(blitz::Array<int32_t, 2>& L, const blitz::Array<int32_t, 2>& J, const PixelBox& B) {
+int32_t numberComponents(blitz::Array<int32_t, 2>& L, const blitz::Array<int32_t, 2>& J, const PixelBox& B,
+                         ostrel::utility::ProgressRange range) {
     const std::ptrdiff_t s0 = L.stride(0), s1 = L.stride(1), j0 = J.stride(0), j1 = J.stride(1);
     std::vector<int32_t> parent;
     parent.reserve(std::size_t(B.area() / 8 + 16));
     for (int r = B.lower[0]; r <= B.upper[0]; ++r) {
+        reportRows(range, B, r, 0.0f, 0.8f);
         int32_t* l = &L(r, B.lower[1]);
         const int32_t* j = &J(r, B.lower[1]);
         for (int c = B.lower[1]; c <= B.upper[1]; ++c, l += s1, j += j1) {
@@ -147,6 +161,7 @@ int32_t numberComponents(blitz::Array<int32_t, 2>& L, const blitz::Array<int32_t
     for (std::size_t i = 0; i < parent.size(); ++i)
         final[i] = parent[i] == int32_t(i) ? count++ : final[parent[i]];
     for (int r = B.lower[0]; r <= B.upper[0]; ++r) {
+        reportRows(range, B, r, 0.8f, 1.0f);
         int32_t* l = &L(r, B.lower[1]);
         for (int c = B.lower[1]; c <= B.upper[1]; ++c, l += s1) *l = final[*l];
     }
@@ -155,7 +170,7 @@ int32_t numberComponents(blitz::Array<int32_t, 2>& L, const blitz::Array<int32_t
 
 }  // namespace
 
-void Segmentation::refineLabels() {
+void Segmentation::refineLabels(ostrel::utility::ProgressRange range) {
     if (analysis.analysisSettings.imageTol <= 1.0f) return;
     const PixelBox B = analysis.analysisBox;
     if (analysis.regionLabels.size() == 0 || B.isEmpty()) return;
@@ -166,16 +181,21 @@ void Segmentation::refineLabels() {
     if (!PixelBox::equals(ostrel::utility::intersectBoxes(inner, B), B)) return;
 
     blitz::Array<int32_t, 2>& L = analysis.regionLabels;
-    ostrel::utility::fillOutsideBox(L, B, 0);
-    // The ring of J stays 0: unlabelled for the single pixels beside it.
-    blitz::Array<int32_t, 2> J(L.lbound(), L.extent());
-    ostrel::utility::fillOutsideBox(J, B, 0);
-    const int32_t highest = markJoined(L, J, B, threads);
-    VoteTable votes(std::size_t(std::max<int32_t>(analysis.regionCount, highest + 1)));
-    resolveSingles(J, B, votes);
-    ostrel::utility::fillOutsideBox(L, B, -1);
-    ostrel::utility::fillOutsideBox(J, B, -2);
-    analysis.regionCount = numberComponents(L, J, B);
+    try {
+        ostrel::utility::fillOutsideBox(L, B, 0);
+        // The ring of J stays 0: unlabelled for the single pixels beside it.
+        blitz::Array<int32_t, 2> J(L.lbound(), L.extent());
+        ostrel::utility::fillOutsideBox(J, B, 0);
+        const int32_t highest = markJoined(L, J, B, threads, range.subRange(0.2f));
+        VoteTable votes(std::size_t(std::max<int32_t>(analysis.regionCount, highest + 1)));
+        resolveSingles(J, B, votes, range.subRange(0.5f));
+        ostrel::utility::fillOutsideBox(L, B, -1);
+        ostrel::utility::fillOutsideBox(J, B, -2);
+        analysis.regionCount = numberComponents(L, J, B, range.subRange(1.0f));
+    } catch (...) {
+        storeAnalysisParams(AnalysisParams());
+        throw;
+    }
 }
 
 }  // namespace classification

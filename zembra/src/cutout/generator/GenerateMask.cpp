@@ -215,17 +215,18 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
     io_.reference(viewOf(input_, outBox));
 
     int acc = 0;
-    int edgesResult = 1;
     try {
         acc = passes(fillWidth, blendRatio, patches, range);
         if (!passesRan_) {
             finishFills();
             return acc;
         }
-        if (acc != 0) wo_ = io_;
         finishFills();
         clearMarks(status_, work_, seg_.workerThreads());
         marks_ = false;
+        // A failed matting is a failed call, forced edges or not: the caller
+        // keeps its previous cut-out rather than the source under the edges.
+        if (acc != 0) return 1;
         for (EdgeLine& e : edges) {
             e.width *= k_[0];
             for (int j = e.points.lbound(0); j <= e.points.ubound(0); ++j) {
@@ -233,7 +234,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
                 p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
             }
         }
-        edgesResult = generator_.profileEdges<D>(wo_, io_, status_, k_, edges);
+        generator_.profileEdges<D>(wo_, io_, status_, k_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
         if (marks_) clearMarks(status_, work_, 1);
@@ -242,9 +243,7 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
         if (undone && !privateStack_) stack_->clearRedo();
         throw;
     }
-    // A failed matting leaves the source's own pixels in its place; the call
-    // fails only when no forced edge was drawn over them either.
-    return edgesResult & acc;
+    return 0;
 }
 
 template <class D>
