@@ -1,5 +1,6 @@
 #include "files/ToolkitImageReader.h"
 
+#include "files/ImageMemoryBudget.h"
 #include "files/JpegHeaderReader.h"
 #include "files/RgbaFileIo.h"
 
@@ -76,6 +77,27 @@ qint64 ToolkitImageReader::maxPixelsPerByte(const QByteArray& format)
 ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
                                                     QSize* declared, qint64* limit)
 {
+    ImageTooLarge refusal{0, 0};
+    const Result result = read(bytes, format, out, &refusal);
+    if (result == TooLarge) {
+        if (declared)
+            *declared = QSize(int(refusal.width), int(refusal.height));
+        if (limit)
+            *limit = refusal.limit;
+    }
+    return result;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
+                                                    ImageTooLarge* refusal)
+{
+    // Checks on the bytes themselves come first: a PNG decoder reserves
+    // what a chunk declares while it reads the header, and a TIFF decoder
+    // fills every row its strips fail to hold.
+    if (RgbaFileIo::isPng(bytes) && !RgbaFileIo::pngChunksFit(bytes))
+        return Unreadable;
+    if (RgbaFileIo::isTiffBytes(bytes) && !RgbaFileIo::tiffBytesCover(bytes))
+        return Unreadable;
     QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -83,22 +105,29 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(format.isEmpty());
     const QByteArray kind = reader.format().toLower();
-    const QSize size = reader.size();
     const qint64 most = pixelLimit(kind);
-    auto tooLarge = [&](const QSize& s) {
-        if (declared)
-            *declared = s;
-        if (limit)
-            *limit = most;
-        return TooLarge;
+    auto overCap = [&](const QSize& s) {
+        if (qint64(s.width()) * s.height() <= most)
+            return false;
+        if (refusal)
+            *refusal = ImageTooLarge{s.width(), s.height(), most};
+        return true;
     };
+    // The program keeps the image at 8 bits.
+    auto overMemory = [&](const QSize& s) {
+        return ImageMemoryBudget::refuses(s.width(), s.height(), 8, refusal);
+    };
+    // Over the cap it is too large; a size the file cannot hold makes it
+    // unreadable, whatever the memory; then the memory rule.
+    const QSize size = reader.size();
     if (size.isValid()) {
-        const qint64 pixels = qint64(size.width()) * size.height();
-        if (pixels > most)
-            return tooLarge(size);
+        if (overCap(size))
+            return TooLarge;
         const qint64 perByte = maxPixelsPerByte(kind);
-        if (perByte > 0 && pixels > qint64(bytes.size()) * perByte)
+        if (perByte > 0 && qint64(size.width()) * size.height() > qint64(bytes.size()) * perByte)
             return Unreadable;
+        if (overMemory(size))
+            return TooLarge;
     }
     QImage image;
     bool ended = false;
@@ -110,9 +139,10 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     }
     if (image.isNull() || ended)
         return Unreadable;
-    // A format that declares no size is checked once decoded.
-    if (qint64(image.width()) * image.height() > most)
-        return tooLarge(image.size());
+    // A format that declares no size is checked once decoded; so is one
+    // whose decoder gave another size than it declared.
+    if (image.size() != size && (overCap(image.size()) || overMemory(image.size())))
+        return TooLarge;
     image = orientedImage(image, orientationOf(bytes));
     if (image.isNull())
         throw std::bad_alloc();
