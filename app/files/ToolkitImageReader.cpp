@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 
 #include <cstdio>
 #include <new>
@@ -154,27 +155,23 @@ QImage orientedImage(const QImage& stored, int orientation)
 {
     if (orientation < 2 || orientation > 8 || stored.isNull())
         return stored;
-    const QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
-    const int w = in.width(), h = in.height();
-    const bool turned = orientation >= 5;
-    QImage out(turned ? h : w, turned ? w : h, QImage::Format_RGBA8888);
+    QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
+    if (in.isNull())
+        throw std::bad_alloc();
+    // The toolkit turns a quarter in tiles and mirrors in place; a turn
+    // clockwise takes stored (x, y) to (h - 1 - y, x), as orientation 6
+    // asks. Five and seven are that turn mirrored.
+    QImage out;
+    switch (orientation) {
+    case 2: out = std::move(in).mirrored(true, false); break;
+    case 3: out = std::move(in).mirrored(true, true); break;
+    case 4: out = std::move(in).mirrored(false, true); break;
+    case 5: out = in.transformed(QTransform().rotate(90)).mirrored(true, false); break;
+    case 6: out = in.transformed(QTransform().rotate(90)); break;
+    case 7: out = in.transformed(QTransform().rotate(90)).mirrored(false, true); break;
+    case 8: out = in.transformed(QTransform().rotate(270)); break;
+    }
     if (out.isNull())
         throw std::bad_alloc();
-    for (int y = 0; y < h; ++y) {
-        const quint32* row = reinterpret_cast<const quint32*>(in.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (orientation) {
-            case 2: dx = w - 1 - x; break;
-            case 3: dx = w - 1 - x; dy = h - 1 - y; break;
-            case 4: dy = h - 1 - y; break;
-            case 5: dx = y; dy = x; break;
-            case 6: dx = h - 1 - y; dy = x; break;
-            case 7: dx = h - 1 - y; dy = w - 1 - x; break;
-            case 8: dx = y; dy = w - 1 - x; break;
-            }
-            reinterpret_cast<quint32*>(out.scanLine(dy))[dx] = row[x];
-        }
-    }
     return out;
 }
