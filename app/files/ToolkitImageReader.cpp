@@ -155,7 +155,10 @@ QImage orientedImage(const QImage& stored, int orientation)
 {
     if (orientation < 2 || orientation > 8 || stored.isNull())
         return stored;
-    QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
+    // A 32-bit image is turned as it is and converted in place afterwards
+    // (one full-size copy fewer); others are converted first, so the turn
+    // always moves whole pixels.
+    const QImage in = stored.depth() == 32 ? stored : stored.convertToFormat(QImage::Format_RGBA8888);
     if (in.isNull())
         throw std::bad_alloc();
     // The toolkit turns a quarter in tiles and mirrors in place; a turn
@@ -163,14 +166,15 @@ QImage orientedImage(const QImage& stored, int orientation)
     // asks. Five and seven are that turn mirrored.
     QImage out;
     switch (orientation) {
-    case 2: out = std::move(in).mirrored(true, false); break;
-    case 3: out = std::move(in).mirrored(true, true); break;
-    case 4: out = std::move(in).mirrored(false, true); break;
+    case 2: out = in.mirrored(true, false); break;
+    case 3: out = in.mirrored(true, true); break;
+    case 4: out = in.mirrored(false, true); break;
     case 5: out = in.transformed(QTransform().rotate(90)).mirrored(true, false); break;
     case 6: out = in.transformed(QTransform().rotate(90)); break;
     case 7: out = in.transformed(QTransform().rotate(90)).mirrored(false, true); break;
     case 8: out = in.transformed(QTransform().rotate(270)); break;
     }
+    out = std::move(out).convertToFormat(QImage::Format_RGBA8888);
     if (out.isNull())
         throw std::bad_alloc();
     return out;

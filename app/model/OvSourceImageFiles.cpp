@@ -101,7 +101,8 @@ bool OvSourceImage::loadFile(const QString& path)
     case ToolkitImageReader::Unreadable: return false;
     case ToolkitImageReader::Decoded: break;
     }
-    fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
+    // In place when the decoder gave 32-bit pixels.
+    fullImage_ = std::move(image).convertToFormat(QImage::Format_RGBA8888);
     if (fullImage_.isNull())
         throw std::bad_alloc();
     masterKind_ = MasterImage;
