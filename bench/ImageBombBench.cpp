@@ -9,8 +9,8 @@
 // 20000 x 20000 status image in a 7 KB project), png-text (a 50-byte PNG
 // whose tEXt chunk declares 2^31 - 1 bytes), and whole files that decode:
 // png-mono (1-bit, 22000 x 22000, 59 KB), jpeg-grey (flat grey, 21000 x
-// 21000, 1.9 MB), png16-cut (16-bit RGB, 20000 x 20000, its rows cut at
-// nine tenths, 3 MB).
+// 21000, 5 MB), png16-cut (16-bit RGB, 20000 x 20000, its rows cut at nine
+// tenths, 2 MB).
 //
 // The whole files take seconds and hundreds of megabytes to make: `make`
 // only writes the file into the folder, and a later run opens the file it
