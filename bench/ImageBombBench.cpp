@@ -2,11 +2,19 @@
 // opens it the way the program would, printing what the user is told. Run
 // it under `/usr/bin/time -v` for the peak memory and the time.
 //
-// Usage: image_bomb_bench <kind> [folder]
+// Usage: image_bomb_bench [make] <kind> [folder]
 // kind: jpeg (23000 x 23000, 9.7 KB), jpeg-short (20000 x 20000, 9.7 KB),
 // svg (20000 x 20000, 9 KB), tiff8 and tiff16 (4000 x 8000, every strip
 // naming one row), drop (jpeg-short dropped as a local file), project (a
-// 20000 x 20000 status image in a 7 KB project).
+// 20000 x 20000 status image in a 7 KB project), png-text (a 50-byte PNG
+// whose tEXt chunk declares 2^31 - 1 bytes), and whole files that decode:
+// png-mono (1-bit, 22000 x 22000, 59 KB), jpeg-grey (flat grey, 21000 x
+// 21000, 5 MB), png16-cut (16-bit RGB, 20000 x 20000, its rows cut at nine
+// tenths, 2 MB).
+//
+// The whole files take seconds and hundreds of megabytes to make: `make`
+// only writes the file into the folder, and a later run opens the file it
+// finds there, so the measured run pays for the opening alone.
 #include "ImageBombs.h"
 
 #include "files/ImageReceiver.h"
@@ -18,13 +26,67 @@
 #include <QDataStream>
 #include <QDir>
 #include <QDropEvent>
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
+
+// Grey 8-bit, flat: the JPEG writer needs the whole image (441 MB).
+QByteArray greyJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// A 16-bit RGB PNG whose compressed rows (all zero) stop at nine tenths of
+// the height: every row that is there decodes, the file ends early.
+QByteArray cutPng16(uint32_t width, uint32_t height)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    imagebombs::put32(header, width, true);
+    imagebombs::put32(header, height, true);
+    header.append(char(16));
+    header.append(char(2));  // RGB
+    header.append(QByteArray(3, '\0'));
+    imagebombs::chunk(out, "IHDR", header);
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::vector<unsigned char> row(size_t(width) * 6 + 1, 0);
+    std::vector<unsigned char> packed(1 << 20);
+    QByteArray data;
+    for (uint32_t y = 0; y < height / 10 * 9; ++y) {
+        z.next_in = const_cast<unsigned char*>(row.data());
+        z.avail_in = uInt(row.size());
+        while (z.avail_in > 0) {
+            z.next_out = packed.data();
+            z.avail_out = uInt(packed.size());
+            deflate(&z, Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(packed.data()), int(packed.size() - z.avail_out));
+        }
+    }
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    data.append(reinterpret_cast<const char*>(packed.data()), int(packed.size() - z.avail_out));
+    deflateEnd(&z);
+    imagebombs::chunk(out, "IDAT", data);
+    imagebombs::chunk(out, "IEND", QByteArray());
+    return out;
+}
 
 QByteArray projectBomb()
 {
@@ -45,12 +107,27 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray kind = argc > 1 ? QByteArray(argv[1]) : QByteArray("jpeg");
+    const bool makeOnly = argc > 1 && QByteArray(argv[1]) == "make";
+    const int first = makeOnly ? 2 : 1;
+    const QByteArray kind = argc > first ? QByteArray(argv[first]) : QByteArray("jpeg");
     QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const QString folder = argc > first + 1 ? QString::fromLocal8Bit(argv[first + 1]) : temp.path();
     QByteArray bytes;
     QString name = QStringLiteral("bomb");
-    if (kind == "jpeg")
+    const QString wholeName = QStringLiteral("whole-%1").arg(QString::fromLatin1(kind));
+    const QString wholeFile = wholeName + (kind == "jpeg-grey" ? ".jpg" : ".png");
+    const bool whole = kind == "png-mono" || kind == "jpeg-grey" || kind == "png16-cut";
+    if (whole && !makeOnly && QFile::exists(QDir(folder).filePath(wholeFile)))
+        name = wholeFile;
+    else if (kind == "png-mono")
+        bytes = imagebombs::monoPng(22000, 22000), name = wholeFile;
+    else if (kind == "jpeg-grey")
+        bytes = greyJpeg(21000, 21000), name = wholeFile;
+    else if (kind == "png16-cut")
+        bytes = cutPng16(20000, 20000), name = wholeFile;
+    else if (kind == "png-text")
+        bytes = imagebombs::textChunkPng("tEXt"), name += ".png";
+    else if (kind == "jpeg")
         bytes = imagebombs::shortJpeg(23000, 23000, 9700), name += ".jpg";
     else if (kind == "jpeg-short" || kind == "drop")
         bytes = imagebombs::shortJpeg(20000, 20000, 9700), name += ".jpg";
@@ -63,11 +140,14 @@ int main(int argc, char** argv)
     else
         return std::fprintf(stderr, "unknown kind %s\n", kind.constData()), 2;
     const QString path = QDir(folder).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return 2;
-    file.close();
-    std::printf("%s: %d bytes\n", qPrintable(path), int(bytes.size()));
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 2;
+    }
+    std::printf("%s: %lld bytes\n", qPrintable(path), QFileInfo(path).size());
+    if (makeOnly)
+        return 0;
 
     OvDialogs::setWarningHook([](const QString& title, const QString& text) {
         std::printf("warning: %s: %s\n", qPrintable(title), qPrintable(text));

@@ -68,11 +68,15 @@ QString FileHandler::lastImageDir()
 
 QString FileHandler::imageOpenFilter()
 {
+    // What the toolkit's readers know, and TIFF, which the program reads
+    // itself when no toolkit reader is installed.
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.%1").arg(QString::fromLatin1(format));
-    return tr("Images (%1)", "[all]").arg(patterns.join(QLatin1Char(' ')) + QStringLiteral(" *.tif *.tiff")) +
-           tr(";;All files (*)", "[all]");
+    for (const QString& own : {QStringLiteral("*.tif"), QStringLiteral("*.tiff")})
+        if (!patterns.contains(own))
+            patterns << own;
+    return tr("Images (%1)", "[all]").arg(patterns.join(QLatin1Char(' '))) + tr(";;All files (*)", "[all]");
 }
 
 QString FileHandler::cutoutSaveFilters()

@@ -1,6 +1,7 @@
 #include "files/NetworkImageGetter.h"
 
 #include "files/BoundedBody.h"
+#include "files/RgbaFileIo.h"
 #include "files/ToolkitImageReader.h"
 #include "shell/AppLogger.h"
 
@@ -99,7 +100,10 @@ void NetworkImageGetter::getFinished(QNetworkReply* reply)
         bytes = body->bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer, format_).size();
+    // Reading a PNG's size reads its chunks: one claiming more than the
+    // body holds is left to the decode to refuse.
+    const bool chunksFit = !RgbaFileIo::isPng(bytes) || RgbaFileIo::pngChunksFit(bytes);
+    const QSize size = chunksFit ? QImageReader(&buffer, format_).size() : QSize();
     buffer.close();
     bool decoded = false;
     if (!size.isValid() || acceptableSize(size)) {

@@ -2,7 +2,8 @@
 // or 16-bit words in host order), over libpng and libtiff. Main thread only
 // (libtiff's error handlers are process-wide). Running out of memory is
 // reported by std::bad_alloc, a file declaring more than MaxImagePixels
-// pixels by ImageTooLarge, every other failure by the result.
+// pixels, or more than ImageMemoryBudget allows, by ImageTooLarge, every
+// other failure by the result.
 //
 // A reader checks the size a file declares against the data the file can
 // hold before it allocates the pixels: a damaged header must not make a
@@ -22,11 +23,16 @@
 // 16 bits.
 constexpr qint64 MaxImagePixels = 500000000;
 
-// Raised for a file that declares more pixels than its format may have.
+// Raised for a file that declares more pixels than its format may have, or
+// (memoryNeeded > 0) more than the computer can hold (ImageMemoryBudget).
 struct ImageTooLarge {
     qint64 width;
     qint64 height;
     qint64 limit = MaxImagePixels;
+    // Set by the memory rule: what the image would need, and the physical
+    // memory the rule went by.
+    qint64 memoryNeeded = 0;
+    qint64 physicalMemory = 0;
 };
 
 struct Rgba16Buffer {
@@ -39,6 +45,10 @@ class RgbaFileIo {
 public:
     // True when the bytes start a PNG file whose header reads.
     static bool isPng(const QByteArray& bytes);
+    // True when every chunk up to IEND declares a length the bytes after it
+    // hold. Checked before a decoder sees the file: a decoder reserves a
+    // chunk's declared length before it reads it.
+    static bool pngChunksFit(const QByteArray& bytes);
     // Only 16-bit RGB (alpha 65535) or 16-bit RGBA files.
     static bool readPng16(const QByteArray& bytes, Rgba16Buffer& out);
     // Only 8-bit RGBA files, into a Format_RGBA8888 image.
@@ -51,6 +61,10 @@ public:
     // Whether the TIFF's distinct strip or tile bytes can hold the rows it
     // declares (false for a file that is no TIFF).
     static bool tiffDataCovers(const QString& path);
+    // The same for a TIFF in memory, read by whichever decoder.
+    static bool tiffBytesCover(const QByteArray& bytes);
+    // True when the bytes start with a TIFF or BigTIFF header.
+    static bool isTiffBytes(const QByteArray& bytes);
     // 16-bit RGB or RGBA (unassociated or associated alpha) files.
     static bool readTiff16(const QString& path, Rgba16Buffer& out);
     // 8-bit RGB or RGBA files, into a Format_RGBA8888 image.

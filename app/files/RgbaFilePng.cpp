@@ -1,6 +1,7 @@
 // The PNG half of RgbaFileIo.
 #include "files/RgbaFileIo.h"
 
+#include "files/ImageMemoryBudget.h"
 #include "files/PngEncoder.h"
 
 #include <png.h>
@@ -64,7 +65,7 @@ struct ReadGuard {
 template <typename Prepare>
 bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
 {
-    if (!RgbaFileIo::isPng(bytes))
+    if (!RgbaFileIo::isPng(bytes) || !RgbaFileIo::pngChunksFit(bytes))
         return false;
     ReadGuard guard;
     MemoryReader reader{&bytes, 0};
@@ -91,6 +92,7 @@ bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
         return false;
     if (type != PNG_COLOR_TYPE_RGB_ALPHA && !(allowRgb && type == PNG_COLOR_TYPE_RGB))
         return false;
+    ImageMemoryBudget::check(declaredWidth, declaredHeight, depth);
     if (depth == 16)
         png_set_swap(guard.png);
     if (type == PNG_COLOR_TYPE_RGB)
@@ -112,6 +114,27 @@ bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
 bool RgbaFileIo::isPng(const QByteArray& bytes)
 {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) == 0;
+}
+
+bool RgbaFileIo::pngChunksFit(const QByteArray& bytes)
+{
+    if (!isPng(bytes))
+        return false;
+    // Each chunk: length, type, data, CRC. A file may end after any whole
+    // chunk (the decoder then reports the missing rest); no chunk may claim
+    // more than is left.
+    for (qint64 at = 8; at < bytes.size();) {
+        if (bytes.size() - at < 8)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+        const qint64 length = (qint64(p[0]) << 24) | (qint64(p[1]) << 16) | (qint64(p[2]) << 8) | qint64(p[3]);
+        if (length > 0x7FFFFFFF || length + 12 > bytes.size() - at)
+            return false;
+        if (std::memcmp(p + 4, "IEND", 4) == 0)
+            return true;
+        at += length + 12;
+    }
+    return true;
 }
 
 bool RgbaFileIo::readPng16(const QByteArray& bytes, Rgba16Buffer& out)

@@ -1,6 +1,8 @@
 // The TIFF half of RgbaFileIo.
 #include "files/RgbaFileIo.h"
 
+#include "files/ImageMemoryBudget.h"
+
 #include <tiffio.h>
 
 #include <QFile>
@@ -180,6 +182,9 @@ struct MemoryFile {
 tsize_t memoryRead(thandle_t handle, tdata_t buffer, tsize_t size)
 {
     auto* file = static_cast<MemoryFile*>(handle);
+    // Offsets come from the file: a seek may point anywhere.
+    if (file->pos < 0 || file->pos >= file->bytes->size())
+        return 0;
     const qint64 n = std::max<qint64>(0, std::min<qint64>(size, file->bytes->size() - file->pos));
     std::memcpy(buffer, file->bytes->constData() + file->pos, size_t(n));
     file->pos += n;
@@ -253,12 +258,29 @@ bool RgbaFileIo::tiffDataCovers(const QString& path)
     return tif && dataCovers(tif.get(), path);
 }
 
+bool RgbaFileIo::tiffBytesCover(const QByteArray& bytes)
+{
+    QByteArray data = bytes;  // shared; read only
+    MemoryFile file{&data};
+    silenceLibtiff();
+    TiffPtr tif(TIFFClientOpen("memory", "rm", &file, memoryRead, memoryWrite, memorySeek, memoryClose, memorySize,
+                               memoryMap, memoryUnmap));
+    return tif && dataCovers(tif.get(), uint64_t(bytes.size()));
+}
+
+bool RgbaFileIo::isTiffBytes(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)) ||
+           bytes.startsWith(QByteArray("II+\0", 4)) || bytes.startsWith(QByteArray("MM\0+", 4));
+}
+
 bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
     if (!tif || !readLayout(tif.get(), 16, layout) || !dataCovers(tif.get(), path))
         return false;
+    ImageMemoryBudget::check(layout.width, layout.height, 16);
     out.width = layout.width;
     out.height = layout.height;
     out.pixels.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);
@@ -272,6 +294,7 @@ bool RgbaFileIo::readTiff8(const QString& path, QImage& out)
     Layout layout;
     if (!tif || !readLayout(tif.get(), 8, layout) || !dataCovers(tif.get(), path))
         return false;
+    ImageMemoryBudget::check(layout.width, layout.height, 8);
     QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
     if (image.isNull())
         throw std::bad_alloc();

@@ -1,10 +1,12 @@
 #include "files/ToolkitImageReader.h"
 
+#include "files/ImageMemoryBudget.h"
 #include "files/JpegHeaderReader.h"
 #include "files/RgbaFileIo.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 
 #include <cstdio>
 #include <new>
@@ -76,6 +78,27 @@ qint64 ToolkitImageReader::maxPixelsPerByte(const QByteArray& format)
 ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
                                                     QSize* declared, qint64* limit)
 {
+    ImageTooLarge refusal{0, 0};
+    const Result result = read(bytes, format, out, &refusal);
+    if (result == TooLarge) {
+        if (declared)
+            *declared = QSize(int(refusal.width), int(refusal.height));
+        if (limit)
+            *limit = refusal.limit;
+    }
+    return result;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
+                                                    ImageTooLarge* refusal)
+{
+    // Checks on the bytes themselves come first: a PNG decoder reserves
+    // what a chunk declares while it reads the header, and a TIFF decoder
+    // fills every row its strips fail to hold.
+    if (RgbaFileIo::isPng(bytes) && !RgbaFileIo::pngChunksFit(bytes))
+        return Unreadable;
+    if (RgbaFileIo::isTiffBytes(bytes) && !RgbaFileIo::tiffBytesCover(bytes))
+        return Unreadable;
     QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -83,22 +106,29 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(format.isEmpty());
     const QByteArray kind = reader.format().toLower();
-    const QSize size = reader.size();
     const qint64 most = pixelLimit(kind);
-    auto tooLarge = [&](const QSize& s) {
-        if (declared)
-            *declared = s;
-        if (limit)
-            *limit = most;
-        return TooLarge;
+    auto overCap = [&](const QSize& s) {
+        if (qint64(s.width()) * s.height() <= most)
+            return false;
+        if (refusal)
+            *refusal = ImageTooLarge{s.width(), s.height(), most};
+        return true;
     };
+    // The program keeps the image at 8 bits.
+    auto overMemory = [&](const QSize& s) {
+        return ImageMemoryBudget::refuses(s.width(), s.height(), 8, refusal);
+    };
+    // Over the cap it is too large; a size the file cannot hold makes it
+    // unreadable, whatever the memory; then the memory rule.
+    const QSize size = reader.size();
     if (size.isValid()) {
-        const qint64 pixels = qint64(size.width()) * size.height();
-        if (pixels > most)
-            return tooLarge(size);
+        if (overCap(size))
+            return TooLarge;
         const qint64 perByte = maxPixelsPerByte(kind);
-        if (perByte > 0 && pixels > qint64(bytes.size()) * perByte)
+        if (perByte > 0 && qint64(size.width()) * size.height() > qint64(bytes.size()) * perByte)
             return Unreadable;
+        if (overMemory(size))
+            return TooLarge;
     }
     QImage image;
     bool ended = false;
@@ -110,9 +140,10 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     }
     if (image.isNull() || ended)
         return Unreadable;
-    // A format that declares no size is checked once decoded.
-    if (qint64(image.width()) * image.height() > most)
-        return tooLarge(image.size());
+    // A format that declares no size is checked once decoded; so is one
+    // whose decoder gave another size than it declared.
+    if (image.size() != size && (overCap(image.size()) || overMemory(image.size())))
+        return TooLarge;
     image = orientedImage(image, orientationOf(bytes));
     if (image.isNull())
         throw std::bad_alloc();
@@ -124,27 +155,27 @@ QImage orientedImage(const QImage& stored, int orientation)
 {
     if (orientation < 2 || orientation > 8 || stored.isNull())
         return stored;
-    const QImage in = stored.convertToFormat(QImage::Format_RGBA8888);
-    const int w = in.width(), h = in.height();
-    const bool turned = orientation >= 5;
-    QImage out(turned ? h : w, turned ? w : h, QImage::Format_RGBA8888);
+    // A 32-bit image is turned as it is and converted in place afterwards
+    // (one full-size copy fewer); others are converted first, so the turn
+    // always moves whole pixels.
+    const QImage in = stored.depth() == 32 ? stored : stored.convertToFormat(QImage::Format_RGBA8888);
+    if (in.isNull())
+        throw std::bad_alloc();
+    // The toolkit turns a quarter in tiles and mirrors in place; a turn
+    // clockwise takes stored (x, y) to (h - 1 - y, x), as orientation 6
+    // asks. Five and seven are that turn mirrored.
+    QImage out;
+    switch (orientation) {
+    case 2: out = in.mirrored(true, false); break;
+    case 3: out = in.mirrored(true, true); break;
+    case 4: out = in.mirrored(false, true); break;
+    case 5: out = in.transformed(QTransform().rotate(90)).mirrored(true, false); break;
+    case 6: out = in.transformed(QTransform().rotate(90)); break;
+    case 7: out = in.transformed(QTransform().rotate(90)).mirrored(false, true); break;
+    case 8: out = in.transformed(QTransform().rotate(270)); break;
+    }
+    out = std::move(out).convertToFormat(QImage::Format_RGBA8888);
     if (out.isNull())
         throw std::bad_alloc();
-    for (int y = 0; y < h; ++y) {
-        const quint32* row = reinterpret_cast<const quint32*>(in.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (orientation) {
-            case 2: dx = w - 1 - x; break;
-            case 3: dx = w - 1 - x; dy = h - 1 - y; break;
-            case 4: dy = h - 1 - y; break;
-            case 5: dx = y; dy = x; break;
-            case 6: dx = h - 1 - y; dy = x; break;
-            case 7: dx = h - 1 - y; dy = w - 1 - x; break;
-            case 8: dx = y; dy = w - 1 - x; break;
-            }
-            reinterpret_cast<quint32*>(out.scanLine(dy))[dx] = row[x];
-        }
-    }
     return out;
 }

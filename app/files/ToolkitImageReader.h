@@ -5,9 +5,11 @@
 // the program (File > Open, a dropped file, a fetched address) decodes here.
 //
 // The size a file declares is read before any pixel is allocated: above the
-// format's cap it is refused as too large; when the file has too few bytes
-// to hold that many pixels, or its data ends early, it is refused as
-// unreadable instead of being filled with grey. Main thread only (a
+// format's cap, or above what ImageMemoryBudget lets the program hold, it is
+// refused as too large; when the file has too few bytes to hold that many
+// pixels (a PNG chunk or TIFF strips claiming more than the file has
+// included), or its data ends early, it is refused as unreadable instead of
+// being filled with grey. Main thread only (a
 // truncated JPEG is told by the warning its decoder prints).
 #ifndef ORVANE_TOOLKITIMAGEREADER_H
 #define ORVANE_TOOLKITIMAGEREADER_H
@@ -15,6 +17,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+
+struct ImageTooLarge;
 
 class ToolkitImageReader {
 public:
@@ -27,6 +31,10 @@ public:
     // within the limits does not fit in memory.
     static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, QSize* declared = nullptr,
                        qint64* limit = nullptr);
+    // The same, telling on TooLarge the whole refusal: the declared size,
+    // the format's pixel cap, and for an image over ImageMemoryBudget's
+    // rule the memory it would need.
+    static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, ImageTooLarge* refusal);
 
     // The most pixels an image of the format may declare.
     static qint64 pixelLimit(const QByteArray& format);

@@ -33,6 +33,7 @@ struct PixelView {
 };
 
 class GmModel;
+struct ImageTooLarge;
 
 class OvSourceImage : public QObject {
     Q_OBJECT
@@ -97,6 +98,7 @@ public:
 private:
     OvSourceImage();
     bool loadFile(const QString& path);
+    static QString tooLargeText(const ImageTooLarge& large);
     void makeOwnedPixels(int width, int height);
     void convertDisplay();
     void wrapView8();

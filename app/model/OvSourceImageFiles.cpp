@@ -21,13 +21,8 @@ OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
         loadFile(path);
     } catch (const ImageTooLarge& large) {
         valid_ = false;
-        DocumentHooks::warning(productName(),
-                           tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
-                               tr("The image has %1 x %2 pixels; the largest image that can be opened has %3 "
-                                  "million pixels.")
-                                   .arg(large.width)
-                                   .arg(large.height)
-                                   .arg(large.limit / 1000000));
+        DocumentHooks::warning(productName(), tr("Sorry - could not open file %1", "%1 is filename").arg(path) +
+                                                  QStringLiteral("\n\n") + tooLargeText(large));
         return;
     } catch (const std::bad_alloc&) {
         valid_ = false;
@@ -41,6 +36,23 @@ OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
                                   "applying the %1 filter there.")
                                    .arg(productName()));
     }
+}
+
+// Names the image's size and the rule it breaks.
+QString OvSourceImage::tooLargeText(const ImageTooLarge& large)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    if (large.memoryNeeded > 0)
+        return tr("The image has %1 x %2 pixels and would need %3 MB of memory; this computer has %4 MB, and an "
+                  "image may take at most a quarter of it.")
+            .arg(large.width)
+            .arg(large.height)
+            .arg((large.memoryNeeded + megabyte - 1) / megabyte)
+            .arg(large.physicalMemory / megabyte);
+    return tr("The image has %1 x %2 pixels; the largest image that can be opened has %3 million pixels.")
+        .arg(large.width)
+        .arg(large.height)
+        .arg(large.limit / 1000000);
 }
 
 bool OvSourceImage::loadFile(const QString& path)
@@ -60,8 +72,9 @@ bool OvSourceImage::loadFile(const QString& path)
     if (!readWide && RgbaFileIo::isTiff(path)) {
         fileType_ = TiffFile;
         readWide = RgbaFileIo::readTiff16(path, wide);
-        // The toolkit has no TIFF reader of its own here; 8-bit TIFF files
-        // are read directly into a toolkit image.
+        // 8-bit RGB and RGBA strips are read exactly here (alpha included);
+        // the toolkit's reader takes every other kind of TIFF, with the
+        // same check of its strips.
         QImage narrow;
         if (!readWide && RgbaFileIo::readTiff8(path, narrow)) {
             masterKind_ = MasterImage;
@@ -71,9 +84,6 @@ bool OvSourceImage::loadFile(const QString& path)
             init();
             return true;
         }
-        // Whatever the toolkit could read of a TIFF must still fill it.
-        if (!readWide && !RgbaFileIo::tiffDataCovers(path))
-            return false;
     }
     if (readWide) {
         masterKind_ = Master16;
@@ -85,14 +95,14 @@ bool OvSourceImage::loadFile(const QString& path)
         return true;
     }
     QImage image;
-    QSize declared;
-    qint64 limit = MaxImagePixels;
-    switch (ToolkitImageReader::read(bytes, QByteArray(), image, &declared, &limit)) {
-    case ToolkitImageReader::TooLarge: throw ImageTooLarge{declared.width(), declared.height(), limit};
+    ImageTooLarge refusal{0, 0};
+    switch (ToolkitImageReader::read(bytes, QByteArray(), image, &refusal)) {
+    case ToolkitImageReader::TooLarge: throw refusal;
     case ToolkitImageReader::Unreadable: return false;
     case ToolkitImageReader::Decoded: break;
     }
-    fullImage_ = image.convertToFormat(QImage::Format_RGBA8888);
+    // In place when the decoder gave 32-bit pixels.
+    fullImage_ = std::move(image).convertToFormat(QImage::Format_RGBA8888);
     if (fullImage_.isNull())
         throw std::bad_alloc();
     masterKind_ = MasterImage;

@@ -1839,6 +1839,10 @@ Möchten Sie diese Änderungen verwerfen?</translation>
         <translation>Das Bild hat %1 x %2 Pixel; das größte Bild, das sich öffnen lässt, hat %3 Millionen Pixel.</translation>
     </message>
     <message>
+        <source>The image has %1 x %2 pixels and would need %3 MB of memory; this computer has %4 MB, and an image may take at most a quarter of it.</source>
+        <translation>Das Bild hat %1 x %2 Pixel und bräuchte %3 MB Speicher; dieser Computer hat %4 MB, und ein Bild darf höchstens ein Viertel davon belegen.</translation>
+    </message>
+    <message>
         <source>Loading file %1</source>
         <comment>[all]</comment>
         <translation>Datei %1 wird geladen</translation>

@@ -1,17 +1,28 @@
 // Damaged image files that declare huge sizes: refused before the pixels
-// are allocated, and over the pixel cap with their own message.
+// are allocated, and over the pixel cap with their own message. Whole files
+// the computer cannot hold comfortably: refused by the memory rule, with the
+// size and the memory they would need.
+#include "files/ImageMemoryBudget.h"
+#include "files/ImageMemoryBudgetTesting.h"
+#include "files/ImageReceiver.h"
 #include "files/RgbaFileIo.h"
+#include "files/ToolkitImageReader.h"
 #include "model/OvSourceImage.h"
 #include "shell/OvDialogs.h"
 
 #include "ImageBombs.h"
+#include "ImageFileFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -29,31 +40,7 @@ qint64 peakResident()
 
 const qint64 kMegabyte = 1024 * 1024;
 
-class ImageFileLimitsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        OvDialogs::setWarningHook([this](const QString&, const QString& text) { warnings_.append(text); });
-        OvDialogs::setInternalErrorHook([this](const QString& c, const QString& e) { errors_.append(c + "|" + e); });
-    }
-    void TearDown() override
-    {
-        OvDialogs::setWarningHook({});
-        OvDialogs::setInternalErrorHook({});
-    }
-    QString write(const char* name, const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QTemporaryDir dir_;
-    QStringList warnings_;
-    QStringList errors_;
-};
+class ImageFileLimitsTest : public ImageFileFixture {};
 
 TEST_F(ImageFileLimitsTest, ShortFilesFailBeforeTheirPixelsAreAllocated)
 {
@@ -133,6 +120,17 @@ TEST_F(ImageFileLimitsTest, WholeFilesOfTheSameKindsStillOpen)
     QByteArray tiff;
     QImage rgba = noisy.convertToFormat(QImage::Format_RGBA8888);
     ASSERT_TRUE(RgbaFileIo::writeTiff(rgba.constBits(), 60, 40, rgba.bytesPerLine(), 8, tiff));
+    // Text chunks of each kind (short, long and compressed, non-Latin).
+    QImage described = noisy;
+    described.setText(QStringLiteral("Title"), QStringLiteral("A photo"));
+    described.setText(QStringLiteral("Comment"), QString(300, QLatin1Char('c')));
+    described.setText(QStringLiteral("Author"), QStringLiteral("\u00c5ngstr\u00f6m \u65e5\u672c"));
+    QByteArray textPng;
+    {
+        QBuffer buffer(&textPng);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(described.save(&buffer, "PNG"));
+    }
     const struct {
         const char* name;
         QByteArray bytes;
@@ -140,6 +138,7 @@ TEST_F(ImageFileLimitsTest, WholeFilesOfTheSameKindsStillOpen)
         {"whole.jpg", exifjpeg::jpeg(noisy, QByteArray())},
         {"whole.tif", tiff},
         {"drawing.svg", svgDrawing(60, 40, 200)},
+        {"text.png", textPng},
     };
     for (const auto& c : cases) {
         warnings_.clear();
@@ -148,6 +147,134 @@ TEST_F(ImageFileLimitsTest, WholeFilesOfTheSameKindsStillOpen)
         EXPECT_EQ(image.fullImage().size(), QSize(60, 40)) << c.name;
         EXPECT_TRUE(warnings_.isEmpty()) << c.name;
     }
+}
+
+TEST_F(ImageFileLimitsTest, TextChunksClaimingMoreThanTheFileHoldsAreRefusedAtOnce)
+{
+    // 50 bytes each; the chunk claims 2 GB.
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        SCOPED_TRACE(type);
+        const QByteArray bytes = textChunkPng(type);
+        ASSERT_EQ(bytes.size(), 50);
+        warnings_.clear();
+        const qint64 before = peakResident();
+        OvSourceImage image(write("text.png", bytes));
+        QImage dropped;
+        EXPECT_EQ(ToolkitImageReader::read(bytes, QByteArray(), dropped), ToolkitImageReader::Unreadable);
+        EXPECT_LT(peakResident() - before, 64 * kMegabyte);
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+    }
+}
+
+// The memory rule with the physical memory set small, so that small images
+// show it: 64 MiB leaves 16 MiB for an image, 16 bytes a pixel at 8 bits
+// and 32 at 16 bits.
+class ImageMemoryRuleTest : public ImageFileLimitsTest {
+protected:
+    void SetUp() override
+    {
+        ImageFileLimitsTest::SetUp();
+        imagememorybudgettesting::setPhysicalMemory(64 * kMegabyte);
+    }
+    void TearDown() override
+    {
+        imagememorybudgettesting::setPhysicalMemory(0);
+        ImageFileLimitsTest::TearDown();
+    }
+};
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray png16(int width, int height)
+{
+    const std::vector<quint16> pixels(size_t(width) * size_t(height) * 4, 40000);
+    QByteArray bytes;
+    RgbaFileIo::writePng(pixels.data(), width, height, width * 8, 16, bytes);
+    return bytes;
+}
+
+QByteArray tiff16(int width, int height)
+{
+    const std::vector<quint16> pixels(size_t(width) * size_t(height) * 4, 40000);
+    QByteArray bytes;
+    RgbaFileIo::writeTiff(pixels.data(), width, height, width * 8, 16, bytes);
+    return bytes;
+}
+
+TEST_F(ImageMemoryRuleTest, ImagesThatWouldTakeMoreThanAQuarterOfTheMemoryAreRefusedBeforeDecoding)
+{
+    QImage grey(1100, 1000, QImage::Format_Grayscale8);
+    grey.fill(77);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* size;  // null: opens
+        int megabytes;     // what the message says the image would need
+    } cases[] = {
+        // 1-bit, 2000 x 2000: 61 MiB at 16 bytes a pixel.
+        {"mono.png", monoPng(2000, 2000), "2000 x 2000", 62},
+        {"grey.jpg", encoded(grey, "JPEG"), "1100 x 1000", 17},
+        {"wide.png", png16(600, 1000), "600 x 1000", 19},
+        {"wide.tif", tiff16(600, 1000), "600 x 1000", 19},
+        // The same sizes that fit.
+        {"fits.png", monoPng(1000, 1000), nullptr, 0},
+        {"fits16.png", png16(500, 1000), nullptr, 0},
+        {"fits16.tif", tiff16(500, 1000), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = write(c.name, c.bytes);
+        warnings_.clear();
+        OvSourceImage image(path);
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(' ').toStdString();
+        EXPECT_EQ(image.isValid(), c.size == nullptr);
+        if (!c.size) {
+            EXPECT_TRUE(warnings_.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].contains(QStringLiteral("has %1 pixels and would need %2 MB of memory; this computer "
+                                                         "has 64 MB")
+                                              .arg(QString::fromLatin1(c.size))
+                                              .arg(c.megabytes)))
+            << warnings_[0].toStdString();
+    }
+}
+
+TEST_F(ImageMemoryRuleTest, EveryRouteRefusesBeforeTheTurnAndTellsTheRefusal)
+{
+    // Stored on its side: the size is refused before the image is decoded
+    // or turned.
+    QImage stored(2000, 1000, QImage::Format_RGB32);
+    stored.fill(Qt::darkCyan);
+    const QByteArray jpeg = exifjpeg::orientationJpeg(stored, 6, false);
+    QImage out;
+    ImageTooLarge refusal{0, 0};
+    const qint64 before = peakResident();
+    EXPECT_EQ(ToolkitImageReader::read(jpeg, QByteArray(), out, &refusal), ToolkitImageReader::TooLarge);
+    EXPECT_LT(peakResident() - before, 4 * kMegabyte);
+    EXPECT_TRUE(out.isNull());
+    EXPECT_EQ(refusal.width, 2000);
+    EXPECT_EQ(refusal.height, 1000);
+    EXPECT_EQ(refusal.memoryNeeded, 2000 * 1000 * ImageMemoryBudget::BytesPerPixel8);
+    EXPECT_EQ(refusal.physicalMemory, 64 * kMegabyte);
+    // A dropped file goes the same way.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(write("side.jpg", jpeg))});
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    int delivered = 0;
+    receiveDroppedImage(&event, [&delivered](const NamedImage&) { ++delivered; });
+    EXPECT_EQ(delivered, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "files/ToolkitImageReader.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 
@@ -63,6 +64,38 @@ TEST(ExifOrientationTest, JpegIsTurnedAsItsOrientationSays)
                 const QPoint to = uprightPlace(orientation, s.x(), s.y(), w, h);
                 EXPECT_TRUE(near(upright.pixelColor(to), stored.pixelColor(s))) << s.x() << "," << s.y();
             }
+        }
+    }
+}
+
+TEST(ExifOrientationTest, TurningMovesEveryPixelExactlyWhereItsOrientationSays)
+{
+    // Odd sides and more than one tile of the toolkit's turn: every pixel
+    // distinct, so a shifted row or column shows.
+    // A decoded colour photo is 32-bit, a grey one 8-bit.
+    const struct {
+        QSize size;
+        QImage::Format format;
+    } cases[] = {{{7, 5}, QImage::Format_RGB32}, {{133, 70}, QImage::Format_RGB32}, {{37, 21}, QImage::Format_Grayscale8}};
+    for (const auto& c : cases) {
+        const int w = c.size.width(), h = c.size.height();
+        QImage stored(w, h, c.format);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                stored.setPixel(x, y, c.format == QImage::Format_RGB32 ? qRgb(x, y, (x * 7 + y * 13) & 255)
+                                                                        : qRgb(x * 6 + y, x * 6 + y, x * 6 + y));
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(orientation * 1000 + w);
+            const QImage upright = orientedImage(stored, orientation);
+            ASSERT_EQ(upright.size(), orientation >= 5 ? QSize(h, w) : QSize(w, h));
+            if (orientation > 1) {
+                EXPECT_EQ(upright.format(), QImage::Format_RGBA8888);
+            }
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    wrong += upright.pixel(uprightPlace(orientation, x, y, w, h)) != stored.pixel(x, y);
+            EXPECT_EQ(wrong, 0);
         }
     }
 }

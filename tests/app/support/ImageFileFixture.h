@@ -1,0 +1,41 @@
+// A fixture for opening image files written in the test: the files go to a
+// temporary folder, and the boxes the loader shows are caught as texts.
+#ifndef ORVANE_TESTS_IMAGEFILEFIXTURE_H
+#define ORVANE_TESTS_IMAGEFILEFIXTURE_H
+
+#include "shell/OvDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ImageFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OvDialogs::setWarningHook([this](const QString&, const QString& text) { warnings_.append(text); });
+        OvDialogs::setInternalErrorHook([this](const QString& c, const QString& e) { errors_.append(c + "|" + e); });
+    }
+    void TearDown() override
+    {
+        OvDialogs::setWarningHook({});
+        OvDialogs::setInternalErrorHook({});
+    }
+    // The bytes as a file of that name in the folder; its path.
+    QString write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    QStringList warnings_;  // the warning boxes' texts
+    QStringList errors_;    // internal errors, "context|error"
+};
+
+#endif
