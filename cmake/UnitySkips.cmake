@@ -28,6 +28,7 @@ set(orvane_unity_skips
   app/workspace/PatchToolTexts.cpp
   app/workspace/ViewOptions.cpp
   platform/FaultGuard.cpp
+  tests/app/files/ImageFileLimitsTest.cpp
   tests/app/model/OverlayTest.cpp
   tests/app/model/StatusArrayHighlightTest.cpp
   tests/app/model/StatusEditTest.cpp
