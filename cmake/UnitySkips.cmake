@@ -21,6 +21,7 @@ set(orvane_unity_skips
   app/options/EdgeDetectionTexts.cpp
   app/options/RegionalProperties.cpp
   app/options/colour/CWSMouseEventFilter.cpp
+  app/shell/ScreenLayoutModes.cpp
   app/shell/ShellPrompts.cpp
   app/shell/Translations.cpp
   app/workspace/ForcedEdgeTool.cpp
