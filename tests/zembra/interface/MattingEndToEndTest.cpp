@@ -243,4 +243,56 @@ TEST(MattingEndToEnd, HairPatchLeavesNoOutlineOverTheBackgroundAtFactorFour) {
     EXPECT_GT(scanned, 400);
 }
 
+
+// Keep colours far off can match a background pixel exactly (dark fur
+// against a dark background) while the cells around it hold a background
+// colour a few units from it. The pixel stays background: the search does
+// not climb past the cells that already explain it. Here the band's cells
+// reach a brown body and the background; only the coarser cells take in a
+// patch of fur of the band's very colour, far to the left.
+TEST(MattingEndToEnd, HairPatchKeepsBackgroundThatNearSamplesExplain) {
+    const int w = 128, h = 16;
+    const uint8_t band[3] = {33, 44, 31};
+    enginetest::Rgba8 image(w, h);
+    auto paint = [&](int x, int y, int r, int g, int b) {
+        uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
+        p[0] = uint8_t(r);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(b);
+    };
+    enginetest::Engine engine;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 4)
+                paint(x, y, band[0], band[1], band[2]);  // the fur, Keep
+            else if (x < 64)
+                paint(x, y, 90 + (x * 7 + y * 13) % 40, 140, 200);  // a far background, Drop
+            else if (x < 80)
+                paint(x, y, 150, 90, 40);  // the body, Keep
+            else if (x < 104)
+                paint(x, y, band[0], band[1], band[2]);  // background in the band
+            else
+                paint(x, y, band[0] + 2, band[1] + 2, band[2] + 2);  // the background nearby, Drop
+        }
+    ZeSession* session = enginetest::beginSession(engine.e, image);
+    ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            enginetest::at(status, x, y) = x < 4 || (x >= 64 && x < 80) ? Keep : x >= 80 && x < 104 ? Blend : Drop;
+    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    Buffer<uint8_t> in(w, h, 255), out(w, h, 7);
+    for (size_t i = 0; i < in.pixels.size(); ++i)
+        if (i % 4 != 3) in.pixels[i] = image.pixels[i];
+    ZeMaskRegion hair{};
+    hair.selection = enginetest::rect(0, 0, w, h);
+    hair.blendKind = 1;
+    hair.value1 = 0.5f;
+    hair.value2 = 0.5f;
+    ASSERT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, 1.0f, 0.0f,
+                             &hair, 1),
+              ZE_OK);
+    for (int y = 0; y < h; ++y)
+        for (int x = 82; x < 102; ++x) EXPECT_LE(out.at(x, y)[3], 16) << "pixel " << x << ", " << y;
+}
+
 }  // namespace

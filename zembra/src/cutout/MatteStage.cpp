@@ -401,6 +401,12 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     const int perItem = 32, across = kAcross;
     const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = stretches_;
     const int items = itemRows * itemCols;
+    // A pixel that the cells around it explain within 12 units of 8-bit
+    // colour, or whose pair's background lies within 16 units of it, keeps
+    // that pair: painted bands reach coarse cells whose keep colours match
+    // background pixels by chance.
+    const float unit = float(Depth::Max) / 255.0f;
+    const NearEnough near{12.0f * unit, 16.0f * unit};
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
@@ -422,7 +428,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const utility::Colour<T>& p = a_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const ForegroundBackground e =
-                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache);
+                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache, near);
                         for (int k = 0; k < 3; ++k) {
                             fe_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             be_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
