@@ -3,15 +3,22 @@
 // Keep, black Drop, the rest Blend) and Generate Mask with one complex-hair
 // patch over the whole image.
 //
-//   matte_bench IMAGE.png TRIMAP.png OUT.png [ALPHA_GT.png|-] [KEEP_CHOICE DROP_CHOICE] [THREADS]
+//   matte_bench [--widen=N] IMAGE.png TRIMAP.png OUT.png [ALPHA_GT.png|-] [KEEP_CHOICE DROP_CHOICE] [THREADS]
+//
+// --widen=N widens the trimap's unknown band by N pixels on each side (every
+// pixel within N of an unknown pixel becomes unknown), as a loosely painted
+// band would; the scores then count the widened band as unknown.
 //
 // Writes the cut-out as RGBA to OUT.png and, beside it, OUT.png.over.png:
 // the cut-out over plain green, for looking at. With a ground truth it
 // prints SAD (sum of |alpha - truth| over the image, alpha in 0..1, / 1000)
 // and MSE (mean squared alpha error over the trimap's unknown pixels).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "zembra.h"
@@ -19,9 +26,59 @@
 using bench::check;
 using bench::Timer;
 
+namespace {
+
+// Every pixel within n pixels (Euclidean) of an unknown pixel becomes
+// unknown (128): the distance to the nearest unknown pixel of each column,
+// then the nearest over the columns within n.
+void widenBand(bench::Image& trimap, int n) {
+    const int w = trimap.width, h = trimap.height;
+    const int far = n + 1;
+    std::vector<int> down(size_t(w) * h, far);
+    auto unknown = [&](int x, int y) {
+        const uint8_t t = trimap.pixels[size_t(y) * w + size_t(x)];
+        return t != 0 && t != 255;
+    };
+    for (int x = 0; x < w; ++x) {
+        int d = far;
+        for (int y = 0; y < h; ++y) {
+            d = unknown(x, y) ? 0 : std::min(d + 1, far);
+            down[size_t(y) * w + size_t(x)] = d;
+        }
+        d = far;
+        for (int y = h - 1; y >= 0; --y) {
+            d = unknown(x, y) ? 0 : std::min(d + 1, far);
+            int& v = down[size_t(y) * w + size_t(x)];
+            v = std::min(v, d);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        const int* row = &down[size_t(y) * w];
+        for (int x = 0; x < w; ++x) {
+            bool near = false;
+            for (int dx = -n; dx <= n && !near; ++dx) {
+                const int xx = x + dx;
+                if (xx < 0 || xx >= w || row[xx] > n) continue;
+                near = dx * dx + row[xx] * row[xx] <= n * n;
+            }
+            if (near) trimap.pixels[size_t(y) * w + size_t(x)] = 128;
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    int widen = 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--widen=", 8) == 0) {
+            widen = std::atoi(argv[i] + 8);
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s IMAGE.png TRIMAP.png OUT.png [ALPHA_GT.png|-] [KEEP DROP] [THREADS]\n",
+        std::fprintf(stderr, "usage: %s [--widen=N] IMAGE.png TRIMAP.png OUT.png [ALPHA_GT.png|-] [KEEP DROP] [THREADS]\n",
                      argv[0]);
         return 2;
     }
@@ -36,8 +93,13 @@ int main(int argc, char** argv) {
     // The statuses come from the trimap, which is not held beyond them: the
     // program has its status image only.
     ZeImage* status = ZeNewStatusImage(engine, w, h, w, ZE_FORMAT_MASK, nullptr);
+    auto readTrimap = [&] {
+        bench::Image t = bench::readPng(argv[2], 1);
+        if (widen > 0) widenBand(t, widen);
+        return t;
+    };
     {
-        const bench::Image trimap = bench::readPng(argv[2], 1);
+        const bench::Image trimap = readTrimap();
         if (trimap.width != w || trimap.height != h) {
             std::fprintf(stderr, "trimap size differs from the image\n");
             return 1;
@@ -49,8 +111,8 @@ int main(int argc, char** argv) {
                     t == 255 ? ZE_KEEP : (t == 0 ? ZE_DROP : ZE_BLEND);
             }
     }
-    std::printf("%s: %d x %d (%.2f MP), palette choices %.2f %.2f, threads %s\n", argv[1], w, h, double(w) * h / 1e6,
-                keepChoice, dropChoice, argc > 7 ? argv[7] : "all");
+    std::printf("%s: %d x %d (%.2f MP), palette choices %.2f %.2f, threads %s, band widened by %d\n", argv[1], w, h,
+                double(w) * h / 1e6, keepChoice, dropChoice, argc > 7 ? argv[7] : "all", widen);
 
     ZeSession* session = ZeBeginSession(engine, w, h, w * 4, ZE_FORMAT_RGBA8, img.pixels.data());
     if (!session) {
@@ -91,7 +153,7 @@ int main(int argc, char** argv) {
 
     if (truthPath != "-") {
         const bench::Image truth = bench::readPng(truthPath, 1);
-        const bench::Image trimap = bench::readPng(argv[2], 1);
+        const bench::Image trimap = readTrimap();
         double sad = 0.0, squares = 0.0;
         long unknown = 0;
         for (size_t i = 0; i < size_t(w) * h; ++i) {

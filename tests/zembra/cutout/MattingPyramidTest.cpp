@@ -373,7 +373,7 @@ TEST(MattingPyramid, RememberedEstimatesEqualFreshOnes) {
 
 // The widening by plain scans of every pair at each level.
 ForegroundBackground plainWidening(int r, int c, const float X[3], const PalettePyramid<T8>& fg,
-                                   const PalettePyramid<T8>& bg, float threshold) {
+                                   const PalettePyramid<T8>& bg, float threshold, const NearEnough& near = {}) {
     const RealColour x{{X[0], X[1], X[2]}};
     FoundPalette<T8> pf = findPalette<T8>(fg, r, c, 0), pb = findPalette<T8>(bg, r, c, 0);
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
@@ -382,6 +382,12 @@ ForegroundBackground plainWidening(int r, int c, const float X[3], const Palette
         const ColourPair pair = bestColourPairPlain<T8>(pf.palette, pb.palette, x);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold || (pf.level == topF && pb.level == topB)) break;
+        // Near enough: the best pair explains X within `explained`, or its
+        // background lies within `onBackground` of X.
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += (best.B.c[k] - x.c[k]) * (best.B.c[k] - x.c[k]);
+        if (best.recorded && (best.score > -near.explained || d <= double(near.onBackground) * near.onBackground))
+            break;
         pf = findPalette<T8>(fg, r, c, std::min(pf.level + 1, topF));
         pb = findPalette<T8>(bg, r, c, std::min(pb.level + 1, topB));
     }
@@ -399,22 +405,25 @@ ForegroundBackground plainWidening(int r, int c, const float X[3], const Palette
 // keeps of a cell pair, or of a colour, must not depend on which pixel left
 // it. Many cells and shades make the slots change hands often.
 TEST(MattingPyramid, EstimatesAreThoseOfThePlainWideningInAnyPixelOrder) {
-    for (int shades : {3, 40}) {
-        BandFixture f(64, 120, shades, 5);
-        const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
-        const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
-        std::vector<std::pair<int, int>> pixels;
-        for (int r = 0; r < f.image.rows(); ++r)
-            for (int c = 0; c < f.image.cols(); ++c) pixels.emplace_back(r, c);
-        EstimateCache cache;
-        std::mt19937 random{unsigned(shades)};
-        for (int pass = 0; pass < 3; ++pass) {
-            if (pass > 0) std::shuffle(pixels.begin(), pixels.end(), random);
-            for (const auto& [r, c] : pixels) {
-                const Colour<unsigned char>& p = f.image(r, c);
-                const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                expectSameEstimate(plainWidening(r, c, X, fg, bg, -0.01f),
-                                   estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f, cache), r, c);
+    for (const NearEnough near : {NearEnough{}, NearEnough{12.0f, 16.0f}, NearEnough{30.0f, 0.0f}}) {
+        for (int shades : {3, 40}) {
+            BandFixture f(64, 120, shades, 5);
+            const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
+            const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
+            std::vector<std::pair<int, int>> pixels;
+            for (int r = 0; r < f.image.rows(); ++r)
+                for (int c = 0; c < f.image.cols(); ++c) pixels.emplace_back(r, c);
+            EstimateCache cache;
+            std::mt19937 random{unsigned(shades)};
+            for (int pass = 0; pass < 3; ++pass) {
+                if (pass > 0) std::shuffle(pixels.begin(), pixels.end(), random);
+                for (const auto& [r, c] : pixels) {
+                    const Colour<unsigned char>& p = f.image(r, c);
+                    const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                    expectSameEstimate(plainWidening(r, c, X, fg, bg, -0.01f, near),
+                                       estimateForegroundBackground<T8>(r, c, X, fg, bg, 0, 0, -0.01f, cache, near), r,
+                                       c);
+                }
             }
         }
     }

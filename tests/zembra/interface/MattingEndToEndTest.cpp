@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace masktest;
 
@@ -153,6 +156,143 @@ TEST(MattingEndToEnd, SameCutoutForAnyThreadCount) {
     int partial = 0;
     for (size_t i = 3; i < results[0].size(); i += 4) partial += results[0][i] > 0 && results[0][i] < 65535;
     EXPECT_GT(partial, 100);
+}
+
+
+// A patch's mask as the program renders it: a ring of unmasked pixels
+// around the shape. At factor 4 the first output rows and columns of the
+// shape's first status row and column lie before that status pixel's
+// centre; they must still be produced, transparent over the background,
+// like every other background pixel along the patch's edges.
+TEST(MattingEndToEnd, HairPatchLeavesNoOutlineOverTheBackgroundAtFactorFour) {
+    const int w = 40, h = 30, f = 4;
+    const double cy = 15, cx = 20;
+    auto radius = [&](double y, double x) { return std::sqrt((y - cy) * (y - cy) + (x - cx) * (x - cx)); };
+    enginetest::Rgba8 image(w, h);
+    Buffer<uint8_t> in(f * w, f * h, 255);
+    unsigned seed = 7;
+    auto noise = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % 21) - 10;
+    };
+    // A red disk fading into a noisy green background.
+    for (int y = 0; y < f * h; ++y)
+        for (int x = 0; x < f * w; ++x) {
+            const double r = radius((y + 0.5) / f, (x + 0.5) / f);
+            const double a = std::min(std::max((9.0 - r) / 3.0, 0.0), 1.0);
+            const int g[3] = {40 + noise(), 120 + noise(), 50 + noise()};
+            in.set(x, y, uint8_t(std::lround(a * 210 + (1 - a) * g[0])), uint8_t(std::lround(a * 40 + (1 - a) * g[1])),
+                   uint8_t(std::lround(a * 30 + (1 - a) * g[2])), 255);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = in.at(f * x + 1, f * y + 1);
+            std::copy(p, p + 4, &image.pixels[(size_t(y) * w + size_t(x)) * 4]);
+        }
+    enginetest::Engine engine;
+    ZeSession* session = enginetest::beginSession(engine.e, image);
+    ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double r = radius(y + 0.5, x + 0.5);
+            enginetest::at(status, x, y) = r < 5 ? Keep : r > 11 ? Drop : Blend;
+        }
+    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    // The shape covers status rows 3..26 and columns 6..33, all its edges
+    // over Drop; the mask holds a one-pixel ring around it.
+    const int mx = 5, my = 2, mw = 30, mh = 26;
+    std::vector<uint8_t> mask(size_t(mw) * mh, 0);
+    for (int y = 1; y < mh - 1; ++y)
+        for (int x = 1; x < mw - 1; ++x) mask[size_t(y) * mw + size_t(x)] = 1;
+    ZeMaskRegion hair{};
+    hair.selection = enginetest::rect(mx, my, mw, mh, mask.data(), mw);
+    hair.blendKind = 1;
+    hair.value1 = 0.5f;
+    hair.value2 = 0.5f;
+    Buffer<uint8_t> out(f * w, f * h, 255);
+    ASSERT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, float(f), 0.0f,
+                             &hair, 1),
+              ZE_OK);
+    // The hair really was matted.
+    int partial = 0;
+    for (size_t i = 3; i < out.pixels.size(); i += 4) partial += out.pixels[i] > 0 && out.pixels[i] < 255;
+    EXPECT_GT(partial, 50);
+    // Every output pixel within a status pixel of the shape's edges, where
+    // that status pixel and its neighbours are Drop.
+    const int top = my + 1, bottom = my + mh - 2, left = mx + 1, right = mx + mw - 2;
+    auto background = [&](int sy, int sx) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (enginetest::at(status, std::min(std::max(sx + dx, 0), w - 1),
+                                   std::min(std::max(sy + dy, 0), h - 1)) != Drop)
+                    return false;
+        return true;
+    };
+    int scanned = 0;
+    for (int y = 0; y < f * h; ++y)
+        for (int x = 0; x < f * w; ++x) {
+            const int sy = y / f, sx = x / f;
+            const bool nearRow = (sy >= top - 1 && sy <= top) || (sy >= bottom && sy <= bottom + 1);
+            const bool nearColumn = (sx >= left - 1 && sx <= left) || (sx >= right && sx <= right + 1);
+            const bool alongEdge = (nearRow && sx >= left - 1 && sx <= right + 1) ||
+                                   (nearColumn && sy >= top - 1 && sy <= bottom + 1);
+            if (!alongEdge || !background(sy, sx)) continue;
+            ++scanned;
+            EXPECT_EQ(out.at(x, y)[3], 0) << "output pixel " << x << ", " << y;
+        }
+    EXPECT_GT(scanned, 400);
+}
+
+
+// Keep colours far off can match a background pixel exactly (dark fur
+// against a dark background) while the cells around it hold a background
+// colour a few units from it. The pixel stays background: the search does
+// not climb past the cells that already explain it. Here the band's cells
+// reach a brown body and the background; only the coarser cells take in a
+// patch of fur of the band's very colour, far to the left.
+TEST(MattingEndToEnd, HairPatchKeepsBackgroundThatNearSamplesExplain) {
+    const int w = 128, h = 16;
+    const uint8_t band[3] = {33, 44, 31};
+    enginetest::Rgba8 image(w, h);
+    auto paint = [&](int x, int y, int r, int g, int b) {
+        uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
+        p[0] = uint8_t(r);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(b);
+    };
+    enginetest::Engine engine;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 4)
+                paint(x, y, band[0], band[1], band[2]);  // the fur, Keep
+            else if (x < 64)
+                paint(x, y, 90 + (x * 7 + y * 13) % 40, 140, 200);  // a far background, Drop
+            else if (x < 80)
+                paint(x, y, 150, 90, 40);  // the body, Keep
+            else if (x < 104)
+                paint(x, y, band[0], band[1], band[2]);  // background in the band
+            else
+                paint(x, y, band[0] + 2, band[1] + 2, band[2] + 2);  // the background nearby, Drop
+        }
+    ZeSession* session = enginetest::beginSession(engine.e, image);
+    ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            enginetest::at(status, x, y) = x < 4 || (x >= 64 && x < 80) ? Keep : x >= 80 && x < 104 ? Blend : Drop;
+    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    Buffer<uint8_t> in(w, h, 255), out(w, h, 7);
+    for (size_t i = 0; i < in.pixels.size(); ++i)
+        if (i % 4 != 3) in.pixels[i] = image.pixels[i];
+    ZeMaskRegion hair{};
+    hair.selection = enginetest::rect(0, 0, w, h);
+    hair.blendKind = 1;
+    hair.value1 = 0.5f;
+    hair.value2 = 0.5f;
+    ASSERT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, 1.0f, 0.0f,
+                             &hair, 1),
+              ZE_OK);
+    for (int y = 0; y < h; ++y)
+        for (int x = 82; x < 102; ++x) EXPECT_LE(out.at(x, y)[3], 16) << "pixel " << x << ", " << y;
 }
 
 }  // namespace

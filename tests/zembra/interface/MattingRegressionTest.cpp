@@ -1,8 +1,8 @@
 // Pins the exact bytes of complex-hair cut-outs of a synthetic hairy
 // picture after a real analysis, at 1 and 8 threads, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
-// with a deliberate change of the cut-out (last: pixels keep their own
-// estimated pair where the medians' pair fits them worse).
+// with a deliberate change of the cut-out (last: the estimate stops
+// widening once nearer cells explain the pixel).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
 
@@ -104,8 +104,8 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         int partial = 0;
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
-        EXPECT_EQ(fnv1a(out8.pixels), 0x558ae56b9ebb656dull) << "8-bit, threads " << threads << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0x91ba8031be56bd6aull)
+        EXPECT_EQ(fnv1a(out8.pixels), 0x5e855b38a9ea999cull) << "8-bit, threads " << threads << std::hex << " 0x" << fnv1a(out8.pixels);
+        EXPECT_EQ(fnv1a(out16.pixels), 0x29a51a92f1b38601ull)
             << "16-bit, threads " << threads << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

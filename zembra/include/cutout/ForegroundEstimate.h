@@ -68,21 +68,34 @@ ColourPair bestColourPairPlain(const Quadrant<Types>& fg, const Quadrant<Types>&
 // Foreground share of X on B..F, clamped to 0..1; 1 when F equals B.
 float alphaFromPair(const float F[3], const float B[3], const float X[3]);
 
+// Where the widening stops before a pair beats the threshold: once the
+// best pair so far explains the colour within `explained` (its total above
+// -explained), or its background colour lies within `onBackground` of the
+// colour. Coarse cells gather the colours of a wide area, among them
+// foreground colours that match a background pixel by chance (dark fur on
+// a dark background); a pixel the nearer cells already explain keeps their
+// pair. Zero: only the threshold stops the widening.
+struct NearEnough {
+    float explained = 0.0f;
+    float onBackground = 0.0f;
+};
+
 // Throws std::runtime_error "Empty foreground palette" or "Empty background
 // palette" when a pyramid has no sample on the pixel's chain. Reads the
 // pyramids only, so any number of threads may call it at once.
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                                  int startF, int startB, float threshold);
+                                                  int startF, int startB, float threshold,
+                                                  const NearEnough& near = NearEnough());
 
 // Estimates already made by one thread. A pixel's estimate depends only on
 // its colour and the first non-empty keep and drop cells of its chains (the
 // widening climbs from them), and many pixels under one coarse cell share a
 // colour, so the estimate of such a pixel is the one remembered. Sets of
 // two slots: a later estimate takes the older slot of its set. One cache
-// serves one pair of pyramids with one start and threshold; a thread owns
-// it.
+// serves one pair of pyramids with one start, threshold and NearEnough; a
+// thread owns it.
 class EstimateCache {
 public:
     EstimateCache();
@@ -124,7 +137,8 @@ private:
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                                  int startF, int startB, float threshold, EstimateCache& cache);
+                                                  int startF, int startB, float threshold, EstimateCache& cache,
+                                                  const NearEnough& near = NearEnough());
 
 }  // namespace matting
 }  // namespace ostrel

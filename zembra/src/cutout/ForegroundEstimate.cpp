@@ -358,6 +358,13 @@ float alphaFromPair(const float F[3], const float B[3], const float X[3]) {
 
 namespace {
 
+inline bool nearEnough(const ColourPair& best, const RealColour& x, const NearEnough& near) {
+    if (best.score > -near.explained) return true;
+    double d = 0.0;
+    for (int k = 0; k < 3; ++k) d += (best.B.c[k] - x.c[k]) * (best.B.c[k] - x.c[k]);
+    return d <= double(near.onBackground) * double(near.onBackground);
+}
+
 // The widening from the first non-empty cells pf and pb of the pixel's
 // chains.
 template <class Types>
@@ -365,7 +372,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
                                                                         const PalettePyramid<Types>& fg,
                                                                         const PalettePyramid<Types>& bg,
                                                                         FoundPalette<Types> pf, FoundPalette<Types> pb,
-                                                                        float threshold,
+                                                                        float threshold, const NearEnough& near,
                                                                         EstimateCache::CellPairs* cells = nullptr) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
@@ -379,6 +386,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         const ColourPair pair = pairAbove<Types>(pf.palette, pb.palette, x, best.score, lanes, cells, &key);
         if (pair.recorded && pair.score > best.score) best = pair;
         if (pair.score > threshold) break;
+        if (best.recorded && nearEnough(best, x, near)) break;
         if (pf.level == topF && pb.level == topB) break;
         pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF));
         pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB));
@@ -412,10 +420,10 @@ const std::uint64_t kNoKey = ~std::uint64_t(0);
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                                  int startF, int startB, float threshold) {
+                                                  int startF, int startB, float threshold, const NearEnough& near) {
     FoundPalette<Types> pf, pb;
     firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
-    return estimateFrom(row, column, X, fg, bg, pf, pb, threshold);
+    return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near);
 }
 
 namespace {
@@ -461,7 +469,8 @@ void EstimateCache::keep(const Slot& slot, const std::uint64_t key[2]) {
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                                  int startF, int startB, float threshold, EstimateCache& cache) {
+                                                  int startF, int startB, float threshold, EstimateCache& cache,
+                                                  const NearEnough& near) {
     FoundPalette<Types> pf, pb;
     firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
     // The key: the colour's three whole components and the two cells; other
@@ -490,7 +499,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         }
     }
     // One call, inlined: the cells stay out of memory.
-    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, &cache.cellPairs());
+    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near, &cache.cellPairs());
     if (!slot) return e;
     for (int k = 0; k < 3; ++k)
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
@@ -523,11 +532,11 @@ template ColourPair bestColourPairPlain<cbbTypes8>(const Quadrant<cbbTypes8>&, c
 template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, const float*,
                                                                       const PalettePyramid<cbbTypes8>&,
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
-                                                                      float);
+                                                                      float, const NearEnough&);
 template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, const float*,
                                                                       const PalettePyramid<cbbTypes8>&,
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
-                                                                      float, EstimateCache&);
+                                                                      float, EstimateCache&, const NearEnough&);
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
                                                const RealColour&);
@@ -544,11 +553,11 @@ template ColourPair bestColourPairPlain<cbbTypes16>(const Quadrant<cbbTypes16>&,
 template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int, const float*,
                                                                        const PalettePyramid<cbbTypes16>&,
                                                                        const PalettePyramid<cbbTypes16>&, int, int,
-                                                                       float);
+                                                                       float, const NearEnough&);
 template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int, const float*,
                                                                        const PalettePyramid<cbbTypes16>&,
                                                                        const PalettePyramid<cbbTypes16>&, int, int,
-                                                                       float, EstimateCache&);
+                                                                       float, EstimateCache&, const NearEnough&);
 
 }  // namespace matting
 }  // namespace ostrel

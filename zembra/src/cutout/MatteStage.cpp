@@ -254,7 +254,8 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
             const unsigned char* nearest = nearestRow(r);
             for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
                 const unsigned char lower = lowerStatus(status, c);
-                const bool p = pending(lower);
+                const unsigned char near = nearest[cols_[std::size_t(c - c0)].nearest * step];
+                const bool p = pending(near);
                 bool m = false;
                 if (p) {
                     float K, D;
@@ -263,7 +264,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
                 }
                 row[c - c0] = m;
                 ownRow[c - c0] = p;
-                openRow[c - c0] = !(nearest[cols_[std::size_t(c - c0)].nearest * step] & ZE_KEEP);
+                openRow[c - c0] = !(near & ZE_KEEP);
                 keepRow[c - c0] = (lower & ZE_KEEP) != 0;
             }
         };
@@ -296,7 +297,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
                 const bool isNear = nearRow[c - c0] != 0;
                 if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
                     chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
-                } else if (isNear && pending(lowerStatus(n[0], n[1]))) {
+                } else if (isNear && toMatte(n[0], n[1])) {
                     if (n[0] >= r0 && n[0] <= r1)
                         out(n[0], n[1]) = 1;
                     else
@@ -348,7 +349,7 @@ blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
                 keepEdgeNeighbour(n[0], n[1], m);
             }
             origins.emplace(indexOf(p), m);
-            if (item.near && pending(lowerStatus(m[0], m[1]))) out(m[0], m[1]) = 1;
+            if (item.near && toMatte(m[0], m[1])) out(m[0], m[1]) = 1;
         }
     return out;
 }
@@ -400,6 +401,12 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     const int perItem = 32, across = kAcross;
     const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = stretches_;
     const int items = itemRows * itemCols;
+    // A pixel that the cells around it explain within 12 units of 8-bit
+    // colour, or whose pair's background lies within 16 units of it, keeps
+    // that pair: painted bands reach coarse cells whose keep colours match
+    // background pixels by chance.
+    const float unit = float(Depth::Max) / 255.0f;
+    const NearEnough near{12.0f * unit, 16.0f * unit};
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
@@ -421,7 +428,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const utility::Colour<T>& p = a_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const ForegroundBackground e =
-                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache);
+                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache, near);
                         for (int k = 0; k < 3; ++k) {
                             fe_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             be_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -624,7 +631,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 K = (v & ZE_KEEP) ? 1.0f : 0.0f;
                 D = (v & ZE_DROP) ? 1.0f : 0.0f;
             } else {
-                if (!pending(lowerStatus(status, c))) continue;
+                if (!toMatte(r, c)) continue;
                 keepDropShares(status, c, K, D);
             }
             const utility::Colour<T>& a = a_(r, c);

@@ -61,6 +61,11 @@ private:
         return s_(rows_[std::size_t(r - b_.lower[0])].nearest, cols_[std::size_t(c - b_.lower[1])].nearest);
     }
     static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
+    // Whether the stage writes output pixel (r, c): by its nearest status,
+    // as the mask core decides which pixels the matting has settled. By
+    // the lower status, the first output rows and columns of a patch's
+    // status pixel (left of and above its centre) would fall to neither.
+    bool toMatte(int r, int c) const { return pending(nearestStatus(r, c)); }
     // The two status rows and weights of row r's bracket, found once per row.
     struct StatusRows {
         const unsigned char* row[2];
