@@ -1,15 +1,20 @@
 // Peak memory and time of one network request against a hostile server on
 // this machine: a page without end (stopped by the server after 1 GiB), a
-// compressed page that inflates to 256 MiB, a server that never answers.
-// One case per process, so the peak resident size is that case's.
+// compressed page that inflates to 256 MiB, a server that never answers, one
+// that sends a byte every 5 s; and a drop of 20 addresses with endless
+// images. One case per process, so the peak resident size is that case's.
 //
-// Usage: network_bench page-endless|page-deflate|page-silent|drop-endless|drop-silent
+// Usage: network_bench page-endless|page-deflate|page-silent|page-trickle|drop-endless|drop-silent|
+//                      drop-trickle|drop-many-endless
 // Prints: case, seconds until the request ended (or "pending" after 200 s),
 // peak resident MB.
 #include "files/HttpRequest.h"
+#include "files/ImageReceiver.h"
 #include "files/NetworkImageGetter.h"
+#include "shell/OvDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -68,6 +73,12 @@ void serve(QTcpSocket* socket, const QString& mode, const QByteArray& bomb)
     }
     const QByteArray type = mode.startsWith(QLatin1String("drop")) ? "image/png" : "text/html";
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nConnection: close\r\n\r\n");
+    if (mode.endsWith(QLatin1String("trickle"))) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x", 1); });
+        timer->start(5000);
+        return;
+    }
     auto* sent = new qint64(0);
     auto more = [socket, sent] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (4 << 20)) {
@@ -88,7 +99,8 @@ void serve(QTcpSocket* socket, const QString& mode, const QByteArray& bomb)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A drop shows its progress in a dialog: widgets (offscreen will do).
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvaneBench"));
     QCoreApplication::setApplicationName(QStringLiteral("NetworkBench"));
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
@@ -117,6 +129,20 @@ int main(int argc, char** argv)
             }
         });
         poll->start(10);
+    } else if (mode == QLatin1String("drop-many-endless")) {
+        // "Image could not be opened" is answered, not shown.
+        OvDialogs::setWarningHook([](const QString&, const QString&) {});
+        QMimeData data;
+        QList<QUrl> urls;
+        for (int i = 0; i < 20; ++i)
+            urls << QUrl(url + QString::number(i));
+        data.setUrls(urls);
+        auto* receiver = new ImageReceiver(&data);
+        QObject::connect(receiver, &ImageReceiver::finished, [&] {
+            ended = true;
+            app.quit();
+        });
+        receiver->start();
     } else if (mode.startsWith(QLatin1String("drop"))) {
         auto* getter = new NetworkImageGetter(QUrl(url));
         QObject::connect(getter, &NetworkImageGetter::finished, [&] {
@@ -125,7 +151,8 @@ int main(int argc, char** argv)
         });
         getter->start();
     } else {
-        std::fprintf(stderr, "usage: network_bench page-endless|page-deflate|page-silent|drop-endless|drop-silent\n");
+        std::fprintf(stderr, "usage: network_bench page-endless|page-deflate|page-silent|page-trickle|drop-endless|"
+                             "drop-silent|drop-trickle|drop-many-endless\n");
         return 2;
     }
     QTimer::singleShot(200000, &app, &QCoreApplication::quit);

@@ -8,7 +8,12 @@
 // reported, and does not move the saved marks. A save waits until the
 // engine's queue is empty (the window shows its busy state meanwhile, and
 // its Cancel drops the save, not the work), then writes on the main thread
-// while no command runs; its mark is the change count of what the file holds. The methods live in
+// while no command runs; its mark is the change count of what the file holds.
+//
+// A project's patches and forced edges are set up again by the engine once
+// the project is read; while that work lasts longer than a second, the
+// window shows the load as its busy state, and Cancel closes the project
+// being restored (nothing half-restored stays open). The methods live in
 // FileHandler.cpp (opening, closing, recent lists) and FileHandlerSave.cpp
 // (cut-outs and projects). Main thread only.
 #ifndef ORVANE_FILEHANDLER_H
@@ -65,6 +70,9 @@ public:
     // The save slots answer true when the file was written, or will be once
     // the engine's queue is empty (saveFinished tells the outcome).
     bool isSavePending() const { return bool(pendingWrite_); }
+    // True from a project's load until the engine has set up its patches
+    // and forced edges.
+    bool isRestoringProject() const { return restoring_; }
 
 public slots:
     void fileOpenSlot();
@@ -80,6 +88,7 @@ public slots:
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
     // Drops a save that still waits for the engine; nothing is written.
+    // Without one, closes a project whose patches are still being set up.
     void cancelPendingSave();
 
 signals:
@@ -100,6 +109,9 @@ private:
     bool writeWhenIdle(const QString& text, std::function<bool()> write);
     bool runPendingWrite();
     void engineIdleSlot();
+    void watchRestoring(const QString& file);
+    void restoringStep();
+    void endRestoring(const QString& text);
     bool addRecentPath(const QString& path, QStringList& list, const QString& key);
     void addRecentProject(const QString& path);
     void rememberImageDir(const QString& path);
@@ -124,6 +136,13 @@ private:
     std::function<bool()> pendingWrite_;
     // What the status bar says once the pending write has run.
     QString finishedText_;
+    // A loaded project whose engine work still runs: the commands finished
+    // since the load, and whether the busy state shows it.
+    bool restoring_ = false;
+    bool restoringShown_ = false;
+    int restoringDone_ = 0;
+    int restoringGeneration_ = 0;
+    QMetaObject::Connection restoringWatch_[2];
 };
 
 #endif

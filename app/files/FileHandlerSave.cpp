@@ -7,6 +7,7 @@
 #include "files/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdGenerateMask.h"
+#include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "files/RgbaFileIo.h"
 #include "shell/AppIdentity.h"
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,6 +28,10 @@ namespace {
 constexpr int kNoCutout = 1;
 // A mark no change counter takes.
 constexpr int kNothingSaved = -1;
+
+// A project whose patches are set up again for longer than this shows its
+// load as the busy state.
+constexpr int kRestoringShownAfterMs = 1000;
 
 QString cutoutFileSuffix()
 {
@@ -256,8 +263,21 @@ bool FileHandler::runPendingWrite()
 
 void FileHandler::cancelPendingSave()
 {
-    if (!pendingWrite_)
+    if (!pendingWrite_) {
+        // Cancel while a project is restored ends the load: the project goes,
+        // with the engine work still queued for it. The text comes last, as
+        // closing tells of each command it discards.
+        if (restoring_ && restoringShown_) {
+            for (QMetaObject::Connection& watch : restoringWatch_)
+                disconnect(watch);
+            projectFileName_.clear();
+            model_->closeImage();
+            endRestoring(tr("Loading cancelled", "[ov3]"));
+            if (mainWindow_)
+                mainWindow_->updateActionEnablednessSlot();
+        }
         return;
+    }
     pendingWrite_ = nullptr;
     if (mainWindow_)
         mainWindow_->endSaveBusy(tr("Save cancelled", "[ov3]"));
@@ -309,7 +329,65 @@ bool FileHandler::loadProject(const QString& path)
         addRecentProject(path);
     if (mainWindow_)
         mainWindow_->updateActionEnablednessSlot();
+    watchRestoring(QFileInfo(name).fileName());
     return true;
+}
+
+// The engine begins a sub-session for every patch and stamps every forced
+// edge: a project of hundreds of them keeps it busy for seconds. After a
+// second of that the load shows as the busy state, with the share of the
+// queued commands done as its progress.
+void FileHandler::watchRestoring(const QString& file)
+{
+    ZembraThread* thread = ZembraThread::instance();
+    endRestoring(QString());
+    if (!thread || !mainWindow_ || model_->arrowTargets().isEmpty() || engineIdle())
+        return;
+    restoring_ = true;
+    restoringDone_ = 0;
+    const int generation = ++restoringGeneration_;
+    restoringWatch_[0] = connect(thread, &ZembraThread::commandFinished, this, [this] {
+        ++restoringDone_;
+        restoringStep();
+    });
+    restoringWatch_[1] = connect(thread, &ZembraThread::queueEmptied, this, &FileHandler::restoringStep);
+    const QString text = tr("Loading Project %1...", "[ov3]").arg(file);
+    QTimer::singleShot(kRestoringShownAfterMs, this, [this, generation, text] {
+        if (!restoring_ || generation != restoringGeneration_ || !mainWindow_ || isSavePending())
+            return;
+        restoringShown_ = true;
+        mainWindow_->beginSaveBusy(text);
+        restoringStep();
+    });
+}
+
+void FileHandler::restoringStep()
+{
+    if (!restoring_)
+        return;
+    ZembraThread* thread = ZembraThread::instance();
+    if (!thread || (engineIdle() && !model_->sessionPending())) {
+        endRestoring(QString());
+        return;
+    }
+    // Commands queued meanwhile count too: the share only ever says how much
+    // of what is known has been done.
+    const int left = thread->countQueued<ZembraCommand>();
+    if (restoringShown_ && mainWindow_ && !isSavePending())
+        mainWindow_->setSaveProgress(restoringDone_ * 100 / std::max(1, restoringDone_ + left));
+}
+
+void FileHandler::endRestoring(const QString& text)
+{
+    if (!restoring_)
+        return;
+    restoring_ = false;
+    ++restoringGeneration_;
+    for (QMetaObject::Connection& watch : restoringWatch_)
+        disconnect(watch);
+    if (restoringShown_ && mainWindow_ && !isSavePending())
+        mainWindow_->endSaveBusy(text);
+    restoringShown_ = false;
 }
 
 void FileHandler::projectRevertSlot()

@@ -53,6 +53,30 @@ bool staysInFolder(const QString& src)
     return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
 }
 
+// Links a path may pass through before it counts as a loop.
+constexpr int kMaxLinkHops = 40;
+
+// Where `path` leads once every link is followed: the canonical path of what
+// exists, and for what does not exist yet (an output file, or a link that
+// points at nothing), the resolved folder it would be made in and the rest of
+// the path. A dangling link is followed as a save through QSaveFile would
+// follow it. Empty when the links loop.
+QString resolvedPath(const QString& path, int hops = 0)
+{
+    if (hops > kMaxLinkHops)
+        return QString();
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    if (info.isSymLink())
+        return resolvedPath(info.symLinkTarget(), hops + 1);
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath())
+        return parent;
+    const QString folder = resolvedPath(parent, hops + 1);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+}
+
 std::unique_ptr<HostLink>& currentLink()
 {
     static std::unique_ptr<HostLink> link;
@@ -69,6 +93,12 @@ QString& outputPath()
 {
     static QString path;
     return path;
+}
+
+QString& pathsFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 }  // namespace
@@ -96,14 +126,17 @@ bool HostLink::readControlFile()
         return false;
     document_ = parsed;
     buildIndex();
-    // The program writes the output file: never outside this folder.
+    // The program writes the output file: never outside this folder, also
+    // not through a link inside it.
+    const QString folder = QFileInfo(path_).absoluteDir().canonicalPath();
     for (const char* id : {"imageIn", "imageOut"}) {
         const QString src = attribute(id, QStringLiteral("src"));
-        if (!staysInFolder(src))
+        if (!staysInFolder(src) || (!src.isEmpty() && !resolvesInFolder(resolvedSource(id), folder)))
             refuse(QCoreApplication::translate("HostLink", "XML control file names a path outside its folder"), src);
     }
     inputPath() = resolvedSource(QStringLiteral("imageIn"));
     outputPath() = resolvedSource(QStringLiteral("imageOut"));
+    pathsFolder() = folder;
     config_ = element(QStringLiteral("config")).text();
     return true;
 }
@@ -173,6 +206,20 @@ bool openControlFile(const QString& path)
     appLogEndl();
     OvDialogs::warning(productName(), failure);
     return false;
+}
+
+bool resolvesInFolder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString resolved = resolvedPath(path);
+    const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return resolved == folder || resolved.startsWith(inside);
+}
+
+QString controlFileFolder()
+{
+    return pathsFolder();
 }
 
 QString controlFileInputPath()

@@ -26,7 +26,8 @@ public:
     // control file: <path>") when the file cannot be opened, and also,
     // leaving the paths as they were, for a file above 1 MiB, elements
     // nested more than 64 deep, or an "imageIn" or "imageOut" src that is
-    // absolute or leads out of the control file's folder.
+    // absolute or leads out of the control file's folder, by its text or
+    // through a link (every link followed, that of the folder too).
     bool readControlFile();
 
     // The last element in document order with that id, or a null element.
@@ -58,8 +59,15 @@ void setCurrentHostLink(HostLink* link);
 // current one and is read; a failure is logged and shown, never thrown.
 bool openControlFile(const QString& path);
 
-// The paths of the last control file read successfully (empty before).
+// The paths of the last control file read successfully (empty before),
+// and that file's folder with every link followed.
 QString controlFileInputPath();
 QString controlFileOutputPath();
+QString controlFileFolder();
+
+// Whether `path`, with every link in it followed (a link that points at
+// nothing yet as a save would follow it), lies in `folder` (a canonical
+// path) or below it.
+bool resolvesInFolder(const QString& path, const QString& folder);
 
 #endif

@@ -47,6 +47,7 @@ void HttpRequest::kickOffTransfer(bool forced)
     // A site that moved from http to https stays reachable; nothing less safe.
     pending_ = manager_->get(boundedRequest(QUrl(url_, QUrl::TolerantMode), stallMilliseconds_));
     BoundedBody::collect(pending_, kMaxPageBytes);
+    setReplyDeadline(pending_, deadlineMilliseconds_);
 }
 
 bool HttpRequest::isSuppressed()
@@ -87,7 +88,9 @@ void HttpRequest::getFinishedSlot(QNetworkReply* reply)
         const QString why = outcome == BoundedBody::TooLarge
                                 ? QStringLiteral("Page larger than %1 bytes").arg(kMaxPageBytes)
                             : outcome == BoundedBody::CutShort ? QStringLiteral("Page cut short")
-                                                               : reply->errorString();
+                            : deadlinePassed(reply)
+                                ? QStringLiteral("No complete page within %1 ms").arg(deadlineMilliseconds_)
+                                : reply->errorString();
         appLog() << QStringLiteral("Error getting URL: %1. %2").arg(url_, why);
         appLogEndl();
         pending_ = nullptr;

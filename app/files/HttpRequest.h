@@ -9,8 +9,8 @@
 // receiver took; only with the HTML check).
 //
 // A page is read as it arrives, up to kMaxPageBytes; a larger page, one cut
-// short of its announced length, and a transfer that stalls for the stall
-// timeout end as network errors.
+// short of its announced length, a transfer that stalls for the stall
+// timeout, and one still running at the deadline end as network errors.
 //
 // Main thread only; replies arrive through the event loop.
 #ifndef ORVANE_HTTPREQUEST_H
@@ -30,12 +30,15 @@ public:
     // The update and news pages are a few kilobytes.
     static constexpr qint64 kMaxPageBytes = qint64(4) << 20;
     static constexpr int kStallMilliseconds = 30000;
+    // A page of a few kilobytes that takes longer than this is not waited for.
+    static constexpr int kDeadlineMilliseconds = 60000;
 
     HttpRequest(const QString& url, const QString& settingsPrefix, bool htmlCheck);
     ~HttpRequest() override;
 
     // For the requests sent from now on (tests shorten it).
     void setStallTimeout(int milliseconds) { stallMilliseconds_ = milliseconds; }
+    void setDeadline(int milliseconds) { deadlineMilliseconds_ = milliseconds; }
 
     const QString& url() const { return url_; }
     bool isPending() const { return pending_ != nullptr; }
@@ -79,6 +82,7 @@ private:
     QSettings settings_;
     bool forced_ = false;
     int stallMilliseconds_ = kStallMilliseconds;
+    int deadlineMilliseconds_ = kDeadlineMilliseconds;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "files/ImageReceiver.h"
 
+#include "files/BoundedBody.h"
 #include "files/NetworkImageGetter.h"
 #include "files/ToolkitImageReader.h"
 #include "shell/OvDialogs.h"
@@ -13,7 +14,18 @@
 
 #include <new>
 
-ImageReceiver::ImageReceiver(const QMimeData* data)
+namespace {
+
+qint64 g_dropByteLimit = ImageReceiver::kMaxDropBytes;
+
+}  // namespace
+
+void ImageReceiver::setDropByteLimit(qint64 bytes)
+{
+    g_dropByteLimit = bytes;
+}
+
+ImageReceiver::ImageReceiver(const QMimeData* data) : budget_(std::make_shared<DownloadBudget>(g_dropByteLimit))
 {
     if (data->hasImage())
         best_ = NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl());
@@ -61,7 +73,7 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
         if (getters_.size() >= kMaxFetches)
             return;
         const QUrl fetch(QUrl::fromPercentEncoding(url.toString().toUtf8()), QUrl::TolerantMode);
-        auto* getter = new NetworkImageGetter(fetch);
+        auto* getter = new NetworkImageGetter(fetch, budget_);
         getters_.append(getter);
         connect(getter, &NetworkImageGetter::imageReceived, this, &ImageReceiver::imageReceivedSlot);
         connect(getter, &NetworkImageGetter::finished, getter, &QObject::deleteLater);

@@ -15,10 +15,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include "files/NamedImage.h"
+#include "files/NetworkImageGetter.h"
 
-class NetworkImageGetter;
+class DownloadBudget;
 class QDropEvent;
 class QMimeData;
 class QProgressDialog;
@@ -33,6 +35,12 @@ public:
 
     // The most web addresses one drop fetches; later ones are ignored.
     static constexpr int kMaxFetches = 16;
+    // What all the fetches of one drop may download together: as much as
+    // one fetch may, so a drop of many addresses costs no more than one.
+    static constexpr qint64 kMaxDropBytes = NetworkImageGetter::kMaxDownloadBytes;
+
+    // The download budget of the drops received from now on (tests shrink it).
+    static void setDropByteLimit(qint64 bytes);
 
     // Shows progress when fetches run, then checks for completion (with
     // nothing to fetch the drop ends here).
@@ -60,6 +68,7 @@ private:
     static QImage readLocalImage(const QString& path);
 
     NamedImage best_;
+    std::shared_ptr<DownloadBudget> budget_;
     QList<QPointer<NetworkImageGetter>> getters_;
     QProgressDialog* progress_ = nullptr;
     bool delivered_ = false;

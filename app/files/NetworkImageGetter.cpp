@@ -22,6 +22,7 @@ bool followedSafely(const QNetworkReply* reply)
 }
 
 int g_stallMilliseconds = NetworkImageGetter::kStallMilliseconds;
+int g_deadlineMilliseconds = NetworkImageGetter::kDeadlineMilliseconds;
 
 }  // namespace
 
@@ -30,7 +31,13 @@ void NetworkImageGetter::setStallTimeout(int milliseconds)
     g_stallMilliseconds = milliseconds;
 }
 
-NetworkImageGetter::NetworkImageGetter(const QUrl& url) : url_(url), manager_(new QNetworkAccessManager(this))
+void NetworkImageGetter::setDeadline(int milliseconds)
+{
+    g_deadlineMilliseconds = milliseconds;
+}
+
+NetworkImageGetter::NetworkImageGetter(const QUrl& url, std::shared_ptr<DownloadBudget> budget)
+    : url_(url), budget_(std::move(budget)), manager_(new QNetworkAccessManager(this))
 {
     connect(manager_, &QNetworkAccessManager::finished, this, &NetworkImageGetter::replyFinished);
 }
@@ -44,7 +51,7 @@ bool NetworkImageGetter::acceptableSize(const QSize& size)
 void NetworkImageGetter::start()
 {
     state_ = 1;
-    manager_->head(boundedRequest(url_, g_stallMilliseconds));
+    setReplyDeadline(manager_->head(boundedRequest(url_, g_stallMilliseconds)), g_deadlineMilliseconds);
 }
 
 void NetworkImageGetter::replyFinished(QNetworkReply* reply)
@@ -52,8 +59,15 @@ void NetworkImageGetter::replyFinished(QNetworkReply* reply)
     // Replies stay with the manager and go when the getter is deleted.
     BoundedBody* body = BoundedBody::of(reply);
     const BoundedBody::Outcome outcome = body ? body->finish() : BoundedBody::Complete;
-    if (outcome == BoundedBody::TooLarge) {
-        logFailure(QStringLiteral(", more than %1 bytes").arg(kMaxDownloadBytes));
+    if (outcome == BoundedBody::TooLarge || outcome == BoundedBody::OverBudget) {
+        logFailure(outcome == BoundedBody::TooLarge
+                       ? QStringLiteral(", more than %1 bytes").arg(kMaxDownloadBytes)
+                       : QStringLiteral(", the drop's downloads passed %1 bytes").arg(budget_->total()));
+        emit finished();
+        return;
+    }
+    if (deadlinePassed(reply)) {
+        logFailure(QStringLiteral(", not complete within %1 ms").arg(g_deadlineMilliseconds));
         emit finished();
         return;
     }
@@ -80,7 +94,9 @@ void NetworkImageGetter::headFinished(QNetworkReply* reply)
             if (type.contains(QString::fromLatin1(name))) {
                 format_ = name;
                 state_ = 2;
-                BoundedBody::collect(manager_->get(boundedRequest(url_, g_stallMilliseconds)), kMaxDownloadBytes);
+                QNetworkReply* get = manager_->get(boundedRequest(url_, g_stallMilliseconds));
+                BoundedBody::collect(get, kMaxDownloadBytes, budget_);
+                setReplyDeadline(get, g_deadlineMilliseconds);
                 return;
             }
         }

@@ -1,8 +1,10 @@
 // Fetches one image from a web address: a HEAD request first, and a GET
 // only when the reply's content type names an image format the toolkit
 // reads. Downloads are capped in size as they arrive (uncompressed on the
-// wire), a transfer that stalls ends as a network error, as does a body cut
-// short, and the image's dimensions are checked before it is decoded.
+// wire), each on its own and, through a budget shared with the other
+// fetches of the same drop, all together; a transfer that stalls, or that
+// is still running at its deadline, ends as a network error, as does a body
+// cut short, and the image's dimensions are checked before it is decoded.
 // Redirects are followed to http and https addresses only.
 //
 // Created without a parent; emits finished() exactly once, after which the
@@ -15,8 +17,11 @@
 #include <QObject>
 #include <QUrl>
 
+#include <memory>
+
 #include "files/NamedImage.h"
 
+class DownloadBudget;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -29,11 +34,17 @@ public:
     static constexpr int kMaxImageSide = 65535;
     // A request during which no byte moves for this long is aborted.
     static constexpr int kStallMilliseconds = 30000;
+    // A request (the HEAD, or the GET) still running after this long is
+    // aborted, however steadily its bytes come: 256 MiB at 2 MiB/s.
+    static constexpr int kDeadlineMilliseconds = 120000;
 
-    // The stall timeout of the requests sent from now on (tests shorten it).
+    // The stall timeout and the deadline of the requests sent from now on
+    // (tests shorten them).
     static void setStallTimeout(int milliseconds);
+    static void setDeadline(int milliseconds);
 
-    explicit NetworkImageGetter(const QUrl& url);
+    // The body of the GET takes its bytes from `budget` too, when given.
+    explicit NetworkImageGetter(const QUrl& url, std::shared_ptr<DownloadBudget> budget = nullptr);
 
     // Sends the HEAD request.
     void start();
@@ -57,6 +68,7 @@ private:
     void logFailure(const QString& detail);
 
     QUrl url_;
+    std::shared_ptr<DownloadBudget> budget_;
     QNetworkAccessManager* manager_;
     QImage image_;
     int state_ = 0;

@@ -259,10 +259,14 @@ qint64 ProjectStreamCheck::pngPixelBytes(qint64 at) const
     const int depth = uchar(bytes_.at(int(at + 8)));
     const int colourType = uchar(bytes_.at(int(at + 9)));
     static const int channelsOf[7] = {1, 0, 3, 1, 2, 0, 4};
-    if (width == 0 || height == 0 || colourType > 6 || channelsOf[colourType] == 0 || depth < 1 || depth > 16 ||
-        qint64(width) * height > MaxImagePixels)
+    if (width == 0 || height == 0 || colourType > 6 || channelsOf[colourType] == 0 || depth < 1 || depth > 16)
         return -1;
-    return qint64(width) * height / 8 * channelsOf[colourType] * depth;
+    // Each side may be up to 2^32 - 1: the product is taken unsigned, where
+    // it cannot overflow, before it meets the cap.
+    const quint64 pixels = quint64(width) * quint64(height);
+    if (pixels > quint64(MaxImagePixels))
+        return -1;
+    return qint64(pixels) / 8 * channelsOf[colourType] * depth;
 }
 
 bool ProjectStreamCheck::painterPath()

@@ -20,10 +20,13 @@ public:
     // hand-over keeps its own) `keptImageSize` is their full size.
     static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize());
 
-    // The most patches and forced edges a project may hold. The engine sets
-    // each up after loading (2,000 rectangles kept it busy for 24 s);
-    // patches are drawn by hand, and no real document comes near this.
-    static const int MaxTargets = 500;
+    // The most patches and forced edges a project may hold, and so the most
+    // the tools let a document have (GmModel::mayAddTarget): every project
+    // the program writes opens again. The engine sets each target up again
+    // after loading, so a file of thousands keeps it busy for a while (the
+    // load shows that as its busy state, with Cancel); patches are drawn by
+    // hand, and no real document comes near this.
+    static constexpr int MaxTargets = 2000;
 
     // The working image's size for a full size and factor: ceil(w / f) × ceil(h / f).
     static QSize workingSize(const QSize& full, int factor);

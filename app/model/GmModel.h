@@ -131,6 +131,10 @@ public:
     QList<ArrowTarget*> arrowTargets() const;
     const QList<ArrowTarget*>& regions() const { return regions_; }
     const QList<ArrowTarget*>& forcedEdges() const { return forcedEdges_; }
+    // Whether the document may hold one more patch or forced edge (a
+    // project keeps at most DocumentMapCheck::MaxTargets of them); when not,
+    // the user is told why and the tool makes nothing.
+    bool mayAddTarget() const;
     // Targets list themselves when they are built; the model deletes them.
     void addRegion(GmRegion* region);
     void addForcedEdge(ArrowTarget* edge);

@@ -3,12 +3,14 @@
 
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
+#include "model/DocumentMapCheck.h"
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZembraThread.h"
+#include "shell/AppIdentity.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -38,6 +40,18 @@ void clearRubberBand(GmModel* model, Shape*& band)
 QList<ArrowTarget*> GmModel::arrowTargets() const
 {
     return regions_ + forcedEdges_;
+}
+
+bool GmModel::mayAddTarget() const
+{
+    if (regions_.size() + forcedEdges_.size() < DocumentMapCheck::MaxTargets)
+        return true;
+    DocumentHooks::warning(productName(),
+                           tr("This image already has %1 patches and forced edges, the most a project can keep. "
+                              "Delete one before you draw another.",
+                              "[ov3]")
+                               .arg(DocumentMapCheck::MaxTargets));
+    return false;
 }
 
 void GmModel::addRegion(GmRegion* region)

@@ -15,6 +15,11 @@ ZeCmdBeginSubSession::ZeCmdBeginSubSession(GmModel* model, GmRegion* patch, GmBr
 
 ZeCmdBeginSubSession::~ZeCmdBeginSubSession() = default;
 
+bool ZeCmdBeginSubSession::isCancellable() const
+{
+    return !patch_ || !model() || !model()->hasTarget(patch_.data());
+}
+
 QString ZeCmdBeginSubSession::argsString() const
 {
     return pointerText(subSession_);

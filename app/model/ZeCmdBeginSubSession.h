@@ -26,7 +26,9 @@ public:
     bool prepare() override;
     void execute() override;  // command thread
     void hasFinished() override;
-    bool isCancellable() const override { return false; }
+    // Only once its patch has left the document (deleted, or its project
+    // closed while restoring): then nothing needs the sub-session.
+    bool isCancellable() const override;
 
 private:
     QPointer<GmRegion> patch_;

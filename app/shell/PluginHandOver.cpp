@@ -1,8 +1,9 @@
 #include "shell/PluginHandOver.h"
 
 #include "files/HostLink.h"
-#include "model/OvSourceImage.h"
 #include "files/RgbaFileIo.h"
+#include "files/ToolkitImageReader.h"
+#include "model/OvSourceImage.h"
 #include "shell/AppLogger.h"
 
 #include <QCryptographicHash>
@@ -12,8 +13,9 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,24 +144,59 @@ void PluginHandOver::readControlFile(const QString& path)
 {
     auto* link = new HostLink(path);
     setCurrentHostLink(link);
-    link->readControlFile();
+    // Without this the paths stay empty, and only the empty input is named.
+    if (!link->readControlFile())
+        throw HandOverError("hand-over: malformed XML control file: " + path.toStdString());
     const QString input = controlFileInputPath();
     // A FIFO or a device would block the start or never end.
     if (!QFileInfo(input).isFile())
-        throw std::runtime_error("hand-over: input is no regular file: " + input.toStdString());
+        throw HandOverError("hand-over: input is no regular file: " + input.toStdString());
+    try {
+        readInputPng(input);
+    } catch (const std::bad_alloc&) {
+        // An input the machine cannot hold is refused like an unreadable
+        // one: it is the hand-over that failed, not the program.
+        source8_ = std::vector<unsigned char>();
+        blend8_ = std::vector<unsigned char>();
+        throw HandOverError("hand-over: input PNG does not fit in memory: " + input.toStdString());
+    }
+    mode_ = Xml;
+    buildImages(input, controlFileOutputPath());
+}
+
+void PluginHandOver::readInputPng(const QString& input)
+{
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HandOverError("hand-over: input PNG cannot be read: " + input.toStdString());
+    // The decode of File > Open, with its checks of the size the file
+    // declares against its caps and against the bytes it holds.
     QImage image;
-    if (!image.load(input, "PNG"))
-        throw std::runtime_error("hand-over: input PNG cannot be read: " + input.toStdString());
+    QSize declared;
+    qint64 limit = 0;
+    switch (ToolkitImageReader::read(file.readAll(), QByteArrayLiteral("png"), image, &declared, &limit)) {
+    case ToolkitImageReader::TooLarge:
+        throw HandOverError(QStringLiteral("hand-over: input PNG has %1 x %2 pixels, more than %3: %4")
+                                .arg(declared.width())
+                                .arg(declared.height())
+                                .arg(limit)
+                                .arg(input)
+                                .toStdString());
+    case ToolkitImageReader::Unreadable:
+        throw HandOverError("hand-over: input PNG cannot be read: " + input.toStdString());
+    case ToolkitImageReader::Decoded: break;
+    }
     image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull())
+        throw std::bad_alloc();
     width_ = image.width();
     height_ = image.height();
     depth_ = 8;
     source8_.resize(size_t(width_) * size_t(height_) * 4);
     for (int y = 0; y < height_; ++y)
         std::memcpy(source8_.data() + size_t(y) * size_t(width_) * 4, image.constScanLine(y), size_t(width_) * 4);
+    image = QImage();
     blend8_ = source8_;
-    mode_ = Xml;
-    buildImages(input, controlFileOutputPath());
 }
 
 QByteArray PluginHandOver::blendDigest() const
@@ -215,8 +252,14 @@ bool PluginHandOver::writeResultBack(int handOffStatus)
     if (width_ <= 0 || height_ <= 0)
         return true;
     // The output named by the last control file read (the desktop may have
-    // opened another one since).
+    // opened another one since), checked again now: a link made in the
+    // folder during the run must not take the write out of it.
     const QString output = controlFileOutputPath();
+    if (!resolvesInFolder(output, controlFileFolder())) {
+        appLog() << "Plug-in hand-over: output " << output << " leads out of the control file's folder; nothing written";
+        appLogEndl();
+        return false;
+    }
     QByteArray png;
     const bool ok = RgbaFileIo::writePng(blend8_.data(), width_, height_, width_ * 4, 8, png) &&
                     RgbaFileIo::saveBytes(output, png);

@@ -45,14 +45,17 @@ public:
     // builds the images. Throws HandOverError, having copied nothing, on any
     // bad value.
     void readMapped(const QStringList& arguments);
-    // Reads the control file and its input PNG (converted to 8-bit RGBA).
-    // Throws std::runtime_error when either cannot be read.
+    // Reads the control file and its input PNG (converted to 8-bit RGBA)
+    // through the checked decode of File > Open. Throws std::runtime_error
+    // when either cannot be read, the control file does not parse, or the
+    // input is larger than the decode's caps or than memory can hold.
     void readControlFile(const QString& path);
 
     // The cut-out back: into the result memory or to the output PNG, only
     // when status is 0 (Apply) and a hand-over was read. False when writing
-    // failed, or when the result memory no longer has the size agreed at
-    // start (nothing is written then).
+    // failed, when the result memory no longer has the size agreed at
+    // start, or when the output path now leads out of the control file's
+    // folder (nothing is written then).
     bool writeResultBack(int handOffStatus);
 
     // Whether the blend buffer (the cut-out) differs from what the host
@@ -74,6 +77,9 @@ private:
     enum Mode { NotRead, Mapped, Xml };
     void checkArguments(const QStringList& arguments);
     void copyIn(const SharedMemory& memory, bool blend);
+    // The input PNG into source8_ and blend8_; std::bad_alloc when they do
+    // not fit.
+    void readInputPng(const QString& input);
     bool copyOut();
     void buildImages(const QString& sourceName, const QString& blendName);
     QByteArray blendDigest() const;

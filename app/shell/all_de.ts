@@ -805,6 +805,11 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
         <comment>[ov3]</comment>
         <translation>Speichern abgebrochen</translation>
     </message>
+    <message>
+        <source>Loading cancelled</source>
+        <comment>[ov3]</comment>
+        <translation>Laden abgebrochen</translation>
+    </message>
 </context>
 <context>
     <name>ForcedEdgeTool</name>
@@ -888,6 +893,11 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
     <message>
         <source>Delete</source>
         <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>This image already has %1 patches and forced edges, the most a project can keep. Delete one before you draw another.</source>
+        <comment>[ov3]</comment>
+        <translation>Dieses Bild hat bereits %1 Bereiche und erzwungene Kanten, mehr kann ein Projekt nicht aufnehmen. Löschen Sie einen davon, bevor Sie einen weiteren zeichnen.</translation>
     </message>
 </context>
 <context>

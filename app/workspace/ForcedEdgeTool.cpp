@@ -62,6 +62,8 @@ int ForcedEdgeTool::currentFeatherWidth()
 
 void ForcedEdgeTool::beginPolygon(const ImagePointF& p)
 {
+    if (!model()->mayAddTarget())
+        return;
     edge_ = new ForcedEdge(model(), p, currentFeatherWidth());
     connect(edge_.data(), &QObject::destroyed, this, &PolygonTool::abort);
 }

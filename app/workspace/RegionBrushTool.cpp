@@ -53,7 +53,7 @@ void RegionBrushTool::finishStroke()
     if (!stroke)
         return;
     const QRectF bounds = stroke->brushing().boundingRect();
-    if (bounds.width() <= 0 || bounds.height() <= 0) {
+    if (bounds.width() <= 0 || bounds.height() <= 0 || !model()->mayAddTarget()) {
         delete stroke;
         return;
     }

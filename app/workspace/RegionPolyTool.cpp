@@ -38,6 +38,9 @@ void RegionPolyTool::beginPolygon(const ImagePointF& p)
 {
     if (patch_ && !heldPatchGone())
         model()->deleteRegion(patch_);
+    patch_ = nullptr;
+    if (!model()->mayAddTarget())
+        return;
     patch_ = new PolyRegion(model(), p);
 }
 

@@ -32,6 +32,8 @@ int RegionRectTool::targetDrawMode(ArrowTarget* target) const
 
 void RegionRectTool::beginRectangle(const ImagePointF& p)
 {
+    if (!model()->mayAddTarget())
+        return;
     patch_ = new RectRegion(model(), p);
 }
 

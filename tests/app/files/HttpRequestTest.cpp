@@ -219,7 +219,7 @@ TEST_F(HttpChecksTest, NetworkErrorIsOnlyLoggedAndTheRequestCanBeSentAgain)
     EXPECT_EQ(questions.size(), 1);
 }
 
-TEST_F(HttpChecksTest, EndlessCutShortAndSilentPagesEndAsNetworkErrors)
+TEST_F(HttpChecksTest, EndlessCutShortSilentAndTricklingPagesEndAsNetworkErrors)
 {
     ScriptedReply endless{200, "OK", "text/html", {}};
     endless.endless = true;
@@ -227,22 +227,29 @@ TEST_F(HttpChecksTest, EndlessCutShortAndSilentPagesEndAsNetworkErrors)
     cutShort.announced = 4000;
     ScriptedReply silent{200, "OK", "text/html", kPage};
     silent.hold = true;
+    // A byte every 50 ms: the stall timer never fires, only the deadline.
+    ScriptedReply trickling{200, "OK", "text/html", {}};
+    trickling.trickle = 50;
     struct Row {
         QByteArray path;
         ScriptedReply reply;
         QString why;  // the end of the log line; empty: any reason
+        int stall = 300;
+        int deadline = HttpRequest::kDeadlineMilliseconds;
     };
     const Row rows[] = {
         {"/endless.html", endless, QStringLiteral("Page larger than 4194304 bytes")},
         {"/short.html", cutShort, {}},
         {"/silent.html", silent, {}},
+        {"/trickle.html", trickling, QStringLiteral("No complete page within 1500 ms"), 5000, 1500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path.constData());
         server.setReply(row.path, row.reply);
         const QString url = server.url(QString::fromLatin1(row.path));
         HttpRequest request(url, QStringLiteral("News"), true);
-        request.setStallTimeout(300);
+        request.setStallTimeout(row.stall);
+        request.setDeadline(row.deadline);
         QSignalSpy response(&request, &HttpRequest::response);
         LogTail log;
         request.kickOffTransfer(true);

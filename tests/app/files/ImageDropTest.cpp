@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/resource.h>
@@ -441,6 +442,63 @@ TEST_F(ImageDropTest, OneDropFetchesABoundedNumberOfAddresses)
     QSignalSpy finished(receiver, &ImageReceiver::finished);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(server.requests().size(), ImageReceiver::kMaxFetches);
+}
+
+// Many addresses with endless images: the fetches share one budget, so the
+// drop ends after about that many bytes in all, not that many each.
+TEST_F(ImageDropTest, OneDropDownloadsABoundedAmountInAll)
+{
+    const qint64 kBudget = qint64(8) << 20;
+    ImageReceiver::setDropByteLimit(kBudget);
+    ScriptedReply endless{200, "OK", "image/png", {}};
+    endless.endless = true;
+    QList<QUrl> urls;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray path = "/endless" + QByteArray::number(i) + ".png";
+        server.setReply(path, endless);
+        urls.append(QUrl(server.url(QString::fromLatin1(path))));
+    }
+    LogTail log;
+    QMimeData data;
+    data.setUrls(urls);
+    ImageReceiver* receiver = drop(&data);
+    ASSERT_NE(receiver, nullptr);
+    QSignalSpy finished(receiver, &ImageReceiver::finished);
+    EXPECT_TRUE(finished.wait(60000));
+    ImageReceiver::setDropByteLimit(ImageReceiver::kMaxDropBytes);
+    EXPECT_EQ(server.count("GET", "/endless0.png"), 1);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(warnings.join('|'), kWarning);
+    const QString overBudget = QStringLiteral(", the drop's downloads passed %1 bytes").arg(kBudget);
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(overBudget); }))
+        << log.dump();
+    // Each fetch alone may bring 256 MiB; the loopback's socket buffers
+    // take a few megabytes more per connection before the aborts are seen.
+    EXPECT_LT(server.endlessBytes(), kBudget + 4 * (qint64(16) << 20));
+}
+
+// A server that sends a byte now and then never stalls: the deadline ends
+// the fetch, and with it the drop.
+TEST_F(ImageDropTest, TricklingFetchEndsAtItsDeadline)
+{
+    ScriptedReply trickling{200, "OK", "image/png", {}};
+    trickling.trickle = 50;
+    server.setReply("/trickle.png", trickling);
+    NetworkImageGetter::setStallTimeout(5000);
+    NetworkImageGetter::setDeadline(1500);
+    LogTail log;
+    QMimeData data;
+    data.setUrls({QUrl(server.url(QStringLiteral("/trickle.png")))});
+    dropAndWait(&data);
+    NetworkImageGetter::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
+    NetworkImageGetter::setDeadline(NetworkImageGetter::kDeadlineMilliseconds);
+    EXPECT_EQ(server.count("GET", "/trickle.png"), 2);  // the list and the drop's text
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(warnings.join('|'), kWarning);
+    EXPECT_TRUE(log.contains(QStringLiteral("NetworkImageGetter: Failed to load image%1, not complete within 1500 ms")
+                                 .arg(server.url(QStringLiteral("/trickle.png")))))
+        << log.dump();
 }
 
 TEST(NamedImageTest, NameIsTheDecodedFileNameOfTheAddress)

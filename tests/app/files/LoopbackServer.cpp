@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QTimer>
 
 LoopbackServer::LoopbackServer()
 {
@@ -72,7 +73,7 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& method, const 
         head += "Content-Type: " + reply.contentType + "\r\n";
     if (!reply.encoding.isEmpty())
         head += "Content-Encoding: " + reply.encoding + "\r\n";
-    if (!reply.endless)
+    if (!reply.endless && reply.trickle <= 0)
         head += "Content-Length: " + QByteArray::number(reply.announced < 0 ? reply.body.size() : reply.announced) +
                 "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -88,6 +89,15 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& method, const 
         };
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
         more();
+        return;
+    }
+    if (reply.trickle > 0 && method != "HEAD") {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("x", 1);
+        });
+        timer->start(reply.trickle);
         return;
     }
     if (method != "HEAD")

@@ -1,7 +1,8 @@
 // A scripted HTTP/1.1 server on 127.0.0.1 for the network tests: each path
 // has a reply (status, reason, content type, body), may be held until the
 // test releases it (a silent server), may drop the connection without an
-// answer, announce more than it sends, or send a body without end. Every
+// answer, announce more than it sends, or send a body without end, at once
+// or a byte at a time (a server that never stalls and never ends). Every
 // request is recorded. Runs on the test's thread through its event loop.
 #ifndef ORVANE_TESTS_LOOPBACKSERVER_H
 #define ORVANE_TESTS_LOOPBACKSERVER_H
@@ -31,6 +32,7 @@ struct ScriptedReply {
     QByteArray encoding;     // a Content-Encoding header, when not empty
     qint64 announced = -1;   // the Content-Length sent; -1 for the body's size
     bool endless = false;    // after the header, the body repeats until the client leaves
+    int trickle = 0;         // > 0: after the header, one byte each this many ms until the client leaves
 };
 
 struct RecordedRequest {

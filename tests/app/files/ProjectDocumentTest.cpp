@@ -239,6 +239,35 @@ TEST_F(ProjectDocumentTest, ARestoredProjectEqualsTheSavedOne)
     EXPECT_EQ(model_->redoCount(), 0u);
 }
 
+// A project holds as many patches and forced edges as the tools let a user
+// draw: 501 rectangles, drawn as the rectangle tool draws them, saved by the
+// program and opened again, come back as 501 patches.
+TEST_F(ProjectDocumentTest, AProjectOfManyPatchesOpensWithItsPatches)
+{
+    ASSERT_TRUE(open(twoColourImage(64, 48)));
+    const int kPatches = 501;
+    for (int i = 0; i < kPatches; ++i) {
+        ASSERT_TRUE(model_->mayAddTarget()) << i;
+        const QPointF corner(i % 50, (i / 50) * 4);
+        auto* rect = new RectRegion(model_, corner);
+        rect->rectangle().dragCornerTo(corner + QPointF(10, 5));
+        rect->startSubSession(nullptr);
+    }
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(model_->regions().size(), kPatches);
+    const QVariant before = model_->toVariant();
+    const QString path = savedProject();
+    model_->closeImage();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(ProjectDocument::load(GmModel::instance(), path));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join('|').toStdString();
+    ASSERT_EQ(model_->regions().size(), kPatches);
+    for (ArrowTarget* target : model_->regions())
+        EXPECT_NE(target->asRegion()->smeg()->session(), nullptr);
+    EXPECT_EQ(firstDifference(before, model_->toVariant(), "").toStdString(), "");
+}
+
 TEST_F(ProjectDocumentTest, TheSavedFactorIsAnnouncedFirst)
 {
     DocumentHooks::setResolutionQuestionHook([] { return true; });

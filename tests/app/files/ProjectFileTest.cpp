@@ -206,7 +206,11 @@ TEST(ProjectStreamCheck, PngFilesAreCheckedAsEmbeddedImagesAre)
                 {"trailing byte", good + QByteArray(1, 0), false},
                 {"no signature", good.mid(8), false},
                 {"empty", QByteArray(), false},
-                {"larger than its data", imagebombs::shortPng(20000, 20000, 8), false}};
+                {"larger than its data", imagebombs::shortPng(20000, 20000, 8), false},
+                // Sides whose product passes 2^63: refused, with no overflow
+                // on the way (the sanitizer tree stops at one).
+                {"widest and tallest", imagebombs::shortPng(0xFFFFFFFFu, 0xFFFFFFFFu, 16), false},
+                {"product just past 2^63", imagebombs::shortPng(0xFFFFFFFFu, 0x80000001u, 8), false}};
     for (const auto& row : rows)
         EXPECT_EQ(ProjectStreamCheck::isSoundPng(row.png), row.sound) << row.name;
 }

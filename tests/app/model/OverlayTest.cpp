@@ -41,8 +41,10 @@ private:
     const GmStatusArray* array_;
 };
 
-// The Part's rule, computed here on its own: alpha a = opacity position,
-// saturation times sqrt(a), then drawn over the background.
+// The overlay's colour worked out independently of the status array: the
+// opacity slider's position is the alpha a, the status colour's saturation
+// is scaled by sqrt(a) (a faint overlay is also a paler one), and the
+// result is drawn over the background.
 QColor expectedOver(const QColor& colour, double a)
 {
     const QColor c = QColor::fromHsvF(std::max(0.0, colour.hsvHueF()), colour.hsvSaturationF() * std::sqrt(a),

@@ -10,8 +10,11 @@
 #include "shell/PluginHandOver.h"
 
 #include "FakePlugin.h"
+#include "FlatPng.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +41,26 @@ Opened take(PluginHandOver& handOver)
     return Opened{std::unique_ptr<OvSourceImage>(handOver.takeSourceImage()),
                   std::unique_ptr<OvSourceImage>(handOver.takeBlendImage())};
 }
+
+// Holds this process's address space to what it uses now and `more` bytes,
+// for its lifetime.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 more)
+    {
+        ::getrlimit(RLIMIT_AS, &saved_);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit held = saved_;
+        held.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + more);
+        ::setrlimit(RLIMIT_AS, &held);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
 
 TEST(PluginHandOverTest, EightBitRoundTripKeepsRgbaAndWritesOnlyOnApply)
 {
@@ -288,6 +312,131 @@ TEST_F(ControlFileHandOverTest, BrokenControlFilesEndTheHandOver)
         EXPECT_FALSE(handOver.isRead());
         EXPECT_TRUE(handOver.writeResultBack(0));
     }
+}
+
+// A src whose text stays in the folder but which passes through a link to
+// somewhere else: the files it leads to are neither read nor written.
+TEST_F(ControlFileHandOverTest, LinksOutOfTheFolderAreRefused)
+{
+    QTemporaryDir elsewhere;
+    QImage(2, 2, QImage::Format_RGB32).save(folder.filePath("in.png"));
+    QImage(3, 3, QImage::Format_RGB32).save(elsewhere.filePath("their.png"));
+    QFile victim(elsewhere.filePath("victim.txt"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep me");
+    victim.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.filePath("sub")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("their.png"), folder.filePath("their-link.png")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("new.png"), folder.filePath("dangling.png")));
+    const QString rows[] = {
+        write("existing.qovx", R"(<job><in id="imageIn" src="in.png"/><o id="imageOut" src="sub/victim.txt"/></job>)"),
+        write("new.qovx", R"(<job><in id="imageIn" src="in.png"/><o id="imageOut" src="sub/new.png"/></job>)"),
+        write("dangling.qovx", R"(<job><in id="imageIn" src="in.png"/><o id="imageOut" src="dangling.png"/></job>)"),
+        write("input.qovx", R"(<job><in id="imageIn" src="their-link.png"/><o id="imageOut" src="cut.png"/></job>)"),
+        write("linkedinput.qovx", R"(<job><in id="imageIn" src="sub/their.png"/><o id="imageOut" src="cut.png"/></job>)"),
+    };
+    for (const QString& control : rows) {
+        SCOPED_TRACE(control.toStdString());
+        PluginHandOver handOver;
+        try {
+            handOver.readControlFile(control);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("outside its folder"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(handOver.isRead());
+        EXPECT_TRUE(handOver.writeResultBack(0));
+    }
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Links that stay inside the folder are followed; a link made outward
+// during the run stops the write at exit.
+TEST_F(ControlFileHandOverTest, LinksWithinTheFolderAreFollowed)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("data"));
+    QImage(4, 3, QImage::Format_RGB32).save(folder.filePath("data/in.png"));
+    ASSERT_TRUE(QFile::link(folder.filePath("data/in.png"), folder.filePath("in.png")));
+    ASSERT_TRUE(QFile::link(folder.filePath("data/cut.png"), folder.filePath("cut.png")));
+    const QString control =
+        write("job.qovx", R"(<job><in id="imageIn" src="in.png"/><o id="imageOut" src="cut.png"/></job>)");
+    {
+        PluginHandOver handOver;
+        handOver.readControlFile(control);
+        Opened images = take(handOver);
+        EXPECT_EQ(images.source->fullImage().size(), QSize(4, 3));
+        ASSERT_TRUE(handOver.writeResultBack(0));
+        EXPECT_TRUE(QFileInfo(folder.filePath("data/cut.png")).isFile());
+    }
+    QTemporaryDir elsewhere;
+    PluginHandOver handOver;
+    handOver.readControlFile(control);
+    Opened images = take(handOver);
+    ASSERT_TRUE(QFile::remove(folder.filePath("cut.png")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("cut.png"), folder.filePath("cut.png")));
+    EXPECT_FALSE(handOver.writeResultBack(0));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath("cut.png")));
+}
+
+// An input decoded as File > Open decodes: a small file declaring more
+// pixels than an image may have is refused from its header, and one that
+// does not fit in memory ends the hand-over too; a control file that does
+// not parse is named.
+TEST_F(ControlFileHandOverTest, InputsThatCannotBeTakenNameWhatFailed)
+{
+    QFile huge(folder.filePath("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(flatGreyPng(65535, 65535, 1));
+    huge.close();
+    ASSERT_LT(huge.size(), 1 << 20);
+    const QString malformed = write("malformed.qovx", R"(<job><in id="imageIn" src="huge.png"></job>)");
+    const struct {
+        QString control;
+        std::string says;
+    } rows[] = {
+        {write("huge.qovx", R"(<job><in id="imageIn" src="huge.png"/><o id="imageOut" src="cut.png"/></job>)"),
+         "65535 x 65535 pixels"},
+        {malformed, "malformed XML control file: " + malformed.toStdString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control.toStdString());
+        PluginHandOver handOver;
+        try {
+            handOver.readControlFile(row.control);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(row.says), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(handOver.isRead());
+    }
+}
+
+// 8000 x 8000 grey pixels decode into 64 MB, and need 256 MB as RGBA: with
+// the address space held to 160 MB more than the test uses, the RGBA copy
+// cannot be made, and the hand-over says so instead of starting empty.
+TEST_F(ControlFileHandOverTest, InputThatDoesNotFitInMemoryEndsTheHandOver)
+{
+    QFile grey(folder.filePath("grey.png"));
+    ASSERT_TRUE(grey.open(QIODevice::WriteOnly));
+    grey.write(flatGreyPng(8000, 8000, 8));
+    grey.close();
+    const QString control =
+        write("grey.qovx", R"(<job><in id="imageIn" src="grey.png"/><o id="imageOut" src="cut.png"/></job>)");
+    PluginHandOver handOver;
+    std::string failure;
+    {
+        AddressSpaceLimit limit(qint64(160) << 20);
+        try {
+            handOver.readControlFile(control);
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+    }
+    EXPECT_NE(failure.find("does not fit in memory"), std::string::npos) << failure;
+    EXPECT_FALSE(handOver.isRead());
+    EXPECT_TRUE(handOver.writeResultBack(0));
 }
 
 }  // namespace

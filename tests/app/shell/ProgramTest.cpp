@@ -1,5 +1,6 @@
 // The program as a process: exit statuses of the start modes and the crash
 // guard, and the problem reports the next start finds.
+#include "FlatPng.h"
 #include "ShellFixture.h"
 
 #include "shell/LogPaths.h"
@@ -73,12 +74,23 @@ TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
     pipe.write(R"(<job><in id="imageIn" src="in.fifo"/><out id="imageOut" src="cut.png"/></job>)");
     pipe.close();
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("in.fifo")).constData(), 0600), 0);
+    // Half a megabyte of PNG declaring 65535 x 65535 pixels, more than an
+    // image may have: the program must not start without an image.
+    QFile huge(path("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(flatGreyPng(65535, 65535, 1));
+    huge.close();
+    QFile hugeControl(path("huge.qovx"));
+    ASSERT_TRUE(hugeControl.open(QIODevice::WriteOnly));
+    hugeControl.write(R"(<job><in id="imageIn" src="huge.png"/><out id="imageOut" src="cut.png"/></job>)");
+    hugeControl.close();
     const QStringList rows[] = {
         {"--fd", "0000000000000007", "0000000000000008", "16", "16", "8", "little", "title"},
         {"--xmlfd", path("control.qovx")},
         {"--xmlfd", path("malformed.qovx")},
         {"--xmlfd", path("outside.qovx")},
         {"--xmlfd", path("pipe.qovx")},
+        {"--xmlfd", path("huge.qovx")},
     };
     for (const QStringList& arguments : rows) {
         QProcess program;
@@ -90,10 +102,15 @@ TEST_F(ProgramTest, UnreadableHandOversEndWithStatus12AndALogLine)
     }
     const QStringList logs = logFiles();
     ASSERT_FALSE(logs.isEmpty());
-    bool logged = false;
+    // Each refusal names what it refused: a control file that does not
+    // parse is named itself.
+    QString text;
     for (const QString& log : logs)
-        logged = logged || readLog(log).contains(QStringLiteral("Plug-in hand-over refused: "));
-    EXPECT_TRUE(logged);
+        text += readLog(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Plug-in hand-over refused: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("malformed XML control file: ") + path("malformed.qovx")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("65535 x 65535 pixels"))) << text.toStdString();
 }
 
 TEST_F(ProgramTest, SegmentationFaultWritesAReportFoundAtTheNextStart)

@@ -1,12 +1,16 @@
 // Saves given while the engine works, in the real window with the real
 // engine: a save waits for the queue with the busy state showing, writes
 // what the document holds once the work is done, marks only that as saved,
-// and reads no buffer a command is writing.
+// and reads no buffer a command is writing. A project load is busy the same
+// way while the engine sets up its patches.
 #include "BlockingCommand.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/ProjectDocument.h"
 #include "files/ProjectFile.h"
+#include "model/RectRegion.h"
+#include "model/SegmentationStuff.h"
 #include "model/GmStatusArray.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
@@ -269,6 +273,69 @@ TEST_F(SaveWhileBusyTest, AProjectSaveWaitsForTheQueueAndCancelDropsOnlyTheSave)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
     EXPECT_TRUE(questions_.isEmpty());
+}
+
+// A project whose patches the engine is still setting up after its load:
+// after a second the load shows as the busy state (wait cursor, its text,
+// progress, Cancel); Cancel closes the half-restored project and leaves
+// nothing open once the queued work has drained. Left alone, the load ends
+// with every patch set up and the busy state gone.
+TEST_F(SaveWhileBusyTest, APatchedProjectsLoadIsBusyAndCancelClosesIt)
+{
+    OvMainWindow* window = openPhoto();
+    ZembraThread* thread = window->zembraThread();
+    FileHandler* handler = window->fileHandler();
+    GmModel* model = GmModel::instance();
+    const int kPatches = 40;
+    for (int i = 0; i < kPatches; ++i) {
+        auto* rect = new RectRegion(model, QPointF(2 + i % 20 * 4, 2 + i / 20 * 30));
+        rect->rectangle().dragCornerTo(QPointF(20 + i % 20 * 4, 30 + i / 20 * 30));
+        rect->startSubSession(nullptr);
+    }
+    waitUntilIdle();
+    const QString project = path(QStringLiteral("patched.qovp"));
+    ASSERT_TRUE(ProjectDocument::save(model, project));
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString loading = QStringLiteral("Loading Project patched.qovp...");
+
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        QSignalSpy opened(model, &GmModel::sessionOpened);
+        ASSERT_TRUE(handler->loadProject(project));
+        EXPECT_TRUE(handler->isRestoringProject());
+        // Work queued behind the restoring holds it past a second.
+        ASSERT_TRUE(!opened.isEmpty() || opened.wait(10000));
+        CommandGate gate;
+        ASSERT_TRUE(thread->submit(new BlockingCommand(&gate, QStringLiteral("Brushing..."))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == loading; }, 10000));
+        EXPECT_TRUE(window->isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(cancel->isEnabled());
+        EXPECT_TRUE(window->progressBar()->isTextVisible());
+        if (cancelled) {
+            EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("project_load_restoring.png"))));
+            cancel->trigger();
+            EXPECT_FALSE(handler->isRestoringProject());
+            EXPECT_EQ(model->sourceImage(), nullptr);
+            EXPECT_TRUE(handler->projectFileName().isEmpty());
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+        }
+        gate.release();
+        waitUntilIdle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->isRestoringProject(); }, 60000));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(thread->isEngineDead());
+        if (cancelled) {
+            EXPECT_EQ(model->sourceImage(), nullptr);
+            EXPECT_TRUE(model->arrowTargets().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(model->regions().size(), kPatches);
+        for (ArrowTarget* target : model->regions())
+            EXPECT_NE(target->asRegion()->smeg()->session(), nullptr);
+        EXPECT_EQ(handler->projectFileName(), project);
+    }
 }
 
 // Moving the Mask Opacity slider while a command writes the status buffer

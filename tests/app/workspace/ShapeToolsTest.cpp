@@ -5,6 +5,7 @@
 #include "ToolEvents.h"
 #include "WorkspaceFixture.h"
 
+#include "model/DocumentMapCheck.h"
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
 #include "model/PolyRegion.h"
@@ -14,6 +15,8 @@
 #include "workspace/RegionRectTool.h"
 
 #include <QMouseEvent>
+
+#include <functional>
 
 namespace {
 class ShapeToolsTest : public DocumentFixture {
@@ -128,4 +131,53 @@ TEST_F(ShapeToolsTest, AFinishedForcedEdgeStampsStatusSixteen)
     const auto at = [statuses](int x, int y) { return statuses->pixels[y * statuses->rowBytes + x]; };
     EXPECT_TRUE(at(30, 24) & 16) << "on the edge";
     EXPECT_FALSE(at(30, 5) & 16) << "away from it";
+}
+
+// A document holds at most as many patches and forced edges as a project
+// keeps: at the bound every shape tool draws nothing and says why, and one
+// deleted target makes room again.
+TEST_F(ShapeToolsTest, AtTheBoundNoToolMakesAnotherTarget)
+{
+    // Cheap targets: the bound counts them, no engine work is needed.
+    for (int i = 0; i < DocumentMapCheck::MaxTargets; ++i)
+        new RectRegion(model_, QPointF(i % 60, 1));
+    RegionRectTool rectangle(GmModel::instance(), nullptr, nullptr, nullptr);
+    RegionPolyTool polygon(GmModel::instance(), nullptr, nullptr, nullptr);
+    ForcedEdgeTool edge(GmModel::instance(), nullptr, nullptr, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+    } rows[] = {
+        {"rectangle", [&] { drag(rectangle, {8, 6}, {40, 30}); }},
+        {"polygon",
+         [&] {
+             click(polygon, {5, 5});
+             click(polygon, {40, 5});
+             doubleClick(polygon, {40, 40});
+         }},
+        {"forced edge",
+         [&] {
+             click(edge, {10, 24});
+             doubleClick(edge, {50, 24});
+         }},
+    };
+    const QString bound =
+        QStringLiteral("This image already has %1 patches and forced edges, the most a project can keep. Delete one "
+                       "before you draw another.")
+            .arg(DocumentMapCheck::MaxTargets);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnings_.clear();
+        row.draw();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(model_->arrowTargets().size(), DocumentMapCheck::MaxTargets);
+        ASSERT_FALSE(warnings_.isEmpty());
+        EXPECT_EQ(warnings_.first(), bound);
+    }
+    model_->deleteRegion(model_->regions().first()->asRegion());
+    warnings_.clear();
+    drag(rectangle, {8, 6}, {40, 30});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(model_->arrowTargets().size(), DocumentMapCheck::MaxTargets);
+    EXPECT_TRUE(warnings_.isEmpty());
 }
