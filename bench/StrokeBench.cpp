@@ -7,7 +7,7 @@
 // analysed, and painted as a user does: Keep Local across the subject (the
 // trimap beside the photo says where it is), then Delete Local on the
 // background right along the subject's border, at places spread around it;
-// each of those grows a blend band against Keep. The figure is the user's
+// with Keep present, each of those runs the blend band step too. The figure is the user's
 // wait from the mouse release to the end of the canvas repaint showing the
 // result, split at the command's start, its end on the command thread and
 // the status display's refresh. The statuses' hash compares builds.
@@ -75,7 +75,6 @@ QPoint widgetPointOf(const GmZoomWidget* canvas, QPointF imagePoint, QSize image
 struct Subject {
     bench::Image trimap;
     QPointF centre;
-    QRect keepBox;
 
     bool background(int x, int y) const
     {
@@ -88,10 +87,10 @@ struct Subject {
                trimap.pixels[size_t(y) * size_t(trimap.width) + size_t(x)] == 255;
     }
 
-    // The first background pixel beyond the subject's outermost part along
-    // the ray from the centre at `degrees`, pushed `margin` further out;
-    // false when the ray leaves the image before reaching background.
-    bool borderPoint(double degrees, double margin, QPointF* at) const
+    // Along the ray from the centre at `degrees`: the outermost pixel for
+    // which `inPart` holds, moved `shift` further out.
+    template <class InPart>
+    bool rayPoint(double degrees, double shift, InPart inPart, QPointF* at) const
     {
         const double dx = std::cos(degrees * M_PI / 180), dy = std::sin(degrees * M_PI / 180);
         double last = -1;
@@ -99,12 +98,12 @@ struct Subject {
             const int x = int(centre.x() + t * dx), y = int(centre.y() + t * dy);
             if (x < 0 || y < 0 || x >= trimap.width || y >= trimap.height)
                 break;
-            if (!background(x, y))
+            if (inPart(x, y))
                 last = t;
         }
-        const double t = last + 1 + margin;
+        const double t = last + shift;
         const QPointF p(centre.x() + t * dx, centre.y() + t * dy);
-        if (last < 0 || !background(int(p.x()), int(p.y())))
+        if (last < 0 || t < 0)
             return false;
         *at = p;
         return true;
@@ -120,19 +119,16 @@ bool findSubject(const QString& trimapPath, Subject* subject)
         return false;
     }
     double sx = 0, sy = 0, n = 0;
-    QRect box;
     for (int y = 0; y < subject->trimap.height; ++y)
         for (int x = 0; x < subject->trimap.width; ++x)
             if (subject->keep(x, y)) {
                 sx += x;
                 sy += y;
                 n += 1;
-                box |= QRect(x, y, 1, 1);
             }
     if (n == 0)
         return false;
     subject->centre = QPointF(sx / n, sy / n);
-    subject->keepBox = box;
     return true;
 }
 
@@ -164,6 +160,25 @@ public:
         return done;
     }
 };
+
+struct StatusSummary {
+    long long keep = 0, drop = 0, blend = 0;
+    unsigned long long hash = 1469598103934665603ull;
+};
+
+StatusSummary summarise(const ZeImage* statuses)
+{
+    StatusSummary s;
+    for (int y = 0; statuses && y < statuses->height; ++y)
+        for (int x = 0; x < statuses->width; ++x) {
+            const uint8_t v = statuses->pixels[size_t(y) * size_t(statuses->rowBytes) + size_t(x)];
+            s.hash = (s.hash ^ v) * 1099511628211ull;
+            s.keep += (v & ZE_KEEP) != 0;
+            s.drop += (v & ZE_DROP) != 0;
+            s.blend += (v & ZE_BLEND) != 0;
+        }
+    return s;
+}
 
 int deleteLocal(PaintClock& app, const QString& photo, const QString& trimapPath, int strokeCount)
 {
@@ -252,26 +267,10 @@ int deleteLocal(PaintClock& app, const QString& photo, const QString& trimapPath
             points.emplace_back(x0 + inset + (x1 - x0 - 2 * inset) * i / 10.0, y);
         strokes.push_back({"keep local", &keep, 60, points});
     }
-    // Delete Local just outside the subject, following its border over an
-    // arc of 8 degrees, at places spread around it.
-    const int deleteBrush = 40;
-    for (int k = 0; k < 36 && int(strokes.size()) <= strokeCount; ++k) {
-        const double angle = std::fmod(5 + 70.0 * k, 360.0);
-        std::vector<QPointF> points;
-        for (int i = -4; i <= 4; ++i) {
-            QPointF p;
-            if (!subject.borderPoint(angle + i, deleteBrush / 2 + 4, &p))
-                break;
-            points.push_back(p);
-        }
-        if (points.size() == 9)
-            strokes.push_back({"delete local at " + std::to_string(int(angle)) + "°", &deleteLocal, deleteBrush, points});
-    }
-
     bool ok = true;
     double worstDelete = 0, sumDelete = 0;
-    int deletes = 0;
-    for (const Stroke& stroke : strokes) {
+    int deleteCount = 0;
+    const auto run = [&](const Stroke& stroke) {
         stroke.tool->installSlot();
         BrushingTool::setBrushSize(stroke.brush);
         QCoreApplication::processEvents();
@@ -286,28 +285,49 @@ int deleteLocal(PaintClock& app, const QString& photo, const QString& trimapPath
             QCoreApplication::processEvents();
         const auto ms = [&](qint64 from, qint64 to) { return from >= 0 && to >= 0 ? (to - from) / 1e6 : -1.0; };
         const double total = ms(release, app.lastPaintEnd);
-        std::printf("%-22s release to command %6.1f ms, command %7.1f ms, result and refresh %6.1f ms, paint %6.1f ms,"
-                    " release to drawn %7.1f ms\n",
+        const StatusSummary after = summarise(model->statusArray()->engineStatusImage());
+        std::printf("%-20s release to command %6.1f ms, command %7.1f ms, result and refresh %6.1f ms, paint %6.1f ms,"
+                    " release to drawn %7.1f ms (Keep %lld, Delete %lld, Blend %lld pixels)\n",
                     stroke.name.c_str(), ms(release, started), ms(started, executed), ms(executed, refreshed),
-                    ms(refreshed, app.lastPaintEnd), total);
+                    ms(refreshed, app.lastPaintEnd), total, after.keep, after.drop, after.blend);
         ok = total >= 0 && ok;
         if (stroke.tool == &deleteLocal) {
             worstDelete = std::max(worstDelete, total);
             sumDelete += total;
-            ++deletes;
+            ++deleteCount;
         }
+    };
+    for (const Stroke& stroke : strokes)
+        run(stroke);
+
+    // Delete Local on the background right along the subject's border, just
+    // beyond its hair, each over an arc of 8 degrees, at places spread
+    // around it. Keep is present, so each grows a blend band.
+    const int deleteBrush = 40;
+    const auto notBackground = [&subject](int x, int y) { return !subject.background(x, y); };
+    std::vector<Stroke> deletes;
+    for (int k = 0; k < 36 && int(deletes.size()) < strokeCount; ++k) {
+        const double angle = std::fmod(5 + 70.0 * k, 360.0);
+        std::vector<QPointF> points;
+        for (int i = -4; i <= 4; ++i) {
+            QPointF p;
+            if (!subject.rayPoint(angle + i, 1 + deleteBrush / 2 + 4, notBackground, &p) ||
+                !subject.background(int(p.x()), int(p.y())))
+                break;
+            points.push_back(p);
+        }
+        if (points.size() == 9)
+            deletes.push_back({"delete local at " + std::to_string(int(angle)) + "°", &deleteLocal, deleteBrush, points});
     }
-    if (deletes)
+    for (const Stroke& stroke : deletes)
+        run(stroke);
+    if (deleteCount)
         std::printf("delete local, release to drawn: mean %.1f ms, worst %.1f ms over %d strokes\n",
-                    sumDelete / deletes, worstDelete, deletes);
+                    sumDelete / deleteCount, worstDelete, deleteCount);
     // The statuses the strokes left, to compare builds by.
-    if (const ZeImage* statuses = model->statusArray()->engineStatusImage()) {
-        quint64 hash = 1469598103934665603ull;
-        for (int y = 0; y < statuses->height; ++y)
-            for (int x = 0; x < statuses->width; ++x)
-                hash = (hash ^ statuses->pixels[size_t(y) * size_t(statuses->rowBytes) + size_t(x)]) * 1099511628211ull;
-        std::printf("statuses: %d x %d, hash %016llx\n", statuses->width, statuses->height, (unsigned long long)hash);
-    }
+    const StatusSummary summary = summarise(model->statusArray()->engineStatusImage());
+    std::printf("statuses: Keep %lld, Delete %lld, Blend %lld pixels, hash %016llx\n", summary.keep, summary.drop,
+                summary.blend, summary.hash);
     model->closeImage();
     return ok && idle() ? 0 : 1;
 }
