@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,64 @@ TEST(AutoComplex, UndoRestoresExactly) {
     EXPECT_EQ(g.text(), Rows(3, "kkuuubuuuuDD"));
     g.seg->edit.undoStack.undo(*g.seg);
     EXPECT_EQ(g.text(), before);
+}
+
+// Random scenes of small region labels (islands enclosed by the selection),
+// few heights (plateaus and ties) and scattered walls. Without the opposite
+// status near the edit, the holes a selection keeps are found area by area:
+// every status byte must come out as the whole flood leaves it.
+TEST(AutoComplex, EnclosedAreasAsTheWholeFlood) {
+    const struct {
+        const char* what;
+        int mode;
+        int heights;     // heights 0 .. heights - 1, times 20
+        int labels;      // region labels 0 .. labels - 1
+        int wallChance;  // in 100
+        bool opposite;   // a Drop pixel in reach: the whole flood anyway
+    } cases[] = {
+        {"label selection, plateaus", 2, 2, 3, 0, false},
+        {"label selection, walls", 2, 4, 3, 8, false},
+        {"grown selection, many heights", 1, 10, 2, 4, false},
+        {"grown selection, ties", 1, 1, 4, 2, false},
+        {"painted selection", 0, 4, 3, 4, false},
+        {"with the opposite status", 2, 3, 3, 4, true},
+    };
+    uint64_t hash = 1469598103934665603ull;
+    for (const auto& c : cases)
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            const int rows = 20, cols = 24;
+            unsigned state = seed * 2654435761u;
+            auto next = [&](int n) {
+                state = state * 1103515245u + 12345u;
+                return int((state >> 16) % unsigned(n));
+            };
+            Rows statuses(rows, std::string(cols, '.')), heights(rows, std::string(cols, '0')), labels = heights;
+            for (int r = 0; r < rows; ++r)
+                for (int col = 0; col < cols; ++col) {
+                    if (next(100) < c.wallChance) statuses[size_t(r)][size_t(col)] = 'F';
+                    heights[size_t(r)][size_t(col)] = char('0' + next(c.heights));
+                    labels[size_t(r)][size_t(col)] = char('0' + next(c.labels));
+                }
+            if (c.opposite) statuses[size_t(rows - 1)][size_t(cols - 1)] = 'D';
+            auto run = [&](bool whole) {
+                Segmentation::wholeAutoComplexFloodForTesting(whole);
+                Grid g(statuses);
+                giveAnalysis(*g.seg, 200, 2);
+                drawHeights(*g.seg, heights);
+                drawRegions(*g.seg, labels);
+                g.select(PixelBox(rows / 2 - 1, cols / 2 - 1, rows / 2 + 1, cols / 2 + 1), 2, 15, c.mode);
+                g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
+                Segmentation::wholeAutoComplexFloodForTesting(false);
+                return g.text();
+            };
+            const Rows whole = run(true);
+            EXPECT_EQ(run(false), whole) << c.what << ", scene " << seed;
+            for (const std::string& row : whole)
+                for (char ch : row) hash = (hash ^ uint64_t(statusOf(ch))) * 1099511628211ull;
+        }
+    // The whole flood's results as they stood when the areas were first
+    // skipped: a change to the flood shows here.
+    EXPECT_EQ(hash, 10897662480467712394ull);
 }
 
 using namespace enginetest;
