@@ -129,8 +129,8 @@ void CommandFeedback::internalError(const QString& command, const QString& error
                                  "Exit.</p><p>When you restart %1, you can <br/>Load the Project File (%3) "
                                  "and<br/>continue with your work.</p>",
                                  "[ov3]")
-                    .arg(productName(), save->shortcut().toString(QKeySequence::PortableText),
-                         load->shortcut().toString(QKeySequence::PortableText));
+                    .arg(productName(), save->shortcut().toString(QKeySequence::NativeText),
+                         load->shortcut().toString(QKeySequence::NativeText));
     }
     ShellPrompts::message(window_, QMessageBox::Critical, tr("Internal Error", "[all]"), text);
 }
