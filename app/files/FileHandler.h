@@ -124,6 +124,8 @@ private:
     std::function<bool()> pendingWrite_;
     // What the status bar says once the pending write has run.
     QString finishedText_;
+    // The finished text asks the user to act.
+    bool finishedNeedsAction_ = false;
 };
 
 #endif

@@ -178,6 +178,21 @@ void CommandFeedback::endSaveBusy(const QString& text)
     updateCancelEnabledness();
 }
 
+void CommandFeedback::showMessageToActOn(const QString& text)
+{
+    QStatusBar* statusBar = window_->statusBar();
+    statusBar->showMessage(text);
+    // The status bar writes its message between its left edge and its
+    // first permanent widget, and cuts what does not fit there.
+    int room = statusBar->width() - 12;
+    for (QWidget* child : statusBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            room = qMin(room, child->x() - 2);
+    room -= 6;
+    if (statusBar->fontMetrics().horizontalAdvance(text) > room)
+        ShellPrompts::message(window_, QMessageBox::Warning, productName(), text);
+}
+
 void CommandFeedback::cancel()
 {
     if (saveBusy_) {
