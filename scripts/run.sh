@@ -14,10 +14,21 @@ done
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting orvane3 on a virtual X display (xvfb-run, 1280x1024x24)."
-  echo "To see it, capture the virtual screen from another terminal (the first free display, normally :99):"
-  echo "  XAUTHORITY=\$(ls -d \${TMPDIR:-/tmp}/xvfb-run.*)/Xauthority xwd -root -display :99 -out screen.xwd"
+  # The first display number from 99 up that no X server holds, and an
+  # authority file of our own, so that the capture command printed is exact.
+  display=99
+  while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
+    display=$((display + 1))
+  done
+  authdir="$(mktemp -d "${TMPDIR:-/tmp}/orvane3-xvfb.XXXXXX")"
+  trap 'rm -rf "$authdir"' EXIT
+  echo "No display found: starting orvane3 on virtual X display :${display} (xvfb-run, 1280x1024x24)."
+  echo "To see it, capture the virtual screen from another terminal with:"
+  echo "  XAUTHORITY=${authdir}/Xauthority xwd -root -display :${display} -out screen.xwd"
   echo "and open screen.xwd in an image viewer."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" build/app/shell/orvane3 ${args[@]+"${args[@]}"}
+  status=0
+  xvfb-run -n "$display" -f "$authdir/Xauthority" -s "-screen 0 1280x1024x24" \
+    build/app/shell/orvane3 ${args[@]+"${args[@]}"} || status=$?
+  exit "$status"
 fi
 exec build/app/shell/orvane3 ${args[@]+"${args[@]}"}

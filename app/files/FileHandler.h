@@ -143,6 +143,8 @@ private:
     int restoringDone_ = 0;
     int restoringGeneration_ = 0;
     QMetaObject::Connection restoringWatch_[2];
+    // The finished text asks the user to act.
+    bool finishedNeedsAction_ = false;
 };
 
 #endif

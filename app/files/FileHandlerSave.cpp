@@ -129,7 +129,8 @@ bool FileHandler::saveCutoutTo(const QString& name, int type)
         const int generation = ZeCmdGenerateMask::cutoutGeneration();
         savedCutoutMark_ = generation == kNoCutout ? kNothingSaved : generation;
         const QString file = QFileInfo(name).fileName();
-        if (savedCutoutMark_ != changeCounter())
+        finishedNeedsAction_ = savedCutoutMark_ != changeCounter();
+        if (finishedNeedsAction_)
             finishedText_ = tr("Saved cut-out %1 does not hold your latest changes: Create Cut-out, then save again",
                                "[ov3]")
                                 .arg(file);
@@ -249,14 +250,18 @@ bool FileHandler::runPendingWrite()
     const std::function<bool()> write = std::move(pendingWrite_);
     pendingWrite_ = nullptr;
     finishedText_.clear();
+    finishedNeedsAction_ = false;
     RgbaFileIo::WriteProgress previous = RgbaFileIo::setWriteProgress([this](int percent) {
         if (mainWindow_)
             mainWindow_->setSaveProgress(percent);
     });
     const bool written = write();
     RgbaFileIo::setWriteProgress(std::move(previous));
-    if (mainWindow_)
-        mainWindow_->endSaveBusy(finishedText_);
+    if (mainWindow_) {
+        mainWindow_->endSaveBusy(finishedNeedsAction_ ? QString() : finishedText_);
+        if (finishedNeedsAction_)
+            mainWindow_->showMessageToActOn(finishedText_);
+    }
     emit saveFinished(written);
     return written;
 }

@@ -26,6 +26,8 @@ public:
     virtual void beginSaveBusy(const QString& text) = 0;
     virtual void setSaveProgress(int percent) = 0;
     virtual void endSaveBusy(const QString& text) = 0;
+    // A message the user must act on: shown whole, until the next message.
+    virtual void showMessageToActOn(const QString& text) = 0;
     virtual void updateActionEnablednessSlot() = 0;
     // The window's Cancel of a waiting save reaches handler->cancelPendingSave().
     virtual void connectSaveCancel(FileHandler* handler) = 0;

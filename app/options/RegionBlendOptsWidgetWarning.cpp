@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -43,14 +44,20 @@ void RegionBlendOptsWidget::showSpeedWarning()
                    "types first and only use %1 locally where the quality of the mask is poor.</p>")
                     .arg(hairTitle_));
     auto* dontTell = new QCheckBox(tr("Don't tell me again."));
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    // The text's column: the toolkit puts a narrow spacer between the icon
+    // and the text, and a check box there would push the text away.
+    const int textAt = grid ? grid->indexOf(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) : -1;
+    if (textAt >= 0) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(textAt, &row, &column, &rows, &columns);
         // A row of its own below the text, 10 pixels down.
         auto* holder = new QWidget;
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
         holderLayout->addSpacing(10);
         holderLayout->addWidget(dontTell);
-        grid->addWidget(holder, 1, 1, Qt::AlignLeft);
+        grid->addWidget(holder, row + rows, column, Qt::AlignLeft);
     } else {
         box.layout()->addWidget(dontTell);
     }

@@ -129,8 +129,8 @@ void CommandFeedback::internalError(const QString& command, const QString& error
                                  "Exit.</p><p>When you restart %1, you can <br/>Load the Project File (%3) "
                                  "and<br/>continue with your work.</p>",
                                  "[ov3]")
-                    .arg(productName(), save->shortcut().toString(QKeySequence::PortableText),
-                         load->shortcut().toString(QKeySequence::PortableText));
+                    .arg(productName(), save->shortcut().toString(QKeySequence::NativeText),
+                         load->shortcut().toString(QKeySequence::NativeText));
     }
     ShellPrompts::message(window_, QMessageBox::Critical, tr("Internal Error", "[all]"), text);
 }
@@ -176,6 +176,21 @@ void CommandFeedback::endSaveBusy(const QString& text)
         statusBar->clearMessage();
     saveText_.clear();
     updateCancelEnabledness();
+}
+
+void CommandFeedback::showMessageToActOn(const QString& text)
+{
+    QStatusBar* statusBar = window_->statusBar();
+    statusBar->showMessage(text);
+    // The status bar writes its message between its left edge and its
+    // first permanent widget, and cuts what does not fit there.
+    int room = statusBar->width() - 12;
+    for (QWidget* child : statusBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            room = qMin(room, child->x() - 2);
+    room -= 6;
+    if (statusBar->fontMetrics().horizontalAdvance(text) > room)
+        ShellPrompts::message(window_, QMessageBox::Warning, productName(), text);
 }
 
 void CommandFeedback::cancel()

@@ -47,6 +47,9 @@ public:
     void beginSaveBusy(const QString& text);
     void setSaveProgress(int percent);
     void endSaveBusy(const QString& text);
+    // Stays in the status bar until the next message replaces it; a box
+    // shows it as well when the status bar has no room for all of it.
+    void showMessageToActOn(const QString& text);
     bool isSaveBusy() const { return saveBusy_; }
     // Cancel: drops a save in its busy state (the window's
     // saveCancelRequested), else cancels the engine's work.

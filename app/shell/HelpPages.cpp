@@ -5,6 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -14,6 +17,65 @@ HelpPages::OpenUrlHook& openUrlHook()
 {
     static HelpPages::OpenUrlHook hook;
     return hook;
+}
+
+QString& openerProgram()
+{
+    static QString program;
+    return program;
+}
+
+// Owns the openers still running. It is never deleted: an opener still
+// running when the program ends must not be killed, since without a desktop
+// of its own xdg-open waits for the browser it started.
+QObject* runningOpeners()
+{
+    static QObject* const holder = new QObject;
+    return holder;
+}
+
+QString desktopOpener()
+{
+    if (!openerProgram().isEmpty())
+        return openerProgram();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+#else
+    return QString();
+#endif
+}
+
+void sayNoBrowser(QWidget* parent, const QUrl& url)
+{
+    ShellPrompts::message(parent, QMessageBox::Warning, HelpPages::tr("Help", "[ov3]"),
+                          HelpPages::tr("<p>No web browser could be started to show:</p><p>%1</p><p>Open this "
+                                        "address in a browser yourself, or set up a default browser for your "
+                                        "desktop.</p>",
+                                        "[ov3]")
+                              .arg(url.toDisplayString().toHtmlEscaped()));
+}
+
+// QDesktopServices starts xdg-open detached and reports only that it
+// started; xdg-open finds no browser by itself and says so on its error
+// output alone. Its exit status tells.
+void runOpener(const QString& program, QWidget* parent, const QUrl& url)
+{
+    auto* process = new QProcess(runningOpeners());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QPointer<QWidget> boxParent(parent);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, boxParent, url](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        sayNoBrowser(boxParent, url);
+    });
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [process, boxParent, url](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || code != 0)
+                             sayNoBrowser(boxParent, url);
+                     });
+    process->start(program, {url.toString(QUrl::FullyEncoded)});
 }
 
 }  // namespace
@@ -41,18 +103,30 @@ bool HelpPages::open(QWidget* parent, const QUrl& url)
             return false;
         }
     }
-    const bool started = openUrlHook() ? openUrlHook()(url) : QDesktopServices::openUrl(url);
-    if (!started) {
-        ShellPrompts::message(parent, QMessageBox::Warning, tr("Help", "[ov3]"),
-                              tr("<p>No web browser could be started to show:</p><p>%1</p><p>Open this address in "
-                                 "a browser yourself, or set up a default browser for your desktop.</p>",
-                                 "[ov3]")
-                                  .arg(url.toDisplayString().toHtmlEscaped()));
+    if (openUrlHook()) {
+        if (openUrlHook()(url))
+            return true;
+    } else if (const QString opener = desktopOpener(); !opener.isEmpty()) {
+        runOpener(opener, parent, url);
+        return true;
+    } else if (QDesktopServices::openUrl(url)) {
+        return true;
     }
-    return started;
+    sayNoBrowser(parent, url);
+    return false;
 }
 
 void HelpPages::setOpenUrlHook(OpenUrlHook hook)
 {
     openUrlHook() = std::move(hook);
+}
+
+void HelpPages::setOpenerProgram(const QString& program)
+{
+    openerProgram() = program;
+}
+
+int HelpPages::openersRunning()
+{
+    return runningOpeners()->findChildren<QProcess*>().size();
 }

@@ -26,11 +26,18 @@ public:
 
     // Opens the address: a local page is first checked to exist (without
     // its #fragment). Returns whether the desktop was asked to open it;
-    // otherwise a warning box parented to `parent` has said why.
+    // otherwise a warning box parented to `parent` has said why. Where the
+    // desktop's opener (xdg-open) runs, its failure is said in the same box
+    // when it exits, after this returns.
     static bool open(QWidget* parent, const QUrl& url);
 
-    // Replaces QDesktopServices::openUrl (tests); an empty hook restores it.
+    // Replaces the desktop's opener (tests); an empty hook restores it.
     static void setOpenUrlHook(OpenUrlHook hook);
+    // The program run with the address in place of xdg-open (tests); empty:
+    // xdg-open where installed, else QDesktopServices::openUrl.
+    static void setOpenerProgram(const QString& program);
+    // Openers started and not finished yet (tests).
+    static int openersRunning();
 };
 
 #endif

@@ -18,6 +18,7 @@
 #include "shell/OvDialogs.h"
 #include "shell/ProblemReports.h"
 #include "shell/ShellPrompts.h"
+#include "shell/WindowTabKey.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -46,6 +47,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
     actionTable_ = new ActionTable(this, model_);
     feedback_ = new CommandFeedback(this);
     layout_ = new ScreenLayout(this);
+    new WindowTabKey(this);
     toolSet_ = new ToolSet(this, model_);
     closing_ = new CloseSequence(this, model_);
 

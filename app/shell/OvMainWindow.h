@@ -128,6 +128,7 @@ public:
     void beginSaveBusy(const QString& text) override { feedback_->beginSaveBusy(text); }
     void setSaveProgress(int percent) override { feedback_->setSaveProgress(percent); }
     void endSaveBusy(const QString& text) override { feedback_->endSaveBusy(text); }
+    void showMessageToActOn(const QString& text) override { feedback_->showMessageToActOn(text); }
     bool isSaveBusy() const { return feedback_->isSaveBusy(); }
 
     // When the current tool cannot work, selects the Select Tool if usable,

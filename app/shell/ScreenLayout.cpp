@@ -152,9 +152,9 @@ void ScreenLayout::setDefaultLayout()
 }
 
 // Where each panel goes when it floats without a place of its own: the
-// always-floating panels beside the palette, the others in a column at the
-// right edge of the screen, continued to the left when the screen is too
-// short.
+// always-floating panels beside the window or over the image
+// (ScreenLayoutPanels.cpp), the others in a column at the right edge of the
+// screen, continued to the left when the screen is too short.
 void ScreenLayout::setDefaultSubWindowState()
 {
     ToolPalette* palette = window_->toolPalette();
@@ -177,16 +177,13 @@ void ScreenLayout::setDefaultSubWindowState()
     QRect layout = area.adjusted(8, 0, -26, 0);
     layout.setTop(columnTop);
 
-    int offset = titleHeight;
     if (palette) {
         ToolPalette::Placement& placement = palette->placement();
         if (placement.floatingPos == QPoint(-1, -1)) {
             placement.floatingPos = layout.topLeft();
             palette->move(placement.floatingPos);
-            offset = palette->sizeHint().width() + titleHeight;
         }
     }
-    patchPanelsLeft_ = layout.left() + offset;
     placePatchPanels();
 
     int x = layout.right() - columnWidth;
@@ -215,121 +212,4 @@ int ScreenLayout::frameTitleHeight() const
     if (titleHeight <= 0)
         titleHeight = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_);
     return titleHeight;
-}
-
-// The colour workspace and Patch Properties, while they have no place of
-// their own: beside the window where the screen has room for them, else
-// beside the palette; Patch Properties below the colour workspace with room
-// for its title bar, or beside it where the screen is too short. Runs again
-// just before either is first shown, when the frames and the panels' final
-// contents are known.
-void ScreenLayout::placePatchPanels()
-{
-    QToolBar* optionsBar = window_->optionsBar();
-    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
-    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
-    const bool placeColour = colour && colour->savedGeometry().size() <= 1 && !colour->isVisible();
-    const bool placePatch = patch && patch->savedGeometry().size() <= 1 && !patch->isVisible();
-    if (!placeColour && !placePatch)
-        return;
-    const QRect area = availableScreenArea();
-    const int titleHeight = frameTitleHeight();
-    const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
-                                : area.top();
-    int width = 0;
-    for (GmSubWindow* window : {colour, patch})
-        if (window)
-            width = qMax(width, window->sizeHint().width());
-    const QRect frame = window_->frameGeometry();
-    int left = patchPanelsLeft_;
-    if (area.right() - frame.right() >= width + 8)
-        left = frame.right() + 8;
-    else if (frame.left() - area.left() >= width + 8)
-        left = frame.left() - 8 - width;
-
-    auto place = [](GmSubWindow* window, const QPoint& at) {
-        window->setDefaultPosition(at);
-        window->setDefaultSize(window->sizeHint());
-        window->move(at);
-        window->resize(window->sizeHint());
-    };
-    QRect colourFrame;
-    if (colour) {
-        if (placeColour)
-            place(colour, QPoint(left, top));
-        colourFrame = QRect(colour->pos(), colour->size()).adjusted(0, 0, 0, titleHeight);
-    }
-    if (!placePatch)
-        return;
-    QPoint at(left, top);
-    if (colour) {
-        // Three title heights below the colour workspace's frame position:
-        // its title, its contents and room for this panel's own title.
-        at = QPoint(colourFrame.left(), colourFrame.top() + colour->sizeHint().height() + 3 * titleHeight);
-        if (colour->isVisible())
-            at.setY(colourFrame.bottom() + 1 + 2 * titleHeight);
-        if (at.y() + patch->sizeHint().height() + titleHeight > area.bottom())
-            at = QPoint(colourFrame.right() + 1 + titleHeight, colourFrame.top());
-    }
-    place(patch, at);
-}
-
-// A window's frame: its frame geometry, or its contents with a title bar
-// above them while the window manager has not framed it (yet).
-QRect ScreenLayout::panelFrame(const QWidget* panel) const
-{
-    const QRect frame = panel->frameGeometry();
-    const int title = frameTitleHeight();
-    if (frame.height() - panel->height() >= title)
-        return frame;
-    return QRect(panel->pos(), QSize(panel->width(), panel->height() + title));
-}
-
-// Once both are shown, their contents have their final sizes: Patch
-// Properties, still where it was put for the user, moves below (or beside)
-// the colour workspace when it would cover that panel or its own title
-// would have no room.
-void ScreenLayout::separatePatchPanels()
-{
-    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
-    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
-    if (!colour || !patch || !colour->isVisible() || !patch->isVisible() || !patch->isWindow() ||
-        patch->pos() != patch->defaultPosition())
-        return;
-    const int title = frameTitleHeight();
-    const QRect colourFrame = panelFrame(colour);
-    const QRect patchFrame = panelFrame(patch);
-    if (!colourFrame.adjusted(0, 0, 0, title).intersects(patchFrame))
-        return;
-    const QRect area = availableScreenArea();
-    QPoint at(colourFrame.left(), colourFrame.bottom() + 1 + 2 * title);
-    if (at.y() + patchFrame.height() > area.bottom() + 1)
-        at = QPoint(colourFrame.right() + 1 + title, colourFrame.top());
-    patch->setDefaultPosition(at);
-    patch->move(at);
-}
-
-void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
-{
-    panel->setFloating(true, true);
-    // Placed again just before it shows, when the window's frame and the
-    // panel's contents are final (a panel with a place of its own stays).
-    connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
-        if (remappingPanels_)
-            return;
-        if (!panel->isVisible() && panel->isWantedVisible())
-            placePatchPanels();
-        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
-    });
-    // Its contents settle after it shows (eventFilter).
-    panel->installEventFilter(this);
-}
-
-bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
-{
-    // A floating patch panel whose contents grew after it was shown may now
-    // reach over the other one.
-    if (event->type() == QEvent::Resize && !remappingPanels_)
-        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
-    return QObject::eventFilter(watched, event);
 }

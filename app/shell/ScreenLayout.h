@@ -2,18 +2,23 @@
 // key's state, the normal geometry kept for the way back from a full-screen
 // mode, the layout saved between runs and the default layout of a first
 // start, and the places of the floating panels (the right-hand column, the
-// colour workspace and Patch Properties beside the window or the palette).
+// colour workspace and Patch Properties beside the window or over the
+// image).
 // It arranges the window's own panels, palette and "Options" bar; it owns
 // none of them.
 //
 // Its methods live in files named after it:
 //   ScreenLayout.cpp        the saved layout and the default panel places
 //   ScreenLayoutModes.cpp   the screen modes and the Tab key
+//   ScreenLayoutPanels.cpp  the places of the colour workspace and Patch
+//                           Properties
 //
 // Main thread only.
 #ifndef ORVANE_SCREENLAYOUT_H
 #define ORVANE_SCREENLAYOUT_H
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -63,6 +68,27 @@ public:
     // uses when it returns to the normal screen mode.
     static QRect keptWithinArea(QRect rect, const QRect& area);
 
+    // A place floating panels may take: a rectangle and the corner they keep to.
+    struct PanelRegion {
+        QRect rect;
+        Qt::Alignment align;
+    };
+    // Where a group of floating panels may go and what it should not cover.
+    struct PanelRoom {
+        QRect screen;                // the available screen area
+        QList<PanelRegion> regions;  // best first
+        QPoint imageCentre;          // null: no image
+        QRect patch;                 // the patch being edited; invalid: none
+        QList<QRect> shownPanels;    // frames of panels already shown
+        int gap = 8;
+    };
+    // The top-left corners of the frames, placed together as a column (or
+    // a row) in one of the regions: on the screen, clear of the shown
+    // panels, within its region, clear of the patch and the image's centre, in
+    // that order of importance; the first region wins a tie. `faults`, when
+    // given, is 0 for a place that covers nothing it should not.
+    static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, int* faults = nullptr);
+
 protected:
     // Watches the floating patch panels' sizes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,20 +99,25 @@ private:
     // Keeps the floating panels that are shown above the window.
     void keepPanelsAbove();
     void setDefaultLayout();
+    void keepNormalLayout();
+    void restoreNormalLayout();
+    void applyNormalDockWidth();
     // The height a window frame adds (its title bar).
     int frameTitleHeight() const;
     void placePatchPanels();
     void separatePatchPanels();
     QRect panelFrame(const QWidget* panel) const;
+    PanelRoom patchPanelRoom() const;
+    void placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents, const PanelRoom& room);
 
     OvMainWindow* window_;
     int screenMode_ = ScreenNormal;
     int tabState_ = TabAllShown;
     bool savedMaximized_ = false;
     QRect savedNormalGeometry_;
-    // Where the colour workspace and Patch Properties float when the screen
-    // has no room beside the window.
-    int patchPanelsLeft_ = 0;
+    // The docked parts of the normal mode, kept while a full-screen mode is on.
+    QByteArray normalDockState_;
+    int normalDockWidth_ = -1;
     // Set while keepPanelsAbove() hides and shows the panels.
     bool remappingPanels_ = false;
 };

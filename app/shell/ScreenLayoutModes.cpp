@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -81,6 +83,7 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
     if (screenMode_ == ScreenNormal && mode != ScreenNormal && !restoring) {
         savedMaximized_ = window_->isMaximized();
         savedNormalGeometry_ = window_->normalGeometry();
+        keepNormalLayout();
     }
     const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
     arrangePanelsForScreenMode(mode != ScreenNormal, restoring);
@@ -105,6 +108,8 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
     }
     window_->setUpdatesEnabled(true);
     window_->show();
+    if (mode == ScreenNormal && screenMode_ != ScreenNormal)
+        restoreNormalLayout();
     keepPanelsAbove();
     QActionGroup* modeGroup = window_->actionTable()->screenModeGroup();
     const QList<QAction*> modes = modeGroup ? modeGroup->actions() : QList<QAction*>();
@@ -115,6 +120,39 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
     screenMode_ = mode;
     if (window_->isVisible())
         window_->activateWindow();
+}
+
+// The docked parts as the normal mode had them: the palette and the tool
+// bars, and the width of the docked column, which floating the panels and
+// the full-screen sizes would otherwise change.
+void ScreenLayout::keepNormalLayout()
+{
+    normalDockState_ = window_->saveState(UiStateVersion);
+    const FakeDock* dock = window_->fakeDock();
+    const auto* splitter = dock ? qobject_cast<const QSplitter*>(dock->parentWidget()) : nullptr;
+    normalDockWidth_ = splitter && dock->isVisible() && splitter->sizes().size() == 2 ? splitter->sizes().at(1) : -1;
+}
+
+void ScreenLayout::restoreNormalLayout()
+{
+    if (!normalDockState_.isEmpty())
+        window_->restoreState(normalDockState_, UiStateVersion);
+    applyNormalDockWidth();
+    // The window takes its normal size when the window system says so.
+    QTimer::singleShot(0, this, [this] {
+        applyNormalDockWidth();
+        normalDockWidth_ = -1;
+    });
+}
+
+void ScreenLayout::applyNormalDockWidth()
+{
+    FakeDock* dock = window_->fakeDock();
+    auto* splitter = dock ? qobject_cast<QSplitter*>(dock->parentWidget()) : nullptr;
+    if (!splitter || normalDockWidth_ < 0 || splitter->sizes().size() != 2)
+        return;
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({sizes[0] + sizes[1] - normalDockWidth_, normalDockWidth_});
 }
 
 // New window flags may give the window a new native window, and a

@@ -162,6 +162,6 @@ bool insertShortcutIntoTip(QString& text, const QKeySequence& keys)
     const int at = text.indexOf(QStringLiteral("</p>"));
     if (at < 0)
         return false;
-    text.insert(at, QStringLiteral(" (") + keys.toString(QKeySequence::PortableText) + QLatin1Char(')'));
+    text.insert(at, QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     return true;
 }

@@ -106,7 +106,7 @@ void ToolSet::addScreenModeButtons()
     const char* icons[] = {":images/scrn-mode-nrml-13x12.png", ":images/scrn-mode-full-menu-13x12.png",
                            ":images/scrn-mode-full-13x12.png"};
     const QAction* toggleMode = window_->action(OvMainWindow::ToggleScreenModeAction);
-    const QString shortcut = toggleMode ? toggleMode->shortcut().toString(QKeySequence::PortableText) : QString();
+    const QString shortcut = toggleMode ? toggleMode->shortcut().toString(QKeySequence::NativeText) : QString();
 
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("screenModeButtons"));

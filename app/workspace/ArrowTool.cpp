@@ -22,7 +22,7 @@ ArrowTool::ArrowTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionH
 {
     setHelpText(tr("<p>Use to select and activate objects such as ") + tr("<b>Patches</b> and ") +
                 tr("<b>Forced Edges</b> within an image.</p>") +
-                learnMoreParagraph(QStringLiteral("4-Orvane_Tools/About_Orvane_Tools.htm")));
+                learnMoreParagraph(QStringLiteral("4-Orvane_Tools/Select_Tool.htm")));
     ParameterStack* stack = nullptr;
     widthPage_ = ForcedEdgeTool::buildFeatherWidthPage(&stack);
     widthStack_ = stack;

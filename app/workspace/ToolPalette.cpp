@@ -188,6 +188,10 @@ void ToolPalette::slotTopLevelChanged(bool topLevel)
 {
     if (layout())
         layout()->setSizeConstraint(topLevel ? QLayout::SetFixedSize : QLayout::SetNoConstraint);
+    // The fixed size of the floating palette would otherwise stay as its
+    // maximum, and the docked palette would no longer fill its column.
+    if (!topLevel)
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (!topLevel)
         placement_.floatingPos = pos();
 }

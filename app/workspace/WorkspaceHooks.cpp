@@ -60,6 +60,6 @@ QBrush WorkspaceHooks::backgroundBrushOrWhite()
 void setShortcutWithTip(QAction* action, const QKeySequence& shortcut)
 {
     action->setShortcut(shortcut);
-    action->setToolTip(action->toolTip() + QStringLiteral(" (") + shortcut.toString(QKeySequence::PortableText) +
+    action->setToolTip(action->toolTip() + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) +
                        QStringLiteral(")"));
 }

@@ -4,6 +4,7 @@
 // warning, and the settings kept with "Restore from Last Session".
 #include "SettingsSandbox.h"
 #include "DocumentFixture.h"
+#include "Screenshots.h"
 
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"
@@ -248,6 +249,42 @@ TEST_F(BlendingPanelsTest, ComplexMethodsExcludeEachOtherAndWarnOnce)
     }
     EXPECT_EQ(warnings_.first(), QStringLiteral("Complex Hair Blending"));
     EXPECT_FALSE(QSettings().value(RegionBlendOptsWidget::speedWarningKey(), true).toBool());
+}
+
+// The warning's icon stands beside its text, and the check box sits under
+// the text, whatever the length of the check box's label.
+TEST_F(BlendingPanelsTest, SpeedWarningsIconStandsBesideItsText)
+{
+    QWidget main;
+    RegionalProperties properties(GmModel::instance(), &main, &main, QStringLiteral("F9"));
+    RegionBlendOptsWidget* methods = properties.regionBlending();
+    ASSERT_TRUE(open(twoColourImage(64, 48)));
+    addPatch(QRectF(4, 4, 40, 30));
+    bool shown = false;
+    RegionBlendOptsWidget::setWarningHook([&shown](QMessageBox& box) {
+        QCheckBox* dontTell = box.findChild<QCheckBox*>();
+        ASSERT_NE(dontTell, nullptr);
+        // As long as a translation's label may be.
+        dontTell->setText(QStringLiteral("A check box label as long as some translations make it."));
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.grab().save(screenshotPath(QStringLiteral("speed-warning.png")));
+        const QLabel* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        const QLabel* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(text, nullptr);
+        const QRect iconRect(icon->mapTo(&box, QPoint()), icon->size());
+        const QRect textRect(text->mapTo(&box, QPoint()), text->size());
+        const QRect boxRect(dontTell->mapTo(&box, QPoint()), dontTell->size());
+        EXPECT_LE(textRect.left() - iconRect.right(), 24)
+            << "icon ends at " << iconRect.right() << ", text starts at " << textRect.left();
+        EXPECT_EQ(boxRect.left(), textRect.left());
+        EXPECT_GT(boxRect.top(), textRect.bottom());
+        box.hide();
+        shown = true;
+    });
+    QTest::keyClick(methods->hairBox(), Qt::Key_Space);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(BlendingPanelsTest, MethodSlidersMapOneToHundredOntoTheRecord)

@@ -6,6 +6,7 @@
 #include "Screenshots.h"
 
 #include "shell/OvApp.h"
+#include "shell/TipWindow.h"
 #include "shell/Translations.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -83,7 +84,7 @@ TEST_F(GermanMainWindowTest, MenusToolsPanelsAndTipsAreGerman)
     // A tool's tip: its German name and the same shortcut.
     GmTool* keepLocal = window->toolOfClass("KeepLocalTool");
     ASSERT_NE(keepLocal, nullptr);
-    EXPECT_EQ(keepLocal->action()->toolTip(), QStringLiteral("Behalten-Pinsel lokal (Shift+K)"));
+    EXPECT_EQ(keepLocal->action()->toolTip(), QStringLiteral("Behalten-Pinsel lokal (Umschalt+K)"));
     EXPECT_EQ(keepLocal->action()->shortcut(), QKeySequence(Qt::SHIFT + Qt::Key_K));
     // What's-this texts that used to be hidden from lupdate.
     GmTool* rectangle = window->toolOfClass("RegionRectTool");
@@ -101,6 +102,36 @@ TEST_F(GermanMainWindowTest, MenusToolsPanelsAndTipsAreGerman)
     EXPECT_TRUE(groups.contains(QStringLiteral("Struktur herausfiltern")));
 
     window->grab().save(screenshotPath(QStringLiteral("german-main-window.png")));
+}
+
+// Tool tips and the Tip window write a shortcut in the language, as the
+// menus do.
+TEST_F(GermanMainWindowTest, ShortcutsInTipsReadAsInTheMenus)
+{
+    OvMainWindow* window = makeWindow();
+    GmTool* keepLocal = window->toolOfClass("KeepLocalTool");
+    ASSERT_NE(keepLocal, nullptr);
+    ASSERT_NE(window->tipWindow(), nullptr);
+    struct Row {
+        QAction* action;
+        const char* keys;
+    };
+    const Row rows[] = {
+        {keepLocal->action(), "(Umschalt+K)"},
+        {window->action(OvMainWindow::OpenAction), "(Strg+O)"},
+        {window->action(OvMainWindow::LoadProjectAction), "(Strg+Umschalt+O)"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(row.action, nullptr);
+        SCOPED_TRACE(row.action->toolTip().toStdString());
+        EXPECT_TRUE(row.action->toolTip().endsWith(QString::fromUtf8(row.keys)));
+        // The menu entry's own text of the shortcut.
+        EXPECT_EQ(QStringLiteral("(%1)").arg(row.action->shortcut().toString(QKeySequence::NativeText)),
+                  QString::fromUtf8(row.keys));
+    }
+    TipWindow::showActionTip(keepLocal->action());
+    EXPECT_TRUE(window->tipWindow()->browser()->toPlainText().contains(QStringLiteral("(Umschalt+K)")))
+        << window->tipWindow()->browser()->toPlainText().toStdString();
 }
 
 TEST_F(GermanMainWindowTest, AcceleratorsDoNotClashWithinAMenu)

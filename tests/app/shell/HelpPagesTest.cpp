@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         HelpPages::setOpenUrlHook({});
+        HelpPages::setOpenerProgram(QString());
         ShellFixture::TearDown();
     }
 
@@ -165,6 +167,63 @@ TEST_F(HelpPagesTest, F1OpensTheStartPageOrSaysWhyNot)
             EXPECT_EQ(messages_.front().title, QStringLiteral("Help"));
         }
     }
+}
+
+// The desktop's opener (xdg-open) only writes to its error output when no
+// browser can show the page: its exit status decides the box.
+TEST_F(HelpPagesTest, TheOpenersExitStatusDecidesTheBox)
+{
+    HelpPages::setOpenUrlHook({});
+    struct Row {
+        const char* name;
+        const char* script;  // null: the opener is not there
+        bool boxed;
+    };
+    const Row rows[] = {
+        {"shown", "printf '%s' \"$1\" > \"$0.url\"\nexit 0\n", false},
+        {"no-browser", "printf '%s' \"$1\" > \"$0.url\"\necho 'no method available' >&2\nexit 3\n", true},
+        {"killed", "printf '%s' \"$1\" > \"$0.url\"\nkill -9 $$\n", true},
+        {"missing", nullptr, true},
+    };
+    const QUrl page = QUrl::fromLocalFile(QStringLiteral(ORVANE_HELP_DIR "/en/4-Orvane_Tools/Select_Tool.htm"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString program = path(QString::fromLatin1(row.name));
+        if (row.script) {
+            QFile file(program);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\n") + row.script);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        HelpPages::setOpenerProgram(program);
+        messages_.clear();
+        EXPECT_TRUE(HelpPages::open(nullptr, page));
+        ASSERT_TRUE(QTest::qWaitFor([] { return HelpPages::openersRunning() == 0; }, 20000));
+        QCoreApplication::processEvents();
+        if (row.script) {
+            QFile url(program + QStringLiteral(".url"));
+            ASSERT_TRUE(url.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QUrl(QString::fromUtf8(url.readAll())), page);
+        }
+        ASSERT_EQ(int(messages_.size()), row.boxed ? 1 : 0);
+        if (row.boxed) {
+            EXPECT_EQ(messages_.front().icon, QMessageBox::Warning);
+            EXPECT_EQ(messages_.front().title, QStringLiteral("Help"));
+            EXPECT_TRUE(messages_.front().text.contains(QStringLiteral("Select_Tool.htm")));
+        }
+    }
+}
+
+// The Select Tool's tip leads to its own page of the manual.
+TEST_F(HelpPagesTest, TheSelectToolLearnsMoreOnItsOwnPage)
+{
+    OvApp app(StartNormal);
+    OvMainWindow* window = makeWindow();
+    GmTool* select = window->toolOfClass("ArrowTool");
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->action()->whatsThis().contains(QStringLiteral("href=\"4-Orvane_Tools/Select_Tool.htm\"")))
+        << select->action()->whatsThis().toStdString();
 }
 
 TEST_F(HelpPagesTest, ALanguageReadsItsOwnManualElseTheEnglishOne)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -84,13 +85,18 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
 
     ASSERT_TRUE(blending->isVisible());
     EXPECT_FALSE(blending->isWindow()) << "docked";
-    EXPECT_EQ(blending->parentWidget(), window->fakeDock());
+    EXPECT_TRUE(window->fakeDock()->holds(blending));
     ImageView* view = window->imageView();
     EXPECT_GE(blending->mapTo(window, QPoint(0, 0)).x(), view->mapTo(window, QPoint(view->width(), 0)).x());
     ASSERT_TRUE(patchPanel->isVisible());
     EXPECT_TRUE(patchPanel->isWindow()) << "always floats";
     EXPECT_EQ(patchPanel->pages()->currentIndex(), 1);
 
+    // A short window scrolls its docked column: room for all of it.
+    FakeDock* dock = window->fakeDock();
+    window->resize(window->width(),
+                   window->height() + dock->scrollArea()->widget()->minimumSizeHint().height() - dock->height());
+    QApplication::processEvents();
     const QImage shot = window->grab().toImage();
     EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("main-window-blending.png"))));
     // Drawn in the window: at most 1 % of its pixels differ (edges blended

@@ -28,7 +28,12 @@
 #include "workspace/ViewOptions.h"
 #include "workspace/WorkspaceHooks.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QDialog>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -41,6 +46,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -324,6 +330,171 @@ TEST_F(MainWindowLayoutTest, TabAndShiftTabHidePanels)
         EXPECT_EQ(palette->isVisibleTo(window), row.paletteShown) << "step " << step;
         EXPECT_EQ(navigator->isVisibleTo(window), row.panelsShown) << "step " << step;
         ++step;
+    }
+}
+
+// On a small screen the docked column scrolls: expanding a panel never makes
+// the window taller than the screen, and the status bar stays on it.
+TEST_F(MainWindowLayoutTest, TheWindowFitsASmallScreenAtEveryExpansion)
+{
+    const QRect screen(0, 0, 1024, 768);
+    setScreen(screen);
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(screen);
+    QApplication::processEvents();
+    auto* edges = qobject_cast<ImageEdgeFinder*>(window->subWindowNamed(QStringLiteral("Edge Finding")));
+    ASSERT_NE(edges, nullptr);
+    ASSERT_TRUE(edges->isVisible());
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        edges->panel()->advancedButton()->click();
+        QApplication::processEvents();
+        EXPECT_LE(window->minimumSizeHint().height(), screen.height());
+        EXPECT_EQ(window->size(), screen.size());
+        const QRect bar(window->statusBar()->mapTo(window, QPoint(0, 0)), window->statusBar()->size());
+        EXPECT_LE(bar.bottom(), window->height() - 1);
+        // Every docked panel is within the dock's width.
+        for (GmSubWindow* panel : columnPanels(window))
+            if (docked(window, panel) && panel->isVisible())
+                EXPECT_LE(panel->width(), window->fakeDock()->width()) << panel->objectName().toStdString();
+        window->grab().save(screenshotPath(QStringLiteral("main-window-1024x768-advanced-%1.png").arg(step)));
+    }
+}
+
+// Tab hides the panels wherever the focus is: the window, a panel's box, the
+// palette; only inside a text field being edited it moves the focus on.
+TEST_F(MainWindowLayoutTest, TabHidesThePanelsWhereverTheFocusIsButInATextField)
+{
+    OvMainWindow* window = makeWindow();
+    QApplication::setActiveWindow(window);
+    // Widgets that take the focus from the keyboard.
+    auto focusable = [](QWidget* widget) {
+        return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    };
+    // A button or slider in a docked panel.
+    QWidget* check = nullptr;
+    for (GmSubWindow* panel : columnPanels(window)) {
+        for (QWidget* widget : panel->findChildren<QWidget*>())
+            if (!check && focusable(widget) &&
+                (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget)))
+                check = widget;
+    }
+    QAbstractSpinBox* field = nullptr;
+    for (QAbstractSpinBox* box : window->findChildren<QAbstractSpinBox*>())
+        if (focusable(box))
+            field = box;
+    QWidget* paletteButton = window->toolPalette()->findChild<ToolPaletteButton*>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(paletteButton, nullptr);
+    struct Row {
+        QWidget* focus;
+        bool hides;
+    };
+    const Row rows[] = {{window, true}, {check, true}, {paletteButton, true}, {field, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.focus->metaObject()->className());
+        ASSERT_EQ(window->tabState(), OvMainWindow::TabAllShown);
+        row.focus->setFocus(Qt::OtherFocusReason);
+        QWidget* focus = window->focusWidget();
+        ASSERT_TRUE(focus == row.focus || row.focus->isAncestorOf(focus) || focus == row.focus->focusProxy());
+        QTest::keyClick(row.focus, Qt::Key_Tab);
+        EXPECT_EQ(window->tabState(), row.hides ? OvMainWindow::TabAllHidden : OvMainWindow::TabAllShown);
+        EXPECT_EQ(window->navigatorWindow()->isVisibleTo(window), !row.hides);
+        if (row.hides)
+            pressTab(window, false);
+    }
+    // A modal dialog keeps Tab for itself.
+    QDialog dialog(window);
+    auto* first = new QCheckBox(&dialog);
+    first->move(0, 0);
+    new QCheckBox(&dialog);
+    dialog.setModal(true);
+    dialog.show();
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(window->tabState(), OvMainWindow::TabAllShown);
+}
+
+// Standard, Full Screen with Menu, Full Screen and back: the window's
+// parts come back to the very pixel.
+TEST_F(MainWindowLayoutTest, CyclingTheScreenModesBringsTheLayoutBackExactly)
+{
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(QRect(0, 0, 1000, 800));
+    QApplication::processEvents();
+    auto layoutOf = [window] {
+        QList<QRect> parts;
+        for (QWidget* part : QList<QWidget*>{window->imageView(), window->fakeDock(), window->toolPalette(),
+                                             window->statusBar(), window->optionsBar()})
+            parts.append(QRect(part->mapTo(window, QPoint(0, 0)), part->size()));
+        for (GmSubWindow* panel : columnPanels(window))
+            parts.append(QRect(panel->mapTo(window, QPoint(0, 0)), panel->size()));
+        return parts;
+    };
+    const QList<QRect> before = layoutOf();
+    window->grab().save(screenshotPath(QStringLiteral("main-window-modes-before.png")));
+    for (int press = 0; press < 3; ++press) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    QApplication::processEvents();
+    const QList<QRect> after = layoutOf();
+    window->grab().save(screenshotPath(QStringLiteral("main-window-modes-after.png")));
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(str(after[i]), str(before[i])) << "part " << i;
+}
+
+// Two panels of 200 x 300 placed as a group on a 1000 x 800 screen whose
+// image view is (100, 100, 600 x 650) and whose image centre is (400, 400).
+TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
+{
+    using Layout = ScreenLayout;
+    const QRect screen(0, 0, 1000, 800);
+    const QRect view(100, 100, 600, 650);
+    const QList<QSize> frames{QSize(200, 300), QSize(200, 300)};
+    auto overView = [&view](Qt::Alignment side) {
+        QList<Layout::PanelRegion> regions;
+        for (Qt::Alignment end : {Qt::AlignTop, Qt::AlignBottom})
+            regions.append({view, side | end});
+        return regions;
+    };
+    struct Row {
+        const char* name;
+        QList<Layout::PanelRegion> regions;
+        QRect patch;
+        QList<QRect> shown;
+        QList<QPoint> expected;
+    };
+    const QList<Row> rows = {
+        // Room beside the window: a column there.
+        {"beside", QList<Layout::PanelRegion>{{QRect(750, 50, 250, 750), Qt::AlignLeft | Qt::AlignTop}} + overView(Qt::AlignRight),
+         QRect(), {}, {QPoint(750, 50), QPoint(750, 358)}},
+        // No room beside it: a column at the view's right edge, the patch at the left.
+        {"over the image", QList<Layout::PanelRegion>{{QRect(), Qt::AlignLeft}} + overView(Qt::AlignRight) + overView(Qt::AlignLeft),
+         QRect(120, 120, 100, 100), {}, {QPoint(500, 100), QPoint(500, 408)}},
+        // The patch fills the side given first: the other side keeps clear of it.
+        {"clear of the patch", overView(Qt::AlignRight) + overView(Qt::AlignLeft), QRect(450, 100, 300, 650), {},
+         {QPoint(100, 100), QPoint(100, 408)}},
+        // A shown panel at the top right: a row along the bottom, clear of
+        // the centre.
+        {"clear of a shown panel", overView(Qt::AlignRight) + overView(Qt::AlignLeft), QRect(),
+         {QRect(480, 100, 220, 200)}, {QPoint(292, 450), QPoint(500, 450)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Layout::PanelRoom room;
+        room.screen = screen;
+        room.regions = row.regions;
+        room.imageCentre = QPoint(400, 400);
+        room.patch = row.patch;
+        room.shownPanels = row.shown;
+        EXPECT_EQ(Layout::placeGroup(frames, room), row.expected);
     }
 }
 
@@ -629,10 +800,16 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
         QRect screen;
         QRect window;
         bool besideTheWindow;
+        // A view narrower than Patch Properties is wide on either side of
+        // the centre leaves it no place clear of both the centre and the
+        // docked panels.
+        bool centreClear;
     };
-    // A screen the window fills, and one with room at the window's right.
-    const Row rows[] = {{QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 800), false},
-                        {QRect(0, 0, 1700, 900), QRect(0, 0, 800, 880), true}};
+    // Screens the window fills, and one with room at the window's right.
+    const Row rows[] = {{QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 800), false, false},
+                        {QRect(0, 0, 1700, 900), QRect(0, 0, 800, 880), true, true},
+                        {QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), false, true},
+                        {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), false, false}};
     int step = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(step);
@@ -671,12 +848,26 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
             << str(colourFrame) << str(propertiesFrame) << " title " << title;
         GmZoomWidget* canvas = window->imageView()->canvas();
         const QPoint centre = canvas->mapToGlobal(canvas->imageRect().center());
-        EXPECT_FALSE(colourFrame.contains(centre)) << str(colourFrame);
-        EXPECT_FALSE(propertiesFrame.contains(centre)) << str(propertiesFrame) << " centre " << centre.x() << ","
-                                                       << centre.y() << " window " << str(window->geometry());
+        if (row.centreClear) {
+            EXPECT_FALSE(colourFrame.contains(centre)) << str(colourFrame);
+            EXPECT_FALSE(propertiesFrame.contains(centre)) << str(propertiesFrame) << " centre " << centre.x()
+                                                           << "," << centre.y() << " window " << str(window->geometry());
+        }
+        // The patch just drawn, the docked panels and the palette stay in view.
+        const double scale = canvas->imageRect().width() / 600.0;
+        const QRect patchShown(canvas->mapToGlobal(canvas->imageRect().topLeft() + QPoint(qRound(40 * scale), qRound(40 * scale))),
+                               QSize(qRound(160 * scale), qRound(120 * scale)));
+        const QList<QWidget*> docked{window->fakeDock(), window->toolPalette()};
         for (const QRect& frame : {colourFrame, propertiesFrame}) {
             EXPECT_TRUE(row.screen.contains(frame)) << str(frame);
             EXPECT_EQ(frame.left() > window->frameGeometry().right(), row.besideTheWindow) << str(frame);
+            EXPECT_FALSE(frame.intersects(patchShown)) << str(frame) << " patch " << str(patchShown);
+            for (QWidget* panel : docked) {
+                if (panel->isVisible() && !panel->isWindow()) {
+                    EXPECT_FALSE(frame.intersects(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())))
+                        << str(frame) << " " << panel->objectName().toStdString();
+                }
+            }
         }
         // The screenshot: the window with the two panels drawn where they float.
         QImage shot = window->grab().toImage();

@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -210,6 +211,60 @@ TEST_F(SaveWhileBusyTest, CtrlUThenCtrlSAtOnceSavesTheCutOutAndLaterStrokesAreNo
     questions_.clear();
     EXPECT_FALSE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
     EXPECT_EQ(questions_.size(), 1);
+}
+
+// A save of a cut-out older than the document asks the user to act: the
+// message stays until the next one replaces it, and a box shows it whole
+// when the status bar is too narrow for it.
+TEST_F(SaveWhileBusyTest, AStaleCutOutSaveIsSaidWholeAndStays)
+{
+    OvMainWindow* window = openPhoto();
+    paintBothHalves();
+    FileHandler* handler = window->fileHandler();
+    QSignalSpy finished(handler, &FileHandler::saveFinished);
+    window->action(OvMainWindow::CreateCutoutAction)->trigger();
+    waitUntilIdle();
+    window->showWorkspaceTab();
+    stroke(keep_.get(), 72);
+    waitUntilIdle();
+    const QString cut = path(QStringLiteral("cut.png"));
+    const QString text =
+        QStringLiteral("Saved cut-out cut.png does not hold your latest changes: Create Cut-out, then save again");
+    struct Row {
+        int width;
+        bool boxed;
+    };
+    window->setWindowState(Qt::WindowNoState);
+    // Wide enough for the whole text, and as narrow as the window goes.
+    const Row rows[] = {{2400, false}, {window->minimumSizeHint().width(), true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        window->resize(row.width, 700);
+        QApplication::processEvents();
+        ASSERT_EQ(window->width(), row.width);
+        fileAnswers_.push_back(cut);
+        messages_.clear();
+        finished.clear();
+        window->action(OvMainWindow::SaveAction)->trigger();
+        ASSERT_TRUE(waitForSave(finished));
+        EXPECT_TRUE(finished.last().at(0).toBool());
+        QApplication::processEvents();
+        QStatusBar* bar = window->statusBar();
+        EXPECT_EQ(bar->currentMessage(), text);
+        // No timer takes it away.
+        for (const QTimer* timer : bar->findChildren<QTimer*>())
+            EXPECT_FALSE(timer->isActive());
+        ASSERT_EQ(int(messages_.size()), row.boxed ? 1 : 0);
+        if (row.boxed) {
+            EXPECT_EQ(messages_.front().icon, QMessageBox::Warning);
+            EXPECT_EQ(messages_.front().text, text);
+        }
+        bar->grab().save(screenshotPath(QStringLiteral("stale-save-%1.png").arg(row.width)));
+    }
+    // The next command's text replaces it.
+    stroke(keep_.get(), 76);
+    waitUntilIdle();
+    EXPECT_NE(window->statusBar()->currentMessage(), text);
 }
 
 // A project saved while a document-changing command is held: nothing is

@@ -1,6 +1,7 @@
 // The tip window: what it shows for a hovered widget, tab or menu entry, how
 // it cleans up the text, where its links go, and the click filter that tells
 // single clicks from double clicks.
+#include "shell/HelpPages.h"
 #include "shell/MouseClickFilter.h"
 #include "shell/OvApp.h"
 #include "shell/OvAppStyle.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -49,14 +49,12 @@ protected:
     void SetUp() override
     {
         tip_ = std::make_unique<TipWindow>(&host_, &host_, QStringLiteral("Ctrl+T"));
-        for (const char* scheme : {"http", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher_, "open");
+        HelpPages::setOpenUrlHook([this](const QUrl& url) {
+            catcher_.open(url);
+            return true;
+        });
     }
-    void TearDown() override
-    {
-        for (const char* scheme : {"http", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    void TearDown() override { HelpPages::setOpenUrlHook({}); }
 
     QString shown() const { return tip_->browser()->toPlainText(); }
 

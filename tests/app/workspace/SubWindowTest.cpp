@@ -175,7 +175,7 @@ TEST_F(SubWindowTest, DockingShowsTheTitleAndTheDockWidensForAWidePanel)
     EXPECT_FALSE(fixed.isWindow());
     EXPECT_TRUE(dock->isHidden()) << "no docked panel is wanted yet";
 
-    auto* dockLayout = static_cast<QVBoxLayout*>(dock->layout());
+    QVBoxLayout* dockLayout = dock->columnLayout();
     EXPECT_EQ(dockLayout->stretch(dockLayout->indexOf(&fixed)), 0);
     EXPECT_EQ(dockLayout->stretch(dockLayout->indexOf(&wide)), 10000);
 

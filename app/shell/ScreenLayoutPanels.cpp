@@ -1,0 +1,276 @@
+// ScreenLayout: where the colour workspace and Patch Properties float.
+//
+// They always float. Until the user gives them a place of their own they
+// go beside the window where the screen has room, else over the image view
+// (never over the docked panels or the palette) on the side of the image
+// farthest from the patch being edited, covering neither the image's centre
+// nor that patch where the view has room for it.
+#include "shell/ScreenLayout.h"
+
+#include "model/ArrowTarget.h"
+#include "model/GmModel.h"
+#include "model/GmRegion.h"
+#include "model/Shape.h"
+#include "shell/OvMainWindow.h"
+#include "workspace/GmSubWindow.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
+#include "workspace/OvWorkspace.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QToolBar>
+
+#include <climits>
+
+namespace {
+
+// What a group's place covers, worst first: a place with a lower score
+// is better. Outside its region a group covers the docked panels, the
+// palette or the window itself.
+enum PlaceFault {
+    OffScreen = 1 << 4,
+    OverShownPanel = 1 << 3,
+    OutsideRegion = 1 << 2,
+    OverPatch = 1 << 1,
+    OverImageCentre = 1 << 0,
+};
+
+// The frames' top-left corners: a column (or a row) aligned in the region.
+QList<QPoint> arrange(const QList<QSize>& frames, const ScreenLayout::PanelRegion& region, bool column, int gap)
+{
+    int width = 0, height = 0;
+    for (const QSize& frame : frames) {
+        width = column ? qMax(width, frame.width()) : width + frame.width();
+        height = column ? height + frame.height() : qMax(height, frame.height());
+    }
+    (column ? height : width) += gap * (int(frames.size()) - 1);
+    const QRect& r = region.rect;
+    const bool right = region.align & Qt::AlignRight;
+    const bool bottom = region.align & Qt::AlignBottom;
+    const int left = right ? r.right() + 1 - width : r.left();
+    const int top = bottom ? r.bottom() + 1 - height : r.top();
+    QList<QPoint> at;
+    int x = left, y = top;
+    for (const QSize& frame : frames) {
+        if (column) {
+            at.append(QPoint(right ? left + width - frame.width() : left, y));
+            y += frame.height() + gap;
+        } else {
+            at.append(QPoint(x, bottom ? top + height - frame.height() : top));
+            x += frame.width() + gap;
+        }
+    }
+    return at;
+}
+
+int faultsOf(const QList<QSize>& frames, const QList<QPoint>& at, const ScreenLayout::PanelRoom& room,
+             const QRect& region)
+{
+    int faults = 0;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QRect frame(at[i], frames[i]);
+        if (!room.screen.contains(frame))
+            faults |= OffScreen;
+        for (const QRect& shown : room.shownPanels)
+            if (frame.intersects(shown))
+                faults |= OverShownPanel;
+        if (room.patch.isValid() && frame.intersects(room.patch))
+            faults |= OverPatch;
+        if (!room.imageCentre.isNull() && frame.contains(room.imageCentre))
+            faults |= OverImageCentre;
+        if (!region.contains(frame))
+            faults |= OutsideRegion;
+    }
+    return faults;
+}
+
+}  // namespace
+
+QList<QPoint> ScreenLayout::placeGroup(const QList<QSize>& frames, const PanelRoom& room, int* faults)
+{
+    QList<QPoint> best;
+    int bestFaults = INT_MAX;
+    for (const PanelRegion& region : room.regions) {
+        if (region.rect.isEmpty())
+            continue;
+        for (bool column : {true, false}) {
+            const QList<QPoint> at = arrange(frames, region, column, room.gap);
+            const int found = faultsOf(frames, at, room, region.rect);
+            if (found < bestFaults) {
+                best = at;
+                bestFaults = found;
+            }
+        }
+    }
+    if (faults)
+        *faults = bestFaults;
+    return best;
+}
+
+// The places the patch panels may take, best first, and what they should
+// stay clear of.
+ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
+{
+    PanelRoom room;
+    room.screen = availableScreenArea();
+    QToolBar* optionsBar = window_->optionsBar();
+    const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
+                               : room.screen.top();
+    const QRect frame = window_->frameGeometry();
+    // Beside the window, in the screen's room at its right, then its left.
+    room.regions.append({QRect(QPoint(frame.right() + 8, top), room.screen.bottomRight()),
+                         Qt::AlignLeft | Qt::AlignTop});
+    room.regions.append({QRect(QPoint(room.screen.left(), top), QPoint(frame.left() - 8, room.screen.bottom())),
+                         Qt::AlignRight | Qt::AlignTop});
+    ImageView* view = window_->imageView();
+    if (!view || !view->workspace())
+        return room;
+    QWidget* port = view->workspace()->viewport();
+    const QRect portRect(port->mapToGlobal(QPoint(0, 0)), port->size());
+    QRect image = portRect;
+    if (GmZoomWidget* canvas = view->canvas()) {
+        const QRect shown(canvas->mapToGlobal(canvas->imageRect().topLeft()), canvas->imageRect().size());
+        if (shown.intersects(portRect))
+            image = shown & portRect;
+        GmModel* model = GmModel::exists() ? GmModel::instance() : nullptr;
+        GmRegion* patch = model ? model->activeRegion() : nullptr;
+        if (patch && patch->shape()) {
+            const QRect local = canvas->dirtyWidgetRect(patch->shape()->boundingRect(), DirtyOutline);
+            room.patch = QRect(canvas->mapToGlobal(local.topLeft()), local.size());
+        }
+    }
+    room.imageCentre = image.center();
+    // Over the image view, away from the patch: its far side first.
+    const QRect inside = portRect.adjusted(8, 8, -8, -8);
+    const bool patchLeft = !room.patch.isValid() || room.patch.center().x() <= room.imageCentre.x();
+    const bool patchHigh = room.patch.isValid() && room.patch.center().y() < room.imageCentre.y();
+    const Qt::Alignment far = patchLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment near = patchLeft ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment first = patchHigh ? Qt::AlignBottom : Qt::AlignTop;
+    const Qt::Alignment second = patchHigh ? Qt::AlignTop : Qt::AlignBottom;
+    for (Qt::Alignment side : {far, near})
+        for (Qt::Alignment end : {first, second})
+            room.regions.append({inside, side | end});
+    // A view too small for them: the screen's height above and below the
+    // view as well (its menus, tool bar and status bar), still clear of the
+    // docked panels and the palette.
+    const QRect column(QPoint(inside.left(), room.screen.top() + 8), QPoint(inside.right(), room.screen.bottom() - 8));
+    for (Qt::Alignment side : {far, near})
+        for (Qt::Alignment end : {first, second})
+            room.regions.append({column, side | end});
+    return room;
+}
+
+// Places the panels together at the given contents sizes, or with the
+// resizable ones shrunk towards their minimum where that covers less.
+void ScreenLayout::placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents,
+                                 const PanelRoom& room)
+{
+    QList<QSize> decorations, frames, smaller;
+    for (int i = 0; i < panels.size(); ++i) {
+        decorations.append(panelFrame(panels[i]).size() - panels[i]->size());
+        frames.append(contents[i] + decorations[i]);
+        smaller.append(panels[i]->isResizable()
+                           ? contents[i].boundedTo(panels[i]->minimumSizeHint()) + decorations[i]
+                           : frames[i]);
+    }
+    int faults = 0;
+    QList<QPoint> at = placeGroup(frames, room, &faults);
+    if (faults && smaller != frames) {
+        int smallerFaults = 0;
+        const QList<QPoint> shrunk = placeGroup(smaller, room, &smallerFaults);
+        if (smallerFaults < faults) {
+            at = shrunk;
+            frames = smaller;
+        }
+    }
+    for (int i = 0; i < panels.size() && i < at.size(); ++i) {
+        GmSubWindow* panel = panels[i];
+        const QSize size = frames[i] - decorations[i];
+        panel->setDefaultPosition(at[i]);
+        panel->setDefaultSize(size);
+        panel->move(at[i]);
+        panel->resize(size);
+    }
+}
+
+// The colour workspace and Patch Properties, while they have no place of
+// their own. Runs again just before either is first shown, when the
+// window's frame, the patch and the panels' final contents are known.
+void ScreenLayout::placePatchPanels()
+{
+    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
+    QList<GmSubWindow*> placed;
+    QList<QSize> contents;
+    PanelRoom room = patchPanelRoom();
+    for (GmSubWindow* panel : {colour, patch}) {
+        if (!panel)
+            continue;
+        // A shown panel still where it was put for the user moves with the
+        // group; one the user moved stays, and the group keeps clear of it.
+        if (panel->isVisible() && panel->isWindow() && panel->pos() == panel->defaultPosition()) {
+            placed.append(panel);
+            contents.append(panel->size());
+        } else if (panel->isVisible()) {
+            room.shownPanels.append(panelFrame(panel));
+        } else if (panel->savedGeometry().size() <= 1) {
+            placed.append(panel);
+            contents.append(panel->sizeHint());
+        }
+    }
+    if (!placed.isEmpty())
+        placeTogether(placed, contents, room);
+}
+
+// A window's frame: its frame geometry, or its contents with a title bar
+// above them while the window manager has not framed it (yet).
+QRect ScreenLayout::panelFrame(const QWidget* panel) const
+{
+    const QRect frame = panel->frameGeometry();
+    const int title = frameTitleHeight();
+    if (frame.height() - panel->height() >= title)
+        return frame;
+    return QRect(panel->pos(), QSize(panel->width(), panel->height() + title));
+}
+
+// Once both are shown, their contents have their final sizes: when they
+// overlap and neither has been moved by the user, both are placed again
+// together at their real sizes.
+void ScreenLayout::separatePatchPanels()
+{
+    GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
+    GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
+    if (!colour || !patch || !colour->isVisible() || !patch->isVisible() || !patch->isWindow() ||
+        patch->pos() != patch->defaultPosition())
+        return;
+    const int title = frameTitleHeight();
+    if (panelFrame(colour).adjusted(0, 0, 0, title).intersects(panelFrame(patch)))
+        placePatchPanels();
+}
+
+void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
+{
+    panel->setFloating(true, true);
+    // Placed again just before it shows, when the window's frame and the
+    // panel's contents are final (a panel with a place of its own stays).
+    connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
+        if (remappingPanels_)
+            return;
+        if (!panel->isVisible() && panel->isWantedVisible())
+            placePatchPanels();
+        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
+    });
+    // Its contents settle after it shows (eventFilter).
+    panel->installEventFilter(this);
+}
+
+bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    // A floating patch panel whose contents grew after it was shown may now
+    // reach over the other one.
+    if (event->type() == QEvent::Resize && !remappingPanels_)
+        QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
+    return QObject::eventFilter(watched, event);
+}
