@@ -79,10 +79,16 @@ TEST_F(FileHandlerTest, TheNameDecidesTheFormatAndTheFilterFillsIn)
         const QString written = path(QString::fromLatin1(row.written));
         EXPECT_EQ(window->fileHandler()->cutoutFileName(), written);
         EXPECT_TRUE(readAll(written).startsWith(row.magic));
-        EXPECT_EQ(messages_.size(), row.warned ? 1u : 0u);
-        if (row.warned) {
-            EXPECT_TRUE(messages_[0].text.contains(QFileInfo(QString::fromLatin1(row.typed)).fileName()));
-            EXPECT_TRUE(messages_[0].text.contains(QFileInfo(written).fileName()));
+        // The image changed since the cut-out, so a narrow window may also
+        // show the stale-save notice as a box: only the format warning counts.
+        std::vector<ShownMessage> warnings;
+        for (const ShownMessage& m : messages_)
+            if (!m.text.contains(QStringLiteral("latest changes")))
+                warnings.push_back(m);
+        EXPECT_EQ(warnings.size(), row.warned ? 1u : 0u);
+        if (row.warned && !warnings.empty()) {
+            EXPECT_TRUE(warnings[0].text.contains(QFileInfo(QString::fromLatin1(row.typed)).fileName()));
+            EXPECT_TRUE(warnings[0].text.contains(QFileInfo(written).fileName()));
         }
     }
     // The proposal names the source image's folder and base name.
