@@ -22,6 +22,7 @@
 #include "shell/OvDialogs.h"
 
 #include "BenchSupport.h"
+#include "DocumentBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -34,11 +35,6 @@
 #include <vector>
 
 namespace {
-
-bool idle(ZembraThread& thread)
-{
-    return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 3600 * 1000);
-}
 
 // Per working pixel: 1 where the block holds any edge pixel (alpha between
 // 0 and 255, or both 0 and 255), 2 all opaque, 0 all transparent.
@@ -97,13 +93,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int factor = std::atoi(argv[4]), band = std::atoi(argv[5]);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::chooseOffscreenPlatform();
     QApplication app(argc, argv);
-    registerStreamTypes();
-    OvDialogs::setWarningHook(
-        [](const QString&, const QString& text) { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); });
-    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    bench::answerDocumentQuestions();
 
     ZembraThread thread;
     GmModel* model = GmModel::instance();
@@ -111,7 +103,7 @@ int main(int argc, char** argv)
         QSignalSpy begun(model, &GmModel::sessionHasBegun);
         if (!model->setImages(GmSession::ResetSettings, GmModel::OpenedImage,
                               new OvSourceImage(QString::fromLocal8Bit(argv[1])), nullptr) ||
-            !begun.wait(600000) || !idle(thread)) {
+            !begun.wait(600000) || !bench::idle(thread)) {
             std::fprintf(stderr, "the image did not open\n");
             return 1;
         }
@@ -119,13 +111,13 @@ int main(int argc, char** argv)
     if (model->resolution() != factor) {
         QSignalSpy begun(model, &GmModel::sessionHasBegun);
         model->setResolution(factor);
-        if (!begun.wait(600000) || !idle(thread) || model->resolution() != factor) {
+        if (!begun.wait(600000) || !bench::idle(thread) || model->resolution() != factor) {
             std::fprintf(stderr, "the workspace resolution was not set\n");
             return 1;
         }
     }
     model->imageSmeg()->analyse();
-    if (!idle(thread)) {
+    if (!bench::idle(thread)) {
         std::fprintf(stderr, "the image was not analysed\n");
         return 1;
     }
@@ -146,7 +138,7 @@ int main(int argc, char** argv)
             statuses.scanLine(y)[x] = (unsigned char)(s == 0 ? ZE_KEEP : s == 1 ? ZE_DROP : ZE_BLEND);
         }
     model->statusArray()->setPendingStatusImage(statuses);
-    if (!idle(thread)) {
+    if (!bench::idle(thread)) {
         std::fprintf(stderr, "the statuses were not set\n");
         return 1;
     }
@@ -161,7 +153,7 @@ int main(int argc, char** argv)
     }
     patch->blending().options.isChoices = true;
     patch->startSubSession(nullptr);
-    if (!idle(thread)) {
+    if (!bench::idle(thread)) {
         std::fprintf(stderr, "the patch did not settle\n");
         return 1;
     }
@@ -172,6 +164,6 @@ int main(int argc, char** argv)
     std::printf("workspace 1:%d, %d x %d working pixels: keep %ld, drop %ld, blend %ld\n", factor, w, h, counts[0],
                 counts[1], counts[2]);
     model->closeImage();
-    idle(thread);
+    bench::idle(thread);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "shell/OvDialogs.h"
 
 #include "BenchSupport.h"
+#include "DocumentBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,11 +37,6 @@
 #include <cstring>
 
 namespace {
-
-bool idle(ZembraThread& thread)
-{
-    return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 3600 * 1000);
-}
 
 bool analysed(GmModel* model)
 {
@@ -89,25 +85,21 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* hair = argc > 4 ? argv[4] : "saved";
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::chooseOffscreenPlatform();
     QApplication app(argc, argv);
-    registerStreamTypes();
-    OvDialogs::setWarningHook(
-        [](const QString&, const QString& text) { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); });
-    DocumentHooks::setResolutionQuestionHook([] { return true; });
+    bench::answerDocumentQuestions();
 
     ZembraThread thread;
     GmModel* model = GmModel::instance();
     {
         bench::Timer t;
-        if (!ProjectDocument::load(GmModel::instance(), QString::fromLocal8Bit(argv[1])) || !idle(thread)) {
+        if (!ProjectDocument::load(GmModel::instance(), QString::fromLocal8Bit(argv[1])) || !bench::idle(thread)) {
             std::fprintf(stderr, "the project did not open\n");
             return 1;
         }
         // What the edge-finding panel does when the session has begun.
         model->imageSmeg()->analyse();
-        if (!idle(thread) || !analysed(model)) {
+        if (!bench::idle(thread) || !analysed(model)) {
             std::fprintf(stderr, "the image was not analysed\n");
             return 1;
         }
@@ -123,7 +115,7 @@ int main(int argc, char** argv)
         bench::Timer t;
         model->submit(ZeCmdGenerateMask::wholeImage(model));
         // A whole-image cut-out that succeeded marks the document state it was made from.
-        if (!idle(thread) || ZeCmdGenerateMask::cutoutGeneration() != thread.changeCounter()) {
+        if (!bench::idle(thread) || ZeCmdGenerateMask::cutoutGeneration() != thread.changeCounter()) {
             std::fprintf(stderr, "the cut-out failed\n");
             return 1;
         }
@@ -180,6 +172,6 @@ int main(int argc, char** argv)
     }
     std::printf("hair %s: SAD %.1f\n", hair, sad / 1000.0);
     model->closeImage();
-    idle(thread);
+    bench::idle(thread);
     return 0;
 }

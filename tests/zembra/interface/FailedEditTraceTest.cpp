@@ -3,6 +3,7 @@
 // published changed region are as they were before ZeBeginUndoStep, and the
 // edits before it can still be undone and redone.
 #include "AllocationLimit.h"
+#include "CancelTestSupport.h"
 #include "EngineTestSupport.h"
 #include "ZeInProgress.h"
 
@@ -10,20 +11,11 @@
 #include <vector>
 
 using namespace enginetest;
+using namespace canceltest;
 
 namespace {
 
 const int W = 8, H = 4;
-
-// Every report reaches the callback, which answers 2 on its n-th call.
-int g_calls = 0;
-int g_cancelAt = 0;
-int cancelOnCall(int, void*) { return ++g_calls == g_cancelAt ? 2 : 0; }
-
-struct EveryReport {
-    EveryReport() { zembra::ZeInProgress::setThrottleInterval(0.0); }
-    ~EveryReport() { zembra::ZeInProgress::setThrottleInterval(double(0.1f)); }
-};
 
 // A session with a Keep stroke that can be undone and a Drop stroke that
 // was undone and can be redone; the last published change is the Drop's.

@@ -1,4 +1,5 @@
 // Status selection in its painting mode, through the flat interface.
+#include "CancelTestSupport.h"
 #include "EngineTestSupport.h"
 #include "classification/Segmentation.h"
 #include "ZeInProgress.h"
@@ -6,6 +7,7 @@
 #include <vector>
 
 using namespace enginetest;
+using namespace canceltest;
 
 namespace {
 
@@ -108,16 +110,6 @@ TEST(Select, StatusImageSmallerThanTheSession) {
     expectChanged(s, 0, 0, 3, 2);
     EXPECT_EQ(snapshot(img), std::vector<uint8_t>(6, ZE_KEEP));
 }
-
-// Cancel: every report reaches the callback, which answers 2 on its n-th call.
-int g_calls = 0;
-int g_cancelAt = 0;
-int cancelOnCall(int, void*) { return ++g_calls == g_cancelAt ? 2 : 0; }
-
-struct EveryReport {
-    EveryReport() { zembra::ZeInProgress::setThrottleInterval(0.0); }
-    ~EveryReport() { zembra::ZeInProgress::setThrottleInterval(double(0.1f)); }
-};
 
 // A cancel takes back the cancelled call's own change and nothing else: an
 // earlier edit in the same undo group stays, and so does the group.

@@ -1,0 +1,42 @@
+// What the benches that drive the document code without a window share:
+// the offscreen platform unless one is chosen, boxes answered on stderr,
+// and a wait for the engine thread to drain.
+#ifndef DOCUMENT_BENCH_H
+#define DOCUMENT_BENCH_H
+
+#include "model/DocumentHooks.h"
+#include "model/StreamTypes.h"
+#include "model/ZembraThread.h"
+#include "shell/OvDialogs.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+namespace bench {
+
+// Before the QApplication is made.
+inline void chooseOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// After it: warnings go to stderr and a large image opens at the resolution
+// the program proposes.
+inline void answerDocumentQuestions()
+{
+    registerStreamTypes();
+    OvDialogs::setWarningHook(
+        [](const QString&, const QString& text) { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); });
+    DocumentHooks::setResolutionQuestionHook([] { return true; });
+}
+
+inline bool idle(ZembraThread& thread)
+{
+    return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 3600 * 1000);
+}
+
+}  // namespace bench
+
+#endif
