@@ -1,7 +1,7 @@
 // The fast best-pair scan of the per-pixel estimate against the plain scan
 // of every pair: the same pair and the same score, bit for bit, on random
 // palettes full of ties, repeated colours and F = B pairs.
-#include "cutout/ForegroundEstimate.h"
+#include "cutout/MattingTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,6 @@ TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
 
 }  // namespace
 
-#include "cutout/PairScan.h"
 
 #include <algorithm>
 #include <limits>
@@ -152,7 +151,9 @@ RealColour randomColour(Lcg& g, unsigned range) {
 
 // Pair for pair and in order.
 TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
-    if (!avx512Scan()) GTEST_SKIP() << "no AVX-512 on this machine";
+    const PairScanKernels* const wide = avx512PairScan();
+    if (!wide) GTEST_SKIP() << "no AVX-512 on this machine";
+    const PairScanKernels& plain = plainPairScan();
     Lcg g{17};
     int nonEmpty = 0;
     for (const SideRow& r : kSideRows)
@@ -160,20 +161,21 @@ TEST(MattingPairScan, Avx512CandidatesAreThoseOfThePlainVectors) {
             ScanSide<float> f, b;
             randomSide(g, r.nf, r.range, f);
             randomSide(g, r.nb, r.range, b);
-            // Each build with the table it is given.
-            PairTable<float> t, rows;
-            fillPairTable(f, b, t);
-            fillPairRows(f, b, rows);
+            // Each path with the table its own fill makes.
+            PairTable<float> wideTable, plainTable, chosenTable;
+            wide->fillTable(f, b, wideTable);
+            plain.fillTable(f, b, plainTable);
+            fillPairTable(f, b, chosenTable);
             const RealColour X = randomColour(g, r.range);
             setPixel(f, X);
             setPixel(b, X);
-            std::uint16_t plain[kPairRoom], wide[kPairRoom], chosen[kPairRoom];
-            const int n = closestPairCandidatesVectors(f, b, rows, plain);
-            ASSERT_EQ(closestPairCandidatesAvx512(f, b, t, wide), n) << r.nf << "x" << r.nb << " round " << round;
-            ASSERT_EQ(closestPairCandidates(f, b, t, chosen), n);
+            std::uint16_t plainPairs[kPairRoom], widePairs[kPairRoom], chosenPairs[kPairRoom];
+            const int n = plain.candidates(f, b, plainTable, plainPairs);
+            ASSERT_EQ(wide->candidates(f, b, wideTable, widePairs), n) << r.nf << "x" << r.nb << " round " << round;
+            ASSERT_EQ(closestPairCandidates(f, b, chosenTable, chosenPairs), n);
             for (int k = 0; k < n; ++k) {
-                ASSERT_EQ(wide[k], plain[k]) << r.nf << "x" << r.nb << " round " << round;
-                ASSERT_EQ(chosen[k], plain[k]);
+                ASSERT_EQ(widePairs[k], plainPairs[k]) << r.nf << "x" << r.nb << " round " << round;
+                ASSERT_EQ(chosenPairs[k], plainPairs[k]);
             }
             nonEmpty += n > 0;
         }
@@ -193,9 +195,12 @@ void rawSide(const ScanSide<float>& s, ScanSide<float>& raw) {
 }
 
 // The same pair and total from any starting total, with affinities of
-// either sign.
+// either sign. Each path is given the sides as the estimate gives them:
+// their colours alone.
 TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
-    if (!avx512Scan()) GTEST_SKIP() << "no AVX-512 on this machine";
+    const PairScanKernels* const wide = avx512PairScan();
+    if (!wide) GTEST_SKIP() << "no AVX-512 on this machine";
+    const PairScanKernels& plain = plainPairScan();
     Lcg g{23};
     int found = 0;
     for (const SideRow& r : kSideRows)
@@ -214,19 +219,18 @@ TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
             ScanSide<float> rawX, rawY;
             rawSide(x, rawX);
             rawSide(y, rawY);
-            setPixel(x, X);
-            setPixel(y, X);
             // From nothing, and from a floor near the totals.
             const float starts[] = {-3.4028235e38f, -float(g.next(r.range)), -float(g.next(8)) / 4.0f};
             for (float start : starts) {
-                float plain = start, wide = start, chosen = start;
+                float plainTotal = start, wideTotal = start, chosenTotal = start;
                 int pa = -1, pb = -1, wa = -1, wb = -1, ca = -1, cb = -1;
-                const bool p = bestMemberPairVectors(x, ax, y, ay, topY, X, plain, pa, pb);
-                ASSERT_EQ(bestMemberPairAvx512(rawX, ax, rawY, ay, topY, X, wide, wa, wb), p)
+                ScanSide<float> px = rawX, py = rawY, wx = rawX, wy = rawY, cx = rawX, cy = rawY;
+                const bool p = plain.memberPair(px, ax, py, ay, topY, X, plainTotal, pa, pb);
+                ASSERT_EQ(wide->memberPair(wx, ax, wy, ay, topY, X, wideTotal, wa, wb), p)
                     << r.nf << "x" << r.nb << " round " << round;
-                ScanSide<float> xs = rawX, ys = rawY;
-                ASSERT_EQ(bestMemberPair(xs, ax, ys, ay, topY, X, chosen, ca, cb), p);
-                ASSERT_TRUE(sameBits(wide, plain) && sameBits(chosen, plain)) << wide << " vs " << plain;
+                ASSERT_EQ(bestMemberPair(cx, ax, cy, ay, topY, X, chosenTotal, ca, cb), p);
+                ASSERT_TRUE(sameBits(wideTotal, plainTotal) && sameBits(chosenTotal, plainTotal))
+                    << wideTotal << " vs " << plainTotal;
                 ASSERT_TRUE(wa == pa && wb == pb && ca == pa && cb == pb) << r.nf << "x" << r.nb << " round " << round;
                 found += p;
             }

@@ -1,6 +1,6 @@
 // Palette pyramids of keep and drop samples, and the per-pixel estimate
 // that walks them.
-#include "cutout/ForegroundEstimate.h"
+#include "cutout/MattingTesting.h"
 #include "cutout/PalettePyramid.h"
 #include "utility/RankFilter.h"
 

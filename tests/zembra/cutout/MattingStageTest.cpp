@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cutout/Matte.h"
+#include "cutout/MattingTesting.h"
 
 #include <algorithm>
 #include <cmath>

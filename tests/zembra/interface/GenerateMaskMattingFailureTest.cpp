@@ -3,7 +3,7 @@
 // so the caller keeps its previous cut-out.
 #include "GenerateMaskSupport.h"
 
-#include "cutout/Matte.h"
+#include "cutout/MattingTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // Pins the exact bytes of complex-hair cut-outs of a synthetic hairy
-// picture after a real analysis, at 1 and 8 threads, so speed work on the
+// picture after a real analysis, at 1 and 8 threads and on the pair scan's
+// plain path as well as the one the machine picks, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
 // with a deliberate change of the cut-out (last: the estimate stops
 // widening once nearer cells explain the pixel).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
+#include "cutout/MattingTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +80,22 @@ struct HairyPicture {
     }
 };
 
+// The pair scan's path for one scope; then the one picked at the first use.
+struct PairScanPath {
+    explicit PairScanPath(const ostrel::matting::PairScanKernels* path) {
+        ostrel::matting::usePairScanForTesting(path);
+    }
+    ~PairScanPath() { ostrel::matting::usePairScanForTesting(nullptr); }
+};
+
 TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
-    for (int threads : {1, 8}) {
+    // The machine's own path, then the plain one (the same where the
+    // machine has no other).
+    const ostrel::matting::PairScanKernels* const paths[] = {nullptr, &ostrel::matting::plainPairScan()};
+    for (int run = 0; run < 4; ++run) {
+        const ostrel::matting::PairScanKernels* const path = paths[run / 2];
+        const int threads = run % 2 ? 8 : 1;
+        const PairScanPath chosen(path);
         HairyPicture f(threads);
         ASSERT_EQ(ZeAnalyseImage(f.session, nullptr), ZE_OK);
         const ZeMaskRegion hair = f.hair();
@@ -104,9 +120,11 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         int partial = 0;
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
-        EXPECT_EQ(fnv1a(out8.pixels), 0x5e855b38a9ea999cull) << "8-bit, threads " << threads << std::hex << " 0x" << fnv1a(out8.pixels);
+        const char* const pathName = path ? "plain" : "chosen";
+        EXPECT_EQ(fnv1a(out8.pixels), 0x5e855b38a9ea999cull)
+            << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
         EXPECT_EQ(fnv1a(out16.pixels), 0x29a51a92f1b38601ull)
-            << "16-bit, threads " << threads << std::hex << " 0x" << fnv1a(out16.pixels);
+            << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }
 

@@ -36,35 +36,6 @@ struct ForegroundBackground {
     bool recorded;
 };
 
-// The palette of the first non-empty cell on the chain of (row, column)
-// from level `start` up (start below the level count).
-template <class Types>
-FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
-
-// The best foreground/background pair: clusters by their representative
-// colours first, then the members of the winning two clusters, scored with
-// the members' affinities. The first pair wins ties.
-template <class Types>
-ColourPair bestColourPair(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
-template <class Types>
-ColourPair bestColourPair(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X);
-
-// bestColourPair's pair when its total is above `floor`; otherwise nothing
-// recorded (score -3.4028235e38). Stage 1 is the same; stage 2 skips what
-// cannot rise above the floor.
-template <class Types>
-ColourPair bestColourPairAbove(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X,
-                               float floor);
-template <class Types>
-ColourPair bestColourPairAbove(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X, float floor);
-
-// The same by a plain scan of every pair; bestColourPair must give exactly
-// its result, which the tests check.
-template <class Types>
-ColourPair bestColourPairPlain(const ColourPalette<Types>& fg, const ColourPalette<Types>& bg, const RealColour& X);
-template <class Types>
-ColourPair bestColourPairPlain(const Quadrant<Types>& fg, const Quadrant<Types>& bg, const RealColour& X);
-
 // Foreground share of X on B..F, clamped to 0..1; 1 when F equals B.
 float alphaFromPair(const float F[3], const float B[3], const float X[3]);
 

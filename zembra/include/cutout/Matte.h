@@ -30,16 +30,6 @@ int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<u
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
                  const MaskRegion& patch, int threads, utility::ProgressRange range);
 
-// Fault injection for the engine's own tests: while set, every per-pixel
-// estimate fails as a broken one would, so computeMatte returns 1. The
-// estimate cannot fail otherwise short of a fault. Process-wide.
-void failEstimatesForTesting(bool fail);
-
-// For the engine's own tests: 1 mattes every region as a large one (the
-// pyramids one after the other, freed pages returned), -1 none, 0 by size
-// as the program does. Process-wide.
-void frugalMattingForTesting(int mode);
-
 }  // namespace matting
 }  // namespace ostrel
 

@@ -1,7 +1,9 @@
 // The vector passes of the best-pair scan, without branches: the pairs of
 // representatives that may have the best score, and rows of member pairs
 // with what each needs (a clamped end, the division, or nothing: it cannot
-// win).
+// win). The float forms run on the CPU path PairScanDispatch.cpp picks
+// (PairScanKernels.h); the double forms and setPixel are the plain path's
+// own (PairScanPlain.cpp).
 #ifndef ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
 #define ZEMBRA_SRC_CUTOUT_PAIRSCAN_H
 
@@ -85,7 +87,7 @@ struct PairTable {
 // before it, with score the float of -sqrt(pairDistance2); s2 becomes its
 // total. topY is the largest of ay. False, leaving s2, a and b, when no
 // total is above s2. x and y hold their colours; the call finishes them
-// and sets X's columns where its build reads them.
+// and sets X's columns where its path reads them.
 bool bestMemberPair(ScanSide<double>& x, const double* ax, ScanSide<double>& y, const double* ay, double topY,
                     const RealColour& X, float& s2, int& a, int& b);
 bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, const double* ay, double topY,
@@ -96,8 +98,6 @@ bool bestMemberPair(ScanSide<float>& x, const double* ax, ScanSide<float>& y, co
 // rows are left out (a stride of 0).
 void fillPairTable(const ScanSide<double>& f, const ScanSide<double>& b, PairTable<double>& t);
 void fillPairTable(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
-// The rows alone, which the plain vectors read.
-void fillPairRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<float>& t);
 
 // Every pair (i, j) of f's and b's colours whose squared distance may be
 // the smallest, as i * kMaxScan + j in scan order; returns their count. An
@@ -105,28 +105,13 @@ void fillPairRows(const ScanSide<float>& f, const ScanSide<float>& b, PairTable<
 // rounding) gives an upper bound of the smallest; a pair left out lies so
 // far beyond it that its score is a smaller float than the best one, so
 // it neither wins nor ties. Pairs with F = B are left out.
-// t is the sides' table; pairs has room for kPairRoom entries (a build may
+// t is the sides' table; pairs has room for kPairRoom entries (a path may
 // store whole vectors past the last pair).
 const int kPairRoom = kMaxScan * kMaxScan + 16;
 int closestPairCandidates(const ScanSide<double>& f, const ScanSide<double>& b, const PairTable<double>& t,
                           std::uint16_t* pairs);
 int closestPairCandidates(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
                           std::uint16_t* pairs);
-
-// The float forms' two builds, for the tests: in plain vectors (what a
-// machine without AVX-512 runs), and with AVX-512, which only a machine
-// where avx512Scan() holds may call. The calls above choose once. The
-// vectors' member scan needs finished sides with X's columns, the AVX-512
-// one the colours alone.
-int closestPairCandidatesVectors(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
-                                 std::uint16_t* pairs);
-int closestPairCandidatesAvx512(const ScanSide<float>& f, const ScanSide<float>& b, const PairTable<float>& t,
-                                std::uint16_t* pairs);
-bool bestMemberPairVectors(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
-                           double topY, const RealColour& X, float& s2, int& a, int& b);
-bool bestMemberPairAvx512(const ScanSide<float>& x, const double* ax, const ScanSide<float>& y, const double* ay,
-                          double topY, const RealColour& X, float& s2, int& a, int& b);
-bool avx512Scan();
 
 // The squared distance pairFitScoreOnly takes the root of; infinity when F
 // equals B.
