@@ -22,8 +22,8 @@
 namespace ostrel {
 namespace matting {
 
-// Which image pixels are sampled: those whose status pixel carries bit 128
-// and `statusBit`.
+// Which image pixels are sampled: those whose status pixel carries
+// ZE_MASK_PENDING and `statusBit`.
 struct SampleSelector {
     const blitz::Array<unsigned char, 2>* status;
     float rowFactor;     // 1 / row scale from status to image coordinates

@@ -52,6 +52,18 @@ Lane foldBytes(Byte* p, std::ptrdiff_t step, int n, const F& f, const Op& op) {
     return all;
 }
 
+// f(byte) for the n bytes from p, `step` apart, which f may change.
+// Contiguous bytes in a loop of their own, which the compiler turns into
+// vector operations.
+template <class F>
+void forEachByte(unsigned char* p, std::ptrdiff_t step, int n, const F& f) {
+    if (step == 1) {
+        for (int i = 0; i < n; ++i) f(p[i]);
+        return;
+    }
+    for (int i = 0; i < n; ++i) f(p[std::ptrdiff_t(i) * step]);
+}
+
 // The sum of f(byte) over the n bytes from p, `step` apart; it must fit an
 // int.
 template <class F>

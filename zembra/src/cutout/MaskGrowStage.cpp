@@ -24,12 +24,13 @@ inline float ratioOf(float keep, float drop) {
     return sum > 0.0f ? keep / sum : 0.5f;
 }
 
-// One channel of the distances over rows x cols pixels into `d`, a float
-// plane that may be one component of the pairs (column stride 2), so the
-// two channels may run at once. A dividing walk (the drop channel) finds
-// the keep distances in `d` and leaves the ratios there instead. The walk tests a byte plane with a border of one pixel
-// (0 unreached, 1 reached or blocked, 2 the channel's own status) rather
-// than the distances, and lists pixels by their index in that plane.
+// One channel of the distances over rows x cols pixels into `distances`,
+// a float plane that may be one component of the pairs (column stride 2),
+// so the two channels may run at once. A dividing walk (the drop channel)
+// finds the keep distances in that plane and leaves the ratios in their
+// place. The walk tests a byte plane with a border of one pixel (0
+// unreached, 1 reached or blocked, 2 the channel's own status) rather than
+// the distances, and lists pixels by their index in that plane.
 template <class Index>
 class ChannelWalk {
 public:
@@ -40,10 +41,12 @@ public:
         size_t list;
     };
 
-    ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols, float* d,
-                ptrdiff_t dRowStride, ptrdiff_t dColStride, unsigned char bit, bool dividing = false)
+    ChannelWalk(const unsigned char* status, ptrdiff_t rowStride, ptrdiff_t colStride, int rows, int cols,
+                float* distances, ptrdiff_t distanceRowStride, ptrdiff_t distanceColStride, unsigned char bit,
+                bool dividing = false)
         : status_(status), rowStride_(rowStride), colStride_(colStride), rows_(rows), cols_(cols),
-          width_(Index(cols) + 2), d_(d), dRowStride_(dRowStride), dColStride_(dColStride), bit_(bit), dividing_(dividing),
+          width_(Index(cols) + 2), distances_(distances), distanceRowStride_(distanceRowStride),
+          distanceColStride_(distanceColStride), bit_(bit), dividing_(dividing),
           plane_(size_t(rows + 2) * size_t(cols + 2), 1) {}
 
     void run() {
@@ -55,7 +58,7 @@ public:
 private:
     void set(Index q, float value) {
         const Index r = q / width_ - 1, c = q % width_ - 1;
-        float& d = d_[ptrdiff_t(r) * dRowStride_ + ptrdiff_t(c) * dColStride_];
+        float& d = distances_[ptrdiff_t(r) * distanceRowStride_ + ptrdiff_t(c) * distanceColStride_];
         d = dividing_ ? ratioOf(d, value) : value;
     }
 
@@ -65,11 +68,11 @@ private:
     void seed() {
         for (int r = 0; r < rows_; ++r) {
             const unsigned char* s = status_ + r * rowStride_;
-            float* d = d_ + ptrdiff_t(r) * dRowStride_;
+            float* d = distances_ + ptrdiff_t(r) * distanceRowStride_;
             unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
             for (int c = 0; c < cols_; ++c) {
                 const unsigned char v = s[c * colStride_];
-                if (!dividing_) d[c * dColStride_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
+                if (!dividing_) d[c * distanceColStride_] = (v & utility::kKeepOrDrop) ? 0.0f : Unreached;
                 p[c] = (v & bit_ & utility::kBaseStatusBits) ? 2 : ((v & utility::kKeepOrDrop) ? 1 : 0);
             }
         }
@@ -103,13 +106,13 @@ private:
     void divideTheRest() {
         for (int r = 0; r < rows_; ++r) {
             const unsigned char* s = status_ + r * rowStride_;
-            float* d = d_ + ptrdiff_t(r) * dRowStride_;
+            float* d = distances_ + ptrdiff_t(r) * distanceRowStride_;
             const unsigned char* p = &plane_[size_t(r + 1) * size_t(width_) + 1];
             for (int c = 0; c < cols_; ++c) {
                 if (s[c * colStride_] & utility::kKeepOrDrop)
-                    d[c * dColStride_] = ratioOf(d[c * dColStride_], 0.0f);
+                    d[c * distanceColStride_] = ratioOf(d[c * distanceColStride_], 0.0f);
                 else if (p[c] == 0)
-                    d[c * dColStride_] = ratioOf(d[c * dColStride_], Unreached);
+                    d[c * distanceColStride_] = ratioOf(d[c * distanceColStride_], Unreached);
             }
         }
     }
@@ -179,8 +182,9 @@ private:
     ptrdiff_t rowStride_, colStride_;
     int rows_, cols_;
     Index width_;
-    float* d_;
-    ptrdiff_t dRowStride_, dColStride_;
+    // The channel's distances, or the ratios of a dividing walk.
+    float* distances_;
+    ptrdiff_t distanceRowStride_, distanceColStride_;
     unsigned char bit_;
     bool dividing_;
     std::vector<unsigned char> plane_;

@@ -56,6 +56,7 @@ unsigned char ratioByte(float ratio) {
 
 using ostrel::utility::kBytesPerThread;
 using ostrel::utility::kPixelsPerThread;
+using ostrel::utility::forEachByte;
 using ostrel::utility::orOverBytes;
 
 // row(first pixel, step, row) for every row of `box`, as overThreadBands
@@ -81,7 +82,7 @@ void forEachPixel(StatusArray& a, const PixelBox& box, int threads, const F& f) 
 void markPending(StatusArray& status, const PixelBox& box, int threads, const MaskRegion& patch) {
     if (!patch.hasMask()) {
         forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
-            orOverBytes(p, step, box.cols(), [](unsigned char& s) { return s = (unsigned char)(s | ZE_MASK_PENDING); });
+            forEachByte(p, step, box.cols(), [](unsigned char& s) { s = (unsigned char)(s | ZE_MASK_PENDING); });
         });
         return;
     }
@@ -107,7 +108,7 @@ bool settle(StatusArray& status, const PixelBox& box, int threads) {
     return !left.load();
 }
 
-// Whether any pixel of `box` is not yet produced (has no bit 64).
+// Whether any pixel of `box` is not yet produced (has no ZE_MASK_DONE).
 bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
     std::atomic<bool> found(false);
     forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
@@ -118,10 +119,10 @@ bool anyUnsettled(StatusArray& status, const PixelBox& box, int threads) {
     return found.load();
 }
 
-// Serial (one thread) on the failure path, where no thread may be started.
+// Clears the working marks of `box`: every bit but the caller's.
 void clearMarks(StatusArray& status, const PixelBox& box, int threads) {
     forEachRow(status, box, threads, kBytesPerThread, [&](unsigned char* p, ptrdiff_t step, int) {
-        orOverBytes(p, step, box.cols(), [](unsigned char& s) { return s &= ostrel::utility::kCallerBits; });
+        forEachByte(p, step, box.cols(), [](unsigned char& s) { s &= ostrel::utility::kCallerBits; });
     });
 }
 
@@ -154,9 +155,9 @@ class MaskBody {
 public:
     typedef typename D::Pixel Pixel;
 
-    MaskBody(CutoutGenerator& generator, Segmentation& seg, blitz::Array<Pixel, 2>& w,
-             const blitz::Array<Pixel, 2>& input, const Factor& k)
-        : generator_(generator), seg_(seg), w_(w), input_(input), k_(k) {}
+    MaskBody(CutoutGenerator& generator, Segmentation& seg, blitz::Array<Pixel, 2>& output,
+             const blitz::Array<Pixel, 2>& input, const Factor& scale)
+        : generator_(generator), seg_(seg), output_(output), input_(input), scale_(scale) {}
 
     int run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGenerator::EdgeLines& edges, float fillWidth,
             float blendRatio, const CutoutGenerator::MaskRegions& patches, ProgressRange range);
@@ -169,12 +170,14 @@ private:
 
     CutoutGenerator& generator_;
     Segmentation& seg_;
-    blitz::Array<Pixel, 2>& w_;
+    blitz::Array<Pixel, 2>& output_;
     const blitz::Array<Pixel, 2>& input_;
-    Factor k_;
+    // From status to output coordinates.
+    Factor scale_;
     StatusArray status_;
     PixelBox work_, grown_;
-    blitz::Array<Pixel, 2> wo_, io_;
+    // The output and the input over the output pixels of the work box.
+    blitz::Array<Pixel, 2> outputPart_, inputPart_;
     std::unique_ptr<UndoStack> privateStack_;
     UndoStack* stack_ = nullptr;
     int groups_ = 0;
@@ -193,11 +196,12 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
     work_ = statusBox;
     if (patchBox && !work_.intersect(*patchBox)) return 1;
 
-    const Point lower(truncateTo<int>(float(work_.lower[0]) * k_[0]), truncateTo<int>(float(work_.lower[1]) * k_[1]));
-    const Point upper(truncateTo<int>(float(work_.upper[0] + 1) * k_[0] - 1.0f),
-                      truncateTo<int>(float(work_.upper[1] + 1) * k_[1] - 1.0f));
+    const Point lower(truncateTo<int>(float(work_.lower[0]) * scale_[0]),
+                      truncateTo<int>(float(work_.lower[1]) * scale_[1]));
+    const Point upper(truncateTo<int>(float(work_.upper[0] + 1) * scale_[0] - 1.0f),
+                      truncateTo<int>(float(work_.upper[1] + 1) * scale_[1] - 1.0f));
     PixelBox outBox = PixelBox::fromCorners(lower, upper);
-    if (w_.size() == 0 || !outBox.intersect(PixelBox::domainOf(w_))) return 1;
+    if (output_.size() == 0 || !outBox.intersect(PixelBox::domainOf(output_))) return 1;
     if (!PixelBox::equals(intersectBoxes(outBox, PixelBox::domainOf(input_)), outBox)) return 1;
 
     if (PixelBox::equals(work_, image)) {
@@ -211,8 +215,8 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
     grown_ = intersectBoxes(PixelBox(work_.lower[0] - margin[0], work_.lower[1] - margin[1], work_.upper[0] + margin[0],
                                      work_.upper[1] + margin[1]),
                             statusBox);
-    wo_.reference(viewOf(w_, outBox));
-    io_.reference(viewOf(input_, outBox));
+    outputPart_.reference(viewOf(output_, outBox));
+    inputPart_.reference(viewOf(input_, outBox));
 
     int acc = 0;
     try {
@@ -228,15 +232,16 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
         // keeps its previous cut-out rather than the source under the edges.
         if (acc != 0) return 1;
         for (EdgeLine& e : edges) {
-            e.width *= k_[0];
+            e.width *= scale_[0];
             for (int j = e.points.lbound(0); j <= e.points.ubound(0); ++j) {
                 Float2& p = e.points(j);
-                p = Float2((p[0] + 0.5f) * k_[0], (p[1] + 0.5f) * k_[1]);
+                p = Float2((p[0] + 0.5f) * scale_[0], (p[1] + 0.5f) * scale_[1]);
             }
         }
-        generator_.profileEdges<D>(wo_, io_, status_, k_, edges);
+        generator_.profileEdges<D>(outputPart_, inputPart_, status_, scale_, edges);
     } catch (...) {
         // Statuses as they were: no working bit, none of this call's fills.
+        // On one thread: on the failure path no thread may be started.
         if (marks_) clearMarks(status_, work_, 1);
         const bool undone = groups_ > 0;
         undoFills(seg_, *stack_, groups_);
@@ -252,12 +257,12 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     const AutoFillResult fill =
         autoFillStage(seg_, work_, status_, grown_, fillWidth, *stack_, groups_, range.subRange(0.1f));
     if (!fill.dropPresent) {
-        wo_ = io_;
+        outputPart_ = inputPart_;
         return 0;
     }
     if (!fill.keepPresent) {
-        for (int r = wo_.lbound(0); r <= wo_.ubound(0); ++r)
-            for (int c = wo_.lbound(1); c <= wo_.ubound(1); ++c) wo_(r, c)[3] = 0;
+        for (int r = outputPart_.lbound(0); r <= outputPart_.ubound(0); ++r)
+            for (int c = outputPart_.lbound(1); c <= outputPart_.ubound(1); ++c) outputPart_(r, c)[3] = 0;
         return 0;
     }
 
@@ -327,8 +332,8 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
         }
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
-        return generator_.maskCore<D>(wo_, io_, analysisSource, status_, box, fill, k_, ratios, growth, mode, patch,
-                                      sub);
+        return generator_.maskCore<D>(outputPart_, inputPart_, analysisSource, status_, box, fill, scale_, ratios,
+                                      growth, mode, patch, sub);
     };
     int acc = 0;
     marks_ = true;
@@ -354,7 +359,7 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             if (box.isEmpty()) continue;
             markPending(status_, box, seg_.workerThreads(), patch);
             if (kind == PassKind::Matting) {
-                acc |= computeMatte<D>(io_, status_, wo_, box, k_, patch, seg_.workerThreads(),
+                acc |= computeMatte<D>(inputPart_, status_, outputPart_, box, scale_, patch, seg_.workerThreads(),
                                        range.subRange(0.5f * float(i + 1) / n));
             } else {
                 acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
