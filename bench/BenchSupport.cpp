@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,43 @@ void check(int code, const char* what) {
         std::fprintf(stderr, "%s failed with status %d\n", what, code);
         std::exit(1);
     }
+}
+
+FalseOpaque falseOpaque(int width, int height, const uint8_t* alpha, int step, const uint8_t* truth,
+                        const std::vector<uint8_t>& inside) {
+    const size_t n = size_t(width) * size_t(height);
+    std::vector<uint8_t> marked(n, 0);
+    FalseOpaque out;
+    for (size_t i = 0; i < n; ++i)
+        if (inside[i] && alpha[i * size_t(step)] >= 128 && truth[i] <= 25) {
+            marked[i] = 1;
+            ++out.pixels;
+        }
+    std::vector<size_t> stack;
+    for (size_t i = 0; i < n; ++i) {
+        if (marked[i] != 1) continue;
+        long size = 0;
+        marked[i] = 2;
+        stack.push_back(i);
+        while (!stack.empty()) {
+            const size_t p = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = int(p % size_t(width)), y = int(p / size_t(width));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= width || yy >= height) continue;
+                    const size_t q = size_t(yy) * size_t(width) + size_t(xx);
+                    if (marked[q] == 1) {
+                        marked[q] = 2;
+                        stack.push_back(q);
+                    }
+                }
+        }
+        out.largest = std::max(out.largest, size);
+    }
+    return out;
 }
 
 }  // namespace bench

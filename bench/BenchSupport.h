@@ -36,6 +36,17 @@ struct Timer {
     void print(const char* what, int width) const;
 };
 
+// Background made opaque: over the pixels where `inside` is nonzero, those
+// whose alpha (every `step`-th byte of `alpha` from its first) is at least
+// 128 where the truth's is at most 25, and the largest 8-connected area of
+// them.
+struct FalseOpaque {
+    long pixels = 0;
+    long largest = 0;
+};
+FalseOpaque falseOpaque(int width, int height, const uint8_t* alpha, int step, const uint8_t* truth,
+                        const std::vector<uint8_t>& inside);
+
 // Ends the program with a message when an engine call returned a status
 // other than 0 (success).
 void check(int code, const char* what);

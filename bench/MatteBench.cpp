@@ -12,7 +12,9 @@
 // Writes the cut-out as RGBA to OUT.png and, beside it, OUT.png.over.png:
 // the cut-out over plain green, for looking at. With a ground truth it
 // prints SAD (sum of |alpha - truth| over the image, alpha in 0..1, / 1000)
-// and MSE (mean squared alpha error over the trimap's unknown pixels).
+// and MSE (mean squared alpha error over the trimap's unknown pixels), and
+// the band's background left opaque: pixels of alpha at least 128 whose true
+// alpha is at most 25, and their largest connected area.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,11 @@ int main(int argc, char** argv) {
         }
         std::printf("SAD %.1f   MSE %.4f   (unknown pixels %ld)\n", sad / 1000.0, unknown ? squares / unknown : 0.0,
                     unknown);
+        std::vector<uint8_t> band(size_t(w) * h);
+        for (size_t i = 0; i < band.size(); ++i) band[i] = trimap.pixels[i] != 0 && trimap.pixels[i] != 255;
+        const bench::FalseOpaque blocks = bench::falseOpaque(w, h, out.data() + 3, 4, truth.pixels.data(), band);
+        std::printf("background opaque in the band (alpha >= 128, truth <= 25): %ld pixels, largest area %ld\n",
+                    blocks.pixels, blocks.largest);
     }
     ZeFinish(engine);
     return 0;

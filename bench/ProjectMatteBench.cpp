@@ -10,7 +10,9 @@
 // handed (working factor, status image, the blend width, each patch's
 // rectangle and kind), the time of the cut-out and SAD (sum over all
 // pixels of |alpha - truth|, alpha in 0..1, divided by 1000), also split by
-// the status painted over each pixel, inside and outside the patches.
+// the status painted over each pixel, inside and outside the patches, and
+// the background left opaque inside the patches: the pixels of alpha at
+// least 128 whose true alpha is at most 25, and their largest connected area.
 #include "files/ProjectDocument.h"
 #include "model/ArrowTarget.h"
 #include "model/DocumentHooks.h"
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,17 @@ int main(int argc, char** argv)
             std::printf("  %s %.1f", names[kind], parts[inside][kind] / 1000.0);
         std::printf("\n");
     }
+    // Blocks of background left partly opaque inside the patches.
+    std::vector<uint8_t> inside(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = std::min(x / f, statuses.width() - 1), sy = std::min(y / f, statuses.height() - 1);
+            inside[size_t(y) * size_t(out.width) + size_t(x)] = patches.constScanLine(sy)[sx];
+        }
+    const bench::FalseOpaque blocks =
+        bench::falseOpaque(out.width, out.height, out.pixels.data() + 3, 4, truth.pixels.data(), inside);
+    std::printf("background opaque inside patches (alpha >= 128, truth <= 25): %ld pixels, largest area %ld\n",
+                blocks.pixels, blocks.largest);
     std::printf("hair %s: SAD %.1f\n", hair, sad / 1000.0);
     model->closeImage();
     bench::idle(thread);

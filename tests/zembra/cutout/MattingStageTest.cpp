@@ -110,6 +110,45 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
     }
 }
 
+// Dark fur far off matches the dark background of a blend band exactly,
+// while the drop samples beside the band hold that background within a
+// few units. The band is background: the near drop sample explains it, not
+// the far keep colour.
+template <class D>
+void darkBandOverNearDrop(int& worst) {
+    typedef typename D::Pixel P;
+    const int rows = 16, cols = 96, top = int(D::Max);
+    auto colour = [top](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
+    const P fur = colour(30, 40, 30), body = colour(150, 100, 50), green = colour(60, 160, 60),
+            shade = colour(42, 52, 42);
+    blitz::Array<P, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const bool keep = j < 8, band = j >= 76 && j < 84;
+            input(i, j) = keep ? ((i + j) % 2 ? fur : body) : band ? fur : (i + j) % 2 ? shade : green;
+            status(i, j) = (unsigned char)(128 | (keep ? 2 : band ? 8 : 4));
+        }
+    output = P(1, 2, 3, 4);
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    ASSERT_EQ(computeMatte<D>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
+                              ProgressRange()),
+              0);
+    worst = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 76; j < 84; ++j) worst = std::max(worst, int(output(i, j)[3]));
+}
+
+TEST(MattingStage, FarKeepColourDoesNotMakeNearBackgroundOpaque) {
+    int worst8 = -1, worst16 = -1;
+    darkBandOverNearDrop<Depth8>(worst8);
+    darkBandOverNearDrop<Depth16>(worst16);
+    EXPECT_LT(worst8, 128);
+    EXPECT_LT(worst16, 32768);
+}
+
 }  // namespace
 
 // A textured scene at output size `rows` x `cols` and statuses at 1/k of
@@ -180,9 +219,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps;
     };
     const Case cases[] = {
-        {8, 1, 1, 11543316451613905626ull},  {8, 1, 4, 11543316451613905626ull},  {8, 2, 1, 17261665954179476000ull},
-        {8, 2, 4, 17261665954179476000ull}, {8, 4, 4, 11466874902242193774ull}, {16, 2, 4, 9196740128464797513ull},
-        {15, 4, 1, 9801350398297652331ull}, {8, 1, 4, 4393579976038767047ull, true}, {8, 2, 4, 6780908569172176337ull, true},
+        {8, 1, 1, 16433032315176929909ull},  {8, 1, 4, 16433032315176929909ull},  {8, 2, 1, 13737868945021213186ull},
+        {8, 2, 4, 13737868945021213186ull}, {8, 4, 4, 5328999085215955593ull}, {16, 2, 4, 1437895733501451082ull},
+        {15, 4, 1, 17796130025302731524ull}, {8, 1, 4, 4424105352087754314ull, true}, {8, 2, 4, 17804226723279936834ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -46,9 +46,19 @@ float alphaFromPair(const float F[3], const float B[3], const float X[3]);
 // foreground colours that match a background pixel by chance (dark fur on
 // a dark background); a pixel the nearer cells already explain keeps their
 // pair. Zero: only the threshold stops the widening.
+//
+// `nearDrop` judges the pair by where its samples came from: when the first
+// keep cell on the pixel's chain lies two or more levels above its first
+// drop cell (the keep samples far off, the drop samples near) and the pair
+// makes the pixel mostly foreground, a sample of that drop cell within
+// `nearDrop` of the colour takes the background's place, against the keep
+// colour of that keep cell furthest from it: the pixel is background the
+// nearby samples show, not a far foreground colour that matches it. Zero:
+// the pair stands.
 struct NearEnough {
     float explained = 0.0f;
     float onBackground = 0.0f;
+    float nearDrop = 0.0f;
 };
 
 // Throws std::runtime_error "Empty foreground palette" or "Empty background

@@ -365,6 +365,52 @@ inline bool nearEnough(const ColourPair& best, const RealColour& x, const NearEn
     return d <= double(near.onBackground) * double(near.onBackground);
 }
 
+// How many levels the first keep cell must lie above the first drop cell
+// before a near drop sample may overrule the pair.
+const int kFartherKeepLevels = 2;
+
+template <class Types>
+void preferNearDrop(ColourPair& best, const RealColour& x, const float X[3], const FoundPalette<Types>& pf,
+                    const FoundPalette<Types>& pb, float nearDrop) {
+    if (!(nearDrop > 0.0f) || !best.recorded || pf.level < pb.level + kFartherKeepLevels) return;
+    float F[3], B[3];
+    for (int k = 0; k < 3; ++k) {
+        F[k] = float(best.F.c[k]);
+        B[k] = float(best.B.c[k]);
+    }
+    if (alphaFromPair(F, B, X) < 0.5f) return;
+    auto distance2 = [](const auto& c, const RealColour& to) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += (double(c[k]) - to.c[k]) * (double(c[k]) - to.c[k]);
+        return d;
+    };
+    const Quadrant<Types>& drop = pb.palette;
+    double nearest = double(nearDrop) * double(nearDrop);
+    const typename Quadrant<Types>::Colour* b = nullptr;
+    for (int k = 0; k < drop.clusterCount(); ++k)
+        for (std::size_t a = 0; a < drop.clusterSize(k); ++a) {
+            const double d = distance2(drop.member(k, a), x);
+            if (d <= nearest) {
+                nearest = d;
+                b = &drop.member(k, a);
+            }
+        }
+    if (!b) return;
+    best.B = realOf(*b);
+    // The foreground only gives the pair its direction: the one furthest
+    // from the background makes the pair long enough to be believed.
+    const Quadrant<Types>& keep = pf.palette;
+    double furthest = -1.0;
+    for (int k = 0; k < keep.clusterCount(); ++k) {
+        if (keep.clusterSize(k) == 0) continue;
+        const double d = distance2(keep.representative(k), best.B);
+        if (d > furthest) {
+            furthest = d;
+            best.F = realOf(keep.representative(k));
+        }
+    }
+}
+
 // The widening from the first non-empty cells pf and pb of the pixel's
 // chains.
 template <class Types>
@@ -378,6 +424,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
     const Lanes lanes = lanesFor<Types>(x);
+    const FoundPalette<Types> firstF = pf, firstB = pb;
     for (;;) {
         // best.score is at most the threshold here, so a pair that cannot
         // beat it neither replaces the best nor ends the widening.
@@ -393,6 +440,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
+    preferNearDrop(best, x, X, firstF, firstB, near.nearDrop);
     ForegroundBackground out;
     out.recorded = best.recorded;
     for (int k = 0; k < 3; ++k) {

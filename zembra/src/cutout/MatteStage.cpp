@@ -404,9 +404,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // A pixel that the cells around it explain within 12 units of 8-bit
     // colour, or whose pair's background lies within 16 units of it, keeps
     // that pair: painted bands reach coarse cells whose keep colours match
-    // background pixels by chance.
+    // background pixels by chance. Where the keep samples lie far off and
+    // a drop sample close by lies within 24 units, the pixel is background.
     const float unit = float(Depth::Max) / 255.0f;
-    const NearEnough near{12.0f * unit, 16.0f * unit};
+    const NearEnough near{12.0f * unit, 16.0f * unit, 24.0f * unit};
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
