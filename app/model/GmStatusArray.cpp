@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +150,15 @@ void GmStatusArray::refreshDisplay()
     const int w = statusImage_.width(), h = statusImage_.height();
     for (int y = 0; y < h && (found & AllBasic) != AllBasic; ++y) {
         const uchar* row = statusImage_.constScanLine(y);
+        // Whole rows in one pass; the row that completes the basic statuses
+        // again pixel by pixel, so that the bits found stop where they did.
+        uchar bits = 0;
+        for (int x = 0; x < w; ++x)
+            bits |= row[x];
+        if (((found | bits) & AllBasic) != AllBasic) {
+            found |= bits;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             found |= row[x];
             if ((found & AllBasic) == AllBasic)
@@ -159,7 +169,17 @@ void GmStatusArray::refreshDisplay()
         present_ = found;
         emit statusesPresentChanged(found);
     }
-    display_ = statusImage_.copy();
+    // Written over in place when nothing else holds the display copy: a new
+    // image of the whole picture each stroke costs as many page faults, a
+    // tenth of a second at 12 MP on a busy machine.
+    if (display_.isDetached() && display_.size() == statusImage_.size() &&
+        display_.format() == statusImage_.format()) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(display_.scanLine(y), statusImage_.constScanLine(y), size_t(w));
+        display_.setColorTable(statusImage_.colorTable());
+    } else {
+        display_ = statusImage_.copy();
+    }
     emit statusChanged();
 }
 

@@ -184,6 +184,37 @@ TEST_F(DocumentOverlayTest, StatusesPresentAndTrimap)
     EXPECT_TRUE(array->statusImage().isNull());
 }
 
+// After every refresh the display copy is the statuses, whether it is
+// written over in place or made anew; a copy taken before keeps what it
+// showed.
+TEST_F(DocumentOverlayTest, DisplayCopyFollowsTheStatuses)
+{
+    ASSERT_TRUE(open(twoColourImage(64, 16)));
+    GmStatusArray* array = model_->statusArray();
+    ZeImage* statuses = array->engineStatusImage();
+    const struct {
+        const char* what;
+        bool held;
+        ZeStatus band;
+    } steps[] = {
+        {"nothing else holds the copy", false, ZE_KEEP},
+        {"an earlier copy is held", true, ZE_DROP},
+        {"alone again", false, ZE_BLEND},
+    };
+    for (const auto& step : steps) {
+        const QImage held = step.held ? array->displayImage() : QImage();
+        const QImage heldPixels = held.copy();
+        for (int y = 0; y < statuses->height; ++y)
+            for (int x = 0; x < statuses->width; ++x)
+                statuses->pixels[y * statuses->rowBytes + x] = x < 20 ? step.band : ZE_UNASSIGNED;
+        model_->refreshStatusDisplay();
+        const QImage& shown = array->displayImage();
+        EXPECT_EQ(shown, array->statusImage()) << step.what;
+        EXPECT_EQ(shown.pixelIndex(5, 5), int(step.band)) << step.what;
+        EXPECT_EQ(held, heldPixels) << step.what;
+    }
+}
+
 // A project's saved statuses: a keep band over unassigned pixels.
 QImage savedStatuses(int width, int height)
 {

@@ -3,8 +3,10 @@
 // get their enclosed holes.
 #include "EditTestSupport.h"
 #include "EngineTestSupport.h"
+#include "classification/segmentation/AutoComplexTesting.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -220,14 +222,14 @@ TEST(AutoComplex, EnclosedAreasAsTheWholeFlood) {
                 }
             if (c.opposite) statuses[size_t(rows - 1)][size_t(cols - 1)] = 'D';
             auto run = [&](bool whole) {
-                Segmentation::wholeAutoComplexFloodForTesting(whole);
+                classification::autocomplextesting::forceWholeFlood(whole);
                 Grid g(statuses);
                 giveAnalysis(*g.seg, 200, 2);
                 drawHeights(*g.seg, heights);
                 drawRegions(*g.seg, labels);
                 g.select(PixelBox(rows / 2 - 1, cols / 2 - 1, rows / 2 + 1, cols / 2 + 1), 2, 15, c.mode);
                 g.seg->autoComplex(g.status, ProgressRange(), 1.0f);
-                Segmentation::wholeAutoComplexFloodForTesting(false);
+                classification::autocomplextesting::forceWholeFlood(false);
                 return g.text();
             };
             const Rows whole = run(true);
@@ -238,6 +240,90 @@ TEST(AutoComplex, EnclosedAreasAsTheWholeFlood) {
     // The whole flood's results as they stood when the areas were first
     // skipped: a change to the flood shows here.
     EXPECT_EQ(hash, 10897662480467712394ull);
+}
+
+// Scenes where the selection's side floods towards a Drop band across a
+// valley, with noise, walls and scattered Drop: the sides are found by rank
+// alone unless a pixel the queue's order decides matters. Every status byte
+// must come out as the whole flood leaves it, and the ranks alone must
+// decide some scenes where the sides meet.
+TEST(AutoComplex, MeetingSidesAsTheWholeFlood) {
+    using classification::autocomplextesting::forceWholeFlood;
+    using classification::autocomplextesting::wholeFloodsRun;
+    const struct {
+        const char* what;
+        int mode;
+        int noise;          // added to heights that fall towards a valley
+        int dropChance;     // in 100, besides a Drop band at the right
+        int wallChance;     // in 100
+        float levelScale;   // with tolerance 8: the offset of a falling level
+        float factor;
+        bool meet;          // the sides meet in most scenes
+    } cases[] = {
+        {"grown selection", 1, 12, 0, 3, 1.0f, 1.0f, true},
+        {"grown selection, scattered Drop", 1, 12, 4, 3, 1.0f, 1.0f, true},
+        {"painted selection", 0, 12, 2, 3, 1.0f, 1.0f, true},
+        {"levels falling by more than the offset", 1, 12, 2, 3, 12.0f, 1.0f, true},
+        {"little noise: plateaus and ties", 1, 2, 2, 3, 1.0f, 1.0f, true},
+        {"plain slopes", 1, 0, 0, 0, 1.0f, 1.0f, true},
+        {"label selection with holes", 2, 12, 2, 3, 1.0f, 1.0f, false},
+        {"factor 0: the holes alone", 2, 12, 4, 3, 1.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        const int scenes = 16;
+        unsigned long wholeFloods = 0;
+        int blended = 0, blendedByRank = 0;
+        for (int seed = 1; seed <= scenes; ++seed) {
+            const int rows = 22, cols = 26;
+            unsigned state = unsigned(seed) * 2246822519u + unsigned(c.noise);
+            auto next = [&](int n) {
+                state = state * 1103515245u + 12345u;
+                return int((state >> 16) % unsigned(n));
+            };
+            Rows statuses(rows, std::string(cols, '.')), labels(rows, std::string(cols, '0'));
+            std::vector<unsigned char> heights;
+            const int valley = 12 + next(6);
+            for (int r = 0; r < rows; ++r)
+                for (int col = 0; col < cols; ++col) {
+                    char& s = statuses[size_t(r)][size_t(col)];
+                    if (col >= cols - 3 || next(100) < c.dropChance) s = 'D';
+                    if (next(100) < c.wallChance) s = 'F';
+                    const int fall = 20 + 8 * std::abs(col - valley);
+                    heights.push_back((unsigned char)std::min(255, fall + next(c.noise + 1)));
+                    labels[size_t(r)][size_t(col)] = char('0' + next(3));
+                }
+            auto run = [&](bool whole) {
+                forceWholeFlood(whole);
+                Grid g(statuses);
+                giveAnalysis(*g.seg, 200, 3, c.levelScale, 8.0f);
+                const PixelBox d = g.seg->imageDomain();
+                for (int r = 0; r < rows; ++r)
+                    for (int col = 0; col < cols; ++col)
+                        g.seg->analysis.gradientLevels(d.lower[0] + r, d.lower[1] + col)[1] =
+                            heights[size_t(r * cols + col)];
+                drawRegions(*g.seg, labels);
+                g.select(PixelBox(rows / 2 - 2, 4, rows / 2 + 1, 7), 2, 15, c.mode);
+                g.seg->autoComplex(g.status, ProgressRange(), c.factor);
+                forceWholeFlood(false);
+                return g.text();
+            };
+            const Rows whole = run(true);
+            const unsigned long before = wholeFloodsRun();
+            EXPECT_EQ(run(false), whole) << c.what << ", scene " << seed;
+            const bool byRank = wholeFloodsRun() == before;
+            wholeFloods += byRank ? 0 : 1;
+            bool blend = false;
+            for (const std::string& row : whole) blend = blend || row.find('B') != std::string::npos;
+            blended += blend ? 1 : 0;
+            blendedByRank += blend && byRank ? 1 : 0;
+        }
+        if (c.meet) {
+            EXPECT_GT(blended, scenes / 2) << c.what << ": the sides meet";
+            EXPECT_GT(blendedByRank, 0) << c.what << ": where they meet, ranks alone decide some scenes";
+        } else {
+            EXPECT_LT(wholeFloods, unsigned(scenes / 2)) << c.what << ": ranks alone decide most scenes";
+        }
+    }
 }
 
 using namespace enginetest;

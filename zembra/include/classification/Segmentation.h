@@ -196,10 +196,6 @@ public:
     // opposite status, fills its enclosed holes (label modes) and lays Blend
     // where the two sides meet.
     void autoComplex(StatusArray& status, ostrel::utility::ProgressRange range, float blendFactor);
-    // For the engine's own tests: while set, autoComplex floods the whole
-    // neighbourhood every time, as the reference for the areas it skips.
-    // Process-wide.
-    static void wholeAutoComplexFloodForTesting(bool whole);
 
     void addPendingChange(const ostrel::utility::PixelBox& box);
     std::optional<ostrel::utility::PixelBox> takePendingChange();
