@@ -26,6 +26,7 @@
 
 class GmSubWindow;
 class OvMainWindow;
+class QSplitter;
 class QWidget;
 
 // The window's screen modes and Tab states, named by the window's interface.
@@ -102,6 +103,10 @@ private:
     void keepNormalLayout();
     void restoreNormalLayout();
     void applyNormalDockWidth();
+    // The splitter holding the image view and the docked column.
+    QSplitter* dockSplitter() const;
+    void dockSplitterResized();
+    void forgetNormalDockWidth();
     // The height a window frame adds (its title bar).
     int frameTitleHeight() const;
     void placePatchPanels();
@@ -115,7 +120,8 @@ private:
     int tabState_ = TabAllShown;
     bool savedMaximized_ = false;
     QRect savedNormalGeometry_;
-    // The docked parts of the normal mode, kept while a full-screen mode is on.
+    // The docked parts of the normal mode, kept while a full-screen mode is
+    // on; the column's width also after it, until the user moves the divider.
     QByteArray normalDockState_;
     int normalDockWidth_ = -1;
     // Set while keepPanelsAbove() hides and shows the panels.

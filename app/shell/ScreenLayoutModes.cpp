@@ -138,21 +138,48 @@ void ScreenLayout::restoreNormalLayout()
     if (!normalDockState_.isEmpty())
         window_->restoreState(normalDockState_, UiStateVersion);
     applyNormalDockWidth();
-    // The window takes its normal size when the window system says so.
-    QTimer::singleShot(0, this, [this] {
-        applyNormalDockWidth();
-        normalDockWidth_ = -1;
-    });
+    // A window manager may show the window at other sizes before the normal
+    // one arrives (a maximized window at its normal size first); a short one
+    // widens the dock for its scroll bar. The width is applied again after
+    // each resize until the user moves the divider or leaves the mode.
+    if (QSplitter* splitter = dockSplitter()) {
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this, &ScreenLayout::forgetNormalDockWidth,
+                Qt::UniqueConnection);
+    }
+    QTimer::singleShot(0, this, &ScreenLayout::applyNormalDockWidth);
+}
+
+QSplitter* ScreenLayout::dockSplitter() const
+{
+    FakeDock* dock = window_->fakeDock();
+    return dock ? qobject_cast<QSplitter*>(dock->parentWidget()) : nullptr;
+}
+
+void ScreenLayout::dockSplitterResized()
+{
+    // After the splitter has laid out its new size, and again once the
+    // column's minimum width follows it (its scroll bar shown or hidden).
+    if (normalDockWidth_ >= 0)
+        QTimer::singleShot(0, this, [this] {
+            if (screenMode_ == ScreenNormal)
+                applyNormalDockWidth();
+        });
+}
+
+void ScreenLayout::forgetNormalDockWidth()
+{
+    normalDockWidth_ = -1;
 }
 
 void ScreenLayout::applyNormalDockWidth()
 {
-    FakeDock* dock = window_->fakeDock();
-    auto* splitter = dock ? qobject_cast<QSplitter*>(dock->parentWidget()) : nullptr;
+    QSplitter* splitter = dockSplitter();
     if (!splitter || normalDockWidth_ < 0 || splitter->sizes().size() != 2)
         return;
     const QList<int> sizes = splitter->sizes();
-    splitter->setSizes({sizes[0] + sizes[1] - normalDockWidth_, normalDockWidth_});
+    if (sizes[1] != normalDockWidth_)
+        splitter->setSizes({sizes[0] + sizes[1] - normalDockWidth_, normalDockWidth_});
 }
 
 // New window flags may give the window a new native window, and a

@@ -18,6 +18,7 @@
 #include "workspace/OvWorkspace.h"
 
 #include <QEvent>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 
@@ -268,6 +269,11 @@ void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
 
 bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == dockSplitter()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            dockSplitterResized();
+        return QObject::eventFilter(watched, event);
+    }
     // A floating patch panel whose contents grew after it was shown may now
     // reach over the other one.
     if (event->type() == QEvent::Resize && !remappingPanels_)

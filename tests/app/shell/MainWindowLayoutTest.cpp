@@ -450,6 +450,49 @@ TEST_F(MainWindowLayoutTest, CyclingTheScreenModesBringsTheLayoutBackExactly)
         EXPECT_EQ(str(after[i]), str(before[i])) << "part " << i;
 }
 
+// A window manager may show the window at another size before the one asked
+// for arrives (a maximized window at its normal size first). A short one
+// makes the column scroll and the dock widen for the scroll bar; the dock
+// still ends at its width from before.
+TEST_F(MainWindowLayoutTest, TheDockComesBackThroughTheWindowManagersResizes)
+{
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(QRect(0, 0, 1000, 800));
+    QApplication::processEvents();
+    FakeDock* dock = window->fakeDock();
+    const QRect before(dock->mapTo(window, QPoint(0, 0)), dock->size());
+    const QScrollBar* scrollBar = dock->scrollArea()->verticalScrollBar();
+    ASSERT_FALSE(scrollBar->isVisible());
+    for (int press = 0; press < 3; ++press) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F);
+        // The window manager's first answer to the normal mode, then the size
+        // asked for.
+        if (press == 2) {
+            window->resize(1000, 450);
+            QApplication::processEvents();
+            window->resize(1000, 800);
+        }
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(window->screenMode(), OvMainWindow::ScreenNormal);
+    // The column's scroll bar goes a round of events after the resize.
+    for (int round = 0; round < 10 && dock->width() != before.width(); ++round)
+        QApplication::processEvents();
+    window->grab().save(screenshotPath(QStringLiteral("main-window-modes-after-resizes.png")));
+    EXPECT_FALSE(scrollBar->isVisible());
+    EXPECT_EQ(str(QRect(dock->mapTo(window, QPoint(0, 0)), dock->size())), str(before));
+    // The panel title's colour reaches the window's right edge at the dock's
+    // left edge, not further left.
+    const QImage shot = window->grab().toImage();
+    const GmSubWindow* navigator = window->navigatorWindow();
+    const int titleY = navigator->mapTo(window, QPoint(0, 4)).y();
+    const QRgb title = shot.pixel(before.center().x(), titleY);
+    EXPECT_EQ(shot.pixel(before.left() + 2, titleY), title);
+    EXPECT_NE(shot.pixel(before.left() - 6, titleY), title);
+}
+
 // Two panels of 200 x 300 placed as a group on a 1000 x 800 screen whose
 // image view is (100, 100, 600 x 650) and whose image centre is (400, 400).
 TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
