@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "options/values/EDOs.h"
-#include "options/values/PersistentWidget.h"
+#include "values/EDOs.h"
+#include "values/PersistentWidget.h"
 
 class GmModel;
 class GmRegion;

@@ -1,6 +1,6 @@
 #include "shell/AboutBox.h"
 
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/AppLogger.h"
-#include "shell/StartMode.h"
+#include "product/AppLogger.h"
+#include "files/StartMode.h"
 
 class AppPreferences;
 class OvApplication;

@@ -6,8 +6,8 @@
 
 #include "model/GmModel.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
+#include "product/AppIdentity.h"
+#include "product/AppLogger.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 // it cleans up the text, where its links go, and the click filter that tells
 // single clicks from double clicks.
 #include "shell/HelpPages.h"
-#include "shell/MouseClickFilter.h"
+#include "workspace/MouseClickFilter.h"
 #include "shell/OvApp.h"
 #include "shell/OvAppStyle.h"
 #include "shell/ShowMenuActionWhatsThis.h"
-#include "shell/ShellPrompts.h"
+#include "dialogs/ShellPrompts.h"
 #include "shell/TipWindow.h"
 
 #include <gtest/gtest.h>
