@@ -9,6 +9,8 @@
 // The controls keep their values in the settings store ("EdgeDetectionOptions/
 // ...") only in the image-level panel and only while PersistOptions is on.
 // Main thread only.
+//
+// Its methods: EdgeDetectionOptions.cpp (controls), EdgeDetectionOptionsState.cpp (record, slots).
 #ifndef ORVANE_EDGEDETECTIONOPTIONS_H
 #define ORVANE_EDGEDETECTIONOPTIONS_H
 

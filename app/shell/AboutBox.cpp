@@ -83,11 +83,6 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     setSizeGripEnabled(false);
 }
 
-QString AboutBox::versionText()
-{
-    return QStringLiteral("%1 (%2)").arg(productVersion(), sourceRevision());
-}
-
 AboutBox* AboutBox::showModeless(QWidget* parent)
 {
     if (!box())

@@ -22,8 +22,6 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        closing_->writeHandOverResult();
-        QApplication::restoreOverrideCursor();
         finishClose();
         event->accept();
         return;
@@ -52,14 +50,14 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    closing_->writeHandOverResult();
-    QApplication::restoreOverrideCursor();
     finishClose();
     event->accept();
 }
 
 void OvMainWindow::finishClose()
 {
+    closing_->writeHandOverResult();
+    QApplication::restoreOverrideCursor();
     if (zembraThread_)
         zembraThread_->deleteLater();
     zembraThread_ = nullptr;

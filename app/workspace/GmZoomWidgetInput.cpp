@@ -37,11 +37,6 @@ int displayModeOf(ImageView::ViewTab tab)
 
 }  // namespace
 
-double GmZoomWidget::lastPressure()
-{
-    return g_lastPressure;
-}
-
 void GmZoomWidget::resetPressure()
 {
     g_lastPressure = 0;
