@@ -7,7 +7,7 @@
 #include "model/DocumentHooks.h"
 #include "model/StreamTypes.h"
 #include "model/ZembraThread.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QTest>
 

@@ -18,9 +18,9 @@
 #include "ImageBombs.h"
 
 #include "files/ImageReceiver.h"
-#include "files/ProjectFile.h"
+#include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -11,7 +11,7 @@
 #include "files/HttpRequest.h"
 #include "files/ImageReceiver.h"
 #include "files/NetworkImageGetter.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QApplication>
 #include <QMimeData>

@@ -9,7 +9,7 @@
 #include "ExifJpeg.h"
 
 #include "model/OvSourceImage.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QApplication>
 #include <QFile>

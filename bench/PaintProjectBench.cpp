@@ -18,8 +18,8 @@
 #include "model/SegmentationStuff.h"
 #include "model/StreamTypes.h"
 #include "model/ZembraThread.h"
-#include "options/values/BlendingStuff.h"
-#include "shell/OvDialogs.h"
+#include "values/BlendingStuff.h"
+#include "dialogs/OvDialogs.h"
 
 #include "BenchSupport.h"
 #include "DocumentBench.h"

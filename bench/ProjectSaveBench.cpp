@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 
 #include "files/ProjectDocument.h"
-#include "files/ProjectFile.h"
+#include "formats/ProjectFile.h"
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"

@@ -7,7 +7,7 @@
 // opaque subject on a transparent background and a soft edge between them.
 #include "BenchSupport.h"
 
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 
 #include <QDir>
 #include <QString>

@@ -11,8 +11,8 @@ endif()
 # new clash shows as a redefinition error in the batched build: add the
 # second file here.
 set(orvane_unity_skips
-  app/files/RgbaFilePng.cpp
-  app/files/RgbaFileTiff.cpp
+  app/formats/RgbaFilePng.cpp
+  app/formats/RgbaFileTiff.cpp
   app/model/GmModelTargets.cpp
   app/model/ZeCmdEndSession.cpp
   app/model/ZeCmdSelect.cpp
@@ -22,7 +22,7 @@ set(orvane_unity_skips
   app/options/RegionalProperties.cpp
   app/options/colour/CWSMouseEventFilter.cpp
   app/shell/ScreenLayoutModes.cpp
-  app/shell/ShellPrompts.cpp
+  app/dialogs/ShellPrompts.cpp
   app/shell/Translations.cpp
   app/workspace/ForcedEdgeTool.cpp
   app/workspace/MaskBrushes.cpp

@@ -3,12 +3,13 @@
 
     scripts/check-layers.py [source root]
 
-Reads the two explicit file lists of app/CMakeLists.txt (ORVANE_DOCUMENT_SOURCES
-is the document core, ORVANE_UI_SOURCES the user interface) and every
+Reads the two folder lists of app/CMakeLists.txt (ORVANE_DOCUMENT_FOLDERS
+make the document core, ORVANE_UI_FOLDERS the user interface) and every
 #include "..." of app/, then fails (exit status 1, one line per fault) when
-  - a file of app/ is in neither list, in both, or a listed file is missing;
-  - a core file includes a UI file;
-  - a folder includes a folder the matrix below does not allow;
+  - a folder of app/ with sources is in neither list or in both, or a listed
+    folder is missing;
+  - a folder includes a folder the matrix below does not allow (so a core
+    folder includes no UI folder);
   - an include cycle crosses folders: a class (its header with the .cpp files
     named after it) that reaches itself again through another folder.
 The include graph is taken per class, not per file: a .cpp belongs to the
@@ -20,25 +21,29 @@ import os
 import re
 import sys
 
-# Which folders each folder may include besides itself (options/colour and
-# options/values are folders of their own): the shell sits on top, the
-# panels and the colour workspace on the workspace, everything on the model
-# and the option values. Into shell/ and files/ the core may reach only for
-# their core files (the per-file rule), the UI for leaves and prompts; a
-# cycle through them fails the cycle rule.
+# Which folders each folder may include besides itself, lowest first
+# (options/colour is a folder of its own). The core: the product's identity
+# and log at the bottom, the option values and the file formats beside each
+# other, the model on them. The UI on the core: the hooked boxes and the
+# resources, the workspace, the files and services, the panels and the
+# colour workspace on the workspace, the shell on top.
+CORE = {"product", "values", "formats", "model"}
 ALLOWED = {
-    "model": {"options/values", "files", "shell"},
-    "options/values": {"shell"},
-    "files": {"model", "options/values", "shell"},
-    "workspace": {"model", "options/values", "shell"},
-    "options": {"model", "options/values", "workspace", "shell"},
-    "options/colour": {"model", "options/values", "workspace"},
-    "shell": {"model", "options/values", "files", "workspace", "options", "options/colour"},
+    "product": set(),
+    "values": {"product"},
+    "formats": {"product"},
+    "model": {"product", "values", "formats"},
+    "resources": set(),
+    "dialogs": CORE,
+    "workspace": CORE | {"resources"},
+    "files": CORE | {"dialogs"},
+    "options": CORE | {"workspace"},
+    "options/colour": CORE | {"workspace"},
+    "shell": CORE | {"resources", "dialogs", "workspace", "files", "options", "options/colour"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-LIST = re.compile(r"set\((ORVANE_DOCUMENT_SOURCES|ORVANE_UI_SOURCES)\b(.*?)\)", re.S)
-NOT_LISTED = {"shell/main.cpp"}  # the program's own source, not in a library
+LIST = re.compile(r"set\((ORVANE_DOCUMENT_FOLDERS|ORVANE_UI_FOLDERS)\b(.*?)\)", re.S)
 
 
 def read_lists(cmake_path):
@@ -46,10 +51,10 @@ def read_lists(cmake_path):
     lists = {}
     for name, body in LIST.findall(text):
         lists[name] = body.split()
-    for name in ("ORVANE_DOCUMENT_SOURCES", "ORVANE_UI_SOURCES"):
+    for name in ("ORVANE_DOCUMENT_FOLDERS", "ORVANE_UI_FOLDERS"):
         if name not in lists:
             raise SystemExit("check-layers: %s has no set(%s ...)" % (cmake_path, name))
-    return lists["ORVANE_DOCUMENT_SOURCES"], lists["ORVANE_UI_SOURCES"]
+    return lists["ORVANE_DOCUMENT_FOLDERS"], lists["ORVANE_UI_FOLDERS"]
 
 
 def app_files(app):
@@ -127,14 +132,18 @@ def check(root):
     errors = []
 
     core, ui = set(core_list), set(ui_list)
-    for path in sorted(core & ui):
-        errors.append("app/%s: in both ORVANE_DOCUMENT_SOURCES and ORVANE_UI_SOURCES" % path)
-    for path in files:
-        if path not in core and path not in ui and path not in NOT_LISTED:
-            errors.append("app/%s: in no target; add it to ORVANE_DOCUMENT_SOURCES or ORVANE_UI_SOURCES "
-                          "in app/CMakeLists.txt" % path)
-    for path in sorted((core | ui) - set(files)):
-        errors.append("app/CMakeLists.txt: lists app/%s, which does not exist" % path)
+    for folder in sorted(core & ui):
+        errors.append("app/%s/: in both ORVANE_DOCUMENT_FOLDERS and ORVANE_UI_FOLDERS" % folder)
+    for folder in sorted({folder_of(path) for path in files} - core - ui):
+        errors.append("app/%s/: in no layer; add it to ORVANE_DOCUMENT_FOLDERS or ORVANE_UI_FOLDERS "
+                      "in app/CMakeLists.txt and to this script's matrix" % (folder or "."))
+    for folder in sorted((core | ui) - {folder_of(path) for path in files}):
+        errors.append("app/CMakeLists.txt: lists the folder app/%s/, which holds no source" % folder)
+    if core != CORE:
+        errors.append("app/CMakeLists.txt: ORVANE_DOCUMENT_FOLDERS (%s) is not this script's core (%s)"
+                      % (" ".join(sorted(core)), " ".join(sorted(CORE))))
+    for folder in sorted((core | ui) - set(ALLOWED)):
+        errors.append("app/%s/: has no row in the matrix of scripts/check-layers.py" % folder)
 
     present = set(files)
     headers = collections.defaultdict(list)
@@ -150,11 +159,11 @@ def check(root):
             if included not in present:
                 continue  # the engine's zembra.h, base/, platform/, tests' own
             source_folder, target_folder = folder_of(path), folder_of(included)
-            if path in core and included not in core:
+            if source_folder in core and target_folder not in core:
                 errors.append('app/%s: includes "%s", a UI file (orvane_ui); the document core '
                               "(orvane_document) includes no UI file: talk upward through a hook, an "
                               "interface or a signal" % (path, included))
-            if source_folder != target_folder and target_folder not in ALLOWED.get(source_folder, ()):
+            elif source_folder != target_folder and target_folder not in ALLOWED.get(source_folder, ()):
                 errors.append('app/%s: includes "%s": folder %s may not include folder %s'
                               % (path, included, source_folder or ".", target_folder or "."))
             a, b = unit_of(path, headers), unit_of(included, headers)

@@ -7,9 +7,9 @@
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdInit.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
-#include "shell/StartMode.h"
-#include "shell/ShellPrompts.h"
+#include "product/AppIdentity.h"
+#include "files/StartMode.h"
+#include "dialogs/ShellPrompts.h"
 
 #include <QApplication>
 #include <QDir>

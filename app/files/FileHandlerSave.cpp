@@ -4,14 +4,14 @@
 
 #include "model/GmModel.h"
 #include "files/ProjectDocument.h"
-#include "files/ProjectFile.h"
+#include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
-#include "files/RgbaFileIo.h"
-#include "shell/AppIdentity.h"
-#include "shell/ShellPrompts.h"
+#include "formats/RgbaFileIo.h"
+#include "product/AppIdentity.h"
+#include "dialogs/ShellPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>

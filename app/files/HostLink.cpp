@@ -1,8 +1,8 @@
 #include "files/HostLink.h"
 
-#include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
-#include "shell/OvDialogs.h"
+#include "product/AppIdentity.h"
+#include "product/AppLogger.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QDir>
 #include <QFile>

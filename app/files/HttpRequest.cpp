@@ -1,7 +1,7 @@
 #include "files/HttpRequest.h"
 
 #include "files/BoundedBody.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

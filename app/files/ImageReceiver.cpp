@@ -2,8 +2,8 @@
 
 #include "files/BoundedBody.h"
 #include "files/NetworkImageGetter.h"
-#include "files/ToolkitImageReader.h"
-#include "shell/OvDialogs.h"
+#include "formats/ToolkitImageReader.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QDropEvent>
 #include <QFile>

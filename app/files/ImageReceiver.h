@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "files/NamedImage.h"
+#include "formats/NamedImage.h"
 #include "files/NetworkImageGetter.h"
 
 class DownloadBudget;

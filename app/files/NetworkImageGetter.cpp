@@ -1,9 +1,9 @@
 #include "files/NetworkImageGetter.h"
 
 #include "files/BoundedBody.h"
-#include "files/RgbaFileIo.h"
-#include "files/ToolkitImageReader.h"
-#include "shell/AppLogger.h"
+#include "formats/RgbaFileIo.h"
+#include "formats/ToolkitImageReader.h"
+#include "product/AppLogger.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "files/NamedImage.h"
+#include "formats/NamedImage.h"
 
 class DownloadBudget;
 class QNetworkAccessManager;

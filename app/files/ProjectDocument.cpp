@@ -1,13 +1,13 @@
 #include "files/ProjectDocument.h"
 
-#include "files/ProjectFile.h"
+#include "formats/ProjectFile.h"
 #include "model/DocumentHooks.h"
 #include "model/DocumentMapCheck.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
-#include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
-#include "shell/OvDialogs.h"
+#include "product/AppIdentity.h"
+#include "product/AppLogger.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "model/ArrowTarget.h"
 
 #include "model/GmModel.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 
 ArrowTarget::ArrowTarget(GmModel* model) : model_(model) {}
 

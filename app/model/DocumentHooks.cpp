@@ -1,6 +1,6 @@
 #include "model/DocumentHooks.h"
 
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "model/PolyRegion.h"
 #include "model/RectRegion.h"
 #include "model/SegmentationStuff.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 
 QVariant GmModel::toVariant() const
 {

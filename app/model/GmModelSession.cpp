@@ -16,7 +16,7 @@
 #include "model/ZeCmdNewStatusImage.h"
 #include "model/ZeCmdNumAvailableUndoRedo.h"
 #include "model/ZembraThread.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "model/ArrowTarget.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 
 class GmBrushing;
 class SegmentationStuff;

@@ -6,8 +6,8 @@
 #include "model/Set1DThread.h"
 #include "model/Set2DThread.h"
 #include "model/ZeCmdSetStatus.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 
 #include <QAbstractSlider>
 

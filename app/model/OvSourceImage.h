@@ -9,6 +9,8 @@
 // Main thread only. Engine commands take blocks (engineImage) in prepare and
 // use the pixels on the command thread; the buffers keep their address and
 // size while such a command is queued or running.
+//
+// Its methods: OvSourceImage.cpp (pixels, engine blocks), OvSourceImageFiles.cpp (load, save, EXIF).
 #ifndef ORVANE_OVSOURCEIMAGE_H
 #define ORVANE_OVSOURCEIMAGE_H
 

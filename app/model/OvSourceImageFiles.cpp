@@ -1,12 +1,12 @@
 // OvSourceImage: loading, saving, the saved map and EXIF orientation.
 #include "model/OvSourceImage.h"
 
-#include "files/JpegHeaderReader.h"
+#include "formats/JpegHeaderReader.h"
 #include "model/DocumentHooks.h"
 #include "model/ModelLog.h"
-#include "files/RgbaFileIo.h"
-#include "files/ToolkitImageReader.h"
-#include "shell/AppIdentity.h"
+#include "formats/RgbaFileIo.h"
+#include "formats/ToolkitImageReader.h"
+#include "product/AppIdentity.h"
 
 #include <QFile>
 #include <QImageReader>

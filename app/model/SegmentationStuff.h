@@ -15,7 +15,7 @@
 #include <QVariant>
 
 #include "model/EdgePolylineSet.h"
-#include "options/values/EDOs.h"
+#include "values/EDOs.h"
 
 class GmModel;
 class GmRegion;

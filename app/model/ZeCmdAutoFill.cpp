@@ -5,7 +5,7 @@
 #include "model/GmStatusArray.h"
 #include "model/PointerText.h"
 #include "model/SegmentationStuff.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 
 #include <QCoreApplication>
 

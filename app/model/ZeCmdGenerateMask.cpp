@@ -9,7 +9,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
 #include "model/ZembraThread.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 
 #include <QCoreApplication>
 

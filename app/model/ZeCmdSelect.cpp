@@ -9,7 +9,7 @@
 #include "model/PointerText.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZembraThread.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 
 #include <QBrush>
 #include <QCoreApplication>

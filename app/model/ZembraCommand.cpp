@@ -1,7 +1,7 @@
 #include "model/ZembraCommand.h"
 
 #include "model/DocumentHooks.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 
 #include <QCoreApplication>
 

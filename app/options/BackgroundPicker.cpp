@@ -1,7 +1,7 @@
 #include "options/BackgroundPicker.h"
 
-#include "options/values/GmColor.h"
-#include "shell/MouseClickFilter.h"
+#include "values/GmColor.h"
+#include "workspace/MouseClickFilter.h"
 #include "workspace/HelpLinks.h"
 
 #include <QMouseEvent>

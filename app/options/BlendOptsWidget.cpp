@@ -2,8 +2,8 @@
 
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/BlendingStuff.h"
+#include "values/AppPreferences.h"
+#include "values/BlendingStuff.h"
 
 #include <QPainter>
 #include <QStyleOption>

@@ -3,7 +3,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
-#include "options/values/BlendingOptions.h"
+#include "values/BlendingOptions.h"
 #include "options/BlendingTexts.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #define ORVANE_COMMONBLENDOPTSWIDGET_H
 
 #include "options/BlendOptsWidget.h"
-#include "options/values/PersistentWidget.h"
+#include "values/PersistentWidget.h"
 
 #include <QStringList>
 

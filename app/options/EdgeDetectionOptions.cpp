@@ -4,7 +4,7 @@
 #include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "options/EdgeDetectionTexts.h"
 #include "workspace/ToolPaletteButton.h"
 

@@ -9,14 +9,16 @@
 // The controls keep their values in the settings store ("EdgeDetectionOptions/
 // ...") only in the image-level panel and only while PersistOptions is on.
 // Main thread only.
+//
+// Its methods: EdgeDetectionOptions.cpp (controls), EdgeDetectionOptionsState.cpp (record, slots).
 #ifndef ORVANE_EDGEDETECTIONOPTIONS_H
 #define ORVANE_EDGEDETECTIONOPTIONS_H
 
 #include <QPointer>
 #include <QWidget>
 
-#include "options/values/EDOs.h"
-#include "options/values/PersistentWidget.h"
+#include "values/EDOs.h"
+#include "values/PersistentWidget.h"
 
 class GmModel;
 class GmRegion;

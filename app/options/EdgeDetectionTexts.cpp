@@ -1,7 +1,7 @@
 #include "options/EdgeDetectionTexts.h"
 
-#include "options/values/OptionLabels.h"
-#include "shell/AppIdentity.h"
+#include "values/OptionLabels.h"
+#include "product/AppIdentity.h"
 #include "workspace/HelpLinks.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "options/ImageBlendingWindow.h"
 
 #include "options/CommonBlendOptsWidget.h"
-#include "options/values/OptionLabels.h"
+#include "values/OptionLabels.h"
 
 ImageBlendingWindow::ImageBlendingWindow(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeBlendingTitle(true), edgeBlendingTitle(), actionHost, shortcutText, mainWindow)

@@ -1,7 +1,7 @@
 #include "options/ImageEdgeFinder.h"
 
 #include "options/EdgeDetectionOptions.h"
-#include "options/values/OptionLabels.h"
+#include "values/OptionLabels.h"
 
 ImageEdgeFinder::ImageEdgeFinder(GmModel* model, QWidget* mainWindow, QWidget* actionHost, const QString& shortcutText)
     : GmSubWindow(edgeFindingTitle(true), edgeFindingTitle(), actionHost, shortcutText, mainWindow)

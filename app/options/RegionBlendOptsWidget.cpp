@@ -1,7 +1,7 @@
 #include "options/RegionBlendOptsWidget.h"
 
 #include "model/GmModel.h"
-#include "options/values/BlendingOptions.h"
+#include "values/BlendingOptions.h"
 #include "options/BlendingTexts.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "model/SegmentationStuff.h"
 #include "options/CommonBlendOptsWidget.h"
 #include "options/EdgeDetectionOptions.h"
-#include "options/values/OptionLabels.h"
+#include "values/OptionLabels.h"
 #include "options/RegionBlendOptsWidget.h"
 #include "workspace/HelpLinks.h"
 

@@ -1,6 +1,6 @@
 #include "shell/AboutBox.h"
 
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 
 #include <QApplication>
@@ -81,11 +81,6 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     adjustSize();
     setSizeGripEnabled(false);
-}
-
-QString AboutBox::versionText()
-{
-    return QStringLiteral("%1 (%2)").arg(productVersion(), sourceRevision());
 }
 
 AboutBox* AboutBox::showModeless(QWidget* parent)

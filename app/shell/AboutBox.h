@@ -22,9 +22,6 @@ public:
     // Deletes a box that is still open (the application object's exit).
     static void destroyCurrent();
 
-    // The version line's text: "3.3.17 (<source revision>)".
-    static QString versionText();
-
 private:
     explicit AboutBox(QWidget* parent);
 };

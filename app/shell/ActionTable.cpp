@@ -5,7 +5,7 @@
 #include "files/FileHandler.h"
 #include "model/GmModel.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvApp.h"
 #include "workspace/ImageView.h"

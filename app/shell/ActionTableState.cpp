@@ -13,7 +13,7 @@
 #include "options/RegionalProperties.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/ViewOptions.h"

@@ -3,15 +3,15 @@
 #include "shell/CloseSequence.h"
 
 #include "files/FileHandler.h"
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraThread.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 #include "shell/OvApp.h"
 #include "shell/OvMainWindow.h"
-#include "shell/ShellPrompts.h"
+#include "dialogs/ShellPrompts.h"
 #include "workspace/ImageView.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/OvMainWindow.h"
-#include "shell/ShellPrompts.h"
+#include "dialogs/ShellPrompts.h"
 
 #include <QAction>
 #include <QApplication>

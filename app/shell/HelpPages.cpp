@@ -1,6 +1,6 @@
 #include "shell/HelpPages.h"
 
-#include "shell/ShellPrompts.h"
+#include "dialogs/ShellPrompts.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -4,15 +4,15 @@
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
 #include "model/StreamTypes.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "shell/AboutBox.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 #include "shell/HelpPages.h"
 #include "shell/OvAppStyle.h"
 #include "shell/OvApplication.h"
 #include "shell/OvMainWindow.h"
-#include "shell/AppResources.h"
+#include "resources/AppResources.h"
 #include "shell/StartUpChecks.h"
 #include "shell/Translations.h"
 
@@ -28,7 +28,6 @@ namespace {
 
 OvApp* g_app = nullptr;
 QString g_machineId;
-QString g_installationId;
 
 const QString kId = QStringLiteral("ID");
 const QString kMid = QStringLiteral("MID");
@@ -85,11 +84,6 @@ OvMainWindow* OvApp::mainWindow() const
 QString OvApp::machineId()
 {
     return g_machineId;
-}
-
-QString OvApp::installationId()
-{
-    return g_installationId;
 }
 
 QString OvApp::helpRoot()
@@ -195,10 +189,9 @@ void OvApp::showSplash()
 void OvApp::logIdentity()
 {
     g_machineId = settings_->value(kMid, QStringLiteral("N/A")).toString();
-    g_installationId = settings_->value(kId, QStringLiteral("N/A")).toString();
     appLog() << "MID: " << g_machineId;
     appLogEndl();
-    appLog() << "ID: " << g_installationId;
+    appLog() << "ID: " << settings_->value(kId, QStringLiteral("N/A")).toString();
     appLogEndl();
 }
 

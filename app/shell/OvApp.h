@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/AppLogger.h"
-#include "shell/StartMode.h"
+#include "product/AppLogger.h"
+#include "files/StartMode.h"
 
 class AppPreferences;
 class OvApplication;
@@ -67,9 +67,8 @@ public:
     QString startFile() const { return startFile_; }
     bool newsAvailable() const { return newsAvailable_; }
 
-    // "MID" and "ID" as read at start-up ("N/A" when missing).
+    // "MID" as read at start-up ("N/A" when missing).
     static QString machineId();
-    static QString installationId();
 
     // The help pages' folder as a file address: "HelpRoot" (default the
     // program's "Help" folder), no trailing slash, then "/" and the

@@ -2,7 +2,7 @@
 
 #include "files/FileHandler.h"
 #include "files/HostLink.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 #include "shell/OvMainWindow.h"
 
 #include <QFileOpenEvent>

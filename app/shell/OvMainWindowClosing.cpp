@@ -6,8 +6,8 @@
 
 #include "model/GmModel.h"
 #include "model/ZembraThread.h"
-#include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
+#include "product/AppIdentity.h"
+#include "product/AppLogger.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,8 +22,6 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        closing_->writeHandOverResult();
-        QApplication::restoreOverrideCursor();
         finishClose();
         event->accept();
         return;
@@ -52,14 +50,14 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    closing_->writeHandOverResult();
-    QApplication::restoreOverrideCursor();
     finishClose();
     event->accept();
 }
 
 void OvMainWindow::finishClose()
 {
+    closing_->writeHandOverResult();
+    QApplication::restoreOverrideCursor();
     if (zembraThread_)
         zembraThread_->deleteLater();
     zembraThread_ = nullptr;

@@ -1,10 +1,10 @@
 #include "shell/PluginHandOver.h"
 
 #include "files/HostLink.h"
-#include "files/RgbaFileIo.h"
-#include "files/ToolkitImageReader.h"
+#include "formats/RgbaFileIo.h"
+#include "formats/ToolkitImageReader.h"
 #include "model/OvSourceImage.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 
 #include <QCryptographicHash>
 #include <QFile>

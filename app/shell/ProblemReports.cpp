@@ -1,8 +1,8 @@
 #include "shell/ProblemReports.h"
 
-#include "shell/AppIdentity.h"
-#include "shell/LogPaths.h"
-#include "shell/ShellPrompts.h"
+#include "product/AppIdentity.h"
+#include "product/LogPaths.h"
+#include "dialogs/ShellPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "platform/CrashGuard.h"
 #include "shell/AboutBox.h"
-#include "shell/AppIdentity.h"
-#include "shell/LogPaths.h"
+#include "product/AppIdentity.h"
+#include "product/LogPaths.h"
 #include "shell/OvAppStandAlone.h"
 
 #include <QFile>

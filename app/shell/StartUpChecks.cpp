@@ -1,7 +1,7 @@
 #include "shell/StartUpChecks.h"
 
 #include "files/HttpRequest.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/DistributorCustomisation.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "shell/TipWindow.h"
 
+#include "model/CommandTips.h"
 #include "shell/HelpPages.h"
 #include "shell/OvApp.h"
 
@@ -58,14 +59,23 @@ TipWindow::TipWindow(QWidget* mainWindow, QWidget* actionHost, const QString& sh
     setMinimumHeight(kMinimumHeight);
     spacer_->setVisible(isWindow());
     QCoreApplication::instance()->installEventFilter(this);
+    // The status edits' tips come here while the panel exists.
+    CommandTips::setTipHook([](const QString& html) { showTipHtml(html); });
+    CommandTips::setPlainTextHook([this](const QString& text) {
+        lastObject_ = nullptr;
+        browser_->setPlainText(text);
+    });
 }
 
 TipWindow::~TipWindow()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
-    if (g_tipWindow == this)
+    if (g_tipWindow == this) {
         g_tipWindow = nullptr;
+        CommandTips::setTipHook(nullptr);
+        CommandTips::setPlainTextHook(nullptr);
+    }
 }
 
 TipWindow* TipWindow::instance()

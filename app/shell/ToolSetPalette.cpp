@@ -10,7 +10,7 @@
 
 #include "model/GmModel.h"
 #include "options/BackgroundPicker.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "shell/TipWindow.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmTool.h"

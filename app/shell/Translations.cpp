@@ -1,7 +1,7 @@
 #include "shell/Translations.h"
 
-#include "shell/AppIdentity.h"
-#include "shell/AppLogger.h"
+#include "product/AppIdentity.h"
+#include "product/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "workspace/BitmapCursor.h"
 
-#include "shell/AppResources.h"
+#include "resources/AppResources.h"
 
 #include <QBitmap>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/ZeCmdSelect.h"
-#include "options/values/PersistentWidget.h"
+#include "values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
 

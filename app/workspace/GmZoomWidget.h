@@ -7,6 +7,8 @@
 // Coordinates: widget (canvas pixels); image (full-resolution source pixels,
 // (widget point - image rectangle's top-left) / zoom); workspace (image / the
 // working-resolution factor). Main thread only.
+//
+// Its methods: GmZoomWidget.cpp, GmZoomWidgetInput.cpp, GmZoomWidgetPaint.cpp, GmZoomWidgetCursor.cpp.
 #ifndef ORVANE_GMZOOMWIDGET_H
 #define ORVANE_GMZOOMWIDGET_H
 
@@ -81,8 +83,7 @@ public:
     // The wash brightness of the next paint; moves the process-wide state.
     static int nextWashBrightness();
     static void resetWash();
-    // The last pen pressure seen (tablet events).
-    static double lastPressure();
+    // Forgets the last pen pressure seen (tablet events).
     static void resetPressure();
 
 public slots:

@@ -4,7 +4,7 @@
 
 #include "model/OvSourceImage.h"
 #include "model/Shape.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmTool.h"
 #include "workspace/WorkspaceHooks.h"
@@ -36,11 +36,6 @@ int displayModeOf(ImageView::ViewTab tab)
 }
 
 }  // namespace
-
-double GmZoomWidget::lastPressure()
-{
-    return g_lastPressure;
-}
 
 void GmZoomWidget::resetPressure()
 {

@@ -1,8 +1,8 @@
 #include "workspace/MaskBrushes.h"
 
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
-#include "shell/AppIdentity.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
+#include "product/AppIdentity.h"
 #include "workspace/GmAction.h"
 #include "workspace/HelpLinks.h"
 

@@ -5,8 +5,8 @@
 #include "model/GmRegion.h"
 #include "model/OvSourceImage.h"
 #include "model/Shape.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 #include "workspace/BitmapCursor.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "workspace/NavigatorWindow.h"
 
-#include "options/values/SignalBlockGuard.h"
+#include "values/SignalBlockGuard.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/Navigator.h"
 #include "workspace/Slider.h"

@@ -1,6 +1,6 @@
 #include "workspace/ParameterStack.h"
 
-#include "options/values/PersistentWidget.h"
+#include "values/PersistentWidget.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "model/BrushRegion.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 #include "workspace/PatchToolTexts.h"
 
 RegionBrushTool::RegionBrushTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget* toolBarOrButton,

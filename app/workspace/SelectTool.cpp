@@ -7,7 +7,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
 #include "model/ZeCmdSelect.h"
-#include "options/values/PersistentWidget.h"
+#include "values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 
 #include <QCheckBox>

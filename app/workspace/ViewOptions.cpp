@@ -2,9 +2,9 @@
 
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/OptionLabels.h"
-#include "shell/AppIdentity.h"
+#include "values/AppPreferences.h"
+#include "values/OptionLabels.h"
+#include "product/AppIdentity.h"
 #include "workspace/HelpLinks.h"
 
 #include <QFrame>

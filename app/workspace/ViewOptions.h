@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "options/values/PersistentWidget.h"
+#include "values/PersistentWidget.h"
 
 class GmModel;
 class QLabel;

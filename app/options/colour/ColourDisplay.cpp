@@ -1,7 +1,7 @@
 #include "options/colour/ColourDisplay.h"
 
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -10,6 +10,8 @@
 // Selections and counts are held in channel values 0..255, y = 0 at the
 // bottom; widget pixels only matter while mapping the pointer. Counts are
 // recomputed lazily at the next paint. Main thread only.
+//
+// Its methods: ColourDisplay.cpp (state, pointer), ColourDisplayPaint.cpp (plot, menu).
 #ifndef ORVANE_COLOURDISPLAY_H
 #define ORVANE_COLOURDISPLAY_H
 

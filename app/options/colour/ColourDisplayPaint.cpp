@@ -3,8 +3,8 @@
 
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QContextMenuEvent>

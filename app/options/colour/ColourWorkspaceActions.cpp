@@ -6,11 +6,11 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/ZeCmdSelect.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "options/colour/AxisWidget.h"
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspaceSelectTool.h"
-#include "options/values/GmColor.h"
+#include "values/GmColor.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QCheckBox>

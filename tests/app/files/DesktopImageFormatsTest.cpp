@@ -2,7 +2,7 @@
 // readers: grey, palette and tiled TIFFs and WebP open through the toolkit's
 // readers, with the same checks of the file before decoding.
 #include "files/FileHandler.h"
-#include "files/ToolkitImageReader.h"
+#include "formats/ToolkitImageReader.h"
 #include "model/OvSourceImage.h"
 
 #include "ImageBombs.h"

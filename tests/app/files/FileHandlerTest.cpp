@@ -42,6 +42,21 @@ protected:
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
+    // Runs `save` with writes past 64 bytes failing, as on a full disk.
+    template <class Save>
+    static auto onAFullDisk(Save save)
+    {
+        struct rlimit saved;
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const auto result = save();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        return result;
+    }
 };
 
 TEST_F(FileHandlerTest, TheNameDecidesTheFormatAndTheFilterFillsIn)
@@ -131,16 +146,7 @@ TEST_F(FileHandlerTest, AFailedSaveLeavesTheOldFileAndTheMark)
     chosenFilter_ = QStringLiteral("Portable Network Graphics (*.png)");
     const int markBefore = window->fileHandler()->savedCutoutMark();
 
-    // Writes past 64 bytes fail, as on a full disk.
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved_ok = window->fileHandler()->fileSaveAsSlot();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const bool saved_ok = onAFullDisk([&] { return window->fileHandler()->fileSaveAsSlot(); });
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(readAll(target), QByteArray("old contents"));
@@ -164,15 +170,10 @@ TEST_F(FileHandlerTest, AFailedProjectSaveLeavesTheOldFileTheNameAndTheMark)
     answer_ = true;
     fileAnswers_.push_back(target);
     const int markBefore = window->fileHandler()->savedProjectMark();
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    window->fileHandler()->projectSaveAsSlot();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    onAFullDisk([&] {
+        window->fileHandler()->projectSaveAsSlot();
+        return true;
+    });
 
     EXPECT_EQ(readAll(target), QByteArray("old project"));
     ASSERT_EQ(messages_.size(), 1u);

@@ -1,8 +1,8 @@
 // Saving on a full disk: the save fails and the old file stays as it was.
 // The disk is a small tmpfs the test mounts, so the test needs root.
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 #include "model/OvSourceImage.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/HostLink.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QDir>
 #include <QFile>

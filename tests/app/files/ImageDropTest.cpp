@@ -10,7 +10,7 @@
 
 #include "files/ImageReceiver.h"
 #include "files/NetworkImageGetter.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <QBuffer>
 #include <QDropEvent>

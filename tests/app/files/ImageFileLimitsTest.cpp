@@ -2,13 +2,13 @@
 // are allocated, and over the pixel cap with their own message. Whole files
 // the computer cannot hold comfortably: refused by the memory rule, with the
 // size and the memory they would need.
-#include "files/ImageMemoryBudget.h"
-#include "files/ImageMemoryBudgetTesting.h"
+#include "formats/ImageMemoryBudget.h"
+#include "formats/ImageMemoryBudgetTesting.h"
 #include "files/ImageReceiver.h"
-#include "files/RgbaFileIo.h"
-#include "files/ToolkitImageReader.h"
+#include "formats/RgbaFileIo.h"
+#include "formats/ToolkitImageReader.h"
 #include "model/OvSourceImage.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"

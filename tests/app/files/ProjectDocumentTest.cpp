@@ -4,7 +4,7 @@
 #include "ProjectCorpus.h"
 
 #include "files/ProjectDocument.h"
-#include "files/ProjectFile.h"
+#include "formats/ProjectFile.h"
 #include "model/BrushRegion.h"
 #include "model/Brushing.h"
 #include "model/ForcedEdge.h"
@@ -12,12 +12,12 @@
 #include "model/GmRegion.h"
 #include "model/PolyRegion.h"
 #include "model/RectRegion.h"
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdSelect.h"
 #include "workspace/BrushingTool.h"
-#include "options/values/BlendingStuff.h"
-#include "shell/OvDialogs.h"
+#include "values/BlendingStuff.h"
+#include "dialogs/OvDialogs.h"
 #include "model/StreamTypes.h"
 
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "files/ToolkitImageReader.h"
+#include "formats/ToolkitImageReader.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 

@@ -11,7 +11,7 @@
 #include "model/Shape.h"
 #include "model/ZeCmdGenerateMask.h"
 #include "model/ZeCmdSelect.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 #include "WarningCapture.h"
 
 #include <QSemaphore>

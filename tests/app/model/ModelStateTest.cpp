@@ -4,7 +4,7 @@
 #include "TestRegion.h"
 
 #include "model/SegmentationStuff.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 
 #include <QPointer>
 

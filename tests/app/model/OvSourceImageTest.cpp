@@ -1,6 +1,6 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 #include "model/DocumentHooks.h"
 
 #include "FakeZembra.h"

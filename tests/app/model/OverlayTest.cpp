@@ -4,8 +4,8 @@
 #include "DocumentFixture.h"
 
 #include "model/GmStatusArray.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 
 #include <QCoreApplication>
 #include <QDir>

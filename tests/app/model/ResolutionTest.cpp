@@ -5,7 +5,7 @@
 #include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 

@@ -5,8 +5,8 @@
 #include "SettingsSandbox.h"
 
 #include "options/BackgroundPicker.h"
-#include "options/values/GmColor.h"
-#include "shell/MouseClickFilter.h"
+#include "values/GmColor.h"
+#include "workspace/MouseClickFilter.h"
 
 #include <gtest/gtest.h>
 

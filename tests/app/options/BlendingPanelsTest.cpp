@@ -8,8 +8,8 @@
 
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"
-#include "options/values/AppPreferences.h"
-#include "options/values/BlendingStuff.h"
+#include "values/AppPreferences.h"
+#include "values/BlendingStuff.h"
 #include "options/CommonBlendOptsWidget.h"
 #include "options/ImageBlendingWindow.h"
 #include "options/RegionBlendOptsWidget.h"

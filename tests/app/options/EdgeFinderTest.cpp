@@ -6,7 +6,7 @@
 
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/ImageEdgeFinder.h"
 

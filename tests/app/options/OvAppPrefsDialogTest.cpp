@@ -1,5 +1,5 @@
-#include "options/values/AppPreferences.h"
-#include "options/values/GmColor.h"
+#include "values/AppPreferences.h"
+#include "values/GmColor.h"
 #include "options/OvAppPrefsDialog.h"
 
 #include "SettingsSandbox.h"

@@ -9,7 +9,7 @@
 #include "model/GmRegion.h"
 #include "model/RectRegion.h"
 #include "model/ZeCmdAnalyseImage.h"
-#include "options/values/BlendingStuff.h"
+#include "values/BlendingStuff.h"
 #include "options/CommonBlendOptsWidget.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/ImageBlendingWindow.h"

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "shell/AboutBox.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 #include "shell/OvApp.h"
 
 #include <QAction>

@@ -7,11 +7,11 @@
 
 #include "files/FileHandler.h"
 #include "files/HostLink.h"
-#include "files/NamedImage.h"
+#include "formats/NamedImage.h"
 #include "model/OvSourceImage.h"
 #include "model/RectRegion.h"
 #include "options/EdgeDetectionOptions.h"
-#include "options/values/GmColor.h"
+#include "values/GmColor.h"
 #include "options/ImageEdgeFinder.h"
 #include "shell/OvApp.h"
 #include "shell/OvApplication.h"

@@ -8,7 +8,7 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "options/BackgroundPicker.h"
-#include "shell/AppIdentity.h"
+#include "product/AppIdentity.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"

@@ -5,7 +5,7 @@
 
 #include "files/HostLink.h"
 #include "model/OvSourceImage.h"
-#include "files/RgbaFileIo.h"
+#include "formats/RgbaFileIo.h"
 #include "platform/SharedMemory.h"
 #include "shell/PluginHandOver.h"
 

@@ -3,9 +3,9 @@
 #include "FlatPng.h"
 #include "ShellFixture.h"
 
-#include "shell/LogPaths.h"
+#include "product/LogPaths.h"
 #include "shell/ProblemReports.h"
-#include "shell/StartMode.h"
+#include "files/StartMode.h"
 
 #include <QFileSystemWatcher>
 #include <QProcess>

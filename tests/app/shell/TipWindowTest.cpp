@@ -1,12 +1,13 @@
 // The tip window: what it shows for a hovered widget, tab or menu entry, how
 // it cleans up the text, where its links go, and the click filter that tells
 // single clicks from double clicks.
+#include "model/CommandTips.h"
 #include "shell/HelpPages.h"
-#include "shell/MouseClickFilter.h"
+#include "workspace/MouseClickFilter.h"
 #include "shell/OvApp.h"
 #include "shell/OvAppStyle.h"
 #include "shell/ShowMenuActionWhatsThis.h"
-#include "shell/ShellPrompts.h"
+#include "dialogs/ShellPrompts.h"
 #include "shell/TipWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -104,6 +106,34 @@ TEST_F(TipWindowTest, ListsBecomeBulletLinesAndItalicsKeepTheirBlank)
     tip_.reset();
     // Without a tip window nothing happens.
     TipWindow::showTipHtml(QStringLiteral("<p>x</p>"));
+    EXPECT_EQ(TipWindow::instance(), nullptr);
+}
+
+// The status edits' tips (no analysis for a brush, a patch to apply first)
+// reach the panel while it exists: a tip as rich text, a message as plain
+// text with its characters as they are; once it is gone they go to the log.
+TEST_F(TipWindowTest, TheStatusEditsTipsAppearInThePanelWhileItExists)
+{
+    struct Row {
+        std::function<void(const QString&)> send;
+        QString text;
+        QString expected;
+    };
+    const Row rows[] = {
+        {CommandTips::showTip, QStringLiteral("Use the <b>Apply</b> button to analyze the patch"),
+         QStringLiteral("Use the Apply button to analyze the patch")},
+        {CommandTips::setPlainText, QStringLiteral("Brushing failed <b>because</b> a < b"),
+         QStringLiteral("Brushing failed <b>because</b> a < b")},
+    };
+    for (const Row& row : rows) {
+        tip_->browser()->clear();
+        row.send(row.text);
+        EXPECT_EQ(shown(), row.expected);
+    }
+
+    tip_.reset();
+    for (const Row& row : rows)
+        row.send(row.text);  // no panel: the log takes it
     EXPECT_EQ(TipWindow::instance(), nullptr);
 }
 

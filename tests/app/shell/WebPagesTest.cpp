@@ -2,7 +2,7 @@
 // browser.
 #include "ShellFixture.h"
 
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 #include "shell/OvApp.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #ifndef ORVANE_TESTS_IMAGEFILEFIXTURE_H
 #define ORVANE_TESTS_IMAGEFILEFIXTURE_H
 
-#include "shell/OvDialogs.h"
+#include "dialogs/OvDialogs.h"
 
 #include <gtest/gtest.h>
 

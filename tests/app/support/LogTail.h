@@ -4,7 +4,7 @@
 #define ORVANE_LOGTAIL_H
 
 #include "QtPrinters.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 
 #include <QFile>
 #include <QStringList>

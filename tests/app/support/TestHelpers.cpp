@@ -3,7 +3,7 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/ZembraThread.h"
-#include "shell/AppLogger.h"
+#include "product/AppLogger.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "model/ZeCmdUndo.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/CleanTool.h"
 #include "workspace/GmAction.h"

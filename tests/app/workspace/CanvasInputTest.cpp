@@ -1,6 +1,6 @@
 // The canvas's other inputs: tablet pressure, context menus, drops, the wash
 // switch, and the default Escape chain.
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/MaskBrushes.h"
 #include "workspace/NoTool.h"

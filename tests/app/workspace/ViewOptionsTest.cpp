@@ -3,7 +3,7 @@
 #include "WorkspaceFixture.h"
 #include "SettingsSandbox.h"
 
-#include "options/values/AppPreferences.h"
+#include "values/AppPreferences.h"
 #include "workspace/ViewOptions.h"
 
 #include <QLabel>

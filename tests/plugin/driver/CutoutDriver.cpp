@@ -12,7 +12,7 @@
 #include "shell/DistributorCustomisation.h"
 #include "shell/OvAppStandAlone.h"
 #include "shell/OvMainWindow.h"
-#include "shell/StartMode.h"
+#include "files/StartMode.h"
 #include "workspace/BrushingTool.h"
 
 #include "zembra.h"

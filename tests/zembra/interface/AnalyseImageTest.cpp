@@ -12,25 +12,9 @@ using namespace enginetest;
 
 namespace {
 
-// Soft diagonal stripes and a disc: a few regions with real edges.
-Rgba8 picture(int w, int h) {
-    Rgba8 img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &img.pixels[(size_t(y) * w + x) * 4];
-            const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 4) * (h / 4);
-            const bool stripe = ((x + y) / 12) % 2 == 0;
-            p[0] = disc ? 220 : (stripe ? 40 : 90);
-            p[1] = disc ? 60 : (stripe ? 140 : 100);
-            p[2] = disc ? 50 : (stripe ? 60 : 200);
-            p[3] = 255;
-        }
-    return img;
-}
-
 TEST(AnalyseImage, PublishesOutlinesAndEnablesLabelModes) {
     Engine engine;
-    Rgba8 img = picture(96, 64);
+    Rgba8 img = stripesAndDisc(96, 64);
     ZeSession* s = beginSession(engine.e, img);
     ZeImage* status = newStatusImage(engine.e, 96, 64);
     ZeSelection point = rect(img.width / 3, img.height / 2, 1, 1);
@@ -68,7 +52,7 @@ TEST(AnalyseImage, UniformImageHasAnEmptyOutlineArray) {
     EXPECT_EQ(s->outlineCount, 0);
     // At an image tolerance of 1 there are no region outlines either.
     ASSERT_EQ(ZeSetVariable(s, "imageTol", 0.0f), ZE_OK);
-    Rgba8 other = picture(40, 30);
+    Rgba8 other = stripesAndDisc(40, 30);
     ZeSession* t = beginSession(engine.e, other);
     ASSERT_EQ(ZeSetVariable(t, "imageTol", 0.0f), ZE_OK);
     ASSERT_EQ(ZeAnalyseImage(t, nullptr), ZE_OK);
@@ -82,7 +66,7 @@ int cancelOnCall(int, void*) { return ++g_calls == g_cancelAt ? 2 : 0; }
 
 TEST(AnalyseImage, CancelRevertsVariablesAndLeavesTheSessionUnanalysed) {
     zembra::ZeInProgress::setThrottleInterval(0.0);
-    Rgba8 img = picture(64, 48);
+    Rgba8 img = stripesAndDisc(64, 48);
     for (int cancelAt : {1, 3, 6}) {
         Engine engine;
         ZeSession* s = beginSession(engine.e, img);
@@ -115,7 +99,7 @@ int recordPercent(int percent, void*) {
 
 TEST(AnalyseImage, FeatureExtractionReportsAndAnswersCancel) {
     zembra::ZeInProgress::setThrottleInterval(0.0);
-    Rgba8 img = picture(256, 192);
+    Rgba8 img = stripesAndDisc(256, 192);
     Engine engine;
     ZeSession* s = beginSession(engine.e, img);
     ASSERT_TRUE(s);
@@ -140,7 +124,7 @@ TEST(AnalyseImage, FeatureExtractionReportsAndAnswersCancel) {
 
 TEST(AnalyseImage, PatchesShareOrRunTheirOwnAnalysis) {
     Engine engine;
-    Rgba8 img = picture(96, 64);
+    Rgba8 img = stripesAndDisc(96, 64);
     ZeSession* s = beginSession(engine.e, img);
     ZeImage* status = newStatusImage(engine.e, 96, 64);
     ZeSelection p = rect(10, 10, 40, 30);
@@ -166,7 +150,7 @@ TEST(AnalyseImage, PatchesShareOrRunTheirOwnAnalysis) {
 
 TEST(AnalyseImage, ReanalysingAfterImageTolKeepsTheFeatures) {
     Engine engine;
-    Rgba8 img = picture(96, 64);
+    Rgba8 img = stripesAndDisc(96, 64);
     ZeSession* s = beginSession(engine.e, img);
     ASSERT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
     const int first = s->outlineCount;
@@ -189,7 +173,7 @@ std::vector<int32_t> labelsWith(int threads, const Rgba8& img, bool classes) {
 }
 
 TEST(AnalyseImage, SameLabelsForOneAndManyThreads) {
-    Rgba8 img = picture(300, 200);
+    Rgba8 img = stripesAndDisc(300, 200);
     for (bool classes : {false, true}) {
         const std::vector<int32_t> one = labelsWith(1, img, classes);
         const std::vector<int32_t> many = labelsWith(8, img, classes);

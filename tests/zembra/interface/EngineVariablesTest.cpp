@@ -127,29 +127,10 @@ TEST(EngineVariables, SubSessionsReadDefaultsButCannotSet) {
 
 }  // namespace
 
-namespace {
-
-// Soft stripes and a disc: an image with real edges.
-Rgba8 striped(int w, int h) {
-    Rgba8 img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &img.pixels[(size_t(y) * w + x) * 4];
-            const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 4) * (h / 4);
-            const bool stripe = ((x + y) / 12) % 2 == 0;
-            p[0] = disc ? 220 : (stripe ? 40 : 90);
-            p[1] = disc ? 60 : (stripe ? 140 : 100);
-            p[2] = disc ? 50 : (stripe ? 60 : 200);
-        }
-    return img;
-}
-
-}  // namespace
-
 // Every variable half its range beyond either end still gives a complete
 // analysis (the sanitizer runs watch the arithmetic).
 TEST(EngineVariables, ExtrapolatedValuesStillAnalyse) {
-    Rgba8 img = striped(48, 32);
+    Rgba8 img = stripesAndDisc(48, 32);
     Engine engine;
     ZeSession* s = beginSession(engine.e, img);
     ASSERT_TRUE(s);
@@ -170,7 +151,7 @@ TEST(EngineVariables, ExtrapolatedValuesStillAnalyse) {
 // (the sanitizer runs watch the arithmetic).
 TEST(EngineVariables, ExtremePositionsStillAnalyse) {
     const float inf = std::numeric_limits<float>::infinity();
-    Rgba8 img = striped(24, 16);
+    Rgba8 img = stripesAndDisc(24, 16);
     Engine engine(1);
     ZeSession* s = beginSession(engine.e, img);
     ASSERT_TRUE(s);

@@ -45,6 +45,22 @@ struct Rgba8 {
     int rowBytes() const { return width * 4; }
 };
 
+// Soft diagonal stripes and a disc: a few regions with real edges.
+inline Rgba8 stripesAndDisc(int w, int h) {
+    Rgba8 img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.pixels[(size_t(y) * w + x) * 4];
+            const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 4) * (h / 4);
+            const bool stripe = ((x + y) / 12) % 2 == 0;
+            p[0] = disc ? 220 : (stripe ? 40 : 90);
+            p[1] = disc ? 60 : (stripe ? 140 : 100);
+            p[2] = disc ? 50 : (stripe ? 60 : 200);
+            p[3] = 255;
+        }
+    return img;
+}
+
 inline ZeSession* beginSession(ZeEngine* e, const Rgba8& img) {
     return ZeBeginSession(e, img.width, img.height, img.rowBytes(), ZE_FORMAT_RGBA8, img.pixels.data());
 }

@@ -41,10 +41,9 @@ extern "C" {
 
 int ZeDespeckleSelection(ZeSession* handle, ZeImage* imageHandle, uint8_t despeckleSize) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, ZeInProgress::appCallback(), "Despeckle selection", true,
@@ -58,10 +57,9 @@ int ZeDespeckleSelection(ZeSession* handle, ZeImage* imageHandle, uint8_t despec
 int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* region, int markedStatuses,
                float blendFactor) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     const unsigned char marked = (unsigned char)(markedStatuses & 0xff);
     if ((marked != 0 && marked != 2 && marked != 4) || !std::isfinite(blendFactor)) return ZE_REJECTED;
     if (region && s->parent) return ZE_REJECTED;
@@ -96,10 +94,9 @@ int ZeAutoFill(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* regio
 
 int ZeAutoComplex(ZeSession* handle, ZeImage* imageHandle, float parameter, ZeProgressCallback callback) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     if (!analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
         return sessionOperation(*s, callback, "Auto complex", true, Recovery::RollBack,

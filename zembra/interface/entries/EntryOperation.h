@@ -77,12 +77,14 @@ inline bool analysisAvailable(const ZeInSession& s) {
     return s.analysed != 0;
 }
 
-// Entries taking both: a bad image answers 9 even when the session is bad too.
-inline bool checkedImageAndSession(ZeImage* imageHandle, ZeSession* sessionHandle, int& code, ZeInImage*& image,
-                                   ZeInSession*& session) {
+// Entries taking both: 0 with both set, else the entry's answer; a bad image
+// answers 9 even when the session is bad too.
+inline int checkedImageAndSession(ZeImage* imageHandle, ZeSession* sessionHandle, ZeInImage*& image,
+                                  ZeInSession*& session) {
+    int code;
     image = checkedImage(imageHandle, code);
     session = image ? checkedSession(sessionHandle, code) : nullptr;
-    return session != nullptr;
+    return code;
 }
 
 // Marks the session's engine faulted, if the session is still live.

@@ -23,10 +23,9 @@ extern "C" {
 int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selection, uint8_t newStatus,
              uint8_t otherStatus, int mode, float level, ZeProgressCallback callback) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     if (!selection || !selectionUsable(*selection)) return ZE_REJECTED;
     if (mode != ZE_SELECT_PAINT && !analysisAvailable(*s)) return ZE_NOT_ANALYSED;
     return guarded(s, [&] {
@@ -46,10 +45,9 @@ int ZeSelect(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* selecti
 
 int ZeSetStatus(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* block) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     if (!block) return ZE_REJECTED;
     const bool empty = block->width <= 0 || block->height <= 0;
     if (!empty && (!block->mask || block->maskRowBytes < block->width || !rectangleFits(*block))) return ZE_REJECTED;
@@ -72,10 +70,9 @@ int ZeSetStatus(ZeSession* handle, ZeImage* imageHandle, const ZeSelection* bloc
 // receiving session, not reported and not cancellable.
 static int copyStatus(ZeSession* handle, ZeImage* imageHandle, bool toParent) {
     NewHandlerGuard guard;
-    int code;
     ZeInImage* image;
     ZeInSession* s;
-    if (!checkedImageAndSession(imageHandle, handle, code, image, s)) return code;
+    if (const int code = checkedImageAndSession(imageHandle, handle, image, s)) return code;
     if (!s->parent) return ZE_REJECTED;
     ZeInSession& receiver = toParent ? *s->parent : *s;
     ZeInSession& sender = toParent ? *s : *s->parent;

@@ -1,0 +1,181 @@
+#include "formats/ToolkitImageReader.h"
+
+#include "formats/ImageMemoryBudget.h"
+#include "formats/JpegHeaderReader.h"
+#include "formats/RgbaFileIo.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTransform>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Set while a JPEG decodes when its decoder reports that the data ended
+// before the image did (the decoder then fills the rest with grey).
+bool g_dataEnded = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+void watchDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Premature end of JPEG file")) ||
+        message.contains(QLatin1String("premature end of data segment"))) {
+        g_dataEnded = true;
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Watches the decoder's messages for its lifetime.
+class DataEndWatch {
+public:
+    DataEndWatch()
+    {
+        g_dataEnded = false;
+        g_previousHandler = qInstallMessageHandler(watchDecoderMessages);
+    }
+    ~DataEndWatch() { qInstallMessageHandler(g_previousHandler); }
+    bool dataEnded() const { return g_dataEnded; }
+};
+
+bool isDrawing(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+int orientationOf(const QByteArray& bytes)
+{
+    return readJpegHeaderBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()))
+               ? jpegImageInfo().exifOrientation
+               : 0;
+}
+
+}  // namespace
+
+qint64 ToolkitImageReader::pixelLimit(const QByteArray& format)
+{
+    return isDrawing(format) ? MaxDrawingPixels : MaxImagePixels;
+}
+
+qint64 ToolkitImageReader::maxPixelsPerByte(const QByteArray& format)
+{
+    if (isDrawing(format))
+        return 0;
+    // A Huffman-coded JPEG spends at least one bit on every 8 x 8 block of
+    // its first scan: 512 pixels a byte for a flat grey progressive file.
+    if (format == "jpeg" || format == "jpg")
+        return 1024;
+    // Deflate packs at most 1,032 bytes into one: 1-bit PNG reaches about
+    // 8,300 pixels a byte, GIF's LZW and BMP's run lengths fewer.
+    return 8448;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
+                                                    QSize* declared, qint64* limit)
+{
+    ImageTooLarge refusal{0, 0};
+    const Result result = read(bytes, format, out, &refusal);
+    if (result == TooLarge) {
+        if (declared)
+            *declared = QSize(int(refusal.width), int(refusal.height));
+        if (limit)
+            *limit = refusal.limit;
+    }
+    return result;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
+                                                    ImageTooLarge* refusal)
+{
+    // Checks on the bytes themselves come first: a PNG decoder reserves
+    // what a chunk declares while it reads the header, and a TIFF decoder
+    // fills every row its strips fail to hold.
+    if (RgbaFileIo::isPng(bytes) && !RgbaFileIo::pngChunksFit(bytes))
+        return Unreadable;
+    if (RgbaFileIo::isTiffBytes(bytes) && !RgbaFileIo::tiffBytesCover(bytes))
+        return Unreadable;
+    QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    const QByteArray kind = reader.format().toLower();
+    const qint64 most = pixelLimit(kind);
+    auto overCap = [&](const QSize& s) {
+        if (qint64(s.width()) * s.height() <= most)
+            return false;
+        if (refusal)
+            *refusal = ImageTooLarge{s.width(), s.height(), most};
+        return true;
+    };
+    // The program keeps the image at 8 bits.
+    auto overMemory = [&](const QSize& s) {
+        return ImageMemoryBudget::refuses(s.width(), s.height(), 8, refusal);
+    };
+    // Over the cap it is too large; a size the file cannot hold makes it
+    // unreadable, whatever the memory; then the memory rule.
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (overCap(size))
+            return TooLarge;
+        const qint64 perByte = maxPixelsPerByte(kind);
+        if (perByte > 0 && qint64(size.width()) * size.height() > qint64(bytes.size()) * perByte)
+            return Unreadable;
+        if (overMemory(size))
+            return TooLarge;
+    }
+    QImage image;
+    bool ended = false;
+    {
+        DataEndWatch watch;
+        if (!reader.read(&image))
+            return Unreadable;
+        ended = watch.dataEnded();
+    }
+    if (image.isNull() || ended)
+        return Unreadable;
+    // A format that declares no size is checked once decoded; so is one
+    // whose decoder gave another size than it declared.
+    if (image.size() != size && (overCap(image.size()) || overMemory(image.size())))
+        return TooLarge;
+    image = orientedImage(image, orientationOf(bytes));
+    if (image.isNull())
+        throw std::bad_alloc();
+    out = image;
+    return Decoded;
+}
+
+QImage orientedImage(const QImage& stored, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || stored.isNull())
+        return stored;
+    // A 32-bit image is turned as it is and converted in place afterwards
+    // (one full-size copy fewer); others are converted first, so the turn
+    // always moves whole pixels.
+    const QImage in = stored.depth() == 32 ? stored : stored.convertToFormat(QImage::Format_RGBA8888);
+    if (in.isNull())
+        throw std::bad_alloc();
+    // The toolkit turns a quarter in tiles and mirrors in place; a turn
+    // clockwise takes stored (x, y) to (h - 1 - y, x), as orientation 6
+    // asks. Five and seven are that turn mirrored.
+    QImage out;
+    switch (orientation) {
+    case 2: out = in.mirrored(true, false); break;
+    case 3: out = in.mirrored(true, true); break;
+    case 4: out = in.mirrored(false, true); break;
+    case 5: out = in.transformed(QTransform().rotate(90)).mirrored(true, false); break;
+    case 6: out = in.transformed(QTransform().rotate(90)); break;
+    case 7: out = in.transformed(QTransform().rotate(90)).mirrored(false, true); break;
+    case 8: out = in.transformed(QTransform().rotate(270)); break;
+    }
+    out = std::move(out).convertToFormat(QImage::Format_RGBA8888);
+    if (out.isNull())
+        throw std::bad_alloc();
+    return out;
+}
