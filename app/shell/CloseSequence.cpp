@@ -19,9 +19,6 @@
 
 namespace {
 
-// True once the close sequence waits for the command thread.
-bool g_closing = false;
-
 void setHandOff(int status)
 {
     if (OvApp* app = OvApp::instance())
@@ -50,16 +47,6 @@ bool cutoutDiffersFromHandOver(const ZembraThread* thread)
 
 CloseSequence::CloseSequence(OvMainWindow* window, GmModel* model) : QObject(window), window_(window), model_(model)
 {
-}
-
-bool CloseSequence::isClosing()
-{
-    return g_closing;
-}
-
-void CloseSequence::setClosing(bool closing)
-{
-    g_closing = closing;
 }
 
 void CloseSequence::cancelPendingApply()
@@ -107,7 +94,7 @@ void CloseSequence::saveAndApply()
     window_->imageView()->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
     if (!thread || applyPending_)
         return;
-    if (thread->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+    if (thread->changeCounter() != model_->cutoutGeneration()) {
         window_->beginSaveBusy(tr("Creating the cut-out to apply...", "[ov3]"));
         connect(window_, &OvMainWindow::saveCancelRequested, this, &CloseSequence::cancelApply, Qt::UniqueConnection);
         if (!submitApplyCutout()) {
@@ -151,7 +138,7 @@ void CloseSequence::applyAfterCutout()
     ZembraThread* thread = window_->zembraThread();
     if (!applyPending_ || thread->isBusy() || !thread->isQueueEmpty())
         return;
-    const int generation = ZeCmdGenerateMask::cutoutGeneration();
+    const int generation = model_->cutoutGeneration();
     if (generation != thread->changeCounter() && generation == applyCutoutCount_) {
         // Ours was made, but the document changed while it ran.
         if (submitApplyCutout())
@@ -160,7 +147,7 @@ void CloseSequence::applyAfterCutout()
     applyPending_ = false;
     disconnect(thread, &ZembraThread::queueEmptied, this, &CloseSequence::applyAfterCutout);
     disconnect(window_, &OvMainWindow::saveCancelRequested, this, &CloseSequence::cancelApply);
-    if (thread->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+    if (thread->changeCounter() != model_->cutoutGeneration()) {
         window_->endSaveBusy(QString());
         appLog() << "Save and Apply: the cut-out was not created; the window stays open";
         appLogEndl();

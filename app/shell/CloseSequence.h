@@ -1,6 +1,6 @@
 // What closing the main window needs besides the window itself: the
 // unsaved-changes test with the ask-before-losing-work flag, the
-// process-wide closing flag, Save and Apply's wait for a cut-out of the
+// window's closing flag, Save and Apply's wait for a cut-out of the
 // current document, and writing the hand-over result back at the end.
 // The window's close handler drives the sequence; the window keeps the
 // engine thread it waits for.
@@ -27,8 +27,8 @@ public:
     void setAskBeforeLosingWork(bool ask) { askBeforeLosingWork_ = ask; }
 
     // True once the close sequence waits for the command thread.
-    static bool isClosing();
-    static void setClosing(bool closing);
+    bool isClosing() const { return closing_; }
+    void setClosing(bool closing) { closing_ = closing; }
 
     // The hand-over's final cut-out, then the window closes with "Apply".
     void saveAndApply();
@@ -46,6 +46,7 @@ private:
     OvMainWindow* window_;
     GmModel* model_;
     bool askBeforeLosingWork_ = true;
+    bool closing_ = false;
     bool applyPending_ = false;
     // The change counter just after Save and Apply submitted its cut-out.
     int applyCutoutCount_ = 0;

@@ -103,7 +103,7 @@ public:
     ImageView* imageView() const { return imageView_; }
     FileHandler* fileHandler() const { return fileHandler_; }
     ZembraThread* zembraThread() const { return zembraThread_; }
-    bool isClosing() const { return CloseSequence::isClosing(); }
+    bool isClosing() const { return closing_->isClosing(); }
 
     // Adds the menu's actions to the window so their shortcuts work while
     // the menu bar is hidden.

@@ -15,7 +15,7 @@
 
 void OvMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (CloseSequence::isClosing()) {
+    if (closing_->isClosing()) {
         if (zembraThread_ && (zembraThread_->isRunning() || !zembraThread_->isQueueEmpty())) {
             appLog() << "Closed several times";
             appLogEndl();
@@ -46,7 +46,7 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
         if (zembraThread_->isRunning())
             zembraThread_->setPriority(QThread::HighPriority);
         if (!zembraThread_->isQueueEmpty() || zembraThread_->isRunning()) {
-            CloseSequence::setClosing(true);
+            closing_->setClosing(true);
             connect(zembraThread_, &ZembraThread::closureComplete, this, &QWidget::close, Qt::UniqueConnection);
             event->ignore();
             return;
@@ -63,5 +63,5 @@ void OvMainWindow::finishClose()
     if (zembraThread_)
         zembraThread_->deleteLater();
     zembraThread_ = nullptr;
-    CloseSequence::setClosing(false);
+    closing_->setClosing(false);
 }
