@@ -12,13 +12,14 @@
 #include <QCoreApplication>
 #include <QObject>
 
+class CloseSequenceWindow;
 class GmModel;
-class OvMainWindow;
 
 class CloseSequence : public QObject {
     Q_DECLARE_TR_FUNCTIONS(OvMainWindow)
 public:
-    CloseSequence(OvMainWindow* window, GmModel* model);
+    // A child of the window's widget.
+    CloseSequence(CloseSequenceWindow* window, GmModel* model);
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).
@@ -33,7 +34,7 @@ public:
     // The hand-over's final cut-out, then the window closes with "Apply".
     void saveAndApply();
     // Stops a Save and Apply that waits for its cut-out (the window closes
-    // by other means).
+    // by other means, or its save Cancel was pressed).
     void cancelPendingApply();
     // The close sequence's last step in a hand-over.
     void writeHandOverResult();
@@ -43,7 +44,7 @@ private:
     void cancelApply();
     void applyAfterCutout();
 
-    OvMainWindow* window_;
+    CloseSequenceWindow* window_;
     GmModel* model_;
     bool askBeforeLosingWork_ = true;
     bool closing_ = false;

@@ -8,6 +8,7 @@
 #include "model/ZembraThread.h"
 #include "shell/AppIdentity.h"
 #include "shell/AppLogger.h"
+#include "workspace/ImageView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,6 +57,16 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
     QApplication::restoreOverrideCursor();
     finishClose();
     event->accept();
+}
+
+void OvMainWindow::showCutoutTab()
+{
+    imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+}
+
+void OvMainWindow::showStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text);
 }
 
 void OvMainWindow::finishClose()
