@@ -6,7 +6,6 @@
 #include "files/ProjectDocument.h"
 #include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
-#include "model/ZeCmdGenerateMask.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "formats/RgbaFileIo.h"
@@ -126,7 +125,7 @@ bool FileHandler::saveCutoutTo(const QString& name, int type)
         exportFileType_ = type;
         // The file holds the last whole cut-out, which may be older than the
         // document: the mark is the change count that cut-out was made at.
-        const int generation = ZeCmdGenerateMask::cutoutGeneration();
+        const int generation = model_->cutoutGeneration();
         savedCutoutMark_ = generation == kNoCutout ? kNothingSaved : generation;
         const QString file = QFileInfo(name).fileName();
         finishedNeedsAction_ = savedCutoutMark_ != changeCounter();

@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-int g_size = 10;
-bool g_pressureActive = false;
-double g_pressureFactor = 1.0;
-int g_cleanStrength = 3;
-
-}  // namespace
-
 BrushSettings* BrushSettings::instance()
 {
     static BrushSettings* settings = new BrushSettings;
@@ -20,55 +11,58 @@ BrushSettings* BrushSettings::instance()
 
 int BrushSettings::brushSize()
 {
-    if (g_pressureActive)
-        return std::max(1, int(std::ceil(g_size * g_pressureFactor)));
-    return g_size;
+    const BrushSettings* settings = instance();
+    if (settings->pressureActive_)
+        return std::max(1, int(std::ceil(settings->size_ * settings->pressureFactor_)));
+    return settings->size_;
 }
 
 int BrushSettings::storedBrushSize()
 {
-    return g_size;
+    return instance()->size_;
 }
 
 void BrushSettings::setBrushSize(int size)
 {
     size = std::clamp(size, 1, 400);
-    if (size == g_size)
+    BrushSettings* settings = instance();
+    if (size == settings->size_)
         return;
-    g_size = size;
-    emit instance()->brushSizeChanged(size);
+    settings->size_ = size;
+    emit settings->brushSizeChanged(size);
 }
 
 void BrushSettings::setPressureActive(bool active)
 {
-    g_pressureActive = active;
+    instance()->pressureActive_ = active;
 }
 
 void BrushSettings::setPressureFactor(double factor)
 {
-    g_pressureFactor = factor;
+    instance()->pressureFactor_ = factor;
 }
 
 bool BrushSettings::pressureActive()
 {
-    return g_pressureActive;
+    return instance()->pressureActive_;
 }
 
 double BrushSettings::pressureFactor()
 {
-    return g_pressureFactor;
+    return instance()->pressureFactor_;
 }
 
 int BrushSettings::cleanStrength()
 {
-    return g_cleanStrength;
+    return instance()->cleanStrength_;
 }
 
 void BrushSettings::setCleanStrength(int strength)
 {
     strength = std::clamp(strength, 1, 20);
-    if (strength == g_cleanStrength)
+    BrushSettings* settings = instance();
+    if (strength == settings->cleanStrength_)
         return;
-    g_cleanStrength = strength;
-    emit instance()->cleanStrengthChanged(strength);
+    settings->cleanStrength_ = strength;
+    emit settings->cleanStrengthChanged(strength);
 }

@@ -12,7 +12,8 @@
 class BrushSettings : public QObject {
     Q_OBJECT
 public:
-    // Carries the change signals; the values themselves are static.
+    // Holds the values and carries their change signals; the static
+    // functions below read and write this one object.
     static BrushSettings* instance();
 
     // In workspace pixels: the stored size scaled by the pen pressure while a
@@ -40,6 +41,11 @@ signals:
 
 private:
     BrushSettings() = default;
+
+    int size_ = 10;
+    bool pressureActive_ = false;
+    double pressureFactor_ = 1.0;
+    int cleanStrength_ = 3;
 };
 
 #endif

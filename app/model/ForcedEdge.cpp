@@ -7,12 +7,6 @@
 #include <QBrush>
 #include <QPen>
 
-namespace {
-
-bool g_forcedEdgesChanged = false;
-
-}  // namespace
-
 ForcedEdge::ForcedEdge(GmModel* model, const QPointF& first, int width)
     : ArrowTarget(model), polyline_(model, first, ov::Polygon::Open), width_(width)
 {
@@ -45,7 +39,8 @@ bool ForcedEdge::isActive() const
 
 void ForcedEdge::edited()
 {
-    setForcedEdgesChanged(true);
+    if (model_)
+        model_->setForcedEdgesChanged(true);
 }
 
 void ForcedEdge::resetForSession()
@@ -104,15 +99,5 @@ void ForcedEdge::reapplyAll(GmModel* model)
     for (ArrowTarget* target : model->forcedEdges())
         if (ForcedEdge* edge = target->asForcedEdge())
             edge->applyToEngine();
-    setForcedEdgesChanged(false);
-}
-
-bool ForcedEdge::forcedEdgesChanged()
-{
-    return g_forcedEdgesChanged;
-}
-
-void ForcedEdge::setForcedEdgesChanged(bool changed)
-{
-    g_forcedEdgesChanged = changed;
+    model->setForcedEdgesChanged(false);
 }

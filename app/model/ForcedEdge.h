@@ -57,12 +57,8 @@ public:
     void setWidth(int width) { width_ = width; }
 
     // Clears the forced-edge status everywhere and stamps every listed
-    // forced edge again; the edited flag is cleared.
+    // forced edge again; the model's edited flag is cleared.
     static void reapplyAll(GmModel* model);
-    // Whether some forced edge was edited since the forced edges were last
-    // applied again.
-    static bool forcedEdgesChanged();
-    static void setForcedEdgesChanged(bool changed);
 
 private:
     ov::Polygon polyline_;

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 
 #include "model/GmSession.h"
@@ -105,6 +106,16 @@ public:
     // The factor for an image of that many pixels; always announced.
     void chooseResolution(unsigned pixelCount);
 
+    // --- The cut-out ---
+    // The change counter the whole-image cut-out was submitted at; 1 from the
+    // start of every generation until a whole-image one succeeds, so a save
+    // can tell whether the blend image holds the latest changes. Any thread:
+    // the cut-out command sets 1 on the command thread as the engine starts
+    // rewriting the blend image, and the counter on the main thread once it
+    // has succeeded; Save and Apply and the saves read it on the main thread.
+    int cutoutGeneration() const { return cutoutGeneration_.load(std::memory_order_acquire); }
+    void setCutoutGeneration(int value) { cutoutGeneration_.store(value, std::memory_order_release); }
+
     // --- Owned parts ---
     OvSourceImage* sourceImage() const { return sourceImage_; }
     OvSourceImage* blendImage() const { return blendImage_; }
@@ -141,6 +152,10 @@ public:
     bool hasTarget(const ArrowTarget* target) const;
     GmRegion* activeRegion() const { return activeRegion_; }
     ForcedEdge* activeForcedEdge() const { return activeForcedEdge_; }
+    // Whether some forced edge was edited since the forced edges were last
+    // stamped again (ForcedEdge::reapplyAll clears it).
+    bool forcedEdgesChanged() const { return forcedEdgesChanged_; }
+    void setForcedEdgesChanged(bool changed) { forcedEdgesChanged_ = changed; }
     // announce 1 emits activeRegionReady(null) when no patch is made active.
     void setActiveRegion(GmRegion* region, int announce);
     void deleteRegion(GmRegion* region);
@@ -267,6 +282,8 @@ private:
     GmSession::SettingsPreservation pendingPreservation_ = GmSession::ResetSettings;
     QMetaObject::Connection closureConnection_;
     bool waiting_ = false;
+    std::atomic<int> cutoutGeneration_{1};
+    bool forcedEdgesChanged_ = false;
 };
 
 // Builds the target of `model` a saved map describes by its "type" (0 rectangle patch,

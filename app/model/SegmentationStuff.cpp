@@ -61,7 +61,7 @@ bool SegmentationStuff::hasAnalysedSession() const
     return analysisSession_ && analysisSession_->analysed && analysisSession_->outlines;
 }
 
-void SegmentationStuff::analyse(QObject* panel)
+void SegmentationStuff::analyse()
 {
     GmModel* model = model_;
     options_.commit();
@@ -76,11 +76,6 @@ void SegmentationStuff::analyse(QObject* panel)
         thread->submit(command);
     else
         delete command;
-    if (panel) {
-        QMetaObject::invokeMethod(panel, "setEnablednessOfButtons");
-        if (runningAnalysis_)
-            connect(runningAnalysis_.data(), SIGNAL(destroyed()), panel, SLOT(setEnablednessOfButtons()));
-    }
     emit model->smegChanged();
 }
 

@@ -39,9 +39,9 @@ public:
     QVariant toVariant() const;
 
     // Commits the options, cancels the previous analysis and submits a new
-    // one. With a panel, its setEnablednessOfButtons() slot runs now and
-    // again when the command is gone.
-    void analyse(QObject* panel = nullptr);
+    // one (runningAnalysis() until the command is gone). A panel showing the
+    // analysis listens to that command's destroyed() itself.
+    void analyse();
     // Rebuilds the outlines from the analysis session and repaints the image.
     void sessionChanged();
     bool hasAnalysedSession() const;

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::atomic<int> g_cutoutGeneration{1};
-
 ZeImageBuffer bufferOf(const ZeImageBlock& b)
 {
     return ZeImageBuffer{b.width, b.height, b.rowBytes, b.format, b.pixels};
@@ -30,16 +28,6 @@ bool analysed(const ZeSession* session)
 }
 
 }  // namespace
-
-int ZeCmdGenerateMask::cutoutGeneration()
-{
-    return g_cutoutGeneration.load(std::memory_order_acquire);
-}
-
-void ZeCmdGenerateMask::setCutoutGeneration(int value)
-{
-    g_cutoutGeneration.store(value, std::memory_order_release);
-}
 
 ZeCmdGenerateMask::ZeCmdGenerateMask(GmModel* model, GmRegion* patch)
     : ZembraCommand(model, QCoreApplication::translate("ZeCmdGenerateMask", "Creating Cut-out...")),
@@ -209,7 +197,7 @@ void ZeCmdGenerateMask::clearMarks()
 
 void ZeCmdGenerateMask::execute()
 {
-    setCutoutGeneration(1);
+    model()->setCutoutGeneration(1);
     result_ = ZeGenerateMask(session_, hasArea_ ? &area_ : nullptr, output_, source_, statusImage_,
                              edges_.empty() ? nullptr : edges_.data(), uint32_t(edges_.size()), blendMaskWidth_,
                              blendRatio_, regions_.empty() ? nullptr : regions_.data(), uint32_t(regions_.size()));
@@ -227,7 +215,7 @@ void ZeCmdGenerateMask::hasFinished()
     // The counter at submission: commands queued behind this one are not in
     // the cut-out.
     if (result_ == ZE_OK && wholeImage_)
-        setCutoutGeneration(changeCountAtSubmit());
+        model()->setCutoutGeneration(changeCountAtSubmit());
     if (patch_ && result_ == ZE_OK && model()->statusArray()->engineStatusImage()) {
         QList<Shape*> others;
         for (ArrowTarget* target : model()->regions())

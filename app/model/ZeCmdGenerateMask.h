@@ -1,7 +1,9 @@
 // Generates the cut-out into the blend image ("Creating Cut-out..."): for
 // the whole image, a preview rectangle, or one patch.
 //   constructor, prepare, hasFinished   main thread
-//   execute                             command thread
+//   execute                             command thread; of the model it
+//                                       only marks the cut-out generation
+//                                       stale (GmModel::cutoutGeneration)
 // prepare runs every check first, then copies what the engine reads (the
 // forced edges' points, every patch's mask and blending record) into the
 // command, so targets may be deleted while the engine runs. Patches whose
@@ -13,7 +15,6 @@
 
 #include <QPointer>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -39,13 +40,6 @@ public:
     void execute() override;
     void hasFinished() override;
     bool affectsUndoStack() const override { return true; }
-
-    // The change counter the whole-image cut-out was submitted at; 1 from the
-    // start of every generation until a whole-image one succeeds. Set to 1 on
-    // the command thread (execute) and to the counter on the main thread
-    // (hasFinished); read on the main thread (Save and Apply, the saves).
-    static int cutoutGeneration();
-    static void setCutoutGeneration(int value);
 
     int result() const { return result_; }
     const std::vector<ZeForcedEdgeRecord>& edgeRecords() const { return edges_; }

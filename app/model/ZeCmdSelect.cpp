@@ -17,12 +17,6 @@
 
 namespace {
 
-std::function<float()>& strengthSource()
-{
-    static std::function<float()> source;
-    return source;
-}
-
 bool analysed(const ZeSession* session)
 {
     return session && session->outlines;
@@ -33,17 +27,17 @@ bool analysed(const ZeSession* session)
 ZeCmdSelect::ZeCmdSelect(GmModel* model, Form form, const QString& description)
     : ZembraCommand(model, description), form_(form), selection_{0, 0, 0, 0, 0, 0, nullptr}
 {
-    strength_ = strengthSource() ? strengthSource()() : 0.0f;
 }
 
 ZeCmdSelect::ZeCmdSelect(GmModel* model, GmBrushing* stroke, ZeStatus otherStatus, ZeStatus newStatus,
-                         ZeSelectMode mode, int skipAutoComplex)
+                         ZeSelectMode mode, float strength, int skipAutoComplex)
     : ZeCmdSelect(model, BrushForm, QCoreApplication::translate("ZeCmdSelect", "Brushing..."))
 {
     stroke_.reset(stroke);
     otherStatus_ = otherStatus;
     newStatus_ = newStatus;
     mode_ = mode;
+    strength_ = strength;
     skipAutoComplex_ = skipAutoComplex;
     GmRegion* active = model->activeRegion();
     holder_ = active ? active->smeg() : model->imageSmeg();
@@ -97,11 +91,6 @@ ZeCmdSelect::ZeCmdSelect(GmModel* model, ForcedEdge* edge)
 }
 
 ZeCmdSelect::~ZeCmdSelect() = default;
-
-void ZeCmdSelect::setStrengthSource(std::function<float()> source)
-{
-    strengthSource() = std::move(source);
-}
 
 QString ZeCmdSelect::argsString() const
 {

@@ -12,7 +12,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 #include "model/ZeMaskCopy.h"
@@ -32,10 +31,12 @@ public:
     // touches).
 
     // A brush stroke ("Brushing..."), owned by the command from now on. The
-    // holder is the active patch's, or the image's; skipAutoComplex 0 lets a
-    // keep or drop stroke run the engine's auto-complex step.
+    // holder is the active patch's, or the image's; `strength` is the brush
+    // parameter "Strength" (0..7: how far the selection grows);
+    // skipAutoComplex 0 lets a keep or drop stroke run the engine's
+    // auto-complex step.
     ZeCmdSelect(GmModel* model, GmBrushing* stroke, ZeStatus otherStatus, ZeStatus newStatus, ZeSelectMode mode,
-                int skipAutoComplex);
+                float strength, int skipAutoComplex);
     // Stamps a forced edge into the statuses ("Creating Forced Edge...").
     ZeCmdSelect(GmModel* model, ForcedEdge* edge);
     // "Making Selection..." over the whole image, or over a patch's mask
@@ -50,13 +51,11 @@ public:
     void hasFinished() override;
     bool affectsUndoStack() const override { return true; }
 
-    // The brush parameter "Strength" as the brush tools show it; 0 until the
-    // tools set a source.
-    static void setStrengthSource(std::function<float()> source);
-
     ZeStatus otherStatus() const { return otherStatus_; }
     ZeStatus newStatus() const { return newStatus_; }
     ZeSelectMode mode() const { return mode_; }
+    // What the engine's selection grows by; 0 for every form but a stroke.
+    float strength() const { return strength_; }
     int result() const { return result_; }
 
 private:

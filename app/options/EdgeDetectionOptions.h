@@ -93,6 +93,9 @@ private:
     using PersistentRadio = PersistentWidget<QRadioButton, bool>;
 
     bool writesSettings() const;
+    // Submits the holder's analysis; the buttons follow now and again when
+    // that command is gone (finished, cancelled or discarded).
+    void analyseHolder(SegmentationStuff* holder);
     void buildWidthBox();
     void buildSensitivityBox();
     QGroupBox* buildChoiceBox(const QString& title, const QString& group, const QStringList& names,

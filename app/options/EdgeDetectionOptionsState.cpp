@@ -4,6 +4,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdAnalyseImage.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -74,11 +75,19 @@ void EdgeDetectionOptions::setEnablednessOfButtons()
     revertButton_->setEnabled(changed && separate);
 }
 
+void EdgeDetectionOptions::analyseHolder(SegmentationStuff* holder)
+{
+    holder->analyse();
+    setEnablednessOfButtons();
+    if (ZeCmdAnalyseImage* command = holder->runningAnalysis())
+        connect(command, &QObject::destroyed, this, &EdgeDetectionOptions::setEnablednessOfButtons);
+}
+
 void EdgeDetectionOptions::applyValuesSlot()
 {
     if (record_ && holder_) {
         record_->stashApplied();
-        holder_->analyse(this);
+        analyseHolder(holder_);
         showOptions(record_);
     }
     setEnablednessOfButtons();
@@ -118,7 +127,7 @@ void EdgeDetectionOptions::sessionHasBegunSlot()
     bind(image);
     showOptions(record_);
     if (image)
-        image->analyse(this);
+        analyseHolder(image);
 }
 
 void EdgeDetectionOptions::revertValuesSlot()

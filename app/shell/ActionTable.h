@@ -169,6 +169,9 @@ private:
     bool maskPresent_ = false;
     // Whether the show-edges box was last switched for an open image.
     bool edgesForImage_ = false;
+    // The engine's undo and redo counts as last announced.
+    uint32_t undoCount_ = 0;
+    uint32_t redoCount_ = 0;
 };
 
 #endif

@@ -33,9 +33,7 @@ void enable(QAction* action, bool enabled)
         action->setEnabled(enabled);
 }
 
-// The process-wide undo and redo counts; 4294967295 means "unchanged".
-uint32_t g_undoCount = 0;
-uint32_t g_redoCount = 0;
+// An undo or redo count that did not change.
 constexpr uint32_t kUnchanged = 4294967295u;
 
 }  // namespace
@@ -130,9 +128,9 @@ void ActionTable::setAutoFillShortcuts(bool patchActive)
 void ActionTable::zeUndoStackChanged(uint32_t undos, uint32_t redos)
 {
     if (undos != kUnchanged)
-        g_undoCount = undos;
+        undoCount_ = undos;
     if (redos != kUnchanged)
-        g_redoCount = redos;
+        redoCount_ = redos;
     updateUndoRedoEnabledness();
 }
 
@@ -140,8 +138,8 @@ void ActionTable::updateUndoRedoEnabledness()
 {
     const ZembraThread* thread = window_->zembraThread();
     const bool idle = thread && thread->isQueueEmpty() && !thread->isBusy();
-    enable(actions_[UndoAction], idle && g_undoCount != 0);
-    enable(actions_[RedoAction], g_redoCount != 0);
+    enable(actions_[UndoAction], idle && undoCount_ != 0);
+    enable(actions_[RedoAction], redoCount_ != 0);
 }
 
 void ActionTable::setWindowTitle()

@@ -1,6 +1,7 @@
 // CloseSequence: the unsaved-changes test, Save and Apply, and the
 // hand-over result written at the end of the close sequence.
 #include "shell/CloseSequence.h"
+#include "shell/CloseSequenceWindow.h"
 
 #include "files/FileHandler.h"
 #include "formats/RgbaFileIo.h"
@@ -10,17 +11,12 @@
 #include "model/ZembraThread.h"
 #include "product/AppLogger.h"
 #include "shell/OvApp.h"
-#include "shell/OvMainWindow.h"
 #include "dialogs/ShellPrompts.h"
-#include "workspace/ImageView.h"
 
 #include <QFileInfo>
-#include <QStatusBar>
+#include <QWidget>
 
 namespace {
-
-// True once the close sequence waits for the command thread.
-bool g_closing = false;
 
 void setHandOff(int status)
 {
@@ -48,18 +44,9 @@ bool cutoutDiffersFromHandOver(const ZembraThread* thread)
 
 }  // namespace
 
-CloseSequence::CloseSequence(OvMainWindow* window, GmModel* model) : QObject(window), window_(window), model_(model)
+CloseSequence::CloseSequence(CloseSequenceWindow* window, GmModel* model)
+    : QObject(window->closeSequenceWidget()), window_(window), model_(model)
 {
-}
-
-bool CloseSequence::isClosing()
-{
-    return g_closing;
-}
-
-void CloseSequence::setClosing(bool closing)
-{
-    g_closing = closing;
 }
 
 void CloseSequence::cancelPendingApply()
@@ -87,7 +74,7 @@ bool CloseSequence::okToLoseWork(const QString& title)
     if (!askBeforeLosingWork_)
         return true;
     if (ShellPrompts::askDiscard(
-            window_, title,
+            window_->closeSequenceWidget(), title,
             tr("You have made unsaved changes that will be lost.\nDo you wish to discard these changes?", "[all]"))) {
         setHandOff(HandOffCancelled);
         return true;
@@ -104,12 +91,11 @@ bool CloseSequence::okToLoseWork(const QString& title)
 void CloseSequence::saveAndApply()
 {
     ZembraThread* thread = window_->zembraThread();
-    window_->imageView()->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+    window_->showCutoutTab();
     if (!thread || applyPending_)
         return;
-    if (thread->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+    if (thread->changeCounter() != model_->cutoutGeneration()) {
         window_->beginSaveBusy(tr("Creating the cut-out to apply...", "[ov3]"));
-        connect(window_, &OvMainWindow::saveCancelRequested, this, &CloseSequence::cancelApply, Qt::UniqueConnection);
         if (!submitApplyCutout()) {
             applyPending_ = false;
             cancelApply();
@@ -117,7 +103,7 @@ void CloseSequence::saveAndApply()
         return;
     }
     askBeforeLosingWork_ = false;
-    window_->close();
+    window_->closeSequenceWidget()->close();
 }
 
 bool CloseSequence::submitApplyCutout()
@@ -142,7 +128,6 @@ void CloseSequence::cancelApply()
     const bool busy = applyPending_;
     applyPending_ = false;
     disconnect(thread, &ZembraThread::queueEmptied, this, &CloseSequence::applyAfterCutout);
-    disconnect(window_, &OvMainWindow::saveCancelRequested, this, &CloseSequence::cancelApply);
     window_->endSaveBusy(busy ? tr("Save and Apply cancelled", "[ov3]") : QString());
 }
 
@@ -151,7 +136,7 @@ void CloseSequence::applyAfterCutout()
     ZembraThread* thread = window_->zembraThread();
     if (!applyPending_ || thread->isBusy() || !thread->isQueueEmpty())
         return;
-    const int generation = ZeCmdGenerateMask::cutoutGeneration();
+    const int generation = model_->cutoutGeneration();
     if (generation != thread->changeCounter() && generation == applyCutoutCount_) {
         // Ours was made, but the document changed while it ran.
         if (submitApplyCutout())
@@ -159,17 +144,16 @@ void CloseSequence::applyAfterCutout()
     }
     applyPending_ = false;
     disconnect(thread, &ZembraThread::queueEmptied, this, &CloseSequence::applyAfterCutout);
-    disconnect(window_, &OvMainWindow::saveCancelRequested, this, &CloseSequence::cancelApply);
-    if (thread->changeCounter() != ZeCmdGenerateMask::cutoutGeneration()) {
+    if (thread->changeCounter() != model_->cutoutGeneration()) {
         window_->endSaveBusy(QString());
         appLog() << "Save and Apply: the cut-out was not created; the window stays open";
         appLogEndl();
-        window_->statusBar()->showMessage(tr("The cut-out could not be created", "[ov3]"));
+        window_->showStatusMessage(tr("The cut-out could not be created", "[ov3]"));
         return;
     }
     window_->endSaveBusy(QString());
     askBeforeLosingWork_ = false;
-    window_->close();
+    window_->closeSequenceWidget()->close();
 }
 
 // The close sequence's last step in a hand-over: the cut-out goes back

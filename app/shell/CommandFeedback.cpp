@@ -3,12 +3,13 @@
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
-#include "shell/OvMainWindow.h"
+#include "shell/CommandFeedbackWindow.h"
 #include "dialogs/ShellPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -19,22 +20,23 @@ constexpr int kSavedTextTime = 4000;
 
 }  // namespace
 
-CommandFeedback::CommandFeedback(OvMainWindow* window) : QObject(window), window_(window)
+CommandFeedback::CommandFeedback(CommandFeedbackWindow* window)
+    : QObject(window->feedbackWidget()), window_(window)
 {
 }
 
 void CommandFeedback::createStatusBar()
 {
-    QStatusBar* statusBar = window_->statusBar();
-    if (QAction* cancel = window_->action(OvMainWindow::CancelAction)) {
-        cancelButton_ = new QToolButton(window_);
+    QStatusBar* statusBar = window_->feedbackWidget()->statusBar();
+    if (QAction* cancel = window_->action(MainWindowActionIds::CancelAction)) {
+        cancelButton_ = new QToolButton(window_->feedbackWidget());
         cancelButton_->setDefaultAction(cancel);
         QSizePolicy policy = cancelButton_->sizePolicy();
         policy.setVerticalPolicy(QSizePolicy::MinimumExpanding);
         cancelButton_->setSizePolicy(policy);
         statusBar->addPermanentWidget(cancelButton_, 0);
     }
-    progressContainer_ = new QWidget(window_);
+    progressContainer_ = new QWidget(window_->feedbackWidget());
     auto* layout = new QHBoxLayout(progressContainer_);
     layout->setSpacing(10);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,27 +54,23 @@ void CommandFeedback::createStatusBar()
 
 void CommandFeedback::connectEngineThread(ZembraThread* thread)
 {
-    OvMainWindow* window = window_;
-    connect(thread, &ZembraThread::commandStarted, window, &OvMainWindow::commandStartedSlot);
-    connect(thread, &ZembraThread::commandFinished, window, &OvMainWindow::commandFinishedSlot);
-    connect(thread, &ZembraThread::commandCancelling, window, &OvMainWindow::commandCancellingSlot);
-    connect(thread, &ZembraThread::commandDiscarded, window, &OvMainWindow::commandDiscardedSlot);
+    connect(thread, &ZembraThread::commandStarted, this, &CommandFeedback::commandStarted);
+    connect(thread, &ZembraThread::commandFinished, this, &CommandFeedback::commandFinished);
+    connect(thread, &ZembraThread::commandCancelling, this, &CommandFeedback::commandCancelling);
+    connect(thread, &ZembraThread::commandDiscarded, this, &CommandFeedback::commandDiscarded);
     // Emitted on the command thread: delivered queued.
-    connect(thread, &ZembraThread::commandProgress, window,
-            [window](int percent, void*) { window->commandProgressSlot(percent); }, Qt::QueuedConnection);
-    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateCancelEnabledness);
-    connect(thread, &ZembraThread::deadLibrary, window, &OvMainWindow::internalErrorSlot);
-    connect(thread, &ZembraThread::submissionRejectedLibraryDead, window,
-            &OvMainWindow::submissionRejectedOnDeadLibSlot);
-    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateUndoRedoEnabledness);
-    connect(thread, &ZembraThread::stateChanged, window, &OvMainWindow::updateGenerateMaskEnablednessSlot);
+    connect(thread, &ZembraThread::commandProgress, this, [this](int percent, void*) { commandProgress(percent); },
+            Qt::QueuedConnection);
+    connect(thread, &ZembraThread::stateChanged, this, &CommandFeedback::updateCancelEnabledness);
+    connect(thread, &ZembraThread::deadLibrary, this, &CommandFeedback::internalError);
+    connect(thread, &ZembraThread::submissionRejectedLibraryDead, this, &CommandFeedback::submissionRejectedOnDeadLib);
 }
 
 void CommandFeedback::commandStarted(ZembraCommand* command)
 {
     progressBar_->setToolTip(command->description());
     progressBar_->setTextVisible(true);
-    window_->statusBar()->showMessage(command->description());
+    window_->feedbackWidget()->statusBar()->showMessage(command->description());
 }
 
 void CommandFeedback::commandProgress(int percent)
@@ -84,7 +82,7 @@ void CommandFeedback::commandFinished()
 {
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
-    window_->statusBar()->clearMessage();
+    window_->feedbackWidget()->statusBar()->clearMessage();
     progressBar_->setToolTip(QString());
     // A save waiting for the queue keeps its busy state between commands.
     if (saveBusy_)
@@ -93,26 +91,26 @@ void CommandFeedback::commandFinished()
 
 void CommandFeedback::commandCancelling()
 {
-    window_->statusBar()->showMessage(tr("Canceling...", "[all]"));
+    window_->feedbackWidget()->statusBar()->showMessage(tr("Canceling...", "[all]"));
 }
 
 void CommandFeedback::commandDiscarded(ZembraCommand* command)
 {
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
-    window_->statusBar()->showMessage(tr("%1 discarded", "[all]").arg(command->description()));
+    window_->feedbackWidget()->statusBar()->showMessage(tr("%1 discarded", "[all]").arg(command->description()));
     progressBar_->setToolTip(QString());
 }
 
 void CommandFeedback::submissionRejectedOnDeadLib()
 {
-    window_->statusBar()->showMessage(tr("Please save project and exit", "[ov3]"));
+    window_->feedbackWidget()->statusBar()->showMessage(tr("Please save project and exit", "[ov3]"));
 }
 
 void CommandFeedback::updateCancelEnabledness()
 {
     ZembraThread* thread = window_->zembraThread();
-    if (QAction* cancel = window_->action(OvMainWindow::CancelAction))
+    if (QAction* cancel = window_->action(MainWindowActionIds::CancelAction))
         cancel->setEnabled(saveBusy_ || (thread && thread->canCancel()));
 }
 
@@ -122,8 +120,8 @@ void CommandFeedback::internalError(const QString& command, const QString& error
                                     "<p>while performing the operation:</p><p><center>%3</center></p>",
                                     "[all]")
                        .arg(productName(), error, command);
-    QAction* save = window_->action(OvMainWindow::SaveProjectAction);
-    QAction* load = window_->action(OvMainWindow::LoadProjectAction);
+    QAction* save = window_->action(MainWindowActionIds::SaveProjectAction);
+    QAction* load = window_->action(MainWindowActionIds::LoadProjectAction);
     if (save && load) {
         text += tr("<p>If possible, you should Save your work in a<br/>Project File (%2) and then "
                                  "Exit.</p><p>When you restart %1, you can <br/>Load the Project File (%3) "
@@ -132,7 +130,7 @@ void CommandFeedback::internalError(const QString& command, const QString& error
                     .arg(productName(), save->shortcut().toString(QKeySequence::NativeText),
                          load->shortcut().toString(QKeySequence::NativeText));
     }
-    ShellPrompts::message(window_, QMessageBox::Critical, tr("Internal Error", "[all]"), text);
+    ShellPrompts::message(window_->feedbackWidget(), QMessageBox::Critical, tr("Internal Error", "[all]"), text);
 }
 
 void CommandFeedback::beginSaveBusy(const QString& text)
@@ -144,10 +142,10 @@ void CommandFeedback::beginSaveBusy(const QString& text)
     progressBar_->setValue(0);
     progressBar_->setTextVisible(true);
     progressBar_->setToolTip(text);
-    window_->statusBar()->showMessage(text);
+    window_->feedbackWidget()->statusBar()->showMessage(text);
     updateCancelEnabledness();
     // The write runs on this thread: paint now, not after it.
-    window_->statusBar()->repaint();
+    window_->feedbackWidget()->statusBar()->repaint();
 }
 
 void CommandFeedback::setSaveProgress(int percent)
@@ -169,7 +167,7 @@ void CommandFeedback::endSaveBusy(const QString& text)
     QApplication::restoreOverrideCursor();
     // Without a text of its own, only the save's text goes: a failure's
     // message stays.
-    QStatusBar* statusBar = window_->statusBar();
+    QStatusBar* statusBar = window_->feedbackWidget()->statusBar();
     if (!text.isEmpty())
         statusBar->showMessage(text, kSavedTextTime);
     else if (statusBar->currentMessage() == saveText_)
@@ -180,7 +178,7 @@ void CommandFeedback::endSaveBusy(const QString& text)
 
 void CommandFeedback::showMessageToActOn(const QString& text)
 {
-    QStatusBar* statusBar = window_->statusBar();
+    QStatusBar* statusBar = window_->feedbackWidget()->statusBar();
     statusBar->showMessage(text);
     // The status bar writes its message between its left edge and its
     // first permanent widget, and cuts what does not fit there.
@@ -190,13 +188,13 @@ void CommandFeedback::showMessageToActOn(const QString& text)
             room = qMin(room, child->x() - 2);
     room -= 6;
     if (statusBar->fontMetrics().horizontalAdvance(text) > room)
-        ShellPrompts::message(window_, QMessageBox::Warning, productName(), text);
+        ShellPrompts::message(window_->feedbackWidget(), QMessageBox::Warning, productName(), text);
 }
 
 void CommandFeedback::cancel()
 {
     if (saveBusy_) {
-        emit window_->saveCancelRequested();
+        window_->requestSaveCancel();
         return;
     }
     if (ZembraThread* thread = window_->zembraThread())

@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QString>
 
-class OvMainWindow;
+class CommandFeedbackWindow;
 class QProgressBar;
 class QToolButton;
 class QWidget;
@@ -24,12 +24,13 @@ class ZembraThread;
 class CommandFeedback : public QObject {
     Q_DECLARE_TR_FUNCTIONS(OvMainWindow)
 public:
-    explicit CommandFeedback(OvMainWindow* window);
+    // A child of the window's widget.
+    explicit CommandFeedback(CommandFeedbackWindow* window);
 
     // The Cancel button (when the Cancel action exists) and the progress
     // bar, as the status bar's first permanent widgets.
     void createStatusBar();
-    // The command thread's signals to the window's feedback slots.
+    // The command thread's signals to the feedback.
     void connectEngineThread(ZembraThread* thread);
 
     QProgressBar* progressBar() const { return progressBar_; }
@@ -56,7 +57,7 @@ public:
     void cancel();
 
 private:
-    OvMainWindow* window_;
+    CommandFeedbackWindow* window_;
     QToolButton* cancelButton_ = nullptr;
     QWidget* progressContainer_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

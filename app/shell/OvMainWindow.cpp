@@ -71,10 +71,14 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
     setCentralWidget(mainSplitter_);
 
     fileHandler_ = new FileHandler(model_, this);
+    // After the file handler's: a pending save is dropped first.
+    connect(this, &OvMainWindow::saveCancelRequested, closing_, &CloseSequence::cancelPendingApply);
     actionTable_->connectRecentMenus();
 
     zembraThread_ = new ZembraThread();
     feedback_->connectEngineThread(zembraThread_);
+    connect(zembraThread_, &ZembraThread::stateChanged, this, &OvMainWindow::updateUndoRedoEnabledness);
+    connect(zembraThread_, &ZembraThread::stateChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
 
     actionTable_->createActions();
     feedback_->createStatusBar();

@@ -29,9 +29,12 @@
 #include "files/FileHandlerWindow.h"
 #include "shell/ActionTable.h"
 #include "shell/CloseSequence.h"
+#include "shell/CloseSequenceWindow.h"
 #include "shell/CommandFeedback.h"
+#include "shell/CommandFeedbackWindow.h"
 #include "shell/ScreenLayout.h"
 #include "shell/ToolSet.h"
+#include "shell/ToolSetWindow.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -67,6 +70,9 @@ class ZembraThread;
 
 class OvMainWindow : public QMainWindow,
                      public FileHandlerWindow,
+                     public CloseSequenceWindow,
+                     public CommandFeedbackWindow,
+                     public ToolSetWindow,
                      public MainWindowActionIds,
                      public MainWindowScreenModes {
     Q_OBJECT
@@ -82,13 +88,13 @@ public:
     static QString productTagline();
 
     // The owners of the window's concerns.
-    ActionTable* actionTable() const { return actionTable_; }
+    ActionTable* actionTable() const override { return actionTable_; }
     CommandFeedback* feedback() const { return feedback_; }
     ScreenLayout* screenLayout() const { return layout_; }
     ToolSet* toolSet() const { return toolSet_; }
 
     // The action, or null when it does not exist in this start mode.
-    QAction* action(ActionId id) const { return actionTable_->action(id); }
+    QAction* action(ActionId id) const override { return actionTable_->action(id); }
     QMenu* fileMenu() const { return actionTable_->fileMenu(); }
     QMenu* recentFilesMenu() const { return actionTable_->recentFilesMenu(); }
     QMenu* recentProjectsMenu() const { return actionTable_->recentProjectsMenu(); }
@@ -100,10 +106,10 @@ public:
     QMenu* windowMenu() const { return actionTable_->windowMenu(); }
     QMenu* helpMenu() const { return actionTable_->helpMenu(); }
     QProgressBar* progressBar() const { return feedback_->progressBar(); }
-    ImageView* imageView() const { return imageView_; }
-    FileHandler* fileHandler() const { return fileHandler_; }
-    ZembraThread* zembraThread() const { return zembraThread_; }
-    bool isClosing() const { return CloseSequence::isClosing(); }
+    ImageView* imageView() const override { return imageView_; }
+    FileHandler* fileHandler() const override { return fileHandler_; }
+    ZembraThread* zembraThread() const override { return zembraThread_; }
+    bool isClosing() const { return closing_->isClosing(); }
 
     // Adds the menu's actions to the window so their shortcuts work while
     // the menu bar is hidden.
@@ -115,6 +121,16 @@ public:
     QMainWindow* fileHandlerWidget() override { return this; }
     int startMode() const override;
     void connectSaveCancel(FileHandler* handler) override;
+
+    // The rest of what the close sequence asks of the window.
+    QWidget* closeSequenceWidget() override { return this; }
+    void showCutoutTab() override;
+    void showStatusMessage(const QString& text) override;
+    // The rest of what the command feedback asks of the window.
+    QMainWindow* feedbackWidget() override { return this; }
+    void requestSaveCancel() override { emit saveCancelRequested(); }
+    // The rest of what the tool set asks of the window.
+    QMainWindow* toolSetWidget() override { return this; }
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).
@@ -173,13 +189,13 @@ public:
     NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
     ImageEdgeFinder* edgeFinder() const { return edgeFinder_; }
     ImageBlendingWindow* blendingWindow() const { return blendingWindow_; }
-    ColourWorkspace* colourWorkspace() const { return colourWorkspace_; }
+    ColourWorkspace* colourWorkspace() const override { return colourWorkspace_; }
     RegionalProperties* regionalProperties() const { return regionalProperties_; }
     // Colour workspace, Patch Properties, navigator, Edge Finding, Edge
     // Blending, tip window: the ones that exist, in that order.
     const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
     // The listed sub-window of that untranslated name ("Color Workspace"), or null.
-    GmSubWindow* subWindowNamed(const QString& name) const;
+    GmSubWindow* subWindowNamed(const QString& name) const override;
     FakeDock* fakeDock() const { return fakeDock_; }
     QToolBar* optionsBar() const { return toolSet_->optionsBar(); }
 

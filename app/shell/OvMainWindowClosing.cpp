@@ -8,6 +8,7 @@
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
 #include "product/AppLogger.h"
+#include "workspace/ImageView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,7 @@
 
 void OvMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (CloseSequence::isClosing()) {
+    if (closing_->isClosing()) {
         if (zembraThread_ && (zembraThread_->isRunning() || !zembraThread_->isQueueEmpty())) {
             appLog() << "Closed several times";
             appLogEndl();
@@ -44,7 +45,7 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
         if (zembraThread_->isRunning())
             zembraThread_->setPriority(QThread::HighPriority);
         if (!zembraThread_->isQueueEmpty() || zembraThread_->isRunning()) {
-            CloseSequence::setClosing(true);
+            closing_->setClosing(true);
             connect(zembraThread_, &ZembraThread::closureComplete, this, &QWidget::close, Qt::UniqueConnection);
             event->ignore();
             return;
@@ -54,6 +55,16 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void OvMainWindow::showCutoutTab()
+{
+    imageView_->ensureViewTab(ImageView::Cutout, ImageView::Cutout);
+}
+
+void OvMainWindow::showStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
 void OvMainWindow::finishClose()
 {
     closing_->writeHandOverResult();
@@ -61,5 +72,5 @@ void OvMainWindow::finishClose()
     if (zembraThread_)
         zembraThread_->deleteLater();
     zembraThread_ = nullptr;
-    CloseSequence::setClosing(false);
+    closing_->setClosing(false);
 }

@@ -3,7 +3,7 @@
 #include "shell/ToolSet.h"
 
 #include "shell/ActionTable.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ToolSetWindow.h"
 
 #include "model/GmModel.h"
 #include "options/colour/ColourWorkspaceSelectTool.h"
@@ -26,10 +26,12 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
 
-ToolSet::ToolSet(OvMainWindow* window, GmModel* model) : QObject(window), window_(window), model_(model)
+ToolSet::ToolSet(ToolSetWindow* window, GmModel* model)
+    : QObject(window->toolSetWidget()), window_(window), model_(model)
 {
 }
 
@@ -41,7 +43,7 @@ void ToolSet::createNoTool()
 void ToolSet::createOptionsBar()
 {
     const QString title = tr("Options", "[ov3]");
-    optionsBar_ = window_->addToolBar(title);
+    optionsBar_ = window_->toolSetWidget()->addToolBar(title);
     optionsBar_->setObjectName(QStringLiteral("ToolBar-") + title);
     optionsBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     if (QMenu* windowMenu = window_->actionTable()->windowMenu()) {
@@ -108,7 +110,7 @@ void ToolSet::createTools()
     // A new patch is handed to the Select Tool for moving and reshaping.
     for (GmTool* patchTool : {static_cast<GmTool*>(rectPatch), static_cast<GmTool*>(polyPatch),
                               static_cast<GmTool*>(brushPatch)})
-        connect(patchTool, &GmTool::userCreatedRegion, window_, &OvMainWindow::regionCreatedSlot);
+        connect(patchTool, &GmTool::userCreatedRegion, this, &ToolSet::regionCreated);
 
     auto* pan = new PanTool(model_, group, viewMenu, options);
     panTool_ = add(pan);
@@ -128,16 +130,16 @@ void ToolSet::createTools()
     connect(zoom, &ZoomTool::fitScreenSignal, view, &ImageView::fitImageOnScreenSlot);
 
     // The brush size is shared by all brushes; one brush takes the keys.
-    auto* bigger = new GmAction(tr("Increase Brush Size", "[ov3]"), window_);
+    auto* bigger = new GmAction(tr("Increase Brush Size", "[ov3]"), window_->toolSetWidget());
     setShortcutWithTip(bigger, QKeySequence(tr("]", "[ov3]")));
     connect(bigger, &QAction::triggered, deleteExact, &BrushingTool::increaseBrushSizeSlot);
-    window_->addAction(bigger);
-    auto* smaller = new GmAction(tr("Decrease Brush Size", "[ov3]"), window_);
+    window_->toolSetWidget()->addAction(bigger);
+    auto* smaller = new GmAction(tr("Decrease Brush Size", "[ov3]"), window_->toolSetWidget());
     setShortcutWithTip(smaller, QKeySequence(tr("[", "[ov3]")));
     connect(smaller, &QAction::triggered, deleteExact, &BrushingTool::decreaseBrushSizeSlot);
-    window_->addAction(smaller);
+    window_->toolSetWidget()->addAction(smaller);
 
-    connect(model_, &GmModel::imageAnalysisHasBegun, window_, &OvMainWindow::imageAnalysisHasBegunSlot);
+    connect(model_, &GmModel::imageAnalysisHasBegun, this, &ToolSet::imageAnalysisHasBegun);
 }
 
 void ToolSet::deleteTools()
@@ -205,7 +207,7 @@ void ToolSet::addPatchActions()
         }
     }
     if (QAction* deleteEdge = model->patchAction(GmModel::DeleteForcedEdgeAction))
-        window_->addAction(deleteEdge);
+        window_->toolSetWidget()->addAction(deleteEdge);
 }
 
 void ToolSet::keyPress(QKeyEvent* event)

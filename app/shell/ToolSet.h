@@ -22,16 +22,17 @@ class BackgroundPicker;
 class GmModel;
 class GmTool;
 class NavigatorWindow;
-class OvMainWindow;
 class QKeyEvent;
 class QToolBar;
 class ToolOptions;
 class ToolPalette;
+class ToolSetWindow;
 
 class ToolSet : public QObject {
     Q_DECLARE_TR_FUNCTIONS(OvMainWindow)
 public:
-    ToolSet(OvMainWindow* window, GmModel* model);
+    // A child of the window's widget.
+    ToolSet(ToolSetWindow* window, GmModel* model);
 
     // No Tool first, so that a current tool always exists; the "Options"
     // bar before the panels that sit beside it; the tools (which build the
@@ -70,7 +71,7 @@ private:
     void addColourWorkspaceButton();
     void addScreenModeButtons();
 
-    OvMainWindow* window_;
+    ToolSetWindow* window_;
     GmModel* model_;
     GmTool* noTool_ = nullptr;
     QVector<GmTool*> tools_;

@@ -6,7 +6,7 @@
 #include "shell/ToolSet.h"
 
 #include "shell/ActionTable.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ToolSetWindow.h"
 
 #include "model/GmModel.h"
 #include "options/BackgroundPicker.h"
@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
 
@@ -40,7 +41,7 @@ GmTool* ToolSet::toolOfClass(const char* className) const
 
 void ToolSet::createToolPalette()
 {
-    toolPalette_ = new ToolPalette(window_, window_->actionTable()->windowMenu(), tr("F5", "[ov3]"));
+    toolPalette_ = new ToolPalette(window_->toolSetWidget(), window_->actionTable()->windowMenu(), tr("F5", "[ov3]"));
     auto actionOf = [this](const char* className) -> QAction* {
         GmTool* tool = toolOfClass(className);
         return tool ? tool->action() : nullptr;
@@ -60,8 +61,8 @@ void ToolSet::createToolPalette()
         {actionOf("RegionRectTool"), actionOf("RegionPolyTool"), actionOf("RegionBrushTool")});
     for (const char* tool : {"ForcedEdgeTool", "ColourWorkspaceSelectTool", "TestRenderTool", "CleanTool", "ArrowTool"})
         toolPalette_->addToolButton(actionOf(tool));
-    toolPalette_->addToolButtonWithWidget(actionOf("PanTool"), window_->action(OvMainWindow::FitOnScreenAction));
-    toolPalette_->addToolButtonWithWidget(actionOf("ZoomTool"), window_->action(OvMainWindow::ActualPixelsAction));
+    toolPalette_->addToolButtonWithWidget(actionOf("PanTool"), window_->action(MainWindowActionIds::FitOnScreenAction));
+    toolPalette_->addToolButtonWithWidget(actionOf("ZoomTool"), window_->action(MainWindowActionIds::ActualPixelsAction));
     toolPalette_->addSeparator();
 
     // The background picker; a new background repaints the canvas.
@@ -71,7 +72,7 @@ void ToolSet::createToolPalette()
             QOverload<>::of(&GmModel::signalDirtyImageSlot));
     toolPalette_->addSeparator();
 
-    toolPalette_->addToolButton(window_->action(OvMainWindow::CreateCutoutAction), 2);
+    toolPalette_->addToolButton(window_->action(MainWindowActionIds::CreateCutoutAction), 2);
     addColourWorkspaceButton();
     addScreenModeButtons();
 }
@@ -83,7 +84,7 @@ void ToolSet::addColourWorkspaceButton()
     if (!colour)
         return;
     QAction* toggle = colour->toggleAction();
-    auto* button = new QAction(QIcon(QStringLiteral(":images/palette.png")), toggle->text(), window_);
+    auto* button = new QAction(QIcon(QStringLiteral(":images/palette.png")), toggle->text(), window_->toolSetWidget());
     button->setCheckable(toggle->isCheckable());
     button->setChecked(toggle->isChecked());
     button->setToolTip(colour->toolTip());
@@ -105,7 +106,7 @@ void ToolSet::addScreenModeButtons()
     const QList<QAction*> modes = modeGroup->actions();
     const char* icons[] = {":images/scrn-mode-nrml-13x12.png", ":images/scrn-mode-full-menu-13x12.png",
                            ":images/scrn-mode-full-13x12.png"};
-    const QAction* toggleMode = window_->action(OvMainWindow::ToggleScreenModeAction);
+    const QAction* toggleMode = window_->action(MainWindowActionIds::ToggleScreenModeAction);
     const QString shortcut = toggleMode ? toggleMode->shortcut().toString(QKeySequence::NativeText) : QString();
 
     auto* row = new QWidget;

@@ -191,9 +191,9 @@ void ArrowTool::activate(GmTool*)
 
 void ArrowTool::deactivate(GmTool*)
 {
-    if (ForcedEdge::forcedEdgesChanged())
+    if (model()->forcedEdgesChanged())
         ForcedEdgeTool::reapplyForcedEdges(model());
-    ForcedEdge::setForcedEdgesChanged(false);
+    model()->setForcedEdgesChanged(false);
     leftButton().reset();
 }
 

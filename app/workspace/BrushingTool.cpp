@@ -3,7 +3,6 @@
 #include "model/BrushSettings.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
-#include "model/ZeCmdSelect.h"
 #include "values/PersistentWidget.h"
 #include "workspace/HelpLinks.h"
 #include "workspace/ParameterStack.h"
@@ -22,14 +21,17 @@
 
 namespace {
 
-int g_liveCount = 0;
-
-// The shared options widget and its parts.
-QPointer<QWidget> g_brushOptions;
-QPointer<QSlider> g_sizeSlider;
-QPointer<QSpinBox> g_sizeSpin;
-QPointer<ParameterStack> g_brushStack;
-QPointer<QStackedWidget> g_brushPages;
+// The options widget all brush tools share, its parts, and how many brush
+// tools hold it as their page.
+struct SharedOptions {
+    int holders = 0;
+    QPointer<QWidget> widget;
+    QPointer<QSlider> sizeSlider;
+    QPointer<QSpinBox> sizeSpin;
+    QPointer<ParameterStack> stack;
+    QPointer<QStackedWidget> pages;
+};
+SharedOptions g_shared;
 
 const char* const brushHelpPage = "4-Orvane_Tools/Brush_Tools.htm";
 
@@ -41,7 +43,7 @@ BrushingTool::BrushingTool(GmModel* model, const QString& name, const QString& d
     : GmTool(model, name, displayName, icon, shortcutText, tipText, actionGroup, actionHost, toolBarOrButton, optionsPanel),
       sizeLabel_(tr("Size")), strengthLabel_(tr("Strength"))
 {
-    ++g_liveCount;
+    ++g_shared.holders;
 }
 
 BrushingTool::~BrushingTool()
@@ -49,19 +51,19 @@ BrushingTool::~BrushingTool()
     dropStroke();
     // Every brush tool holds the shared widget as its page: the base must
     // not delete it while other brushes live.
-    if (--g_liveCount > 0) {
+    if (--g_shared.holders > 0) {
         setOptionsPage(nullptr);
     } else {
-        delete g_brushOptions.data();
+        delete g_shared.widget.data();
     }
 }
 
 QWidget* BrushingTool::optionsWidget()
 {
-    if (!g_brushOptions)
+    if (!g_shared.widget)
         buildSharedWidget();
-    pageIndex_ = g_brushPages->addWidget(createOptionsPage());
-    return g_brushOptions;
+    pageIndex_ = g_shared.pages->addWidget(createOptionsPage());
+    return g_shared.widget;
 }
 
 void BrushingTool::buildSharedWidget()
@@ -131,14 +133,16 @@ void BrushingTool::buildSharedWidget()
     layout->addWidget(pages);
     layout->addStretch(1);
 
-    // The select command reads the strength when it is built.
-    ZeCmdSelect::setStrengthSource(
-        [] { return float(g_brushStack ? g_brushStack->value(QStringLiteral("Strength")) : 0); });
-    g_brushOptions = widget;
-    g_sizeSlider = slider;
-    g_sizeSpin = spin;
-    g_brushStack = stack;
-    g_brushPages = pages;
+    g_shared.widget = widget;
+    g_shared.sizeSlider = slider;
+    g_shared.sizeSpin = spin;
+    g_shared.stack = stack;
+    g_shared.pages = pages;
+}
+
+float BrushingTool::brushStrength()
+{
+    return float(g_shared.stack ? g_shared.stack->value(QStringLiteral("Strength")) : 0);
 }
 
 bool BrushingTool::usesStrength() const
@@ -206,8 +210,8 @@ void BrushingTool::cancel()
 
 void BrushingTool::activate(GmTool*)
 {
-    if (g_brushPages && pageIndex_ >= 0)
-        g_brushPages->setCurrentIndex(pageIndex_);
+    if (g_shared.pages && pageIndex_ >= 0)
+        g_shared.pages->setCurrentIndex(pageIndex_);
     setBrushStrengthEnabled(usesStrength());
     leftButton().reset();
 }
@@ -248,19 +252,19 @@ int BrushingTool::sliderToSize(int position)
 
 void BrushingTool::syncBrushSizeToSlider(int size)
 {
-    if (!g_sizeSlider)
+    if (!g_shared.sizeSlider)
         return;
-    const bool blocked = g_sizeSlider->blockSignals(true);
-    g_sizeSlider->setValue(sizeToSlider(size));
-    g_sizeSlider->blockSignals(blocked);
+    const bool blocked = g_shared.sizeSlider->blockSignals(true);
+    g_shared.sizeSlider->setValue(sizeToSlider(size));
+    g_shared.sizeSlider->blockSignals(blocked);
 }
 
 void BrushingTool::syncBrushSizeFromSlider(int position)
 {
-    if (g_sizeSpin) {
-        const bool blocked = g_sizeSpin->blockSignals(true);
-        g_sizeSpin->setValue(sliderToSize(position));
-        g_sizeSpin->blockSignals(blocked);
+    if (g_shared.sizeSpin) {
+        const bool blocked = g_shared.sizeSpin->blockSignals(true);
+        g_shared.sizeSpin->setValue(sliderToSize(position));
+        g_shared.sizeSpin->blockSignals(blocked);
     }
     // The box's signals were held back (the slider keeps its own position).
     BrushSettings::setBrushSize(sliderToSize(position));
@@ -280,7 +284,7 @@ void BrushingTool::decreaseBrushSizeSlot()
 void BrushingTool::setBrushStrengthEnabled(bool enabled)
 {
     QList<QWidget*> widgets;
-    if (!g_brushStack || !g_brushStack->rowWidgets(QStringLiteral("Strength"), &widgets))
+    if (!g_shared.stack || !g_shared.stack->rowWidgets(QStringLiteral("Strength"), &widgets))
         return;
     for (QWidget* widget : widgets)
         widget->setEnabled(enabled);
@@ -308,20 +312,20 @@ double BrushingTool::pressureFactor()
 
 QSlider* BrushingTool::sizeSlider()
 {
-    return g_sizeSlider;
+    return g_shared.sizeSlider;
 }
 
 QSpinBox* BrushingTool::sizeSpinBox()
 {
-    return g_sizeSpin;
+    return g_shared.sizeSpin;
 }
 
 ParameterStack* BrushingTool::parameterStack()
 {
-    return g_brushStack;
+    return g_shared.stack;
 }
 
 QStackedWidget* BrushingTool::pageStack()
 {
-    return g_brushPages;
+    return g_shared.pages;
 }

@@ -57,6 +57,9 @@ public:
     static int sizeToSlider(int size);
     static int sliderToSize(int position);
     static void setBrushStrengthEnabled(bool enabled);
+    // The shared "Strength" (0..7) a select stroke's command is built with;
+    // 0 before the options widget exists.
+    static float brushStrength();
     static void setPressureActive(bool active);
     static void setPressureFactor(double factor);
     static bool pressureActive();

@@ -16,9 +16,6 @@
 
 #include "zembra.h"
 
-namespace {
-QPointer<ParameterStack> g_cleanStack;
-}  // namespace
 
 CleanTool::CleanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionHost, QWidget*, ToolOptions* optionsPanel)
     : GmTool(model, QStringLiteral("Clean Tool"), tr("Clean Tool"), QIcon(QStringLiteral(":images/tool_filter_clean.png")),
@@ -49,7 +46,7 @@ CleanTool::CleanTool(GmModel* model, QActionGroup* actionGroup, QWidget* actionH
     connect(BrushSettings::instance(), &BrushSettings::cleanStrengthChanged, spin, &QSpinBox::setValue);
     layout->addWidget(stack);
     layout->addWidget(new QWidget, 1);
-    g_cleanStack = stack;
+    stack_ = stack;
     setOptionsPage(page);
 }
 
@@ -104,9 +101,4 @@ int CleanTool::strength()
 void CleanTool::setStrength(int strength)
 {
     BrushSettings::setCleanStrength(strength);
-}
-
-ParameterStack* CleanTool::parameterStack()
-{
-    return g_cleanStack;
 }

@@ -27,10 +27,12 @@ public:
     static int strength();
     // Clamped to 1..20 (the page follows).
     static void setStrength(int strength);
-    static ParameterStack* parameterStack();
+    // The page's parameters.
+    ParameterStack* parameterStack() const { return stack_; }
 
 private:
     QString strengthLabel_;
+    ParameterStack* stack_ = nullptr;
 };
 
 #endif

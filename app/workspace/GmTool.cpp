@@ -15,12 +15,17 @@
 
 namespace {
 
-GmTool* g_current = nullptr;
-GmTool* g_selectTool = nullptr;
-GmTool* g_noTool = nullptr;
-int g_liveTools = 0;
-QPointer<ToolOptions> g_sharedPanel;
-QPointer<QActionGroup> g_sharedGroup;
+// The window's tools: the current one, the select and fall-back tools,
+// how many exist, and the options panel and action group they share.
+struct Tools {
+    GmTool* current = nullptr;
+    GmTool* select = nullptr;
+    GmTool* none = nullptr;
+    int live = 0;
+    QPointer<ToolOptions> sharedPanel;
+    QPointer<QActionGroup> sharedGroup;
+};
+Tools g_tools;
 
 }  // namespace
 
@@ -57,7 +62,7 @@ GmTool::GmTool(GmModel* model, const QString& name, const QString& displayName, 
     : QObject(nullptr), model_(model), name_(name), displayName_(displayName),
       optionsPanel_(optionsPanel ? optionsPanel : sharedOptionsPanel())
 {
-    ++g_liveTools;
+    ++g_tools.live;
     QActionGroup* group = actionGroup ? actionGroup : sharedActionGroup();
     action_ = new GmAction(icon, displayName, group);
     if (!shortcutText.isEmpty())
@@ -83,20 +88,20 @@ GmTool::GmTool(GmModel* model, const QString& name, const QString& displayName, 
 
 GmTool::~GmTool()
 {
-    if (g_current == this) {
+    if (g_tools.current == this) {
         // A dying tool is not deactivated: its subclass part is gone already.
-        g_current = nullptr;
-        if (g_noTool && g_noTool != this)
-            g_noTool->installSlot();
+        g_tools.current = nullptr;
+        if (g_tools.none && g_tools.none != this)
+            g_tools.none->installSlot();
     }
-    if (this == g_noTool)
-        g_noTool = nullptr;
-    if (this == g_selectTool)
-        g_selectTool = nullptr;
+    if (this == g_tools.none)
+        g_tools.none = nullptr;
+    if (this == g_tools.select)
+        g_tools.select = nullptr;
     delete optionsPage_.data();
-    if (--g_liveTools == 0) {
-        delete g_sharedPanel.data();
-        delete g_sharedGroup.data();
+    if (--g_tools.live == 0) {
+        delete g_tools.sharedPanel.data();
+        delete g_tools.sharedGroup.data();
     }
 }
 
@@ -134,10 +139,10 @@ void GmTool::cancel()
         model->setActiveForcedEdge(nullptr);
         return;
     }
-    if (g_selectTool)
-        g_selectTool->installSlot();
-    else if (g_noTool)
-        g_noTool->installSlot();
+    if (g_tools.select)
+        g_tools.select->installSlot();
+    else if (g_tools.none)
+        g_tools.none->installSlot();
 }
 
 int GmTool::viewTabs() const
@@ -211,63 +216,63 @@ void GmTool::setHelpText(const QString& tip)
 
 GmTool* GmTool::currentTool()
 {
-    return g_current;
+    return g_tools.current;
 }
 
 ToolOptions* GmTool::sharedOptionsPanel()
 {
-    if (!g_sharedPanel)
-        g_sharedPanel = new ToolOptions;
-    return g_sharedPanel;
+    if (!g_tools.sharedPanel)
+        g_tools.sharedPanel = new ToolOptions;
+    return g_tools.sharedPanel;
 }
 
 QActionGroup* GmTool::sharedActionGroup()
 {
-    if (!g_sharedGroup) {
-        g_sharedGroup = new QActionGroup(WorkspaceHooks::mainWindow.data());
-        g_sharedGroup->setExclusive(true);
+    if (!g_tools.sharedGroup) {
+        g_tools.sharedGroup = new QActionGroup(WorkspaceHooks::mainWindow.data());
+        g_tools.sharedGroup->setExclusive(true);
     }
-    return g_sharedGroup;
+    return g_tools.sharedGroup;
 }
 
 GmTool* GmTool::selectTool()
 {
-    return g_selectTool;
+    return g_tools.select;
 }
 
 GmTool* GmTool::noTool()
 {
-    return g_noTool;
+    return g_tools.none;
 }
 
 void GmTool::setSelectTool(GmTool* tool)
 {
-    g_selectTool = tool;
+    g_tools.select = tool;
 }
 
 void GmTool::setNoTool(GmTool* tool)
 {
-    g_noTool = tool;
+    g_tools.none = tool;
 }
 
 void GmTool::fallBackFromUnusableCurrent()
 {
-    if (!g_current || g_current->isUsable())
+    if (!g_tools.current || g_tools.current->isUsable())
         return;
-    if (g_selectTool && g_selectTool->isUsable())
-        g_selectTool->installSlot();
-    else if (g_noTool)
-        g_noTool->installSlot();
+    if (g_tools.select && g_tools.select->isUsable())
+        g_tools.select->installSlot();
+    else if (g_tools.none)
+        g_tools.none->installSlot();
 }
 
 void GmTool::selectToolSlot()
 {
-    GmTool* old = g_current;
+    GmTool* old = g_tools.current;
     if (clearsHighlightOnSelect())
         WorkspaceHooks::clearColourHighlight();
     if (old)
         old->deactivate(this);
-    g_current = this;
+    g_tools.current = this;
     if (action_)
         action_->setChecked(true);
     if (model_)
@@ -283,7 +288,7 @@ void GmTool::selectToolSlot()
 bool GmTool::installSlot()
 {
     if (isUsable()) {
-        if (g_current != this) {
+        if (g_tools.current != this) {
             if (!action_) {
                 selectToolSlot();
                 return true;
@@ -302,6 +307,6 @@ void GmTool::setEnabledSlot()
 {
     if (action_)
         action_->setEnabled(isUsable());
-    if (g_current == this && !isUsable())
+    if (g_tools.current == this && !isUsable())
         fallBackFromUnusableCurrent();
 }

@@ -23,9 +23,14 @@
 
 namespace {
 
-QPointer<QAction> g_washAction;
-int g_washBrightness = 255;
-int g_washStep = 15;
+// The "wash" every canvas shares: its action, made by the first paint, and
+// the brightness of the next flash with the step it moves by.
+struct Wash {
+    QPointer<QAction> action;
+    int brightness = 255;
+    int step = 15;
+};
+Wash g_wash;
 
 bool hasArea(const QRectF& r)
 {
@@ -43,38 +48,38 @@ QPen GmZoomWidget::cosmeticPen(const QColor& colour)
 
 QAction* GmZoomWidget::washAction()
 {
-    return g_washAction;
+    return g_wash.action;
 }
 
 int GmZoomWidget::nextWashBrightness()
 {
-    int v = g_washBrightness + g_washStep;
+    int v = g_wash.brightness + g_wash.step;
     if (v > 255) {
         v = 255;
-        g_washStep = -g_washStep;
+        g_wash.step = -g_wash.step;
     } else if (v < 0) {
         v = 0;
-        g_washStep = -g_washStep;
+        g_wash.step = -g_wash.step;
     }
-    g_washBrightness = v;
+    g_wash.brightness = v;
     return v;
 }
 
 void GmZoomWidget::resetWash()
 {
-    g_washBrightness = 255;
-    g_washStep = 15;
+    g_wash.brightness = 255;
+    g_wash.step = 15;
 }
 
 void GmZoomWidget::paintEvent(QPaintEvent* event)
 {
     if (displayMode_ == NoDisplay)
         return;
-    if (!g_washAction) {
-        g_washAction = new QAction(QStringLiteral("wash"), this);
-        g_washAction->setCheckable(true);
-        g_washAction->setShortcut(QKeySequence(QStringLiteral("Shift+F6")));
-        addAction(g_washAction);
+    if (!g_wash.action) {
+        g_wash.action = new QAction(QStringLiteral("wash"), this);
+        g_wash.action->setCheckable(true);
+        g_wash.action->setShortcut(QKeySequence(QStringLiteral("Shift+F6")));
+        addAction(g_wash.action);
     }
     PaintContext c;
     c.painter.begin(this);
@@ -116,7 +121,7 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
         paintRubberBand(c);
     if (displayMode_ == WorkspaceMode)
         paintPreviewRect(c);
-    if (g_washAction->isChecked())
+    if (g_wash.action->isChecked())
         paintWash(c, event);
 }
 

@@ -190,7 +190,7 @@ void SelectTool::finishStroke()
         } else {
             // The command owns the stroke from here on.
             model->submit(new ZeCmdSelect(model, stroke, ZeStatus(changeableMask()), ZeStatus(maskStatus()),
-                                          selectModeOf(scope()), 0));
+                                          selectModeOf(scope()), brushStrength(), 0));
         }
     }
     if (patchLeft_) {

@@ -11,6 +11,7 @@
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspaceSelectTool.h"
 #include "values/GmColor.h"
+#include "workspace/BrushingTool.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QCheckBox>
@@ -148,6 +149,6 @@ void ColourWorkspace::goTo(ZeStatus status)
     stroke->brushing().setBitmap(bits, QRectF(bits.rect()));
     const int skipAutoComplex = form_.autoBlend->isChecked() ? 0 : 1;
     model->submit(new ZeCmdSelect(model, stroke, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP | ZE_BLEND, status, ZE_SELECT_PAINT,
-                                  skipAutoComplex));
+                                  BrushingTool::brushStrength(), skipAutoComplex));
     display()->unHighlight();
 }

@@ -111,7 +111,7 @@ protected:
         auto* s = new GmBrushing(model_, QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 1));
         s->brushing().extendStroke(QPointF(x, height - 1));
-        thread_->submit(new ZeCmdSelect(model_, s, 15, status, ZE_SELECT_PAINT, 0));
+        thread_->submit(new ZeCmdSelect(model_, s, 15, status, ZE_SELECT_PAINT, 0.0f, 0));
         ASSERT_TRUE(waitIdle());
     }
 

@@ -10,26 +10,6 @@
 
 namespace {
 
-// Stands in for the edge-finding panel: Apply is enabled while no analysis
-// runs and the shown options differ from the applied ones.
-class ApplyButtonProbe : public QObject {
-    Q_OBJECT
-public:
-    explicit ApplyButtonProbe(SegmentationStuff* holder) : holder_(holder) {}
-    bool applyEnabled = false;
-    int updates = 0;
-
-public slots:
-    void setEnablednessOfButtons()
-    {
-        ++updates;
-        applyEnabled = !holder_->isAnalysing() && holder_->options().isChanged();
-    }
-
-private:
-    SegmentationStuff* holder_;
-};
-
 // A noisy image large enough that its analysis is still running when the
 // test cancels it.
 OvSourceImage* noisyImage(int width, int height)
@@ -58,7 +38,7 @@ TEST_F(DocumentAnalysisTest, AnalysisOfTheImageProducesOutlines)
     QList<PatchPreviewWanted> dirty;
     QObject::connect(model_, &GmModel::rectDirty, &listener,
                      [&](const ImageRectF&, DirtyHint, PatchPreviewWanted p) { dirty.append(p); });
-    smeg->analyse(nullptr);
+    smeg->analyse();
     EXPECT_EQ(begun.count(), 1);
     EXPECT_TRUE(smeg->isAnalysing());
     ASSERT_TRUE(waitIdle());
@@ -85,12 +65,12 @@ TEST_F(DocumentAnalysisTest, CancelledAnalysisRestoresTheAppliedOptionsAndApply)
     SegmentationStuff* smeg = model_->imageSmeg();
     EDOs& options = smeg->options();
     const int appliedBefore = options.sensitivity.applied;
-    ApplyButtonProbe panel(smeg);
     // The panel's Apply: stash, then analyse with the new shown value.
     options.sensitivity.value = appliedBefore == 80 ? 81 : 80;
     options.stashApplied();
-    smeg->analyse(&panel);
-    EXPECT_FALSE(panel.applyEnabled);
+    smeg->analyse();
+    EXPECT_TRUE(smeg->isAnalysing());
+    EXPECT_FALSE(options.isChanged());
     EXPECT_EQ(options.sensitivity.applied, options.sensitivity.value);
     QPointer<ZeCmdAnalyseImage> command = smeg->runningAnalysis();
     ASSERT_FALSE(command.isNull());
@@ -102,10 +82,12 @@ TEST_F(DocumentAnalysisTest, CancelledAnalysisRestoresTheAppliedOptionsAndApply)
     EXPECT_TRUE(smeg->outlines().isEmpty());
     EXPECT_EQ(options.sensitivity.applied, appliedBefore);
     EXPECT_NE(options.sensitivity.value, appliedBefore);
-    EXPECT_TRUE(panel.applyEnabled);
-    EXPECT_GE(panel.updates, 2);
+    // What the panel's Apply follows: nothing runs, and the shown value
+    // differs from the applied one again.
+    EXPECT_FALSE(smeg->isAnalysing());
+    EXPECT_TRUE(options.isChanged());
     // The engine survives a cancel: the next analysis completes.
-    smeg->analyse(nullptr);
+    smeg->analyse();
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(smeg->hasAnalysedSession());
     EXPECT_FALSE(thread_->isEngineDead());
@@ -117,9 +99,9 @@ TEST_F(DocumentAnalysisTest, AnalysingTwiceDropsTheFirstCommand)
     SegmentationStuff* smeg = model_->imageSmeg();
     QSignalSpy finished(thread_.get(), &ZembraThread::commandFinished);
     QSignalSpy cancelling(thread_.get(), &ZembraThread::commandCancelling);
-    smeg->analyse(nullptr);
+    smeg->analyse();
     QPointer<ZeCmdAnalyseImage> first = smeg->runningAnalysis();
-    smeg->analyse(nullptr);
+    smeg->analyse();
     QPointer<ZeCmdAnalyseImage> second = smeg->runningAnalysis();
     EXPECT_NE(first.data(), second.data());
     EXPECT_EQ(cancelling.count(), 1);
@@ -131,4 +113,3 @@ TEST_F(DocumentAnalysisTest, AnalysingTwiceDropsTheFirstCommand)
 
 }  // namespace
 
-#include "AnalysisTest.moc"

@@ -59,7 +59,7 @@ TEST_F(GenerateMaskTest, KeepAndDropHalvesGiveOpaqueAndClearPixels)
         EXPECT_EQ(alphaAt(3, y), 255) << y;
         EXPECT_EQ(alphaAt(60, y), 0) << y;
     }
-    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), thread_->changeCounter());
+    EXPECT_EQ(model_->cutoutGeneration(), thread_->changeCounter());
     // The working copy shown at factor 1 follows the new pixels, not the old.
     EXPECT_EQ(model_->blendImage()->workspaceImage().pixelColor(60, 24).alpha(), 0);
     EXPECT_EQ(workingBefore.pixelColor(60, 24).alpha(), 255);
@@ -86,11 +86,11 @@ TEST_F(GenerateMaskTest, AtFactorFourTheSourceWorkingImageIsUntouched)
 TEST_F(GenerateMaskTest, WithoutKeepOrDropNothingRuns)
 {
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
-    ZeCmdGenerateMask::setCutoutGeneration(77);
+    model_->setCutoutGeneration(77);
     WarningCapture log;
     generate(ZeCmdGenerateMask::wholeImage(model_));
     EXPECT_TRUE(log.lines().contains("Creating Cut-out... - prepare failed"));
-    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 77);
+    EXPECT_EQ(model_->cutoutGeneration(), 77);
     EXPECT_TRUE(warnings_.isEmpty()) << "a command that never reached the engine was not refused";
 }
 
@@ -118,10 +118,10 @@ TEST_F(GenerateMaskTest, APreviewLeavesTheGenerationAtOne)
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));
     paintHalves(64, 48);
     generate(ZeCmdGenerateMask::wholeImage(model_));
-    ASSERT_EQ(ZeCmdGenerateMask::cutoutGeneration(), thread_->changeCounter());
+    ASSERT_EQ(model_->cutoutGeneration(), thread_->changeCounter());
     const ImageRectF rect(QRectF(0, 0, 32, 48));
     generate(ZeCmdGenerateMask::rectangle(model_, rect));
-    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), 1);
+    EXPECT_EQ(model_->cutoutGeneration(), 1);
 }
 
 TEST_F(GenerateMaskTest, PreviewRectangleIsHandedOverInWorkingPixels)

@@ -32,7 +32,7 @@ TEST_F(DocumentPatchTest, PatchAnalysedSeparatelyGetsItsOwnSubSessionOnce)
 
     WarningCapture log;
     QSignalSpy imageAnalysis(model_, &GmModel::imageAnalysisHasBegun);
-    smeg->analyse(nullptr);
+    smeg->analyse();
     ASSERT_TRUE(waitIdle());
     ZeSession* analysed = smeg->analysisSession();
     ASSERT_NE(analysed, nullptr);
@@ -43,7 +43,7 @@ TEST_F(DocumentPatchTest, PatchAnalysedSeparatelyGetsItsOwnSubSessionOnce)
     EXPECT_EQ(countLines(log.lines(), QStringLiteral("Finding Edges in Patch... - prepare")), 1);
     EXPECT_EQ(imageAnalysis.count(), 0);
 
-    smeg->analyse(nullptr);
+    smeg->analyse();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(smeg->analysisSession(), analysed);
     EXPECT_EQ(countLines(log.lines(), QStringLiteral("ZeBeginSubSession (for analysis) finished")), 1);

@@ -183,7 +183,7 @@ TEST_F(StatusEditTest, CancelledEditKeepsTheStrokesBefore)
              auto* brushing = new GmBrushing(model_, QColor(255, 255, 0));
              brushing->brushing().beginStroke(QPointF(24, 4));
              brushing->brushing().extendStroke(QPointF(24, 44));
-             return new ZeCmdSelect(model_, brushing, 15, ZE_KEEP, ZE_SELECT_PAINT, 0);
+             return new ZeCmdSelect(model_, brushing, 15, ZE_KEEP, ZE_SELECT_PAINT, 0.0f, 0);
          }},
         {"forced edge", [&] { return new ZeCmdSelect(model_, edge); }},
         {"clearing protection", [&] { return ZeCmdSelect::wholeImage(model_, ZE_PROTECTED, ZE_UNASSIGNED); }},

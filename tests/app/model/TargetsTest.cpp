@@ -129,11 +129,12 @@ TEST_F(TargetsTest, EditingCountsAndForcedEdgesWaitForReapplying)
     patch->edited();
     EXPECT_EQ(patch->editCount(), 2);
 
-    ForcedEdge::setForcedEdgesChanged(false);
-    auto* edge = new ForcedEdge(GmModel::instance(), QPointF(0, 0), 2);
+    GmModel* model = GmModel::instance();
+    model->setForcedEdgesChanged(false);
+    auto* edge = new ForcedEdge(model, QPointF(0, 0), 2);
     edge->edited();
-    EXPECT_TRUE(ForcedEdge::forcedEdgesChanged());
-    ForcedEdge::setForcedEdgesChanged(false);
+    EXPECT_TRUE(model->forcedEdgesChanged());
+    model->setForcedEdgesChanged(false);
 }
 
 TEST(ZembraThreadCount, CountsTheRunningCommandAndTheQueuedOnes)

@@ -66,6 +66,41 @@ TEST_F(EdgeFinderTest, LabelsToggleAndShowEdgesLimit)
     EXPECT_EQ(panel->advancedButton()->toolTip(), QStringLiteral("Show the advanced options"));
 }
 
+// Apply, then the analysis is cancelled: the applied values go back and the
+// panel offers Apply again once the command is gone.
+TEST_F(EdgeFinderTest, ACancelledApplyEnablesApplyAgain)
+{
+    QWidget main;
+    ImageEdgeFinder finder(GmModel::instance(), &main, &main, QStringLiteral("F7"));
+    EdgeDetectionOptions* panel = finder.panel();
+    // Noise, so that the analysis is still running when it is cancelled.
+    QImage noise(400, 300, QImage::Format_RGBA8888);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* row = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 4; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = (x % 4 == 3) ? 255 : uchar(seed >> 24);
+        }
+    }
+    ASSERT_TRUE(open(new OvSourceImage(noise, QStringLiteral("noise"))));
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    SegmentationStuff* image = model_->imageSmeg();
+    const int appliedBefore = image->options().sensitivity.applied;
+
+    panel->sensitivitySlider()->setValue(appliedBefore == 80 ? 81 : 80);
+    panel->applyButton()->click();
+    ASSERT_NE(image->runningAnalysis(), nullptr);
+    EXPECT_FALSE(panel->applyButton()->isEnabled());
+    thread_->cancelCommandsSlot();
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(image->runningAnalysis(), nullptr);
+    EXPECT_EQ(image->options().sensitivity.applied, appliedBefore);
+    EXPECT_TRUE(panel->applyButton()->isEnabled());
+}
+
 TEST_F(EdgeFinderTest, ShowingARecordSetsTheControls)
 {
     EdgeDetectionOptions panel(GmModel::instance(), false);

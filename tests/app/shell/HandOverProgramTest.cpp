@@ -65,7 +65,7 @@ protected:
         auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
         s->brushing().beginStroke(QPointF(x, 2));
         s->brushing().extendStroke(QPointF(x, height - 2));
-        ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0));
+        ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0.0f, 0));
         ASSERT_TRUE(waitIdle());
     }
 

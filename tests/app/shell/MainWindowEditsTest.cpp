@@ -94,7 +94,7 @@ protected:
         s->brushing().extendStroke(QPointF(x, height - 1));
         window_->zembraThread()->submit(new ZeCmdSelect(GmModel::instance(), s, ZE_UNASSIGNED | ZE_KEEP | ZE_DROP |
                                                                                    ZE_BLEND,
-                                                        status, ZE_SELECT_PAINT, 1));
+                                                        status, ZE_SELECT_PAINT, 0.0f, 1));
         waitUntilIdle();
     }
 
@@ -193,5 +193,5 @@ TEST_F(MainWindowEditsTest, SmallImageAtOneToEightCutsOut)
     };
     EXPECT_EQ(alphaAt(4, 100), 255) << row;
     EXPECT_EQ(alphaAt(92, 100), 0) << row;
-    EXPECT_NE(ZeCmdGenerateMask::cutoutGeneration(), 1);
+    EXPECT_NE(GmModel::instance()->cutoutGeneration(), 1);
 }

@@ -104,14 +104,14 @@ TEST_F(SaveAndApplyTest, CancelStopsTheApplyButTheCutOutIsStillMade)
     QCoreApplication::processEvents();
     ASSERT_FALSE(window_.isNull());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ZeCmdGenerateMask::cutoutGeneration(), window->zembraThread()->changeCounter());
+    EXPECT_EQ(GmModel::instance()->cutoutGeneration(), window->zembraThread()->changeCounter());
 }
 
 TEST_F(SaveAndApplyTest, AFailedFinalCutOutKeepsTheWindowOpen)
 {
     OvMainWindow* window = openWindow();
     // Nothing painted: the cut-out cannot be made.
-    ZeCmdGenerateMask::setCutoutGeneration(1);
+    GmModel::instance()->setCutoutGeneration(1);
     QSignalSpy destroyed(window, &QObject::destroyed);
     window->saveAndApplySlot();
     waitUntilIdle();

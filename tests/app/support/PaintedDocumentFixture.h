@@ -50,7 +50,7 @@ protected:
         s->brushing().beginStroke(points.first());
         for (int i = 1; i < points.size(); ++i)
             s->brushing().extendStroke(points[i]);
-        thread_->submit(new ZeCmdSelect(model_, s, 15, status, mode, 0));
+        thread_->submit(new ZeCmdSelect(model_, s, 15, status, mode, 0.0f, 0));
         ASSERT_TRUE(waitIdle());
     }
 

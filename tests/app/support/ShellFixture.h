@@ -162,7 +162,7 @@ protected:
     {
         // Each window's command thread counts from 0 again: no cut-out of an
         // earlier test's document may count as made.
-        ZeCmdGenerateMask::setCutoutGeneration(1);
+        GmModel::instance()->setCutoutGeneration(1);
         window_ = new OvMainWindow();
         return window_;
     }

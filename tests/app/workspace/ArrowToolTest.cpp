@@ -273,5 +273,5 @@ TEST_F(ArrowToolTest, AMovedForcedEdgeIsStampedAgainWhenTheToolIsLeft)
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(statusAt(30, 24) & ZE_FORCED_EDGE);
     EXPECT_TRUE(statusAt(30, 34) & ZE_FORCED_EDGE) << "leaving the tool stamps the moved edge";
-    EXPECT_FALSE(ForcedEdge::forcedEdgesChanged());
+    EXPECT_FALSE(GmModel::instance()->forcedEdgesChanged());
 }

@@ -8,6 +8,7 @@
 #include "model/RectRegion.h"
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdSelect.h"
 #include "model/ZeCmdUndo.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
@@ -239,8 +240,8 @@ TEST_F(BrushHarnessTest, KeepDropAndProtectStrokesShowAndUndo)
 // opened image sets shows on the page; the clean command is built with it.
 TEST_F(BrushHarnessTest, CleanStrengthPageAndTheDocumentFollowEachOther)
 {
-    ASSERT_TRUE(CleanTool::parameterStack());
-    QSpinBox* spin = CleanTool::parameterStack()->spinBox(QStringLiteral("Strength"));
+    ASSERT_TRUE(clean_->parameterStack());
+    QSpinBox* spin = clean_->parameterStack()->spinBox(QStringLiteral("Strength"));
     ASSERT_TRUE(spin);
     BrushSettings::setCleanStrength(9);
     EXPECT_EQ(spin->value(), 9);
@@ -249,6 +250,31 @@ TEST_F(BrushHarnessTest, CleanStrengthPageAndTheDocumentFollowEachOther)
     EXPECT_EQ(CleanTool::strength(), 4);
     BrushSettings::setCleanStrength(50);
     EXPECT_EQ(spin->value(), 20);
+}
+
+// The shared "Strength" the page shows is the one the stroke's command is
+// built with, read when the stroke ends.
+TEST_F(BrushHarnessTest, AStrokeCarriesTheSharedStrengthIntoItsCommand)
+{
+    ASSERT_TRUE(openAnalysed());
+    keepLocal_->action()->setEnabled(true);
+    keepLocal_->installSlot();
+    BrushingTool::setBrushSize(4);
+    QSpinBox* strength = BrushingTool::parameterStack()->spinBox(QStringLiteral("Strength"));
+    ASSERT_NE(strength, nullptr);
+    QList<float> built;
+    QObject scope;
+    QObject::connect(thread_.get(), &ZembraThread::commandStarted, &scope, [&built](ZembraCommand* command) {
+        if (auto* select = qobject_cast<ZeCmdSelect*>(command))
+            built << select->strength();
+    });
+    const int rows[] = {0, 3, 7};
+    for (int value : rows) {
+        strength->setValue(value);
+        stroke({{20, 20 + value}, {30, 20 + value}});
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(built, (QList<float>{0.0f, 3.0f, 7.0f}));
 }
 
 TEST_F(BrushHarnessTest, CleanToolFillsAHoleOfTheKindClicked)

@@ -38,7 +38,7 @@ bool stroke(int status, double x, int height)
     auto* s = new GmBrushing(GmModel::instance(), QColor(255, 255, 0));
     s->brushing().beginStroke(QPointF(x, 1));
     s->brushing().extendStroke(QPointF(x, height - 1));
-    ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0));
+    ZembraThread::instance()->submit(new ZeCmdSelect(GmModel::instance(), s, 15, status, ZE_SELECT_PAINT, 0.0f, 0));
     return waitIdle();
 }
 
