@@ -1,6 +1,7 @@
 #include "files/FileHandler.h"
 
 #include "files/FileHandlerWindow.h"
+#include "files/ImageLoadTesting.h"
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
@@ -13,11 +14,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMainWindow>
 #include <QSettings>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +37,28 @@ const QString kRecentProjects = QStringLiteral("RecentProjects");
 const QString kLastImageDir = QStringLiteral("LastImageDir");
 constexpr int kRecentLength = 5;
 constexpr int kStatusTime = 2000;
+constexpr int kImageLoadShownAfterMs = 1000;
+
+std::function<void()> g_beforeDecode;
+
+}  // namespace
+
+// One file decoded on a worker. The worker hands the result over under the
+// lock; a cancelled load leaves the worker to stop on its own.
+struct FileHandler::ImageLoadJob {
+    QString path;
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    bool done = false;
+    DecodedImageFile decoded;
+};
+
+void imageloadtesting::setBeforeDecode(std::function<void()> hook)
+{
+    g_beforeDecode = std::move(hook);
+}
+
+namespace {
 
 QString settingsKey(const QString& key)
 {
@@ -52,6 +82,12 @@ FileHandler::FileHandler(GmModel* model, FileHandlerWindow* mainWindow)
 
 FileHandler::~FileHandler()
 {
+    // A cancelled decode stops at its next row or read; the window's end
+    // waits for it rather than leave it running past the toolkit's end.
+    cancelImageLoad();
+    for (const QPointer<QThread>& worker : loadWorkers_)
+        if (worker)
+            worker->wait();
     if (g_fileHandler == this)
         g_fileHandler = nullptr;
 }
@@ -118,15 +154,83 @@ void FileHandler::fileOpenSlot()
         loadImage(path);
 }
 
+// The file is decoded on a worker while the window keeps painting and
+// answering; after a second the load shows as the busy state, whose Cancel
+// ends it and keeps the open document as it was. Returns once the image is
+// open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
+    if (loadingImage_) {
+        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+        return false;
+    }
+    auto job = std::make_shared<ImageLoadJob>();
+    job->path = path;
+    QThread* worker = QThread::create([job, before = g_beforeDecode] {
+        if (before)
+            before();
+        DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
+        std::lock_guard<std::mutex> hold(job->lock);
+        job->decoded = std::move(decoded);
+        job->done = true;
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    loadingImage_ = true;
+    loadJob_ = job;
+    loadLoop_ = &loop;
+    loadWorkers_.removeAll(QPointer<QThread>());
+    loadWorkers_.append(worker);
+    const int generation = ++imageLoadGeneration_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto* image = new OvSourceImage(path);
+    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
+                             .arg(QFileInfo(path).fileName());
+    QTimer::singleShot(kImageLoadShownAfterMs, this, [this, generation, text] {
+        if (!loadingImage_ || generation != imageLoadGeneration_ || !mainWindow_ || isSavePending())
+            return;
+        imageLoadShown_ = true;
+        mainWindow_->beginSaveBusy(text);
+    });
+    QPointer<FileHandler> self(this);
+    worker->start();
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    if (!self)
+        return false;
+    loadingImage_ = false;
+    loadJob_.reset();
+    loadLoop_ = nullptr;
+    ++imageLoadGeneration_;
+    DecodedImageFile decoded;
+    {
+        std::lock_guard<std::mutex> hold(job->lock);
+        // The loop also ends when the application quits.
+        if (!job->done)
+            job->cancel = true;
+        else
+            decoded = std::move(job->decoded);
+    }
+    const bool cancelled = job->cancel.load();
+    if (imageLoadShown_ && mainWindow_ && !isSavePending())
+        mainWindow_->endSaveBusy(cancelled ? tr("Loading cancelled", "[ov3]") : QString());
+    imageLoadShown_ = false;
+    if (cancelled)
+        return false;
+    auto* image = new OvSourceImage(path, std::move(decoded));
     const bool ok = image->isValid() && openSourceImages(image, nullptr);
     if (!ok)
         delete image;
-    QApplication::restoreOverrideCursor();
     return ok;
+}
+
+void FileHandler::cancelImageLoad()
+{
+    if (!loadingImage_ || !loadJob_)
+        return;
+    loadJob_->cancel = true;
+    if (loadLoop_)
+        loadLoop_->quit();
 }
 
 bool FileHandler::openSourceImages(OvSourceImage* source, OvSourceImage* blend)
@@ -147,7 +251,7 @@ bool FileHandler::engineStarting() const
 
 bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
 {
-    if (engineStarting()) {
+    if (engineStarting() || loadingImage_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
     }

@@ -21,15 +21,20 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <memory>
 
 class FileHandlerWindow;
 class GmModel;
 class OvSourceImage;
+class QEventLoop;
 class QFile;
+class QThread;
 class QWidget;
 
 class FileHandler : public QObject {
@@ -73,6 +78,10 @@ public:
     // True from a project's load until the engine has set up its patches
     // and forced edges.
     bool isRestoringProject() const { return restoring_; }
+    // True while loadImage waits for its file to be decoded.
+    bool isLoadingImage() const { return loadingImage_; }
+    // Ends a load that waits for its decode; the open document stays.
+    void cancelImageLoad();
 
 public slots:
     void fileOpenSlot();
@@ -88,7 +97,8 @@ public slots:
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
     // Drops a save that still waits for the engine; nothing is written.
-    // Without one, closes a project whose patches are still being set up.
+    // Without one, ends an image load in its busy state, or closes a
+    // project whose patches are still being set up.
     void cancelPendingSave();
 
 signals:
@@ -98,6 +108,8 @@ signals:
     void recentProjectsChanged(const QStringList& projects);
 
 private:
+    struct ImageLoadJob;
+
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
     bool engineStarting() const;
     bool saveCutoutAs(const QString& proposal);
@@ -145,6 +157,14 @@ private:
     QMetaObject::Connection restoringWatch_[2];
     // The finished text asks the user to act.
     bool finishedNeedsAction_ = false;
+    // The image load waiting for its decode, and the workers that may still
+    // run (a cancelled decode stops on its own a little later).
+    bool loadingImage_ = false;
+    bool imageLoadShown_ = false;
+    int imageLoadGeneration_ = 0;
+    std::shared_ptr<ImageLoadJob> loadJob_;
+    QEventLoop* loadLoop_ = nullptr;
+    QVector<QPointer<QThread>> loadWorkers_;
 };
 
 #endif

@@ -268,6 +268,10 @@ bool FileHandler::runPendingWrite()
 void FileHandler::cancelPendingSave()
 {
     if (!pendingWrite_) {
+        if (loadingImage_ && imageLoadShown_) {
+            cancelImageLoad();
+            return;
+        }
         // Cancel while a project is restored ends the load: the project goes,
         // with the engine work still queued for it. The text comes last, as
         // closing tells of each command it discards.
@@ -306,6 +310,10 @@ bool FileHandler::loadProject(const QString& path)
     const QString name = path.isEmpty() ? projectFileName_ : path;
     if (name.isEmpty())
         return false;
+    if (loadingImage_) {
+        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+        return false;
+    }
     showStatus(tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName()));
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {

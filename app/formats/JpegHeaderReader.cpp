@@ -19,9 +19,11 @@ const int kMaxNesting = 4;
 const int kMaxDirectoriesPerBlock = 256;
 const int kFormatWidths[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-JpegImageInfo g_info;
+// One record per thread: an image opening on a worker and one dropped on
+// the main thread read at the same time.
+thread_local JpegImageInfo g_info;
 // Where the current read's notes go; null drops them.
-JpegNoteSink g_notes = nullptr;
+thread_local JpegNoteSink g_notes = nullptr;
 
 void note(const std::string& text)
 {

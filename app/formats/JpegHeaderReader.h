@@ -1,8 +1,7 @@
 // Reads the header of a JPEG file up to its compressed data and keeps the
 // EXIF orientation. Plain C++ with no toolkit dependency.
 //
-// Thread use: the record is process-wide, so reads must not overlap; the
-// image loader reads on the main thread, one file at a time.
+// Thread use: each thread has its own record, filled by its own reads.
 #ifndef ORVANE_JPEGHEADERREADER_H
 #define ORVANE_JPEGHEADERREADER_H
 
@@ -13,7 +12,7 @@ struct JpegImageInfo {
     int exifOrientation = 0;
 };
 
-// The record filled by each read; cleared at the start of every read.
+// This thread's record, filled by each read; cleared at the start of every read.
 JpegImageInfo& jpegImageInfo();
 
 // Takes one line of the reader's notes (a file that is no JPEG, a damaged

@@ -1,6 +1,8 @@
 // PNG and TIFF reading and writing of R, G, B, A pixel buffers (8-bit bytes
-// or 16-bit words in host order), over libpng and libtiff. Main thread only
-// (libtiff's error handlers are process-wide). Running out of memory is
+// or 16-bit words in host order), over libpng and libtiff. The readers run
+// on any thread (an image opens on a worker); the writers and their progress
+// on the main thread. A reader given a cancel flag stops soon after the
+// flag is set and fails. Running out of memory is
 // reported by std::bad_alloc, a file declaring more than MaxImagePixels
 // pixels, or more than ImageMemoryBudget allows, by ImageTooLarge, every
 // other failure by the result.
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -50,7 +53,7 @@ public:
     // chunk's declared length before it reads it.
     static bool pngChunksFit(const QByteArray& bytes);
     // Only 16-bit RGB (alpha 65535) or 16-bit RGBA files.
-    static bool readPng16(const QByteArray& bytes, Rgba16Buffer& out);
+    static bool readPng16(const QByteArray& bytes, Rgba16Buffer& out, const std::atomic<bool>* cancel = nullptr);
     // Only 8-bit RGBA files, into a Format_RGBA8888 image.
     static bool readPng8(const QByteArray& bytes, QImage& out);
     // depth 8 or 16; rowBytes of the source rows. RGBA, not interlaced.
@@ -66,9 +69,9 @@ public:
     // True when the bytes start with a TIFF or BigTIFF header.
     static bool isTiffBytes(const QByteArray& bytes);
     // 16-bit RGB or RGBA (unassociated or associated alpha) files.
-    static bool readTiff16(const QString& path, Rgba16Buffer& out);
+    static bool readTiff16(const QString& path, Rgba16Buffer& out, const std::atomic<bool>* cancel = nullptr);
     // 8-bit RGB or RGBA files, into a Format_RGBA8888 image.
-    static bool readTiff8(const QString& path, QImage& out);
+    static bool readTiff8(const QString& path, QImage& out, const std::atomic<bool>* cancel = nullptr);
     // Uncompressed RGBA with associated alpha (colours premultiplied here).
     static bool writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
 

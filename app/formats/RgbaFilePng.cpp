@@ -16,11 +16,16 @@ namespace {
 struct MemoryReader {
     const QByteArray* bytes;
     size_t at;
+    const std::atomic<bool>* cancel;
 };
 
+// The decoder asks for the data a few kilobytes at a time: a cancelled read
+// ends at its next request.
 void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (reader->cancel && reader->cancel->load(std::memory_order_relaxed))
+        png_error(png, "cancelled");
     if (reader->at + length > size_t(reader->bytes->size()))
         png_error(png, "read past end");
     std::memcpy(out, reader->bytes->constData() + reader->at, length);
@@ -63,12 +68,12 @@ struct ReadGuard {
 // Reads the file when its bit depth is `depth` and its colour type one of
 // those allowed; rows land in `rows` (one pointer per row, set by prepare()).
 template <typename Prepare>
-bool readPng(const QByteArray& bytes, int depth, bool allowRgb, Prepare prepare)
+bool readPng(const QByteArray& bytes, int depth, bool allowRgb, const std::atomic<bool>* cancel, Prepare prepare)
 {
     if (!RgbaFileIo::isPng(bytes) || !RgbaFileIo::pngChunksFit(bytes))
         return false;
     ReadGuard guard;
-    MemoryReader reader{&bytes, 0};
+    MemoryReader reader{&bytes, 0, cancel};
     std::vector<png_bytep> rows;
     guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     if (!guard.png)
@@ -137,9 +142,9 @@ bool RgbaFileIo::pngChunksFit(const QByteArray& bytes)
     return true;
 }
 
-bool RgbaFileIo::readPng16(const QByteArray& bytes, Rgba16Buffer& out)
+bool RgbaFileIo::readPng16(const QByteArray& bytes, Rgba16Buffer& out, const std::atomic<bool>* cancel)
 {
-    return readPng(bytes, 16, true, [&out](int width, int height, std::vector<png_bytep>& rows) {
+    return readPng(bytes, 16, true, cancel, [&out](int width, int height, std::vector<png_bytep>& rows) {
         if (width <= 0 || height <= 0)
             return false;
         out.width = width;
@@ -153,7 +158,7 @@ bool RgbaFileIo::readPng16(const QByteArray& bytes, Rgba16Buffer& out)
 
 bool RgbaFileIo::readPng8(const QByteArray& bytes, QImage& out)
 {
-    return readPng(bytes, 8, false, [&out](int width, int height, std::vector<png_bytep>& rows) {
+    return readPng(bytes, 8, false, nullptr, [&out](int width, int height, std::vector<png_bytep>& rows) {
         if (width <= 0 || height <= 0)
             return false;
         out = QImage(width, height, QImage::Format_RGBA8888);

@@ -89,12 +89,15 @@ void unpremultiply(T* px, quint32 max)
 }
 
 // Reads rows of T samples into packed RGBA rows (`row(y)` gives row y).
+// A cancelled read ends before its next row.
 template <typename T, typename RowOf>
-bool readRows(TIFF* tif, const Layout& layout, RowOf row)
+bool readRows(TIFF* tif, const Layout& layout, const std::atomic<bool>* cancel, RowOf row)
 {
     const quint32 max = (1u << (8 * sizeof(T))) - 1;
     std::vector<T> line(size_t(TIFFScanlineSize(tif)) / sizeof(T) + 4);
     for (int y = 0; y < layout.height; ++y) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         if (TIFFReadScanline(tif, line.data(), uint32_t(y), 0) < 0)
             return false;
         T* out = row(y);
@@ -274,7 +277,7 @@ bool RgbaFileIo::isTiffBytes(const QByteArray& bytes)
            bytes.startsWith(QByteArray("II+\0", 4)) || bytes.startsWith(QByteArray("MM\0+", 4));
 }
 
-bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out)
+bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out, const std::atomic<bool>* cancel)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
@@ -284,11 +287,11 @@ bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out)
     out.width = layout.width;
     out.height = layout.height;
     out.pixels.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);
-    return readRows<quint16>(tif.get(), layout,
+    return readRows<quint16>(tif.get(), layout, cancel,
                              [&out](int y) { return out.pixels.data() + size_t(y) * size_t(out.width) * 4; });
 }
 
-bool RgbaFileIo::readTiff8(const QString& path, QImage& out)
+bool RgbaFileIo::readTiff8(const QString& path, QImage& out, const std::atomic<bool>* cancel)
 {
     TiffPtr tif = openTiff(path, "r");
     Layout layout;
@@ -298,7 +301,7 @@ bool RgbaFileIo::readTiff8(const QString& path, QImage& out)
     QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
     if (image.isNull())
         throw std::bad_alloc();
-    if (!readRows<uchar>(tif.get(), layout, [&image](int y) { return image.scanLine(y); }))
+    if (!readRows<uchar>(tif.get(), layout, cancel, [&image](int y) { return image.scanLine(y); }))
         return false;
     out = image;
     return true;

@@ -8,39 +8,75 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 namespace {
 
-// Set while a JPEG decodes when its decoder reports that the data ended
-// before the image did (the decoder then fills the rest with grey).
-bool g_dataEnded = false;
-QtMessageHandler g_previousHandler = nullptr;
+// The decoders' messages pass through one handler while any decode runs;
+// a JPEG decoder that reports the data ended before the image did (it then
+// fills the rest with grey) marks the decode of its own thread.
+std::mutex g_watchLock;
+int g_watchers = 0;
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+thread_local bool* t_dataEnded = nullptr;
 
 void watchDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.contains(QLatin1String("Premature end of JPEG file")) ||
-        message.contains(QLatin1String("premature end of data segment"))) {
-        g_dataEnded = true;
+    if (t_dataEnded && (message.contains(QLatin1String("Premature end of JPEG file")) ||
+                        message.contains(QLatin1String("premature end of data segment")))) {
+        *t_dataEnded = true;
         return;
     }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-// Watches the decoder's messages for its lifetime.
+// Watches this thread's decoder messages for its lifetime.
 class DataEndWatch {
 public:
     DataEndWatch()
     {
-        g_dataEnded = false;
-        g_previousHandler = qInstallMessageHandler(watchDecoderMessages);
+        t_dataEnded = &ended_;
+        std::lock_guard<std::mutex> lock(g_watchLock);
+        if (g_watchers++ == 0)
+            g_previousHandler.store(qInstallMessageHandler(watchDecoderMessages));
     }
-    ~DataEndWatch() { qInstallMessageHandler(g_previousHandler); }
-    bool dataEnded() const { return g_dataEnded; }
+    ~DataEndWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_watchLock);
+            if (--g_watchers == 0)
+                qInstallMessageHandler(g_previousHandler.load());
+        }
+        t_dataEnded = nullptr;
+    }
+    bool dataEnded() const { return ended_; }
+
+private:
+    bool ended_ = false;
+};
+
+// The file's bytes as the decoder reads them; once cancelled, the next read
+// fails, so the decoder stops at its next request for data.
+class CancellableBuffer : public QBuffer {
+public:
+    CancellableBuffer(QByteArray* data, const std::atomic<bool>* cancel) : QBuffer(data), cancel_(cancel) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+            return -1;
+        return QBuffer::readData(data, size);
+    }
+
+private:
+    const std::atomic<bool>* cancel_;
 };
 
 bool isDrawing(const QByteArray& format)
@@ -90,7 +126,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
 }
 
 ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, const QByteArray& format, QImage& out,
-                                                    ImageTooLarge* refusal)
+                                                    ImageTooLarge* refusal, const std::atomic<bool>* cancel)
 {
     // Checks on the bytes themselves come first: a PNG decoder reserves
     // what a chunk declares while it reads the header, and a TIFF decoder
@@ -100,7 +136,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     if (RgbaFileIo::isTiffBytes(bytes) && !RgbaFileIo::tiffBytesCover(bytes))
         return Unreadable;
     QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
-    QBuffer buffer(&data);
+    CancellableBuffer buffer(&data, cancel);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
@@ -138,7 +174,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
             return Unreadable;
         ended = watch.dataEnded();
     }
-    if (image.isNull() || ended)
+    if (image.isNull() || ended || (cancel && cancel->load()))
         return Unreadable;
     // A format that declares no size is checked once decoded; so is one
     // whose decoder gave another size than it declared.

@@ -9,14 +9,16 @@
 // refused as too large; when the file has too few bytes to hold that many
 // pixels (a PNG chunk or TIFF strips claiming more than the file has
 // included), or its data ends early, it is refused as unreadable instead of
-// being filled with grey. Main thread only (a
-// truncated JPEG is told by the warning its decoder prints).
+// being filled with grey. Any thread, one decode per thread at a time (a
+// truncated JPEG is told by the warning its decoder prints on its thread).
 #ifndef ORVANE_TOOLKITIMAGEREADER_H
 #define ORVANE_TOOLKITIMAGEREADER_H
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+
+#include <atomic>
 
 struct ImageTooLarge;
 
@@ -33,8 +35,10 @@ public:
                        qint64* limit = nullptr);
     // The same, telling on TooLarge the whole refusal: the declared size,
     // the format's pixel cap, and for an image over ImageMemoryBudget's
-    // rule the memory it would need.
-    static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, ImageTooLarge* refusal);
+    // rule the memory it would need. Once `cancel` is set the decoder gets
+    // no more data and the read ends as Unreadable.
+    static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, ImageTooLarge* refusal,
+                       const std::atomic<bool>* cancel = nullptr);
 
     // The most pixels an image of the format may declare.
     static qint64 pixelLimit(const QByteArray& format);

@@ -6,9 +6,10 @@
 // order, so blocks go to the engine without conversion; the toolkit images
 // are Format_RGBA8888 for the same reason.
 //
-// Main thread only. Engine commands take blocks (engineImage) in prepare and
-// use the pixels on the command thread; the buffers keep their address and
-// size while such a command is queued or running.
+// Main thread only, decodeFile excepted. Engine commands take blocks
+// (engineImage) in prepare and use the pixels on the command thread; the
+// buffers keep their address and size while such a command is queued or
+// running.
 //
 // Its methods: OvSourceImage.cpp (pixels, engine blocks), OvSourceImageFiles.cpp (load, save, EXIF).
 #ifndef ORVANE_OVSOURCEIMAGE_H
@@ -24,7 +25,10 @@
 
 #include <vector>
 
+#include "formats/RgbaFileIo.h"
 #include "model/ZeImageBlock.h"
+
+#include <atomic>
 
 // Width, height, first pixel of the top row, row stride in bytes.
 struct PixelView {
@@ -35,7 +39,18 @@ struct PixelView {
 };
 
 class GmModel;
-struct ImageTooLarge;
+
+// A file's pixels as its readers gave them, before they become an image:
+// what a worker thread hands to the main thread.
+struct DecodedImageFile {
+    enum Outcome { Decoded, Unreadable, TooLarge, OutOfMemory, Cancelled };
+    Outcome outcome = Unreadable;
+    int fileType = 0;
+    bool wide = false;
+    QImage image;        // 8-bit pixels when not wide
+    Rgba16Buffer pixels;  // 16-bit pixels when wide
+    ImageTooLarge refusal{0, 0};
+};
 
 class OvSourceImage : public QObject {
     Q_OBJECT
@@ -47,6 +62,12 @@ public:
     // toolkit reads (with the EXIF orientation applied). Stays invalid on
     // failure after telling the user.
     explicit OvSourceImage(const QString& path);
+    // The same in two halves: decodeFile reads the file on any thread (with
+    // every check; `cancel`, when set, ends it as Cancelled), the
+    // constructor makes the image on the main thread and tells the user of a
+    // failure (nothing for a cancelled one).
+    static DecodedImageFile decodeFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+    OvSourceImage(const QString& path, DecodedImageFile decoded);
     // A dropped, pasted or fetched image; `name` is its file-name part.
     OvSourceImage(const QImage& image, const QString& name);
     // A copy with pixels of its own.
@@ -99,7 +120,7 @@ public:
 
 private:
     OvSourceImage();
-    bool loadFile(const QString& path);
+    void takeDecoded(DecodedImageFile& decoded);
     static QString tooLargeText(const ImageTooLarge& large);
     void makeOwnedPixels(int width, int height);
     void convertDisplay();

@@ -15,26 +15,35 @@
 #include <memory>
 #include <new>
 
-OvSourceImage::OvSourceImage(const QString& path) : fileName_(path)
+OvSourceImage::OvSourceImage(const QString& path) : OvSourceImage(path, decodeFile(path))
+{
+}
+
+OvSourceImage::OvSourceImage(const QString& path, DecodedImageFile decoded) : fileName_(path)
 {
     try {
-        loadFile(path);
-    } catch (const ImageTooLarge& large) {
-        valid_ = false;
-        DocumentHooks::warning(productName(), tr("Sorry - could not open file %1", "%1 is filename").arg(path) +
-                                                  QStringLiteral("\n\n") + tooLargeText(large));
-        return;
+        takeDecoded(decoded);
     } catch (const std::bad_alloc&) {
         valid_ = false;
+        decoded.outcome = DecodedImageFile::OutOfMemory;
+    }
+    switch (decoded.outcome) {
+    case DecodedImageFile::Decoded:
+    case DecodedImageFile::Cancelled: return;
+    case DecodedImageFile::TooLarge:
+        DocumentHooks::warning(productName(), tr("Sorry - could not open file %1", "%1 is filename").arg(path) +
+                                                  QStringLiteral("\n\n") + tooLargeText(decoded.refusal));
+        return;
+    case DecodedImageFile::OutOfMemory:
         DocumentHooks::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
         return;
-    }
-    if (!valid_) {
+    case DecodedImageFile::Unreadable:
         DocumentHooks::warning(productName(),
                            tr("Sorry - could not open file %1", "%1 is filename").arg(path) + QStringLiteral("\n\n") +
                                tr("If you have Adobe Photoshop you could try loading the file into it, and "
                                   "applying the %1 filter there.")
                                    .arg(productName()));
+        return;
     }
 }
 
@@ -55,61 +64,84 @@ QString OvSourceImage::tooLargeText(const ImageTooLarge& large)
         .arg(large.limit / 1000000);
 }
 
-bool OvSourceImage::loadFile(const QString& path)
+DecodedImageFile OvSourceImage::decodeFile(const QString& path, const std::atomic<bool>* cancel)
 {
-    QByteArray bytes;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    file.close();
+    DecodedImageFile decoded;
+    auto cancelled = [cancel] { return cancel && cancel->load(); };
+    try {
+        QByteArray bytes;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        file.close();
 
-    Rgba16Buffer wide;
-    bool readWide = false;
-    if (RgbaFileIo::isPng(bytes)) {
-        fileType_ = PngFile;
-        readWide = RgbaFileIo::readPng16(bytes, wide);
-    }
-    if (!readWide && RgbaFileIo::isTiff(path)) {
-        fileType_ = TiffFile;
-        readWide = RgbaFileIo::readTiff16(path, wide);
-        // 8-bit RGB and RGBA strips are read exactly here (alpha included);
-        // the toolkit's reader takes every other kind of TIFF, with the
-        // same check of its strips.
-        QImage narrow;
-        if (!readWide && RgbaFileIo::readTiff8(path, narrow)) {
-            masterKind_ = MasterImage;
-            pixelFormat_ = 1;
-            fullImage_ = narrow;
-            valid_ = true;
-            init();
-            return true;
+        if (RgbaFileIo::isPng(bytes)) {
+            decoded.fileType = PngFile;
+            decoded.wide = RgbaFileIo::readPng16(bytes, decoded.pixels, cancel);
         }
+        if (!decoded.wide && !cancelled() && RgbaFileIo::isTiff(path)) {
+            decoded.fileType = TiffFile;
+            decoded.wide = RgbaFileIo::readTiff16(path, decoded.pixels, cancel);
+            // 8-bit RGB and RGBA strips are read exactly here (alpha
+            // included); the toolkit's reader takes every other kind of
+            // TIFF, with the same check of its strips.
+            if (!decoded.wide && !cancelled() && RgbaFileIo::readTiff8(path, decoded.image, cancel)) {
+                decoded.outcome = DecodedImageFile::Decoded;
+                return decoded;
+            }
+        }
+        if (cancelled()) {
+            decoded.outcome = DecodedImageFile::Cancelled;
+            return decoded;
+        }
+        if (decoded.wide) {
+            decoded.outcome = DecodedImageFile::Decoded;
+            return decoded;
+        }
+        QImage image;
+        switch (ToolkitImageReader::read(bytes, QByteArray(), image, &decoded.refusal, cancel)) {
+        case ToolkitImageReader::TooLarge: decoded.outcome = DecodedImageFile::TooLarge; return decoded;
+        case ToolkitImageReader::Unreadable:
+            decoded.outcome = cancelled() ? DecodedImageFile::Cancelled : DecodedImageFile::Unreadable;
+            return decoded;
+        case ToolkitImageReader::Decoded: break;
+        }
+        // In place when the decoder gave 32-bit pixels.
+        decoded.image = std::move(image).convertToFormat(QImage::Format_RGBA8888);
+        if (decoded.image.isNull())
+            throw std::bad_alloc();
+        decoded.outcome = DecodedImageFile::Decoded;
+    } catch (const ImageTooLarge& large) {
+        decoded = DecodedImageFile();
+        decoded.refusal = large;
+        decoded.outcome = DecodedImageFile::TooLarge;
+    } catch (const std::bad_alloc&) {
+        decoded = DecodedImageFile();
+        decoded.outcome = DecodedImageFile::OutOfMemory;
     }
-    if (readWide) {
+    if (cancelled())
+        decoded.outcome = DecodedImageFile::Cancelled;
+    return decoded;
+}
+
+void OvSourceImage::takeDecoded(DecodedImageFile& decoded)
+{
+    valid_ = false;
+    fileType_ = decoded.fileType;
+    if (decoded.outcome != DecodedImageFile::Decoded)
+        return;
+    if (decoded.wide) {
         masterKind_ = Master16;
         pixelFormat_ = 2;
-        owned16_ = std::move(wide.pixels);
-        view16_ = PixelView{wide.width, wide.height, owned16_.data(), wide.width * 8};
-        valid_ = true;
-        init();
-        return true;
+        owned16_ = std::move(decoded.pixels.pixels);
+        view16_ = PixelView{decoded.pixels.width, decoded.pixels.height, owned16_.data(), decoded.pixels.width * 8};
+    } else {
+        masterKind_ = MasterImage;
+        pixelFormat_ = 1;
+        fullImage_ = std::move(decoded.image);
     }
-    QImage image;
-    ImageTooLarge refusal{0, 0};
-    switch (ToolkitImageReader::read(bytes, QByteArray(), image, &refusal)) {
-    case ToolkitImageReader::TooLarge: throw refusal;
-    case ToolkitImageReader::Unreadable: return false;
-    case ToolkitImageReader::Decoded: break;
-    }
-    // In place when the decoder gave 32-bit pixels.
-    fullImage_ = std::move(image).convertToFormat(QImage::Format_RGBA8888);
-    if (fullImage_.isNull())
-        throw std::bad_alloc();
-    masterKind_ = MasterImage;
-    pixelFormat_ = 1;
     valid_ = true;
     init();
-    return true;
 }
 
 OvSourceImage* OvSourceImage::saveCopy16(const OvSourceImage& other)

@@ -31,8 +31,8 @@ void ZeCmdBeginSession::execute()
         return;
     session_ = ZeBeginSession(engine_, working_.width, working_.height, working_.rowBytes, working_.format,
                               working_.pixels);
-    if (session_)
-        defaults_ = session_->analysis;
+    if (ZeSession* session = session_)
+        defaults_ = session->analysis;
 }
 
 void ZeCmdBeginSession::hasFinished()

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 #include "model/GmSession.h"
 #include "model/ZeImageBlock.h"
 #include "model/PointerText.h"
@@ -32,7 +34,9 @@ private:
     QPointer<SegmentationStuff> holder_;
     bool holderAlive_ = false;
     GmSession::SettingsPreservation preservation_;
-    ZeSession* session_ = nullptr;
+    // Written by the command thread; the main thread logs it when it
+    // cancels the running command.
+    std::atomic<ZeSession*> session_{nullptr};
     AnalysisOptions defaults_{};
 };
 

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 #include <memory>
 
 #include "model/PointerText.h"
@@ -36,7 +38,9 @@ private:
     ZeSession* parent_ = nullptr;
     ZeSelection selection_{};
     bool prepared_ = false;
-    ZeSession* subSession_ = nullptr;
+    // Written by the command thread; the main thread logs it when it
+    // cancels the running command.
+    std::atomic<ZeSession*> subSession_{nullptr};
 };
 
 #endif

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -96,8 +97,13 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
     restoreUiState();
 
     if (OvApp* app = OvApp::instance()) {
+        // The named file opens once the window shows, so a long load
+        // shows as its busy state.
         if (app->startMode() == StartNormal && !app->startFile().isEmpty())
-            fileHandler_->loadFile(app->startFile());
+            QTimer::singleShot(0, this, [this, file = app->startFile()] {
+                if (fileHandler_)
+                    fileHandler_->loadFile(file);
+            });
         else if (app->startMode() != StartNormal && app->sourceImage())
             fileHandler_->openSourceImages(app->sourceImage(), app->blendImage());
     }

@@ -4,6 +4,7 @@
 // reports that its last command has finished.
 #include "shell/OvMainWindow.h"
 
+#include "files/FileHandler.h"
 #include "model/GmModel.h"
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
@@ -35,6 +36,8 @@ void OvMainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     closing_->cancelPendingApply();
+    if (fileHandler_)
+        fileHandler_->cancelImageLoad();
     statusBar()->showMessage(tr("Exiting %1 ...", "[all]").arg(productName()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);

@@ -14,6 +14,7 @@
 
 #include <tiffio.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -148,6 +149,39 @@ TEST_F(OvSourceImageTest, UnreadableFileStaysInvalidAndTellsTheUser)
     EXPECT_TRUE(warnings_[0].startsWith("Sorry - could not open file " + path("junk.png") + "\n\n"));
     EXPECT_TRUE(warnings_[0].contains("applying the Orvane 3 filter there."));
     EXPECT_EQ(image.checksum(), 0);
+}
+
+// A decode whose cancel flag is set ends as cancelled through every reader
+// (own 16-bit PNG and TIFF, own 8-bit TIFF, the toolkit's PNG and JPEG):
+// no image, no box. The same files decode without the flag.
+TEST_F(OvSourceImageTest, ACancelledDecodeEndsOnEveryRouteWithoutABox)
+{
+    const std::vector<quint16> rgba16 = words(40, 30, true);
+    const QImage narrow = bytesImage(40, 30);
+    QByteArray png16, png8, tiff8;
+    ASSERT_TRUE(RgbaFileIo::writePng(rgba16.data(), 40, 30, 320, 16, png16));
+    ASSERT_TRUE(RgbaFileIo::writePng(narrow.constBits(), 40, 30, narrow.bytesPerLine(), 8, png8));
+    ASSERT_TRUE(RgbaFileIo::writeTiff(narrow.constBits(), 40, 30, narrow.bytesPerLine(), 8, tiff8));
+    ASSERT_TRUE(writeFile(path("rgba16.png"), png16));
+    ASSERT_TRUE(writeFile(path("rgba8.png"), png8));
+    ASSERT_TRUE(writeFile(path("rgba8.tif"), tiff8));
+    writeRgbTiff16(path("rgb16.tif"), 40, 30);
+    ASSERT_TRUE(narrow.convertToFormat(QImage::Format_RGB32).save(path("photo.jpg"), "JPEG"));
+
+    for (const char* file : {"rgba16.png", "rgba8.png", "rgb16.tif", "rgba8.tif", "photo.jpg"}) {
+        SCOPED_TRACE(file);
+        const std::atomic<bool> go{false}, stop{true};
+        const DecodedImageFile decoded = OvSourceImage::decodeFile(path(file), &go);
+        ASSERT_EQ(decoded.outcome, DecodedImageFile::Decoded);
+        EXPECT_EQ(decoded.wide ? decoded.pixels.width : decoded.image.width(), 40);
+        DecodedImageFile cancelled = OvSourceImage::decodeFile(path(file), &stop);
+        EXPECT_EQ(cancelled.outcome, DecodedImageFile::Cancelled);
+        EXPECT_TRUE(cancelled.image.isNull());
+        OvSourceImage image(path(file), std::move(cancelled));
+        EXPECT_FALSE(image.isValid());
+    }
+    EXPECT_TRUE(warnings_.isEmpty());
+    EXPECT_TRUE(errors_.isEmpty());
 }
 
 TEST_F(OvSourceImageTest, WorkingImageIsBuiltByTheEngineScaler)

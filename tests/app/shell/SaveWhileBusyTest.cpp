@@ -7,8 +7,10 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "files/ImageLoadTesting.h"
 #include "files/ProjectDocument.h"
 #include "formats/ProjectFile.h"
+#include "model/OvSourceImage.h"
 #include "model/RectRegion.h"
 #include "model/SegmentationStuff.h"
 #include "model/GmStatusArray.h"
@@ -390,6 +392,78 @@ TEST_F(SaveWhileBusyTest, APatchedProjectsLoadIsBusyAndCancelClosesIt)
         for (ArrowTarget* target : model->regions())
             EXPECT_NE(target->asRegion()->smeg()->session(), nullptr);
         EXPECT_EQ(handler->projectFileName(), project);
+    }
+}
+
+// An image whose decode lasts past a second: the window keeps answering,
+// the load shows as the busy state (wait cursor, the file's text, Cancel),
+// and another load meanwhile is refused. Cancel ends the load with the open
+// document untouched and no box; left alone, the load opens the new image.
+TEST_F(SaveWhileBusyTest, ALongImageLoadIsBusyAndCancelKeepsTheOpenDocument)
+{
+    OvMainWindow* window = openPhoto();
+    FileHandler* handler = window->fileHandler();
+    GmModel* model = GmModel::instance();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString second = path(QStringLiteral("second.png"));
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(second, "PNG"));
+    const QString loading = QStringLiteral("Loading file second.png");
+
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        OvSourceImage* before = model->sourceImage();
+        ASSERT_NE(before, nullptr);
+        const QString beforeName = before->fileName();
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+        bool sawBusy = false;
+        QTimer::singleShot(0, window, [&] {
+            sawBusy = QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == loading; }, 10000);
+            EXPECT_TRUE(handler->isLoadingImage());
+            EXPECT_TRUE(QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            EXPECT_TRUE(cancel->isEnabled());
+            EXPECT_TRUE(window->progressBar()->isTextVisible());
+            EXPECT_FALSE(handler->loadImage(second));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
+            if (cancelled) {
+                // The open photo still shows: its orange half and its blue half.
+                const QImage shot = window->grab().toImage();
+                EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("image_load_busy.png"))));
+                GmZoomWidget* canvas = window->imageView()->canvas();
+                const QRect shown = canvas->imageRect();
+                const QColor left = shot.pixelColor(canvas->mapTo(window, shown.center() - QPoint(shown.width() / 4, 0)));
+                const QColor right = shot.pixelColor(canvas->mapTo(window, shown.center() + QPoint(shown.width() / 4, 0)));
+                EXPECT_GT(left.red(), left.blue() + 60);
+                EXPECT_GT(right.blue(), right.red() + 60);
+                cancel->trigger();
+            } else {
+                gate->release();
+            }
+        });
+        const bool opened = handler->loadImage(second);
+        imageloadtesting::setBeforeDecode({});
+        // A cancelled decode goes on to its end unseen.
+        gate->release();
+        EXPECT_TRUE(sawBusy);
+        EXPECT_FALSE(handler->isLoadingImage());
+        EXPECT_TRUE(messages_.empty());
+        if (cancelled) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(model->sourceImage(), before);
+            EXPECT_EQ(model->sourceImage()->fileName(), beforeName);
+            EXPECT_EQ(model->sourceImage()->fullImage().size(), QSize(kWidth, kHeight));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+        } else {
+            EXPECT_TRUE(opened);
+            ASSERT_NE(model->sourceImage(), nullptr);
+            EXPECT_EQ(model->sourceImage()->fileName(), second);
+            EXPECT_EQ(model->sourceImage()->fullImage().pixelColor(63, 47), QColor(Qt::green));
+        }
+        waitUntilIdle();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 
