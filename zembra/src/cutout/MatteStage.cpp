@@ -2,6 +2,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/PairFit.h"
+#include "cutout/WantedPixels.h"
 #include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
 #include "utility/BytePasses.h"
@@ -43,11 +44,6 @@ std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-template <class E>
-blitz::Array<E, 2> arrayOver(const PixelBox& b) {
-    return blitz::Array<E, 2>(blitz::Range(b.lower[0], b.upper[0]), blitz::Range(b.lower[1], b.upper[1]));
-}
-
 // Every chain of cells ends in the one top cell, so it is empty exactly when
 // no pixel of the pyramid was sampled.
 template <class Types>
@@ -56,41 +52,6 @@ bool noSamples(const PalettePyramid<Types>& p) {
     const utility::PixelBox& top = p.back().domain;
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
-
-// For n statuses from s, `step` apart, each the only one of its pixel's
-// brackets: whether the pixel is mixed (pending, neither keep nor drop),
-// pending (own) and no keep pixel (open). Contiguous
-// statuses go 16 at a time in loops of a fixed count, which the compiler
-// turns into vector operations.
-void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsigned char* mixed, unsigned char* own,
-                unsigned char* open) {
-    auto marks = [](unsigned char v, unsigned char& m, unsigned char& p, unsigned char& o) {
-        p = (unsigned char)((v & (ZE_MASK_PENDING | ZE_MASK_DONE)) == ZE_MASK_PENDING);
-        m = (unsigned char)(p & (unsigned char)((v & (ZE_KEEP | ZE_DROP)) == 0));
-        o = (unsigned char)((v & ZE_KEEP) == 0);
-    };
-    std::size_t i = 0;
-    if (step == 1)
-        for (; i + 16 <= n; i += 16) {
-            unsigned char m[16], p[16], o[16];
-            for (int j = 0; j < 16; ++j) marks(s[i + std::size_t(j)], m[j], p[j], o[j]);
-            std::copy(m, m + 16, mixed + i);
-            std::copy(p, p + 16, own + i);
-            std::copy(o, o + 16, open + i);
-        }
-    for (; i < n; ++i) marks(s[std::ptrdiff_t(i) * step], mixed[i], own[i], open[i]);
-}
-
-// Rows per band for the passes over the box: at most 64, in a count of
-// bands that is a multiple of the threads, so that no thread is left with
-// a last band while the others wait.
-int bandRows(const PixelBox& box, int threads) {
-    if (box.isEmpty()) return 1;
-    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
-    return int((box.rows() + bands - 1) / bands);
-}
-
-int bandCount(const PixelBox& box, int rows) { return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows; }
 
 }  // namespace
 
@@ -198,164 +159,25 @@ void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, 
         }
 }
 
-// Only pixels whose opacity pass mixes foreground and background read the
-// estimates: their own, and the medians of the 3x3 pixels around them. A
-// background there may have come through the keep edge from a pixel
-// further off (copies run on along a row), so the pixels whose estimates
-// reach a mixed pixel are followed through the same copies. The estimate
-// of any other pixel would change nothing that is written.
+// Rows per band for the passes over the box: at most 64, in a count of
+// bands that is a multiple of the threads, so that no thread is left with
+// a last band while the others wait.
+template <class Depth>
+int MatteStage<Depth>::bandRows(const PixelBox& box, int threads) {
+    if (box.isEmpty()) return 1;
+    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
+    return int((box.rows() + bands - 1) / bands);
+}
+
+template <class Depth>
+int MatteStage<Depth>::bandCount(const PixelBox& box, int rows) {
+    return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows;
+}
+
+// The pixels whose estimates are read (WantedPixels).
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
-    blitz::Array<unsigned char, 2> out = arrayOver<unsigned char>(box_);
-    // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
-    // runs in scan order: the keep-edge neighbour n of p, unless n comes
-    // earlier in the scan and took one itself (chained), then origin(n). The
-    // pixels of the first kind go in row bands, marking their own rows and
-    // keeping the marks of a neighbour's row beyond the band; the chained
-    // follow in scan order, each after its neighbour. Read marks are only
-    // ever set, so the order of setting them does not matter.
-    struct Chained {
-        Point p;
-        bool near;
-    };
-    auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    const int perBand = bandRows(box_, threads_);
-    const std::size_t bands = std::size_t(bandCount(box_, perBand));
-    std::vector<std::vector<Chained>> chained(bands);
-    std::vector<std::vector<Point>> beyond(bands);
-    std::vector<std::vector<int64_t>> edgePixels(bands);
-    const int c0 = box_.lower[1];
-    const std::size_t cols = std::size_t(box_.cols());
-    const bool plainCols = plainColumns();
-    auto marks = [&](int band, int r0, int r1) {
-        // Rows of the band and a row either side, three at a time (row x in
-        // slot x % 3): whether a pixel is mixed, whether it is pending
-        // (own), whether its nearest mapping is no keep pixel (open), and
-        // whether it is a keep pixel. Only these few rows are held, not
-        // the band's.
-        const int m0 = std::max(r0 - 1, box_.lower[0]), m1 = std::min(r1 + 1, box_.upper[0]);
-        std::vector<unsigned char> rows(4 * 3 * cols);
-        enum { kMixed, kOwn, kOpen, kKeep };
-        auto at = [&](int kind, int x) { return &rows[(std::size_t(kind) * 3 + std::size_t(x % 3)) * cols]; };
-        const std::ptrdiff_t step = statuses_.stride(1);
-        auto nearestRow = [&](int r) {
-            return statuses_.dataZero() +
-                   std::ptrdiff_t(rows_[std::size_t(r - box_.lower[0])].nearest) * statuses_.stride(0);
-        };
-        auto statusesOf = [&](int r) {
-            unsigned char* row = at(kMixed, r);
-            unsigned char* ownRow = at(kOwn, r);
-            unsigned char* openRow = at(kOpen, r);
-            unsigned char* keepRow = at(kKeep, r);
-            const StatusRows status = statusRows(r);
-            const Bracket& br = rows_[std::size_t(r - box_.lower[0])];
-            if (plainCols && br.w1 == 0.0f && br.nearest == br.i0) {
-                plainMarks(status.row[0] + std::ptrdiff_t(cols_[0].i0) * step, step, cols, row, ownRow, openRow);
-                // The nearest mapping is the lower one here.
-                for (std::size_t j = 0; j < cols; ++j) keepRow[j] = (unsigned char)(openRow[j] ^ 1);
-                return;
-            }
-            const unsigned char* nearest = nearestRow(r);
-            for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
-                const unsigned char lower = lowerStatus(status, c);
-                const unsigned char near = nearest[cols_[std::size_t(c - c0)].nearest * step];
-                const bool p = pending(near);
-                bool m = false;
-                if (p) {
-                    float K, D;
-                    keepDropShares(status, c, K, D);
-                    m = !(double(K) > 0.99) && !(double(D) > 0.99);
-                }
-                row[c - c0] = m;
-                ownRow[c - c0] = p;
-                openRow[c - c0] = !(near & ZE_KEEP);
-                keepRow[c - c0] = (lower & ZE_KEEP) != 0;
-            }
-        };
-        // Mixed anywhere in a column of the window, then across the three
-        // columns, the box's edge standing in for what lies beyond. The
-        // same over open: a keep pixel with no open pixel in its window has
-        // no keep-edge neighbour (edge 0), and needs no search for one.
-        // near and edge are held for two rows (row x in slot x % 2): the
-        // search of a row marks pixels of the rows either side, so it
-        // follows one row behind the plain marks.
-        std::vector<unsigned char> column(cols), openColumn(cols), nearEdge(4 * cols);
-        auto nearOf = [&](int x) { return &nearEdge[std::size_t(x % 2) * cols]; };
-        auto edgeOf = [&](int x) { return &nearEdge[(2 + std::size_t(x % 2)) * cols]; };
-        auto windowRows = [&](int kind, int r, std::vector<unsigned char>& into) {
-            const unsigned char* above = at(kind, std::max(r - 1, box_.lower[0]));
-            const unsigned char* here = at(kind, r);
-            const unsigned char* below = at(kind, std::min(r + 1, box_.upper[0]));
-            for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
-        };
-        auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
-            return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
-        };
-        auto search = [&](int r) {
-            const unsigned char* nearRow = nearOf(r);
-            const unsigned char* edgeRow = edgeOf(r);
-            for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
-                Point n, m;
-                if (!edgeRow[c - c0] || !keepEdgeNeighbour(r, c, n)) continue;
-                edgePixels[std::size_t(band)].push_back(int64_t(r - box_.lower[0]) * int64_t(cols) + (c - c0));
-                const bool isNear = nearRow[c - c0] != 0;
-                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
-                    chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
-                } else if (isNear && toMatte(n[0], n[1])) {
-                    if (n[0] >= r0 && n[0] <= r1)
-                        out(n[0], n[1]) = 1;
-                    else
-                        beyond[std::size_t(band)].push_back(n);
-                }
-            }
-        };
-        int ready = m0 - 1;
-        for (int r = r0; r <= r1; ++r) {
-            for (; ready < std::min(r + 1, m1);) statusesOf(++ready);
-            windowRows(kMixed, r, column);
-            windowRows(kOpen, r, openColumn);
-            unsigned char* nearRow = nearOf(r);
-            unsigned char* edgeRow = edgeOf(r);
-            const unsigned char* ownRow = at(kOwn, r);
-            const unsigned char* keepRow = at(kKeep, r);
-            unsigned char* outRow = &out(r, box_.lower[1]);
-            const std::ptrdiff_t outStep = out.stride(1);
-            for (std::size_t j = 0; j < cols; ++j) {
-                const unsigned char m = across(column, j);
-                nearRow[j] = m;
-                edgeRow[j] = across(openColumn, j) & keepRow[j];
-                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
-            }
-            if (r > r0) search(r - 1);
-        }
-        search(r1);
-    };
-    utility::forRowBands(box_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
-    for (const std::vector<Point>& band : beyond)
-        for (const Point& n : band) out(n[0], n[1]) = 1;
-    keepEdgePixels_.clear();
-    for (const std::vector<int64_t>& band : edgePixels)
-        keepEdgePixels_.insert(keepEdgePixels_.end(), band.begin(), band.end());
-    // The origins of the chained pixels, by their index in scan order (64
-    // bits: a box may hold more than 2^31 pixels).
-    auto indexOf = [&](const Point& p) { return int64_t(p[0] - box_.lower[0]) * int64_t(cols) + (p[1] - c0); };
-    std::unordered_map<int64_t, Point> origins;
-    for (const std::vector<Chained>& band : chained)
-        for (const Chained& item : band) {
-            const Point& p = item.p;
-            Point n, m;
-            keepEdgeNeighbour(p[0], p[1], n);
-            const auto found = origins.find(indexOf(n));
-            if (found != origins.end()) {
-                m = found->second;
-            } else {
-                // n is not chained, so its origin is its own neighbour.
-                keepEdgeNeighbour(n[0], n[1], m);
-            }
-            origins.emplace(indexOf(p), m);
-            if (item.near && toMatte(m[0], m[1])) out(m[0], m[1]) = 1;
-        }
-    return out;
+    return WantedPixels<Depth>(*this).find(keepEdgePixels_);
 }
 
 // start_ for wanted_: the wanted pixels before each stretch of kAcross

@@ -22,6 +22,9 @@
 namespace ostrel {
 namespace matting {
 
+template <class Depth>
+class WantedPixels;
+
 // Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
 class MatteStage {
@@ -86,6 +89,11 @@ private:
     }
     bool plainColumns() const;
     void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
+    // Rows per band for the passes over the box, and the count of bands.
+    static int bandRows(const utility::PixelBox& box, int threads);
+    static int bandCount(const utility::PixelBox& box, int rows);
+    // It reads the statuses through the stage's brackets, as the passes do.
+    friend class WantedPixels<Depth>;
     // Also finds keepEdgePixels_.
     blitz::Array<unsigned char, 2> estimatedPixels();
     void indexWanted();
