@@ -2,6 +2,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/PairFit.h"
+#include "cutout/WantedPixels.h"
 #include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
 #include "utility/BytePasses.h"
@@ -43,11 +44,6 @@ std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-template <class E>
-blitz::Array<E, 2> arrayOver(const PixelBox& b) {
-    return blitz::Array<E, 2>(blitz::Range(b.lower[0], b.upper[0]), blitz::Range(b.lower[1], b.upper[1]));
-}
-
 // Every chain of cells ends in the one top cell, so it is empty exactly when
 // no pixel of the pyramid was sampled.
 template <class Types>
@@ -57,49 +53,14 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
-// For n statuses from s, `step` apart, each the only one of its pixel's
-// brackets: whether the pixel is mixed (pending, neither keep nor drop),
-// pending (own) and no keep pixel (open). Contiguous
-// statuses go 16 at a time in loops of a fixed count, which the compiler
-// turns into vector operations.
-void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsigned char* mixed, unsigned char* own,
-                unsigned char* open) {
-    auto marks = [](unsigned char v, unsigned char& m, unsigned char& p, unsigned char& o) {
-        p = (unsigned char)((v & (ZE_MASK_PENDING | ZE_MASK_DONE)) == ZE_MASK_PENDING);
-        m = (unsigned char)(p & (unsigned char)((v & (ZE_KEEP | ZE_DROP)) == 0));
-        o = (unsigned char)((v & ZE_KEEP) == 0);
-    };
-    std::size_t i = 0;
-    if (step == 1)
-        for (; i + 16 <= n; i += 16) {
-            unsigned char m[16], p[16], o[16];
-            for (int j = 0; j < 16; ++j) marks(s[i + std::size_t(j)], m[j], p[j], o[j]);
-            std::copy(m, m + 16, mixed + i);
-            std::copy(p, p + 16, own + i);
-            std::copy(o, o + 16, open + i);
-        }
-    for (; i < n; ++i) marks(s[std::ptrdiff_t(i) * step], mixed[i], own[i], open[i]);
-}
-
-// Rows per band for the passes over the box: at most 64, in a count of
-// bands that is a multiple of the threads, so that no thread is left with
-// a last band while the others wait.
-int bandRows(const PixelBox& box, int threads) {
-    if (box.isEmpty()) return 1;
-    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
-    return int((box.rows() + bands - 1) / bands);
-}
-
-int bandCount(const PixelBox& box, int rows) { return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows; }
-
 }  // namespace
 
 template <class Depth>
 std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int first, int last, int axis) const {
     std::vector<Bracket> out;
-    const int lo = r_.lower[axis], hi = r_.upper[axis];
+    const int lo = region_.lower[axis], hi = region_.upper[axis];
     for (int i = first; i <= last; ++i) {
-        const float u = (float(i) + 0.5f) / k_[axis];
+        const float u = (float(i) + 0.5f) / scale_[axis];
         Bracket b;
         b.i0 = clampInto(truncateTo<int>(floorFast(u - 0.5f)), lo, hi);
         b.i1 = clampInto(truncateTo<int>(floorFast(u + 0.5f)), lo, hi);
@@ -114,9 +75,9 @@ std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int
 
 template <class Depth>
 bool MatteStage<Depth>::anyPending() const {
-    for (int r = r_.lower[0]; r <= r_.upper[0]; ++r)
-        for (int c = r_.lower[1]; c <= r_.upper[1]; ++c)
-            if (pending(s_(r, c))) return true;
+    for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
+        for (int c = region_.lower[1]; c <= region_.upper[1]; ++c)
+            if (pending(statuses_(r, c))) return true;
     return false;
 }
 
@@ -125,13 +86,15 @@ bool MatteStage<Depth>::anyPending() const {
 template <class Depth>
 bool MatteStage<Depth>::moreKeepSamples() const {
     std::atomic<int64_t> balance(0);
-    utility::overThreadBands(r_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
+    auto keepMinusDrop = [](unsigned char s) {
+        const int keep = ZE_MASK_PENDING | ZE_KEEP, drop = ZE_MASK_PENDING | ZE_DROP;
+        return int((s & keep) == keep) - int((s & drop) == drop);
+    };
+    utility::overThreadBands(region_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
         int64_t n = 0;
         for (int r = r0; r <= r1; ++r)
-            n += utility::sumOverBytes(&s_(r, r_.lower[1]), s_.stride(1), r_.cols(), [](unsigned char s) {
-                const int keep = ZE_MASK_PENDING | ZE_KEEP, drop = ZE_MASK_PENDING | ZE_DROP;
-                return int((s & keep) == keep) - int((s & drop) == drop);
-            });
+            n += utility::sumOverBytes(&statuses_(r, region_.lower[1]), statuses_.stride(1), region_.cols(),
+                                       keepMinusDrop);
         balance += n;
     });
     return balance.load() >= 0;
@@ -142,20 +105,21 @@ bool MatteStage<Depth>::moreKeepSamples() const {
 // them and the plain pass produces them like any unpatched pixel.
 template <class Depth>
 void MatteStage<Depth>::leaveToLaterPasses() {
-    for (int r = r_.lower[0]; r <= r_.upper[0]; ++r)
-        for (int c = r_.lower[1]; c <= r_.upper[1]; ++c) {
-            unsigned char& s = s_(r, c);
+    for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
+        for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
+            unsigned char& s = statuses_(r, c);
             if (pending(s)) s = (unsigned char)(s & ~ZE_MASK_PENDING);
         }
 }
 
 template <class Depth>
 typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
-    const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
-    const unsigned char* zero = s_.dataZero();
-    return StatusRows{{zero + std::ptrdiff_t(br.i0) * s_.stride(0), zero + std::ptrdiff_t(br.i1) * s_.stride(0)},
-                      s_.stride(1),
-                      {br.w0, br.w1}};
+    const Bracket& br = rows_[std::size_t(r - box_.lower[0])];
+    const unsigned char* zero = statuses_.dataZero();
+    return StatusRows{
+        {zero + std::ptrdiff_t(br.i0) * statuses_.stride(0), zero + std::ptrdiff_t(br.i1) * statuses_.stride(0)},
+        statuses_.stride(1),
+        {br.w0, br.w1}};
 }
 
 // Whether each column's bracket weighs one status column alone, its
@@ -174,7 +138,7 @@ bool MatteStage<Depth>::plainColumns() const {
 
 template <class Depth>
 void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, float& D) const {
-    const Bracket& bc = cols_[std::size_t(c - b_.lower[1])];
+    const Bracket& bc = cols_[std::size_t(c - box_.lower[1])];
     const std::ptrdiff_t cc[2] = {std::ptrdiff_t(bc.i0) * rows.step, std::ptrdiff_t(bc.i1) * rows.step};
     const float wc[2] = {bc.w0, bc.w1};
     if (rows.w[1] == 0.0f && wc[1] == 0.0f) {
@@ -195,177 +159,39 @@ void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, 
         }
 }
 
-// Only pixels whose opacity pass mixes foreground and background read the
-// estimates: their own, and the medians of the 3x3 pixels around them. A
-// background there may have come through the keep edge from a pixel
-// further off (copies run on along a row), so the pixels whose estimates
-// reach a mixed pixel are followed through the same copies. The estimate
-// of any other pixel would change nothing that is written.
+// Rows per band for the passes over the box: at most 64, in a count of
+// bands that is a multiple of the threads, so that no thread is left with
+// a last band while the others wait.
+template <class Depth>
+int MatteStage<Depth>::bandRows(const PixelBox& box, int threads) {
+    if (box.isEmpty()) return 1;
+    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
+    return int((box.rows() + bands - 1) / bands);
+}
+
+template <class Depth>
+int MatteStage<Depth>::bandCount(const PixelBox& box, int rows) {
+    return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows;
+}
+
+// The pixels whose estimates are read (WantedPixels).
 template <class Depth>
 blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
-    blitz::Array<unsigned char, 2> out = arrayOver<unsigned char>(b_);
-    // origin(p): the pixel whose estimate Be(p) holds after keepEdge, which
-    // runs in scan order: the keep-edge neighbour n of p, unless n comes
-    // earlier in the scan and took one itself (chained), then origin(n). The
-    // pixels of the first kind go in row bands, marking their own rows and
-    // keeping the marks of a neighbour's row beyond the band; the chained
-    // follow in scan order, each after its neighbour. Read marks are only
-    // ever set, so the order of setting them does not matter.
-    struct Chained {
-        Point p;
-        bool near;
-    };
-    auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    const int perBand = bandRows(b_, threads_);
-    const std::size_t bands = std::size_t(bandCount(b_, perBand));
-    std::vector<std::vector<Chained>> chained(bands);
-    std::vector<std::vector<Point>> beyond(bands);
-    std::vector<std::vector<int64_t>> edgePixels(bands);
-    const int c0 = b_.lower[1];
-    const std::size_t cols = std::size_t(b_.cols());
-    const bool plainCols = plainColumns();
-    auto marks = [&](int band, int r0, int r1) {
-        // Rows of the band and a row either side, three at a time (row x in
-        // slot x % 3): whether a pixel is mixed, whether it is pending
-        // (own), whether its nearest mapping is no keep pixel (open), and
-        // whether it is a keep pixel. Only these few rows are held, not
-        // the band's.
-        const int m0 = std::max(r0 - 1, b_.lower[0]), m1 = std::min(r1 + 1, b_.upper[0]);
-        std::vector<unsigned char> rows(4 * 3 * cols);
-        enum { kMixed, kOwn, kOpen, kKeep };
-        auto at = [&](int kind, int x) { return &rows[(std::size_t(kind) * 3 + std::size_t(x % 3)) * cols]; };
-        const std::ptrdiff_t step = s_.stride(1);
-        auto nearestRow = [&](int r) {
-            return s_.dataZero() + std::ptrdiff_t(rows_[std::size_t(r - b_.lower[0])].nearest) * s_.stride(0);
-        };
-        auto statusesOf = [&](int r) {
-            unsigned char* row = at(kMixed, r);
-            unsigned char* ownRow = at(kOwn, r);
-            unsigned char* openRow = at(kOpen, r);
-            unsigned char* keepRow = at(kKeep, r);
-            const StatusRows status = statusRows(r);
-            const Bracket& br = rows_[std::size_t(r - b_.lower[0])];
-            if (plainCols && br.w1 == 0.0f && br.nearest == br.i0) {
-                plainMarks(status.row[0] + std::ptrdiff_t(cols_[0].i0) * step, step, cols, row, ownRow, openRow);
-                // The nearest mapping is the lower one here.
-                for (std::size_t j = 0; j < cols; ++j) keepRow[j] = (unsigned char)(openRow[j] ^ 1);
-                return;
-            }
-            const unsigned char* nearest = nearestRow(r);
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                const unsigned char lower = lowerStatus(status, c);
-                const unsigned char near = nearest[cols_[std::size_t(c - c0)].nearest * step];
-                const bool p = pending(near);
-                bool m = false;
-                if (p) {
-                    float K, D;
-                    keepDropShares(status, c, K, D);
-                    m = !(double(K) > 0.99) && !(double(D) > 0.99);
-                }
-                row[c - c0] = m;
-                ownRow[c - c0] = p;
-                openRow[c - c0] = !(near & ZE_KEEP);
-                keepRow[c - c0] = (lower & ZE_KEEP) != 0;
-            }
-        };
-        // Mixed anywhere in a column of the window, then across the three
-        // columns, the box's edge standing in for what lies beyond. The
-        // same over open: a keep pixel with no open pixel in its window has
-        // no keep-edge neighbour (edge 0), and needs no search for one.
-        // near and edge are held for two rows (row x in slot x % 2): the
-        // search of a row marks pixels of the rows either side, so it
-        // follows one row behind the plain marks.
-        std::vector<unsigned char> column(cols), openColumn(cols), nearEdge(4 * cols);
-        auto nearOf = [&](int x) { return &nearEdge[std::size_t(x % 2) * cols]; };
-        auto edgeOf = [&](int x) { return &nearEdge[(2 + std::size_t(x % 2)) * cols]; };
-        auto windowRows = [&](int kind, int r, std::vector<unsigned char>& into) {
-            const unsigned char* above = at(kind, std::max(r - 1, b_.lower[0]));
-            const unsigned char* here = at(kind, r);
-            const unsigned char* below = at(kind, std::min(r + 1, b_.upper[0]));
-            for (std::size_t j = 0; j < cols; ++j) into[j] = above[j] | here[j] | below[j];
-        };
-        auto across = [cols](const std::vector<unsigned char>& v, std::size_t j) {
-            return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < cols ? j + 1 : j]);
-        };
-        auto search = [&](int r) {
-            const unsigned char* nearRow = nearOf(r);
-            const unsigned char* edgeRow = edgeOf(r);
-            for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
-                Point n, m;
-                if (!edgeRow[c - c0] || !keepEdgeNeighbour(r, c, n)) continue;
-                edgePixels[std::size_t(band)].push_back(int64_t(r - b_.lower[0]) * int64_t(cols) + (c - c0));
-                const bool isNear = nearRow[c - c0] != 0;
-                if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m)) {
-                    chained[std::size_t(band)].push_back(Chained{Point(r, c), isNear});
-                } else if (isNear && toMatte(n[0], n[1])) {
-                    if (n[0] >= r0 && n[0] <= r1)
-                        out(n[0], n[1]) = 1;
-                    else
-                        beyond[std::size_t(band)].push_back(n);
-                }
-            }
-        };
-        int ready = m0 - 1;
-        for (int r = r0; r <= r1; ++r) {
-            for (; ready < std::min(r + 1, m1);) statusesOf(++ready);
-            windowRows(kMixed, r, column);
-            windowRows(kOpen, r, openColumn);
-            unsigned char* nearRow = nearOf(r);
-            unsigned char* edgeRow = edgeOf(r);
-            const unsigned char* ownRow = at(kOwn, r);
-            const unsigned char* keepRow = at(kKeep, r);
-            unsigned char* outRow = &out(r, b_.lower[1]);
-            const std::ptrdiff_t outStep = out.stride(1);
-            for (std::size_t j = 0; j < cols; ++j) {
-                const unsigned char m = across(column, j);
-                nearRow[j] = m;
-                edgeRow[j] = across(openColumn, j) & keepRow[j];
-                outRow[std::ptrdiff_t(j) * outStep] = m & ownRow[j];
-            }
-            if (r > r0) search(r - 1);
-        }
-        search(r1);
-    };
-    utility::forRowBands(b_, threads_, ProgressRange(), 0.0f, 1.0f, marks, perBand);
-    for (const std::vector<Point>& band : beyond)
-        for (const Point& n : band) out(n[0], n[1]) = 1;
-    keepEdgePixels_.clear();
-    for (const std::vector<int64_t>& band : edgePixels)
-        keepEdgePixels_.insert(keepEdgePixels_.end(), band.begin(), band.end());
-    // The origins of the chained pixels, by their index in scan order (64
-    // bits: a box may hold more than 2^31 pixels).
-    auto indexOf = [&](const Point& p) { return int64_t(p[0] - b_.lower[0]) * int64_t(cols) + (p[1] - c0); };
-    std::unordered_map<int64_t, Point> origins;
-    for (const std::vector<Chained>& band : chained)
-        for (const Chained& item : band) {
-            const Point& p = item.p;
-            Point n, m;
-            keepEdgeNeighbour(p[0], p[1], n);
-            const auto found = origins.find(indexOf(n));
-            if (found != origins.end()) {
-                m = found->second;
-            } else {
-                // n is not chained, so its origin is its own neighbour.
-                keepEdgeNeighbour(n[0], n[1], m);
-            }
-            origins.emplace(indexOf(p), m);
-            if (item.near && toMatte(m[0], m[1])) out(m[0], m[1]) = 1;
-        }
-    return out;
+    return WantedPixels<Depth>(*this).find(keepEdgePixels_);
 }
 
 // start_ for wanted_: the wanted pixels before each stretch of kAcross
 // columns of each row, counted in scan order.
 template <class Depth>
 void MatteStage<Depth>::indexWanted() {
-    stretches_ = (b_.cols() + kAcross - 1) / kAcross;
+    stretches_ = (box_.cols() + kAcross - 1) / kAcross;
     const std::size_t stretches = std::size_t(stretches_);
-    start_.assign(std::size_t(b_.rows()) * stretches + 1, 0);
-    utility::overThreadBands(b_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
+    start_.assign(std::size_t(box_.rows()) * stretches + 1, 0);
+    utility::overThreadBands(box_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
         for (int r = r0; r <= r1; ++r)
             for (std::size_t s = 0; s < stretches; ++s) {
-                const int c0 = b_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, b_.upper[1]);
-                start_[std::size_t(r - b_.lower[0]) * stretches + s + 1] = std::size_t(utility::sumOverBytes(
+                const int c0 = box_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, box_.upper[1]);
+                start_[std::size_t(r - box_.lower[0]) * stretches + s + 1] = std::size_t(utility::sumOverBytes(
                     &wanted_(r, c0), wanted_.stride(1), c1 - c0 + 1, [](unsigned char w) { return int(w != 0); }));
             }
     });
@@ -375,7 +201,7 @@ void MatteStage<Depth>::indexWanted() {
 // The estimate a pixel holds when none is made for it: its own colour.
 template <class Depth>
 utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int c) const {
-    const utility::Colour<T>& p = a_(r, c);
+    const utility::Colour<T>& p = input_(r, c);
     utility::Vec<T, 3> v;
     for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::Max));
     return v;
@@ -384,8 +210,8 @@ utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int
 // Where the estimates of the wanted pixel (r, c) are kept.
 template <class Depth>
 std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
-    const int s = (c - b_.lower[1]) / kAcross, from = b_.lower[1] + kAcross * s;
-    return start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
+    const int s = (c - box_.lower[1]) / kAcross, from = box_.lower[1] + kAcross * s;
+    return start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
            std::size_t(utility::sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
                                     [](unsigned char w) { return int(w != 0); }));
 }
@@ -399,7 +225,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // threads idle, and a thread's cache keeps the estimates of a compact
     // patch of pixels, which share coarse cells and colours.
     const int perItem = 32, across = kAcross;
-    const int itemRows = (b_.rows() + perItem - 1) / perItem, itemCols = stretches_;
+    const int itemRows = (box_.rows() + perItem - 1) / perItem, itemCols = stretches_;
     const int items = itemRows * itemCols;
     // A pixel that the cells around it explain within 12 units of 8-bit
     // colour, or whose pair's background lies within 16 units of it, keeps
@@ -415,18 +241,18 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
         return [&, cache = std::make_shared<EstimateCache>()](int item) {
             const int index = items - 1 - item;
-            const int r0 = b_.lower[0] + perItem * (index / itemCols);
-            const int r1 = std::min(r0 + perItem - 1, b_.upper[0]);
-            const int c0 = b_.lower[1] + across * (index % itemCols);
-            const int c1 = std::min(c0 + across - 1, b_.upper[1]);
+            const int r0 = box_.lower[0] + perItem * (index / itemCols);
+            const int r1 = std::min(r0 + perItem - 1, box_.upper[0]);
+            const int c0 = box_.lower[1] + across * (index % itemCols);
+            const int c1 = std::min(c0 + across - 1, box_.upper[1]);
             try {
                 if (g_failEstimates.load()) throw std::runtime_error("estimate failure injected");
                 for (int r = r0; r <= r1 && !failed.load(); ++r) {
-                    std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(itemCols) +
+                    std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(itemCols) +
                                            std::size_t(index % itemCols)];
                     for (int c = c0; c <= c1; ++c) {
                         if (!wanted_(r, c)) continue;
-                        const utility::Colour<T>& p = a_(r, c);
+                        const utility::Colour<T>& p = input_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const ForegroundBackground e =
                             estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache, near);
@@ -452,7 +278,7 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     if (!(lowerStatus(r, c) & ZE_KEEP)) return false;
     for (const int* o : offsets) {
-        n = Point(clampInto(r + o[0], b_.lower[0], b_.upper[0]), clampInto(c + o[1], b_.lower[1], b_.upper[1]));
+        n = Point(clampInto(r + o[0], box_.lower[0], box_.upper[0]), clampInto(c + o[1], box_.lower[1], box_.upper[1]));
         if (!(nearestStatus(n[0], n[1]) & ZE_KEEP)) return true;
     }
     return false;
@@ -468,17 +294,17 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
 template <class Depth>
 std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge() const {
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
-    const int64_t cols = b_.cols();
-    auto indexOf = [&](int r, int c) { return int64_t(r - b_.lower[0]) * cols + (c - b_.lower[1]); };
-    const int perBand = bandRows(b_, threads_);
-    const std::size_t bands = std::size_t(bandCount(b_, perBand));
+    const int64_t cols = box_.cols();
+    auto indexOf = [&](int r, int c) { return int64_t(r - box_.lower[0]) * cols + (c - box_.lower[1]); };
+    const int perBand = bandRows(box_, threads_);
+    const std::size_t bands = std::size_t(bandCount(box_, perBand));
     std::vector<std::vector<EdgeValue>> taken(bands);
     std::vector<std::vector<Point>> chained(bands);
     auto edges = [&](int band, int r0, int r1) {
-        const auto from = std::lower_bound(keepEdgePixels_.begin(), keepEdgePixels_.end(), indexOf(r0, b_.lower[1]));
-        const auto to = std::lower_bound(from, keepEdgePixels_.end(), indexOf(r1 + 1, b_.lower[1]));
+        const auto from = std::lower_bound(keepEdgePixels_.begin(), keepEdgePixels_.end(), indexOf(r0, box_.lower[1]));
+        const auto to = std::lower_bound(from, keepEdgePixels_.end(), indexOf(r1 + 1, box_.lower[1]));
         for (auto at = from; at != to; ++at) {
-            const int r = b_.lower[0] + int(*at / cols), c = b_.lower[1] + int(*at % cols);
+            const int r = box_.lower[0] + int(*at / cols), c = box_.lower[1] + int(*at % cols);
             Point n, m;
             keepEdgeNeighbour(r, c, n);
             if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
@@ -493,11 +319,11 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
     const int threads = int(std::min(std::size_t(std::max(threads_, 1)), keepEdgePixels_.size() / 2048));
     if (threads < 2) {
         for (std::size_t band = 0; band < bands; ++band) {
-            const int r0 = b_.lower[0] + perBand * int(band);
-            edges(int(band), r0, std::min(r0 + perBand - 1, b_.upper[0]));
+            const int r0 = box_.lower[0] + perBand * int(band);
+            edges(int(band), r0, std::min(r0 + perBand - 1, box_.upper[0]));
         }
     } else {
-        utility::forRowBands(b_, threads, ProgressRange(), 0.0f, 1.0f, edges, perBand);
+        utility::forRowBands(box_, threads, ProgressRange(), 0.0f, 1.0f, edges, perBand);
     }
     std::vector<EdgeValue> out;
     for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
@@ -524,8 +350,8 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
 template <class Depth>
 void MatteStage<Depth>::ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const {
     for (int r = r0; r <= r1; ++r) {
-        std::size_t i = start_[std::size_t(r - b_.lower[0]) * std::size_t(stretches_)];
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c)
+        std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
+        for (int c = box_.lower[1]; c <= box_.upper[1]; ++c)
             if (wanted_(r, c)) {
                 f(r, c) = fe_[i];
                 b(r, c) = be_[i];
@@ -564,32 +390,34 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
 template <class Depth>
 void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRange range) {
     // Tiles of about 16 rows, of equal size within a band.
-    const int perBand = bandRows(b_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
-    const std::size_t width = std::size_t(b_.cols());
+    const int perBand = bandRows(box_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
+    const std::size_t width = std::size_t(box_.cols());
     const bool plainCols = plainColumns();
     auto tiles = [&](int, int r0, int r1) {
         std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
         std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
-            const int t0 = std::max(q0 - 1, b_.lower[0]), t1 = std::min(q1 + 1, b_.upper[0]);
+            const int t0 = std::max(q0 - 1, box_.lower[0]), t1 = std::min(q1 + 1, box_.upper[0]);
             const int rows = t1 - t0 + 1;
-            const Point base(t0, b_.lower[1]);
+            const Point base(t0, box_.lower[1]);
             utility::Vec<T, 3>* data = store.data();
-            Estimate fe = utility::wrapRows(data, rows, b_.cols(), b_.cols(), base);
-            Estimate be = utility::wrapRows(data + std::size_t(rows) * width, rows, b_.cols(), b_.cols(), base);
-            Estimate after = utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, b_.cols(), b_.cols(), base);
+            Estimate fe = utility::wrapRows(data, rows, box_.cols(), box_.cols(), base);
+            Estimate be = utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base);
+            Estimate after =
+                utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base);
             ownEstimates(t0, t1, fe, be);
-            std::copy(&be(t0, b_.lower[1]), &be(t0, b_.lower[1]) + std::size_t(rows) * width, &after(t0, b_.lower[1]));
-            const int64_t first = int64_t(t0 - b_.lower[0]) * int64_t(width);
+            std::copy(&be(t0, box_.lower[1]), &be(t0, box_.lower[1]) + std::size_t(rows) * width,
+                      &after(t0, box_.lower[1]));
+            const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
             auto e = std::lower_bound(edge.begin(), edge.end(), first,
                                       [](const EdgeValue& v, int64_t at) { return v.at < at; });
             for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
-                after(b_.lower[0] + int(e->at / int64_t(width)), b_.lower[1] + int(e->at % int64_t(width))) = e->b;
+                after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) = e->b;
             opacityRows(q0, q1, fe, be, after, plainCols, scratch);
         }
     };
-    utility::forRowBands(b_, threads_, range, 0.0f, 1.0f, tiles, perBand);
+    utility::forRowBands(box_, threads_, range, 0.0f, 1.0f, tiles, perBand);
 }
 
 // The 3x3 per-channel medians of f and of b over row r, into fm and bm,
@@ -602,12 +430,12 @@ template <class Depth>
 void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch,
                                 utility::Vec<T, 3>* fm, utility::Vec<T, 3>* bm) const {
     static_assert(sizeof(utility::Vec<T, 3>) == 3 * sizeof(T), "an estimate row is its channels side by side");
-    const int rows[3] = {std::max(r - 1, b_.lower[0]), r, std::min(r + 1, b_.upper[0])};
-    const int n = b_.cols();
+    const int rows[3] = {std::max(r - 1, box_.lower[0]), r, std::min(r + 1, box_.upper[0])};
+    const int n = box_.cols();
     scratch.resize(rowMediansScratch(n, 3));
     for (int k = 0; k < 2; ++k) {
         const Estimate& e = k == 0 ? f : b;
-        auto row = [&](int i) { return reinterpret_cast<const T*>(&e(rows[i], b_.lower[1])); };
+        auto row = [&](int i) { return reinterpret_cast<const T*>(&e(rows[i], box_.lower[1])); };
         rowMedians(row(0), row(1), row(2), n, 3, scratch.data(), reinterpret_cast<T*>(k == 0 ? fm : bm));
     }
 }
@@ -617,13 +445,13 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                                     bool plainCols, std::vector<T>& scratch) {
     const T top = T(Depth::Max);
     // The medians of a row, worked out at its first pixel that reads them.
-    std::vector<utility::Vec<T, 3>> fms(std::size_t(b_.cols())), bms(fms.size());
+    std::vector<utility::Vec<T, 3>> fms(std::size_t(box_.cols())), bms(fms.size());
     for (int r = r0; r <= r1; ++r) {
         const StatusRows status = statusRows(r);
         const bool plain = plainCols && status.w[1] == 0.0f;
-        const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - b_.lower[1]) * status.step;
+        const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - box_.lower[1]) * status.step;
         bool haveMedians = false;
-        for (int c = b_.lower[1]; c <= b_.upper[1]; ++c) {
+        for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
             float K, D;
             if (plain) {
                 // The shares keepDropShares gives a bracket of one status.
@@ -635,8 +463,8 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 if (!toMatte(r, c)) continue;
                 keepDropShares(status, c, K, D);
             }
-            const utility::Colour<T>& a = a_(r, c);
-            utility::Colour<T>& w = w_(r, c);
+            const utility::Colour<T>& a = input_(r, c);
+            utility::Colour<T>& w = output_(r, c);
             if (double(K) > 0.99) {
                 w = utility::Colour<T>(a[0], a[1], a[2], top);
                 continue;
@@ -651,8 +479,8 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 medians(fe, edge, r, scratch, fms.data(), bms.data());
                 haveMedians = true;
             }
-            const utility::Vec<T, 3>& fm = fms[std::size_t(c - b_.lower[1])];
-            const utility::Vec<T, 3>& bm = bms[std::size_t(c - b_.lower[1])];
+            const utility::Vec<T, 3>& fm = fms[std::size_t(c - box_.lower[1])];
+            const utility::Vec<T, 3>& bm = bms[std::size_t(c - box_.lower[1])];
             mixedPair(fm, bm, X, K, D, F, d);
             // The medians smooth noisy estimates, but on a textured
             // background they can swap a pixel's well-fitting pair for
@@ -690,17 +518,17 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
 
 template <class Depth>
 int MatteStage<Depth>::run(ProgressRange range) {
-    Point lower = scaleIntVec2(r_.lower, k_);
-    Point upper(truncateTo<int>(float(r_.upper[0] + 1) * k_[0] - 1.0f),
-                truncateTo<int>(float(r_.upper[1] + 1) * k_[1] - 1.0f));
+    Point lower = scaleIntVec2(region_.lower, scale_);
+    Point upper(truncateTo<int>(float(region_.upper[0] + 1) * scale_[0] - 1.0f),
+                truncateTo<int>(float(region_.upper[1] + 1) * scale_[1] - 1.0f));
     for (int a = 0; a < 2; ++a)
         if (lower[a] > upper[a]) std::swap(lower[a], upper[a]);
-    b_ = PixelBox(lower, upper);
-    const bool any = b_.intersect(PixelBox::domainOf(w_));
-    frugal_ = b_.area() >= g_frugalArea.load();
+    box_ = PixelBox(lower, upper);
+    const bool any = box_.intersect(PixelBox::domainOf(output_));
+    frugal_ = box_.area() >= g_frugalArea.load();
     if (any) {
-        rows_ = brackets(b_.lower[0], b_.upper[0], 0);
-        cols_ = brackets(b_.lower[1], b_.upper[1], 1);
+        rows_ = brackets(box_.lower[0], box_.upper[0], 0);
+        cols_ = brackets(box_.lower[1], box_.upper[1], 1);
     }
     range.report(0.05f);
 
@@ -717,14 +545,14 @@ int MatteStage<Depth>::run(ProgressRange range) {
         indexWanted();
     }
     {
-        const SampleSelector keep{&s_, 1.0f / k_[0], 1.0f / k_[1], 2};
-        const SampleSelector drop{&s_, 1.0f / k_[0], 1.0f / k_[1], 4};
+        const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2};
+        const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4};
         // Only the chains of the wanted pixels are read.
         const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
         std::shared_ptr<const PalettePyramid<Types>> fg, bg;
         auto build = [&](bool keepSide, int threads, ProgressRange sub) {
             auto p = std::make_shared<const PalettePyramid<Types>>(
-                buildPalettePyramid<Types>(a_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
+                buildPalettePyramid<Types>(input_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
             // The building's scratch, and the lower levels' cells left out,
             // go back before the next pyramid is built.
             if (frugal_) utility::returnFreedPages();

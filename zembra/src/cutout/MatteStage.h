@@ -22,6 +22,9 @@
 namespace ostrel {
 namespace matting {
 
+template <class Depth>
+class WantedPixels;
+
 // Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
 class MatteStage {
@@ -34,7 +37,13 @@ public:
     // Its pools run `threads` threads.
     MatteStage(const Image& input, blitz::Array<unsigned char, 2>& status, Image output,
                const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, int threads)
-        : a_(input), s_(status), w_(output), r_(region), k_(scale), patch_(patch), threads_(threads) {}
+        : input_(input),
+          statuses_(status),
+          output_(output),
+          region_(region),
+          scale_(scale),
+          patch_(patch),
+          threads_(threads) {}
 
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
@@ -55,10 +64,10 @@ private:
     void leaveToLaterPasses();
     bool moreKeepSamples() const;
     unsigned char lowerStatus(int r, int c) const {
-        return s_(rows_[std::size_t(r - b_.lower[0])].lower, cols_[std::size_t(c - b_.lower[1])].lower);
+        return statuses_(rows_[std::size_t(r - box_.lower[0])].lower, cols_[std::size_t(c - box_.lower[1])].lower);
     }
     unsigned char nearestStatus(int r, int c) const {
-        return s_(rows_[std::size_t(r - b_.lower[0])].nearest, cols_[std::size_t(c - b_.lower[1])].nearest);
+        return statuses_(rows_[std::size_t(r - box_.lower[0])].nearest, cols_[std::size_t(c - box_.lower[1])].nearest);
     }
     static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
     // Whether the stage writes output pixel (r, c): by its nearest status,
@@ -76,10 +85,15 @@ private:
     // lowerStatus(r, c) for the StatusRows of row r: the lower mapping is
     // the first of each bracket.
     unsigned char lowerStatus(const StatusRows& rows, int c) const {
-        return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - b_.lower[1])].i0) * rows.step];
+        return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - box_.lower[1])].i0) * rows.step];
     }
     bool plainColumns() const;
     void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
+    // Rows per band for the passes over the box, and the count of bands.
+    static int bandRows(const utility::PixelBox& box, int threads);
+    static int bandCount(const utility::PixelBox& box, int rows);
+    // It reads the statuses through the stage's brackets, as the passes do.
+    friend class WantedPixels<Depth>;
     // Also finds keepEdgePixels_.
     blitz::Array<unsigned char, 2> estimatedPixels();
     void indexWanted();
@@ -104,15 +118,21 @@ private:
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
                           const float d2[3]);
 
-    const Image& a_;
-    blitz::Array<unsigned char, 2>& s_;
-    Image w_;
-    utility::PixelBox r_;
-    Float2 k_;
+    // The picture, at output size.
+    const Image& input_;
+    // The mask's statuses, at their own size.
+    blitz::Array<unsigned char, 2>& statuses_;
+    // Where the matted pixels go, at output size.
+    Image output_;
+    // The region to matte, in status pixels.
+    utility::PixelBox region_;
+    // Output pixels per status pixel, along each axis.
+    Float2 scale_;
     const MaskRegion& patch_;
     int threads_;
     bool frugal_ = false;
-    utility::PixelBox b_;
+    // The region's output pixels, clipped to the output (found by run).
+    utility::PixelBox box_;
     std::vector<Bracket> rows_, cols_;
     // The estimates of the wanted pixels only, in scan order; any other
     // pixel's estimate is its own colour. start_ holds the index of the
