@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         bench::Timer t;
         model->submit(ZeCmdGenerateMask::wholeImage(model));
         // A whole-image cut-out that succeeded marks the document state it was made from.
-        if (!bench::idle(thread) || ZeCmdGenerateMask::cutoutGeneration() != thread.changeCounter()) {
+        if (!bench::idle(thread) || model->cutoutGeneration() != thread.changeCounter()) {
             std::fprintf(stderr, "the cut-out failed\n");
             return 1;
         }

@@ -220,7 +220,7 @@ int deleteLocal(PaintClock& app, const QString& photo, const QString& trimapPath
     }
     QElapsedTimer analysis;
     analysis.start();
-    model->imageSmeg()->analyse(nullptr);
+    model->imageSmeg()->analyse();
     if (!idle() || !model->imageSmeg()->hasAnalysedSession()) {
         std::fprintf(stderr, "the analysis did not finish\n");
         return 1;
