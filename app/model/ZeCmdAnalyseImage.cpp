@@ -81,3 +81,9 @@ void ZeCmdAnalyseImage::hasFinished()
         holder_->options().unstash();
     }
 }
+
+void ZeCmdAnalyseImage::discarded()
+{
+    if (holder_)
+        holder_->options().unstash();
+}

@@ -25,6 +25,8 @@ public:
     bool prepare() override;
     void execute() override;  // command thread
     void hasFinished() override;
+    // Cancelled while queued: the values it would have applied go back.
+    void discarded() override;
     bool modifiesDocument() const override { return false; }
 
     const AnalysisOptions& options() const { return options_; }

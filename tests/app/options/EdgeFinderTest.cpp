@@ -2,6 +2,7 @@
 // settings it writes, and the one analysis per opened image (the second
 // panel's submission cancels the first) with the real engine.
 #include "SettingsSandbox.h"
+#include "BlockingCommand.h"
 #include "DocumentFixture.h"
 
 #include "model/SegmentationStuff.h"
@@ -73,7 +74,6 @@ TEST_F(EdgeFinderTest, ACancelledApplyEnablesApplyAgain)
     QWidget main;
     ImageEdgeFinder finder(GmModel::instance(), &main, &main, QStringLiteral("F7"));
     EdgeDetectionOptions* panel = finder.panel();
-    // Noise, so that the analysis is still running when it is cancelled.
     QImage noise(400, 300, QImage::Format_RGBA8888);
     quint32 seed = 12345;
     for (int y = 0; y < noise.height(); ++y) {
@@ -89,11 +89,16 @@ TEST_F(EdgeFinderTest, ACancelledApplyEnablesApplyAgain)
     SegmentationStuff* image = model_->imageSmeg();
     const int appliedBefore = image->options().sensitivity.applied;
 
+    // The analysis waits behind a held command, so the cancel always finds
+    // it unfinished however fast the machine is.
+    CommandGate gate;
+    thread_->submit(new BlockingCommand(&gate, QStringLiteral("Holding...")));
     panel->sensitivitySlider()->setValue(appliedBefore == 80 ? 81 : 80);
     panel->applyButton()->click();
     ASSERT_NE(image->runningAnalysis(), nullptr);
     EXPECT_FALSE(panel->applyButton()->isEnabled());
     thread_->cancelCommandsSlot();
+    gate.release();
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     EXPECT_EQ(image->runningAnalysis(), nullptr);
