@@ -1,6 +1,7 @@
 // How fast Analyse Image answers a cancel: the longest wait between two
-// progress calls of a full run, and the time from a cancelling answer to the
-// call's return when the cancel comes at a few moments of the run.
+// progress calls of a full run (and every stretch over 0.15 s), and the time
+// from a cancel request to the call's return when the cancel comes at a few
+// moments of the run.
 //
 //   cancel_bench IMAGE.png [THREADS]
 #include "BenchSupport.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %d x %d (%.2f MP), threads %s\n", argv[1], img.width, img.height,
                 double(img.width) * img.height / 1e6, argc > 2 ? argv[2] : "all");
     ZeEngine* engine = ZeInit();
+    double fullRun = 0.0;
 
     {
         ZeSession* session =
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
         g_start = wallSeconds();
         check(ZeAnalyseImage(session, progress), "ZeAnalyseImage");
         const double total = wallSeconds() - g_start;
+        fullRun = total;
         double gap = g_calls.empty() ? total : g_calls.front();
         size_t at = 0;
         for (size_t i = 1; i < g_calls.size(); ++i)
@@ -64,11 +67,27 @@ int main(int argc, char** argv) {
             }
         std::printf("full run %.2f s, %zu progress calls, longest gap %.3f s (before the call at %d %%)\n", total,
                     g_calls.size(), gap, g_percents.empty() ? -1 : g_percents[at]);
+        // Every stretch over 0.15 s, with the percentages around it, to find
+        // the stage.
+        double last = 0.0;
+        int lastPercent = -1;
+        for (size_t i = 0; i <= g_calls.size(); ++i) {
+            const double t = i < g_calls.size() ? g_calls[i] : total;
+            if (t - last > 0.15)
+                std::printf("  gap %.3f s from %.3f s (%d %%) to %.3f s (%d %%)\n", t - last, last, lastPercent, t,
+                            i < g_calls.size() ? g_percents[i] : -1);
+            last = t;
+            if (i < g_calls.size()) lastPercent = g_percents[i];
+        }
         ZeEndSession(session);
     }
 
+    // Cancels at fixed times, then at shares of the full run, so that every
+    // stage is met whatever the machine's speed.
+    std::vector<double> moments = {0.2, 0.5, 1.0, 2.0, 4.0};
+    for (double share : {0.1, 0.25, 0.4, 0.55, 0.7, 0.85}) moments.push_back(share * fullRun);
     double worst = 0.0;
-    for (double after : {0.2, 0.5, 1.0, 2.0, 4.0}) {
+    for (double after : moments) {
         ZeSession* session =
             ZeBeginSession(engine, img.width, img.height, img.width * 4, ZE_FORMAT_RGBA8, img.pixels.data());
         g_calls.clear();
@@ -79,13 +98,13 @@ int main(int argc, char** argv) {
         const int status = ZeAnalyseImage(session, progress);
         const double end = wallSeconds() - g_start;
         if (g_cancelledAt < 0.0) {
-            std::printf("cancel from %.1f s: the run ended first (status %d, %.2f s)\n", after, status, end);
+            std::printf("cancel from %.2f s: the run ended first (status %d, %.2f s)\n", after, status, end);
         } else {
             // The cancel is asked for at `after`; the engine hears it at the
             // next progress call and returns some time later.
             const double answer = end - after;
             worst = std::max(worst, answer);
-            std::printf("cancel from %.1f s: heard at %.3f s (%d %%), returned %d at %.3f s: %.3f s after the request\n",
+            std::printf("cancel from %.2f s: heard at %.3f s (%d %%), returned %d at %.3f s: %.3f s after the request\n",
                         after, g_cancelledAt, g_percents.back(), status, end, answer);
         }
         ZeEndSession(session);

@@ -136,16 +136,21 @@ TEST(GradientUpdater, ProgressWithOneThread) {
     s->threads = 1;
     Recorder rec;
     s->runGradientUpdaters(true, rangeOf(rec));
-    const std::vector<float> expected = {0.1f,
-                                         0.1f,
-                                         0.1f + 0.5f * 64 / 199.0f,
-                                         0.1f + 0.5f * 128 / 199.0f,
-                                         0.1f + 0.5f * 192 / 199.0f,
-                                         0.8f,
-                                         0.9f};
+    // The zeroing of the new level array (four bands of 64 rows, at 0), the
+    // label, each band drawn followed by a check after each further part of
+    // 16 rows, then each band of the four passes over the levels.
+    std::vector<float> expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.1f};
+    for (int first : {0, 64, 128, 192}) {
+        const float share = 0.1f + 0.5f * float(first) / 199.0f;
+        expected.insert(expected.end(), first == 192 ? 1 : 4, share);
+    }
+    for (float from : {0.6f, 0.7f, 0.8f, 0.9f}) {
+        if (from >= 0.8f) expected.push_back(from);
+        for (int band = 0; band < 4; ++band) expected.push_back(from + 0.1f * float(band) / 4.0f);
+    }
     ASSERT_EQ(rec.values.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.values[i], expected[i], 1e-6f) << i;
-    EXPECT_NE(rec.labels[0].find("After array creation"), std::string::npos);
+    EXPECT_NE(rec.labels[4].find("After array creation"), std::string::npos);
 }
 
 TEST(GradientUpdater, CancelOrFailureJoinsEveryThreadThenRaises) {

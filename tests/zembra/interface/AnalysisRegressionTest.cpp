@@ -177,11 +177,10 @@ int cancelInRefinement(int percent, void*) {
     return percent >= 30 ? 2 : 0;
 }
 
-// The classes of a new classification are numbered on after those of the
-// earlier one, so after a cancelled run only the classes' numbering may
-// differ from the pin; it must still be the same at any thread count.
+// A cancelled run leaves nothing behind that the next run would number on
+// from or keep: the full run after it gives every pinned output, at any
+// thread count.
 TEST(AnalysisRegression, CancelDuringRefinementThenFullRunMatchesThePin) {
-    std::vector<std::vector<uint64_t>> perThreads;
     for (int threads : {1, 8}) {
         Engine engine(threads);
         Rgba8 img = picture();
@@ -193,12 +192,53 @@ TEST(AnalysisRegression, CancelDuringRefinementThenFullRunMatchesThePin) {
         EXPECT_GE(percentSeen, 30);
         EXPECT_EQ(s->analysed, 0);
         ASSERT_EQ(ZeAnalyseImage(s, nullptr), ZE_OK);
-        perThreads.push_back(checksums(s));
-        const std::vector<uint64_t>& sums = perThreads.back();
-        for (size_t i : {0, 1, 3, 5})
+        const std::vector<uint64_t> sums = checksums(s);
+        for (size_t i = 0; i < sums.size(); ++i)
             EXPECT_EQ(sums[i], kPinned[0][i]) << kNames[i] << " at " << threads << " threads";
     }
-    EXPECT_EQ(perThreads[0], perThreads[1]);
+}
+
+int g_reports = 0;
+int g_cancelAt = -1;
+int countOrCancel(int, void*) { return ++g_reports == g_cancelAt ? 2 : 0; }
+
+// A cancel at reports spread over the whole call (features, classification,
+// refinement, label refinement, partition, outlines), then a full run: the
+// cancelled call answers 2 and the next run gives the pin, every output, at
+// one and at eight threads. A stage that left a half-filled
+// array or a moved class numbering behind would show here.
+TEST(AnalysisRegression, CancelAtAnyReportThenFullRunMatchesThePin) {
+    zembra::ZeInProgress::setThrottleInterval(0.0);
+    for (int threads : {1, 8}) {
+        int total = 0;
+        {
+            Engine engine(threads);
+            Rgba8 img = picture();
+            ZeSession* s = beginSession(engine.e, img);
+            g_reports = 0;
+            g_cancelAt = -1;
+            ASSERT_EQ(ZeAnalyseImage(s, countOrCancel), ZE_OK);
+            total = g_reports;
+        }
+        ASSERT_GT(total, 20);
+        for (int k = 1; k <= 24; ++k) {
+            const int at = std::max(1, (total - 1) * k / 24);
+            SCOPED_TRACE(testing::Message() << "cancel at report " << at << " of " << total << ", " << threads
+                                            << " threads");
+            Engine engine(threads);
+            Rgba8 img = picture();
+            ZeSession* s = beginSession(engine.e, img);
+            g_reports = 0;
+            g_cancelAt = at;
+            EXPECT_EQ(ZeAnalyseImage(s, countOrCancel), ZE_CANCELLED);
+            EXPECT_EQ(s->analysed, 0);
+            g_cancelAt = -1;
+            ASSERT_EQ(ZeAnalyseImage(s, countOrCancel), ZE_OK);
+            const std::vector<uint64_t> sums = checksums(s);
+            for (size_t i = 0; i < sums.size(); ++i) EXPECT_EQ(sums[i], kPinned[0][i]) << kNames[i];
+        }
+    }
+    zembra::ZeInProgress::setThrottleInterval(double(0.1f));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define ZEMBRA_CLASSIFICATION_BINGRAPH_H
 
 #include "classification/HistogramTable.h"
+#include "utility/Progress.h"
 #include "utility/WorkDispenser.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ public:
     int32_t neighbour(int32_t k, int m) const;
 
 private:
-    friend BinGraph buildBinGraph(const HistogramTable& table);
+    friend BinGraph buildBinGraph(const HistogramTable& table, ostrel::utility::ProgressRange* check);
 
     std::vector<uint16_t> masks_;   // bit m set: place m is filled
     std::vector<uint32_t> starts_;  // size() + 1 offsets into lists_
@@ -40,8 +41,9 @@ private:
 
 // The graph of one table on the calling thread: the keys sorted once, then
 // one merge per key byte instead of a hash lookup per neighbour. Its sorted
-// keys are freed before it returns.
-BinGraph buildBinGraph(const HistogramTable& table);
+// keys are freed before it returns. `check`, when given, hears a cancel
+// between the passes over the bins.
+BinGraph buildBinGraph(const HistogramTable& table, ostrel::utility::ProgressRange* check = nullptr);
 // graphs[a] := buildBinGraph(tables[a]), a = 0..count - 1, one level per
 // work item on the pool's threads; the graphs do not depend on the thread
 // count. Raises like every pool.

@@ -6,6 +6,7 @@
 
 #include "classification/EdgePolylines.h"
 #include "utility/PixelBox.h"
+#include "utility/Progress.h"
 
 #include <blitz/array.h>
 
@@ -66,8 +67,11 @@ private:
 // Every boundary between two labels over `box` (scanned by columns, then
 // rows), in scan order. `labels` must cover the box grown by one; its ring
 // must hold one label (Segmentation::buildEdgePolylines sets it to -1).
+// Reports the share of the box's columns scanned through `range` (when it
+// has a target), every strip of 32 columns.
 void traceLabelChains(std::vector<BoundaryChain>& chains, const blitz::Array<int32_t, 2>& labels,
-                      const ostrel::utility::PixelBox& box);
+                      const ostrel::utility::PixelBox& box,
+                      ostrel::utility::ProgressRange range = ostrel::utility::ProgressRange());
 
 // The same scan on a byte mask over `box` grown by one, whose ring is 0:
 // every boundary, the box border included, as an integer polyline.

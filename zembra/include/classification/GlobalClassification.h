@@ -16,6 +16,7 @@
 
 #include <blitz/array.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace classification {
@@ -41,8 +42,9 @@ public:
     // bin of every level and sets the results. Reports nothing; it reads
     // only the tables, so it may run beside stages that do not use them.
     // Runs on `threads` worker threads; the labels are the same for any
-    // count.
-    void floodLevels(int threads);
+    // count. Once `stop` (when given) is set, it ends soon with ZeExCancel,
+    // leaving the levels not flooded unclassified.
+    void floodLevels(int threads, const std::atomic<bool>* stop = nullptr);
 
     // Writes the class of every pixel's value at `level` (0..6) into
     // `classes` where it overlaps the features (-1 for values never
@@ -52,6 +54,17 @@ public:
 
     void clearHashTables();
     bool classified() const;
+
+    // The label counters, which a new classification numbers on from. A
+    // failed or cancelled analysis puts them back (restoreNumbering), with
+    // every level unclassified, so the next classification numbers its
+    // classes as if that analysis had not run, whenever it ended and
+    // whatever the thread count.
+    struct Numbering {
+        ostrel::watershed::LabelCounter counters[kLevels];
+    };
+    Numbering numbering() const;
+    void restoreNumbering(const Numbering& n);
 
     // The worker threads of every pool of the classification.
     int threads = 1;

@@ -11,6 +11,7 @@
 #define ZEMBRA_CLASSIFICATION_HISTOGRAMTABLE_H
 
 #include "utility/PixelBox.h"
+#include "utility/Progress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,9 @@ public:
     void reset(std::size_t bins = 8);
     void reserve(std::size_t bins);
     // Replaces the contents by `nodes`, whose keys must be distinct; the
-    // iteration order becomes theirs.
-    void assign(std::vector<value_type> nodes);
+    // iteration order becomes theirs. `check`, when given, hears a cancel
+    // while the slots are built; a cancel leaves the new bins without slots.
+    void assign(std::vector<value_type> nodes, ostrel::utility::ProgressRange* check = nullptr);
 
     // Byte i of the key at bits 8i..8i+7.
     static uint64_t packKey(const key_type& k) {
@@ -70,7 +72,7 @@ public:
     // restoreSlots() rebuilds it and must come before concurrent finds; a
     // find without slots scans the bins, an insertion rebuilds them.
     void releaseSlots();
-    void restoreSlots();
+    void restoreSlots(ostrel::utility::ProgressRange* check = nullptr);
     bool hasSlots() const { return !slots_.empty(); }
 
     iterator find(const key_type& key) {
@@ -105,7 +107,7 @@ public:
 private:
     std::size_t slotOf(const key_type& key) const { return std::size_t(hashOf(packKey(key)) >> shift_); }
     void grow();
-    void rebuildSlots(std::size_t slotCount);
+    void rebuildSlots(std::size_t slotCount, ostrel::utility::ProgressRange* check = nullptr);
     iterator scan(const key_type& key);
 
     std::vector<value_type> nodes_;

@@ -44,6 +44,9 @@ public:
     // raised by that report leaves here after the band was taken.
     RowBand next();
     static bool isEnd(const RowBand& b) { return b.isEnd(); }
+    // A report at the last share handed out, from a worker inside its band
+    // (under the mutex as well); a cancel raised there leaves the worker.
+    void check();
 
     void setCancelled() { cancelled_ = true; }
     void setFailed() { failed_ = true; }

@@ -218,9 +218,10 @@ public:
     void storeAnalysisParams(const AnalysisParams& p);
 
     // Feature image from workingImage (copied from inputImage when not
-    // ready); skipped while featureStage is 2. Reports nothing. Raises
-    // ZeExCancel or the worker-failure text after the pool's join; the
-    // working image then survives for the next run.
+    // ready); skipped while featureStage is 2. Reports every band of the
+    // copy and every work item. Raises ZeExCancel or the worker-failure text
+    // after the pool's join; a whole working image then survives for the
+    // next run.
     void computeFeatures(ostrel::utility::ProgressRange range);
     // Cleans single pixels out of regionLabels and renumbers the regions as
     // connected components 0..regionCount - 1; does nothing at imageTol <= 1.
@@ -245,7 +246,7 @@ public:
 
     // The region outlines of the last analysis, as float (row, column)
     // polylines (given empty). Writes -1 into regionLabels outside
-    // analysisBox; reports nothing through `range`.
+    // analysisBox; reports through `range` while it traces the boundaries.
     void buildEdgePolylines(FloatPolylines& out, ostrel::utility::ProgressRange range);
 
     // Segmentation refinement steps, on the calling thread (the updaters run
@@ -257,9 +258,10 @@ public:
     bool runGradientUpdaters(bool forced, ostrel::utility::ProgressRange range);
     bool pixelStatistics(bool forced, ostrel::utility::ProgressRange range);
     bool finalWatershed(bool forced, ostrel::utility::ProgressRange range);
-    // gradientLevels over analysisBox grown by 2 (reallocated when its domain
-    // differs), gradientLevelsInBox its view over analysisBox.
-    void bindGradientLevels();
+    // gradientLevels over analysisBox grown by 2 (reallocated and zeroed,
+    // hearing a cancel through `range`, when its domain differs),
+    // gradientLevelsInBox its view over analysisBox.
+    void bindGradientLevels(const ostrel::utility::ProgressRange& range = ostrel::utility::ProgressRange());
     // Edge width of one cell from the best valleys of its channels, within
     // [lower, upper]; upper when no channel has two modes.
     int cellEdgeWidth(const CellHistograms& cell, int lower, int upper) const;

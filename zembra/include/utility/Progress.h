@@ -33,6 +33,9 @@ struct ProgressRange {
         position = t;
         if (ui) ui->progress((1.0f - t) * start + t * end, label);
     }
+    // A report where the range already is: lets a long step hear a cancel
+    // without moving the bar.
+    void check() { report(position); }
     ProgressRange subRange(float t) {
         ProgressRange r(ui, (1.0f - position) * start + position * end, (1.0f - t) * start + t * end, 0.0f);
         position = t;

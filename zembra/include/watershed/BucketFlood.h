@@ -33,7 +33,11 @@ public:
     // the flood. The frame around the value image's box must be labelled.
     // One thread; one watershedInner call per object. Elements are 32-bit
     // offsets (PixelGraph's); raises std::length_error when they do not fit.
-    BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset);
+    // `setUp`, when given, hears a cancel every 64 rows of the passes over
+    // the image in the constructor and in collectCandidates (a report at its
+    // current position); it must outlive those calls.
+    BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset,
+                utility::ProgressRange* setUp = nullptr);
 
     const PixelGraph& graph() const { return graph_; }
 
@@ -99,6 +103,10 @@ private:
     // until the first label or push.
     std::size_t keyCounts_[256];
     bool keysCounted_;
+    utility::ProgressRange* setUp_;
+    void checkRow(int r) const {
+        if (setUp_ && (r & 63) == 0) setUp_->check();
+    }
 };
 
 }  // namespace watershed

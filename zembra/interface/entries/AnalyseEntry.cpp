@@ -15,6 +15,8 @@ extern "C" int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback callback) {
     if (!s->analysable) return ZE_NOT_ANALYSED;
     return guarded(s, [&]() -> int {
         ZeInProgress progress(callback, "Analyse Image", true);
+        classification::GlobalClassification& global = s->segmentation->classes.globalClassification;
+        const classification::GlobalClassification::Numbering numbering = global.numbering();
         int result = ZE_OK;
         try {
             ostrel::utility::ProgressRange range(&progress);
@@ -37,6 +39,7 @@ extern "C" int ZeAnalyseImage(ZeSession* handle, ZeProgressCallback callback) {
             // Back to the values of the last completed analysis; the next run is a full one.
             try {
                 s->analysed = 0;
+                global.restoreNumbering(numbering);
                 s->releaseOutlines();
                 s->variableSet->revert();
                 s->refreshVariables();

@@ -22,12 +22,13 @@ uint64_t packKey(const HistogramTable::key_type& k) {
 
 // The table's bins in increasing key order (least significant digit radix
 // sort, one pass per key byte).
-std::vector<PackedBin> sortedBins(const HistogramTable& table) {
+std::vector<PackedBin> sortedBins(const HistogramTable& table, ostrel::utility::ProgressRange* check) {
     std::vector<PackedBin> a, b(table.size());
     a.reserve(table.size());
     int32_t k = 0;
     for (const auto& node : table) a.push_back(PackedBin{packKey(node.first), k++});
     for (int shift = 0; shift < 48; shift += 8) {
+        if (check) check->check();
         std::size_t start[257] = {0};
         for (const PackedBin& p : a) ++start[((p.key >> shift) & 255) + 1];
         for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
@@ -69,17 +70,19 @@ int32_t BinGraph::neighbour(int32_t k, int m) const {
     return begin(k)[rankOf(mask, m)] + 1;
 }
 
-BinGraph buildBinGraph(const HistogramTable& table) {
-    const std::vector<PackedBin> sorted = sortedBins(table);
+BinGraph buildBinGraph(const HistogramTable& table, ostrel::utility::ProgressRange* check) {
+    const std::vector<PackedBin> sorted = sortedBins(table, check);
     BinGraph g;
     // The places each bin fills, then the lists at their exact size: a
     // second merge per byte costs less than twelve places for every bin.
     g.masks_.assign(table.size(), 0);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        if (check) check->check();
         forEachPair(sorted, i, [&](int32_t lower, int32_t upper) {
             g.masks_[std::size_t(lower)] |= uint16_t(1u << (2 * i + 1));
             g.masks_[std::size_t(upper)] |= uint16_t(1u << (2 * i));
         });
+    }
     g.starts_.resize(table.size() + 1);
     uint64_t total = 0;
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -89,12 +92,14 @@ BinGraph buildBinGraph(const HistogramTable& table) {
     if (total > UINT32_MAX) throw std::length_error("bin graph: too many neighbours");
     g.starts_[table.size()] = uint32_t(total);
     g.lists_.resize(total);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        if (check) check->check();
         forEachPair(sorted, i, [&](int32_t lower, int32_t upper) {
             const std::size_t l = std::size_t(lower), u = std::size_t(upper);
             g.lists_[g.starts_[l] + rankOf(g.masks_[l], 2 * i + 1)] = upper;
             g.lists_[g.starts_[u] + rankOf(g.masks_[u], 2 * i)] = lower;
         });
+    }
     return g;
 }
 

@@ -131,13 +131,14 @@ namespace {
 // sides; at each pixel its left side first, then its top side. The values
 // are compared row by row in strips of columns first (the array is stored
 // by rows), and only the marked sides are checked in scan order.
-template <class T, class F>
-void scan(BoundaryTracer<T>& tracer, const PixelBox& box, F onStart) {
+template <class T, class F, class Strip = void (*)(float)>
+void scan(BoundaryTracer<T>& tracer, const PixelBox& box, F onStart, Strip onStrip = [](float) {}) {
     const int kStrip = 32;
     const int r0 = box.lower[0], r1 = box.upper[0] + 1, rows = r1 - r0 + 1;
     const int cEnd = box.upper[1] + 1;
     std::vector<unsigned char> marks;  // per strip column, per row: 1 left side differs, 2 top side differs
     for (int cs = box.lower[1]; cs <= cEnd; cs += kStrip) {
+        onStrip(float(cs - box.lower[1]) / float(cEnd - box.lower[1] + 1));
         const int ce = std::min(cEnd, cs + kStrip - 1);
         marks.assign(size_t(ce - cs + 1) * size_t(rows), 0);
         for (int r = r0; r <= r1; ++r) {
@@ -163,13 +164,18 @@ void scan(BoundaryTracer<T>& tracer, const PixelBox& box, F onStart) {
 }  // namespace
 
 void traceLabelChains(std::vector<BoundaryChain>& chains, const blitz::Array<int32_t, 2>& labels,
-                      const PixelBox& box) {
+                      const PixelBox& box, ostrel::utility::ProgressRange range) {
     BoundaryTracer<int32_t> tracer(labels, box);
-    scan(tracer, box, [&](int r, int c, int side) {
-        chains.push_back(BoundaryChain{tracer.value(r, c), tracer.valueAcross(r, c, side), IntPolyline()});
-        BoundaryChain& chain = chains.back();
-        if (!tracer.traceChain(chain.corners, r, c, side)) std::swap(chain.rightLabel, chain.leftLabel);
-    });
+    scan(
+        tracer, box,
+        [&](int r, int c, int side) {
+            chains.push_back(BoundaryChain{tracer.value(r, c), tracer.valueAcross(r, c, side), IntPolyline()});
+            BoundaryChain& chain = chains.back();
+            if (!tracer.traceChain(chain.corners, r, c, side)) std::swap(chain.rightLabel, chain.leftLabel);
+        },
+        [&range](float share) {
+            if (range.ui) range.report(share);
+        });
 }
 
 void traceSelectionOutline(IntPolylines& out, const blitz::Array<unsigned char, 2>& mask, const PixelBox& box) {

@@ -6,6 +6,8 @@
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 #include <vector>
 
 namespace classification {
@@ -46,26 +48,55 @@ bool GlobalClassification::classified() const {
     return true;
 }
 
+GlobalClassification::Numbering GlobalClassification::numbering() const {
+    Numbering n;
+    std::copy(labelCounters, labelCounters + kLevels, n.counters);
+    return n;
+}
+
+void GlobalClassification::restoreNumbering(const Numbering& n) {
+    std::copy(n.counters, n.counters + kLevels, labelCounters);
+    for (int32_t& r : results) r = -1;
+}
+
 void GlobalClassification::classify(ProgressRange range) {
     if (classified()) return;
     buildHistograms(range.subRange(0.2f));
     floodLevels(threads);
 }
 
-void GlobalClassification::floodLevels(int floodThreads) {
+namespace {
+
+// The "reports" of a flood that runs beside another stage: they only look
+// at the stop flag.
+struct StopCheck : ostrel::utility::IiUI {
+    const std::atomic<bool>* stop;
+    explicit StopCheck(const std::atomic<bool>* s) : stop(s) {}
+    void progress(float, const std::string&) override {
+        if (stop->load()) throw ostrel::utility::ZeExCancel();
+    }
+};
+
+}  // namespace
+
+void GlobalClassification::floodLevels(int floodThreads, const std::atomic<bool>* stop) {
     // Each level is linked and flooded by one worker with its own counter,
     // so the labels do not depend on how many threads run. Level 0, by far
     // the largest, is handed out first; a level's graph lives only while
     // that level floods, which keeps the transient memory near that of the
     // largest level alone.
-    dispenser.start(kLevels - 1);
+    StopCheck stopCheck(stop);
+    dispenser.start(kLevels - 1, [stop](int) {
+        if (stop && stop->load()) throw ostrel::utility::ZeExCancel();
+    });
     ostrel::utility::runWorkerPool(dispenser, floodThreads, ostrel::utility::FirstItem::DrawnByWorker, [&] {
         return [&](int item) {
             const int a = kLevels - 1 - item;
             {
-                const BinGraph graph = buildBinGraph(tables[a]);
+                ProgressRange check(stop ? &stopCheck : nullptr, 0.0f, 1.0f, 0.0f);
+                const BinGraph graph = buildBinGraph(tables[a], stop ? &check : nullptr);
                 BinFlood flood(tables[a], graph, labelCounters[a]);
-                ostrel::watershed::watershedInner(flood, ProgressRange());
+                ostrel::watershed::watershedInner(flood, check);
                 flood.storeLabels();
                 results[a] = labelCounters[a].next;
             }
@@ -91,7 +122,7 @@ void GlobalClassification::buildHistograms(ProgressRange range) {
 int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes, ProgressRange range) {
     level = std::min(kLevels - 1, std::max(0, level));
     HistogramTable& table = tables[level];
-    table.restoreSlots();  // before the lookups on all threads
+    table.restoreSlots(&range);  // before the lookups on all threads
     // The slots of a large level outweigh its bins; nothing looks a key up
     // until the next partition, which restores them.
     struct Release {
@@ -124,7 +155,10 @@ int GlobalClassification::partition(int level, blitz::Array<int32_t, 2> classes,
             }
         }
     };
-    dispenser.start(bands - 1);
+    // Each band handed out hears a cancel; the bar moves in the pass below.
+    dispenser.start(bands - 1, [check = range](int item) mutable {
+        if (item >= 0 && check.ui) check.check();
+    });
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker,
                                    [&] { return lookUpBand; });
 

@@ -5,6 +5,7 @@
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace classification {
@@ -42,14 +43,19 @@ unsigned shardOf(uint64_t key) { return unsigned(key >> 40); }
 // threads would cost more than the pass.
 const std::size_t kPoolFrom = 32768;
 
+// Every item handed out reports its share within a..b of `range`.
 template <class F>
-void runItems(WorkDispenser& dispenser, int count, bool pooled, int threads, const F& f) {
+void runItems(WorkDispenser& dispenser, int count, bool pooled, int threads, const ProgressRange& range, float a,
+              float b, const F& f) {
     if (count < 1) return;
     if (!pooled) {
         for (int c = count - 1; c >= 0; --c) f(c);
         return;
     }
-    dispenser.start(count - 1);
+    const float from = (1.0f - a) * range.start + a * range.end, to = (1.0f - b) * range.start + b * range.end;
+    dispenser.start(count - 1, [part = ProgressRange(range.ui, from, to, 0.0f), count](int item) mutable {
+        if (item >= 0 && part.ui) part.report(float(count - 1 - item) / float(count));
+    });
     ostrel::utility::runWorkerPool(dispenser, threads, ostrel::utility::FirstItem::DrawnByWorker, [&] { return f; });
 }
 
@@ -63,7 +69,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     const int chunks = source.chunks();
     const bool pooled = source.items() >= kPoolFrom;
     std::vector<std::size_t> at(std::size_t(chunks) * kShards, 0);
-    runItems(dispenser, chunks, pooled, threads, [&](int c) {
+    runItems(dispenser, chunks, pooled, threads, range, 0.0f, 0.25f, [&](int c) {
         std::size_t* n = &at[std::size_t(c) * kShards];
         source.forEach(c, [n](uint64_t key, uint32_t) { ++n[shardOf(key)]; });
     });
@@ -81,8 +87,10 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     }
     shardStart[kShards] = total;
     typedef typename Source::ItemType ItemType;
-    std::vector<ItemType> items(total);
-    runItems(dispenser, chunks, pooled, threads, [&](int c) {
+    // Every place is written by the scatter; left unset here, the pages are
+    // first touched there, on the pool's threads between reports.
+    std::unique_ptr<ItemType[]> items(new ItemType[total]);
+    runItems(dispenser, chunks, pooled, threads, range, 0.25f, 0.5f, [&](int c) {
         std::size_t* next = &at[std::size_t(c) * kShards];
         source.forEach(c, [next, &items](uint64_t key, uint32_t count) {
             items[next[shardOf(key)]++] = makeItem(static_cast<ItemType*>(nullptr), key, count);
@@ -91,9 +99,9 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     range.report(0.5f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
 
     std::vector<std::vector<HistogramTable::value_type>> shards(kShards);
-    runItems(dispenser, kShards, pooled, threads, [&](int s) {
-        ItemType* a = items.data() + shardStart[std::size_t(s)];
-        ItemType* b = items.data() + shardStart[std::size_t(s) + 1];
+    runItems(dispenser, kShards, pooled, threads, range, 0.5f, 0.75f, [&](int s) {
+        ItemType* a = items.get() + shardStart[std::size_t(s)];
+        ItemType* b = items.get() + shardStart[std::size_t(s) + 1];
         std::sort(a, b, [](const ItemType& x, const ItemType& y) { return x.key < y.key; });
         auto& out = shards[std::size_t(s)];
         for (ItemType* p = a; p != b;) {
@@ -103,7 +111,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
             out.emplace_back(HistogramTable::unpackKey(key), HistogramBin{-1, count});
         }
     });
-    std::vector<ItemType>().swap(items);
+    items.reset();
     range.report(0.75f, ostrel::utility::checkpointLabel(kHeader, line, checkpoint));
 
     std::size_t bins = 0;
@@ -111,6 +119,7 @@ std::vector<HistogramTable::value_type> countBins(const Source& source, WorkDisp
     std::vector<HistogramTable::value_type> nodes;
     nodes.reserve(bins);
     for (auto& s : shards) {
+        if (pooled) range.check();
         nodes.insert(nodes.end(), s.begin(), s.end());
         std::vector<HistogramTable::value_type>().swap(s);
     }
@@ -157,13 +166,14 @@ void buildHistogram(HistogramTable& table, const FeatureView& features, Progress
                     int threads) {
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 208, "histogram"));
     const PixelSource source{features, features.size() ? PixelBox::domainOf(features) : PixelBox::empty()};
-    table.assign(countBins(source, dispenser, threads, range, "histogram", 208));
+    table.assign(countBins(source, dispenser, threads, range, "histogram", 208), &range);
 }
 
 void subsampleHistogram(const HistogramTable& source, HistogramTable& destination, ProgressRange range,
                         WorkDispenser& dispenser, int threads) {
     range.report(0.0f, ostrel::utility::checkpointLabel(kHeader, 232, "histogram subsample internal"));
-    destination.assign(countBins(CoarserBins{source}, dispenser, threads, range, "histogram subsample internal", 232));
+    destination.assign(countBins(CoarserBins{source}, dispenser, threads, range, "histogram subsample internal", 232),
+                       &range);
     range.report(1.0f, ostrel::utility::checkpointLabel(kHeader, 234, "histogram subsample"));
 }
 

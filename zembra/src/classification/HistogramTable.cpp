@@ -24,9 +24,9 @@ void HistogramTable::reserve(std::size_t bins) {
     if (slotsFor(bins) > slots_.size()) rebuildSlots(slotsFor(bins));
 }
 
-void HistogramTable::assign(std::vector<value_type> nodes) {
+void HistogramTable::assign(std::vector<value_type> nodes, ostrel::utility::ProgressRange* check) {
     nodes_.swap(nodes);
-    rebuildSlots(slotsFor(nodes_.size()));
+    rebuildSlots(slotsFor(nodes_.size()), check);
 }
 
 void HistogramTable::grow() { rebuildSlots(slots_.size() * 2); }
@@ -37,8 +37,8 @@ void HistogramTable::releaseSlots() {
     shift_ = 64;
 }
 
-void HistogramTable::restoreSlots() {
-    if (slots_.empty()) rebuildSlots(slotsFor(nodes_.size()));
+void HistogramTable::restoreSlots(ostrel::utility::ProgressRange* check) {
+    if (slots_.empty()) rebuildSlots(slotsFor(nodes_.size()), check);
 }
 
 HistogramTable::iterator HistogramTable::scan(const key_type& key) {
@@ -47,15 +47,22 @@ HistogramTable::iterator HistogramTable::scan(const key_type& key) {
     return end();
 }
 
-void HistogramTable::rebuildSlots(std::size_t slotCount) {
+void HistogramTable::rebuildSlots(std::size_t slotCount, ostrel::utility::ProgressRange* check) {
     slots_.assign(slotCount, -1);
     mask_ = slotCount - 1;
     shift_ = 64;
     for (std::size_t s = slotCount; s > 1; s >>= 1) --shift_;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        std::size_t s = slotOf(nodes_[i].first);
-        while (slots_[s] >= 0) s = (s + 1) & mask_;
-        slots_[s] = int32_t(i);
+    try {
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            if (check && (i & 0xFFFF) == 0) check->check();
+            std::size_t s = slotOf(nodes_[i].first);
+            while (slots_[s] >= 0) s = (s + 1) & mask_;
+            slots_[s] = int32_t(i);
+        }
+    } catch (...) {
+        // Half-built slots would hide bins from find.
+        releaseSlots();
+        throw;
     }
 }
 

@@ -33,4 +33,10 @@ RowBand RowBandDispenser::next() {
     return band;
 }
 
+void RowBandDispenser::check() {
+    if (cancelled_ || failed_) return;
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    if (range_.ui) range_.check();
+}
+
 }  // namespace classification

@@ -10,25 +10,47 @@ namespace watershed {
 
 static const uint32_t kAhead = 12;
 
-BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset)
+namespace {
+
+// v := n copies of `value`, grown a million at a time with a cancel check
+// between the steps: the first touch of a large array's pages alone takes
+// long on a loaded machine.
+template <class T>
+void fillInSteps(std::vector<T>& v, std::size_t n, const T& value, utility::ProgressRange* check) {
+    v.clear();
+    v.reserve(n);
+    const std::size_t step = std::size_t(1) << 20;
+    while (v.size() < n) {
+        if (check) check->check();
+        v.resize(std::min(n, v.size() + step), value);
+    }
+}
+
+}  // namespace
+
+BucketFlood::BucketFlood(const LevelImage& values, const LabelImage& labels, LabelCounter& counter, int offset,
+                         utility::ProgressRange* setUp)
     : graph_(values, labels),
       counter_(&counter),
       offset_(offset),
       current_(0),
       count_(0),
       cellBase_(0),
-      keysCounted_(false) {
+      keysCounted_(false),
+      setUp_(setUp) {
     const utility::PixelBox& b = graph_.box();
     if (b.isEmpty()) return;
     const std::ptrdiff_t s0 = graph_.rowStride(), s1 = graph_.colStride();
     const int64_t span = int64_t(b.rows() + 2) * s0 + int64_t(b.cols() + 2) * s1;
     if (span > int64_t(INT32_MAX) / 2) throw std::length_error("flood: image too large");
     cellBase_ = s0 + s1;
-    cells_.assign(std::size_t(graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1) + cellBase_ + 1), Cell{kLabelled, 0});
+    fillInSteps(cells_, std::size_t(graph_.elementOf(b.upper[0] + 1, b.upper[1] + 1) + cellBase_ + 1),
+                Cell{kLabelled, 0}, setUp_);
     // Four tables, so that runs of one key do not wait on their own counts.
     uint32_t counts[4][256] = {{0}};
     const int cols = b.cols();
     for (int r = b.lower[0] - 1; r <= b.upper[0] + 1; ++r) {
+        checkRow(r);
         const Element first = graph_.elementOf(r, b.lower[1]);
         const int32_t* label = &graph_.label(first);
         Cell* x = &cell(first);
@@ -63,15 +85,18 @@ void BucketFlood::collectCandidates(std::vector<Element>& out) const {
         for (int k = 0; k < 256; ++k) start[256 - k] = keyCounts_[k];
     } else {
         for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
+            checkRow(r);
             std::ptrdiff_t e = graph_.elementOf(r, b.lower[1]);
             for (int c = b.lower[1]; c <= b.upper[1]; ++c, e += s1)
                 if (cell(e).waits != kLabelled) ++start[256 - graph_.byte(e, 0)];
         }
     }
     for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
-    out.resize(start[256]);
+    // Every place is written below.
+    fillInSteps(out, start[256], Element(0), setUp_);
     const int cols = b.cols();
     for (int r = b.lower[0]; r <= b.upper[0]; ++r) {
+        checkRow(r);
         const Element first = graph_.elementOf(r, b.lower[1]);
         const Cell* x = &cell(first);
         const unsigned char* value = &graph_.byte(first, 0);

@@ -6,6 +6,7 @@
 #include "utility/BackgroundTask.h"
 #include "utility/FreedPages.h"
 
+#include <atomic>
 #include <exception>
 #include <optional>
 
@@ -19,17 +20,21 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
     // of either is raised after both have ended, the flood's first (it
     // would have come first in a sequential run). One flood thread: it
     // leaves the cores to the refinement's pools, and one level's graph at
-    // a time in one heap keeps the memory of both stages down.
+    // a time in one heap keeps the memory of both stages down. When the
+    // refinement fails or is cancelled, the floods are told to stop, so the
+    // call does not wait for them.
+    GlobalClassification& global = classes.globalClassification;
     ostrel::utility::ProgressRange classifyRange = range.subRange(0.3f);
+    std::atomic<bool> stopFlood{false};
     std::optional<ostrel::utility::BackgroundTask> flood;
-    if (!classes.globalClassification.classified()) {
-        classes.globalClassification.threads = threads;
-        classes.globalClassification.buildHistograms(classifyRange.subRange(0.2f));
+    if (!global.classified()) {
+        global.threads = threads;
+        global.buildHistograms(classifyRange.subRange(0.2f));
         // With one worker thread the engine runs on one thread: in order.
         if (threads > 1)
-            flood.emplace([this] { classes.globalClassification.floodLevels(1); });
+            flood.emplace([this, &stopFlood] { classes.globalClassification.floodLevels(1, &stopFlood); });
         else
-            classes.globalClassification.floodLevels(1);
+            global.floodLevels(1);
     }
     std::exception_ptr failure;
     try {
@@ -37,15 +42,25 @@ void Segmentation::analyse(const blitz::Array<unsigned char, 2>* mask, ostrel::u
         refineLabels(range.subRange(0.9f));
     } catch (...) {
         failure = std::current_exception();
+        stopFlood = true;
     }
-    if (flood) flood->rethrow();
+    if (flood) {
+        try {
+            flood->rethrow();
+        } catch (const ostrel::utility::ZeExCancel&) {
+            // The floods hear nothing but the stop, which only a failure sets.
+            if (!failure) throw;
+        }
+    }
     if (failure) std::rethrow_exception(failure);
     if (mask && analysis.regionLabelsInBox.size() != 0) {
         ostrel::utility::PixelBox box = ostrel::utility::PixelBox::domainOf(analysis.regionLabelsInBox);
         box.intersect(ostrel::utility::PixelBox::domainOf(*mask));
-        for (int r = box.lower[0]; r <= box.upper[0]; ++r)
+        for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
+            if ((r & 63) == 0) range.check();
             for (int c = box.lower[1]; c <= box.upper[1]; ++c)
                 if ((*mask)(r, c) == 0) analysis.regionLabelsInBox(r, c) = -1;
+        }
     }
     partition(range.subRange(1.0f));
 }

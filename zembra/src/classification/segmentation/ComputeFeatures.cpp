@@ -1,6 +1,7 @@
 #include "classification/Rancour.h"
 #include "classification/Segmentation.h"
 
+#include "utility/RowBands.h"
 #include "utility/WorkerPool.h"
 
 #include <algorithm>
@@ -33,15 +34,19 @@ void runFeaturePass(ostrel::utility::WorkDispenser& dispenser, int threads, cons
     });
 }
 
-void copyImage(blitz::Array<Segmentation::Rgba, 2>& to, const blitz::Array<Segmentation::Rgba, 2>& from) {
+// In bands of rows that hear a cancel; `to` is set only once the copy is whole.
+void copyImage(blitz::Array<Segmentation::Rgba, 2>& to, const blitz::Array<Segmentation::Rgba, 2>& from, int threads,
+               const ostrel::utility::ProgressRange& range) {
     const PixelBox d = PixelBox::domainOf(from);
     blitz::Array<Segmentation::Rgba, 2> copy(blitz::Range(d.lower[0], d.upper[0]), blitz::Range(d.lower[1], d.upper[1]));
-    for (int r = d.lower[0]; r <= d.upper[0]; ++r) {
-        const Segmentation::Rgba* s = &from(r, d.lower[1]);
-        Segmentation::Rgba* t = &copy(r, d.lower[1]);
-        const std::ptrdiff_t step = from.stride(1);
-        for (int c = 0; c < d.cols(); ++c, s += step) t[c] = *s;
-    }
+    ostrel::utility::forRowBands(d, threads, range, 0.0f, 0.0f, [&](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) {
+            const Segmentation::Rgba* s = &from(r, d.lower[1]);
+            Segmentation::Rgba* t = &copy(r, d.lower[1]);
+            const std::ptrdiff_t step = from.stride(1);
+            for (int c = 0; c < d.cols(); ++c, s += step) t[c] = *s;
+        }
+    });
     to.reference(copy);
 }
 
@@ -51,7 +56,7 @@ void Segmentation::computeFeatures(ostrel::utility::ProgressRange range) {
     if (analysis.featureStage == 2) return;
     // A cancelled run keeps its copy for the next one.
     if (analysis.workingImageReady != 1) {
-        copyImage(analysis.workingImage, inputImage);
+        copyImage(analysis.workingImage, inputImage, threads, range);
         analysis.workingImageReady = 1;
     }
     const PixelBox d = PixelBox::domainOf(analysis.workingImage);

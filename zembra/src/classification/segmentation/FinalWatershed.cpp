@@ -3,10 +3,12 @@
 #include "classification/Segmentation.h"
 
 #include "utility/Convert.h"
+#include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "watershed/BucketFlood.h"
 #include "watershed/Watershed.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace classification {
@@ -25,14 +27,28 @@ bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
         return true;
     }
 
-    bindGradientLevels();
+    // Everything before the flood's first report runs at the range's start.
+    const float from = (1.0f - range.position) * range.start + range.position * range.end;
+    ProgressRange setUp(range.ui, from, range.end, 0.0f);
+    bindGradientLevels(setUp);
     const PixelBox& box = analysis.analysisBox;
     const PixelBox labelBox(box.lower[0] - 2, box.lower[1] - 2, box.upper[0] + 2, box.upper[1] + 2);
     if (analysis.regionLabels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(analysis.regionLabels), labelBox)) {
         analysis.regionLabels.free();
         analysis.regionLabels.resize(blitz::Range(labelBox.lower[0], labelBox.upper[0]),
                             blitz::Range(labelBox.lower[1], labelBox.upper[1]));
-        analysis.regionLabels = 0;  // the margin beyond the frame is never flooded
+        // The margin beyond the frame is never flooded. Filled in bands of
+        // rows that hear a cancel, as are the flood's set-up passes below.
+        // A cancel leaves no half-filled margin for the next run to keep.
+        blitz::Array<int32_t, 2>& all = analysis.regionLabels;
+        try {
+            ostrel::utility::forRowBands(labelBox, threads, setUp, 0.0f, 0.0f, [&all](int, int r0, int r1) {
+                for (int r = r0; r <= r1; ++r) std::fill_n(&all(r, all.lbound(1)), all.extent(1), 0);
+            });
+        } catch (...) {
+            all.free();
+            throw;
+        }
     }
     analysis.regionLabelsInBox.reference(ostrel::utility::viewOf(analysis.regionLabels, box));
 
@@ -41,7 +57,9 @@ bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
     // values exist because gradientLevels has a margin of 2.
     const PixelBox area(box.lower[0] - 1, box.lower[1] - 1, box.upper[0] + 1, box.upper[1] + 1);
     blitz::Array<int32_t, 2> labels = ostrel::utility::viewOf(analysis.regionLabels, area);
-    labels = -1;
+    ostrel::utility::forRowBands(area, threads, setUp, 0.0f, 0.0f, [&labels, &area](int, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r) std::fill_n(&labels(r, area.lower[1]), area.cols(), -1);
+    });
     ostrel::utility::fillOutsideBox(labels, box, 0);
     ostrel::watershed::LabelCounter counter(2147483646, 0);
     labels(area.lower[0], area.lower[1]) = counter.newLabel();
@@ -49,9 +67,9 @@ bool Segmentation::finalWatershed(bool forced, ProgressRange range) {
     // Levels stop at 255, so a larger offset means the same; held well
     // inside int, since the flood adds a height to it.
     const int offset = ostrel::utility::truncateClamp<int>(std::log(a.imageTol) * analysis.levelScale, -(1 << 30), 1 << 30);
-    ostrel::watershed::BucketFlood flood(ostrel::utility::viewOf(analysis.gradientLevels, area), labels, counter, offset);
-    const float from = (1.0f - range.position) * range.start + range.position * range.end;
-    ostrel::watershed::watershedInner(flood, ProgressRange(range.ui, from, range.end, 0.0f));
+    ostrel::watershed::BucketFlood flood(ostrel::utility::viewOf(analysis.gradientLevels, area), labels, counter, offset,
+                                         &setUp);
+    ostrel::watershed::watershedInner(flood, setUp);
     analysis.regionCount = counter.next;
     return true;
 }

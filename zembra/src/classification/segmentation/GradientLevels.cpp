@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace classification {
@@ -31,6 +32,9 @@ PixelBox grown(const PixelBox& b, int n) {
 
 float pointOf(const ProgressRange& r, float t) { return (1.0f - t) * r.start + t * r.end; }
 
+// Rows of a gradient band between two cancel checks.
+const int kPartRows = 16;
+
 // A level byte. Finite values lie in [lo, hi] and map into 0 .. 255; an
 // infinite lower value (a crossed valley of count 0) is the lowest level, an
 // infinite upper one the highest; NaN counts as lowest.
@@ -47,12 +51,12 @@ blitz::Array<unsigned char, 2> component(blitz::Array<Level, 2>& a, int k) {
 // out(p) := the maximum (or minimum) of the block bytes t at p - (1, 1),
 // p - (1, 0), p - (0, 1) and p, for p in `box`; t is over q's box.
 template <bool Max>
-void widen(const std::vector<unsigned char>& t, const PixelBox& qBox, blitz::Array<Level, 2>& levels,
+void widen(const unsigned char* t, const PixelBox& qBox, blitz::Array<Level, 2>& levels,
            const PixelBox& box, int k) {
     const int n = qBox.cols();
     const std::ptrdiff_t ls = levels.stride(1);
     for (int r = box.lower[0]; r <= box.upper[0]; ++r) {
-        const unsigned char* up = t.data() + size_t(r - 1 - qBox.lower[0]) * size_t(n) - qBox.lower[1];
+        const unsigned char* up = t + size_t(r - 1 - qBox.lower[0]) * size_t(n) - qBox.lower[1];
         const unsigned char* at = up + n;
         unsigned char* o = &levels(r, box.lower[1])[k];
         for (int c = box.lower[1]; c <= box.upper[1]; ++c, o += 3 * ls) {
@@ -64,19 +68,31 @@ void widen(const std::vector<unsigned char>& t, const PixelBox& qBox, blitz::Arr
 
 }  // namespace
 
-void Segmentation::bindGradientLevels() {
+void Segmentation::bindGradientLevels(const ProgressRange& range) {
     const PixelBox levelBox = grown(analysis.analysisBox, 2);
     if (analysis.gradientLevels.size() == 0 || !PixelBox::equals(PixelBox::domainOf(analysis.gradientLevels), levelBox)) {
-        analysis.gradientLevels.free();
-        analysis.gradientLevels.resize(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
-                              blitz::Range(levelBox.lower[1], levelBox.upper[1]));
-        analysis.gradientLevels = Level(0, 0, 0);
+        blitz::Array<Level, 2>& levels = analysis.gradientLevels;
+        levels.free();
+        levels.resize(blitz::Range(levelBox.lower[0], levelBox.upper[0]),
+                      blitz::Range(levelBox.lower[1], levelBox.upper[1]));
+        // In bands that hear a cancel at the range's position; a cancel
+        // leaves no half-filled levels for the next run to keep.
+        const float at = range.position;
+        try {
+            forRowBands(levelBox, threads, range, at, at, [&levels](int, int r0, int r1) {
+                for (int r = r0; r <= r1; ++r) std::fill_n(&levels(r, levels.lbound(1)), levels.extent(1), Level(0, 0, 0));
+            });
+        } catch (...) {
+            levels.free();
+            analysis.gradientLevelsInBox.free();
+            throw;
+        }
     }
     analysis.gradientLevelsInBox.reference(ostrel::utility::viewOf(analysis.gradientLevels, analysis.analysisBox));
 }
 
 bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
-    bindGradientLevels();
+    bindGradientLevels(range);
     if (!forced) return false;
 
     // Q(r, c) belongs to the block (r .. r + 1, c .. c + 1).
@@ -92,9 +108,17 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     // Bands write disjoint rows of Q, so Q does not depend on the threads.
     // A cancel raised while the first bands are drawn here still joins every
     // thread already started before it leaves.
+    // A band is worked in parts of 16 rows with a cancel check between them,
+    // so a cancel waits for a part, not a band, on every thread.
     ostrel::utility::runWorkerPool(analysis.rowBands, threads, ostrel::utility::FirstItem::DrawnByStarter, [&] {
         GradientUpdater worker(*this, q);
-        return [worker](const RowBand& band) mutable { worker(band); };
+        return [worker, this](const RowBand& band) mutable {
+            for (int r = band.lower[0]; r < band.upper[0]; r += kPartRows) {
+                if (r != band.lower[0]) analysis.rowBands.check();
+                worker(RowBand(ostrel::utility::Point(r, band.lower[1]),
+                               ostrel::utility::Point(std::min(r + kPartRows, band.upper[0]), band.upper[1])));
+            }
+        };
     });
 
     if (analysis.analysisBox.rows() < 2 || analysis.analysisBox.cols() < 2) {
@@ -115,7 +139,7 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     };
     const int bands = ostrel::utility::rowBandCount(qBox);
     std::vector<float> bandLo(size_t(bands), FLT_MAX), bandHi(size_t(bands), -FLT_MAX);
-    forRowBands(qBox, threads, ProgressRange(), 0.0f, 1.0f, [&](int band, int r0, int r1) {
+    forRowBands(qBox, threads, range, 0.6f, 0.7f, [&](int band, int r0, int r1) {
         size_t i, end;
         rowsOf(r0, r1, i, end);
         float lo = FLT_MAX, hi = -FLT_MAX;
@@ -132,8 +156,11 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
     const float base = anyFinite ? lo : 0.0f;
     analysis.levelScale = !anyFinite || hi == lo ? 1.0f : 255.99f / (hi - lo);
 
-    std::vector<unsigned char> upper(size_t(qBox.area())), lower(size_t(qBox.area()));
-    forRowBands(qBox, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
+    // Every byte is written by the pass below; left unset here, the pages are
+    // first touched there, between reports.
+    std::unique_ptr<unsigned char[]> upper(new unsigned char[size_t(qBox.area())]);
+    std::unique_ptr<unsigned char[]> lower(new unsigned char[size_t(qBox.area())]);
+    forRowBands(qBox, threads, range, 0.7f, 0.8f, [&](int, int r0, int r1) {
         size_t i, end;
         rowsOf(r0, r1, i, end);
         for (; i < end; ++i) {
@@ -149,12 +176,12 @@ bool Segmentation::runGradientUpdaters(bool forced, ProgressRange range) {
         analysis.gradientLevels = Level(0, 0, 0);
         return true;
     }
-    forRowBands(b0, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        widen<true>(upper, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
+    forRowBands(b0, threads, range, 0.8f, 0.9f, [&](int, int r0, int r1) {
+        widen<true>(upper.get(), qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 0);
     });
     range.report(0.9f);
-    forRowBands(b0, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int r0, int r1) {
-        widen<false>(lower, qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
+    forRowBands(b0, threads, range, 0.9f, 1.0f, [&](int, int r0, int r1) {
+        widen<false>(lower.get(), qBox, analysis.gradientLevels, PixelBox(r0, b0.lower[1], r1, b0.upper[1]), 1);
     });
     for (int k = 0; k < 2; ++k) {
         blitz::Array<unsigned char, 2> plane = component(analysis.gradientLevels, k);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace classification {
@@ -80,15 +81,23 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
     // Group the classes by region, each group in storage order (a stable
     // counting sort), so every region can be decided on its own.
     std::vector<std::size_t> start(std::size_t(n) + 1, 0);
+    range.check();
     for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
         if ((y & 15) == 0) range.report(0.4f * float(y - d.lower[0]) / rows);
         const int32_t* r = &R(y, d.lower[1]);
         for (int c = 0; c < d.cols(); ++c, r += rStep)
             if (*r >= 0 && *r < n) ++start[std::size_t(*r) + 1];
     }
-    for (int r = 0; r < n; ++r) start[std::size_t(r) + 1] += start[std::size_t(r)];
-    std::vector<int32_t> classes(start.back());
+    for (int r = 0; r < n; ++r) {
+        if ((r & 0xFFFF) == 0) range.check();
+        start[std::size_t(r) + 1] += start[std::size_t(r)];
+    }
+    // Every place is written below; left unset here, the pages are first
+    // touched there, between reports.
+    const std::size_t placed = start.back();
+    std::unique_ptr<int32_t[]> classes(new int32_t[placed]);
     std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    range.check();
     int32_t lowest = INT32_MAX, highest = INT32_MIN;
     for (int y = d.lower[0]; y <= d.upper[0]; ++y) {
         if ((y & 15) == 0) range.report(0.4f + 0.4f * float(y - d.lower[0]) / rows);
@@ -101,7 +110,7 @@ void processRegionList(std::vector<int32_t>& out, int n, const blitz::Array<int3
                 highest = std::max(highest, *k);
             }
     }
-    if (classes.empty()) return;
+    if (placed == 0) return;
 
     // Each item decides its own regions, so the result is the same for any
     // thread count.
@@ -130,10 +139,21 @@ void Segmentation::partition(ProgressRange range) {
     const PixelBox image = imageDomain();
     if (!PixelBox::equals(PixelBox::domainOf(classes.classLabels), image) || classes.classLabels.size() == 0) {
         // Two spare pixels on every side for the outline builder.
-        classes.classLabelBacking.resize(blitz::Range(image.lower[0] - 2, image.upper[0] + 2),
-                                 blitz::Range(image.lower[1] - 2, image.upper[1] + 2));
-        classes.classLabelBacking = -1;
-        classes.classLabels.reference(ostrel::utility::viewOf(classes.classLabelBacking, image));
+        const PixelBox backing(image.lower[0] - 2, image.lower[1] - 2, image.upper[0] + 2, image.upper[1] + 2);
+        blitz::Array<int32_t, 2>& b = classes.classLabelBacking;
+        b.resize(blitz::Range(backing.lower[0], backing.upper[0]), blitz::Range(backing.lower[1], backing.upper[1]));
+        // In bands that hear a cancel; a cancel leaves no half-filled
+        // backing for the next run to keep.
+        try {
+            ostrel::utility::forRowBands(backing, threads, range, 0.0f, 0.0f, [&b](int, int r0, int r1) {
+                for (int r = r0; r <= r1; ++r) std::fill_n(&b(r, b.lbound(1)), b.extent(1), -1);
+            });
+        } catch (...) {
+            b.free();
+            classes.classLabels.free();
+            throw;
+        }
+        classes.classLabels.reference(ostrel::utility::viewOf(b, image));
     }
     classes.globalClassification.threads = threads;
     classes.classCount = classes.globalClassification.partition(std::max(classes.partitionLevel, 0), classes.classLabels, range.subRange(0.3f));

@@ -6,7 +6,7 @@ namespace classification {
 
 using ostrel::utility::PixelBox;
 
-void Segmentation::buildEdgePolylines(FloatPolylines& out, ostrel::utility::ProgressRange) {
+void Segmentation::buildEdgePolylines(FloatPolylines& out, ostrel::utility::ProgressRange range) {
     // A NaN tolerance goes on: only a real 1 or less means "no regions".
     if (analysis.analysisSettings.imageTol <= 1.0f) return;
     if (analysis.analysisBox.isEmpty()) return;
@@ -21,7 +21,7 @@ void Segmentation::buildEdgePolylines(FloatPolylines& out, ostrel::utility::Prog
     // The box border becomes a boundary against -1, which is then skipped.
     ostrel::utility::fillOutsideBox(analysis.regionLabels, analysis.analysisBox, -1);
     std::vector<BoundaryChain> chains;
-    traceLabelChains(chains, analysis.regionLabels, analysis.analysisBox);
+    traceLabelChains(chains, analysis.regionLabels, analysis.analysisBox, range.subRange(0.9f));
 
     out.reserve(chains.size());
     for (const BoundaryChain& chain : chains) {
