@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -124,6 +125,9 @@ private:
     // on; the column's width also after it, until the user moves the divider.
     QByteArray normalDockState_;
     int normalDockWidth_ = -1;
+    // The splitter whose resizes apply that width again; kept here so the
+    // event filter never asks the window, which may be part-destroyed.
+    QPointer<QSplitter> watchedSplitter_;
     // Set while keepPanelsAbove() hides and shows the panels.
     bool remappingPanels_ = false;
 };

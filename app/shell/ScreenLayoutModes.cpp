@@ -143,6 +143,7 @@ void ScreenLayout::restoreNormalLayout()
     // widens the dock for its scroll bar. The width is applied again after
     // each resize until the user moves the divider or leaves the mode.
     if (QSplitter* splitter = dockSplitter()) {
+        watchedSplitter_ = splitter;
         splitter->installEventFilter(this);
         connect(splitter, &QSplitter::splitterMoved, this, &ScreenLayout::forgetNormalDockWidth,
                 Qt::UniqueConnection);

@@ -269,7 +269,7 @@ void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
 
 bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dockSplitter()) {
+    if (watchedSplitter_ && watched == watchedSplitter_) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             dockSplitterResized();
         return QObject::eventFilter(watched, event);
