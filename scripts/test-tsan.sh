@@ -3,8 +3,10 @@
 # task and cancel flag runs under the race detector. Then the application's
 # threaded paths: the real command thread with the real engine (the model's
 # engine tests), the colour workspace (bucket through the engine and its
-# command thread), the model's highlight threads and status array, and the
-# shell's cases that save or move the mask opacity while a command runs.
+# command thread), the files (PNG encoder, project image encoding, network
+# replies), the canvas, the model's highlight threads and status array, and
+# the shell's cases that save, load or move the mask opacity while a command
+# or a decode runs.
 # One tree holds both, built only as far as these test programs need.
 # test.sh runs it last; it also runs on its own (build-tsan/ is kept).
 set -euo pipefail
@@ -18,13 +20,19 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_UNITY_BUILD=ON
 cmake --build build-tsan -j "$jobs" --target base_tests zembra_tests app_colour_tests \
-  app_model_tests app_model_engine_tests app_shell_tests
+  app_model_tests app_model_engine_tests app_files_tests app_workspace_tests app_shell_tests
 (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(base|zembra)_tests$')
 
-# The toolkit's own library is not instrumented: one suppression, explained
-# in the file, covers its thread hand-over at the end of a QThread.
+# The toolkit's libraries are not instrumented: the suppressions, each
+# explained in the file, cover their own hand-overs between threads.
 export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$PWD/scripts/tsan-suppressions.txt" QT_QPA_PLATFORM=offscreen
 build-tsan/tests/app/app_model_engine_tests
 build-tsan/tests/app/app_colour_tests
+# The network checks and drops run in a process of their own: after the
+# files' other suites in the same process their log lines go missing under
+# the checker (not so in the normal build), which is still to be explained.
+build-tsan/tests/app/app_files_tests --gtest_filter='-HttpChecksTest.*:ImageDropTest.*'
+build-tsan/tests/app/app_files_tests --gtest_filter='HttpChecksTest.*:ImageDropTest.*'
+build-tsan/tests/app/app_workspace_tests
 build-tsan/tests/app/app_model_tests --gtest_filter='HighlightThreadTest.*:StatusArrayHighlightTest.*'
 build-tsan/tests/app/app_shell_tests --gtest_filter='SaveWhileBusyTest.*:SaveAndApplyTest.*'
