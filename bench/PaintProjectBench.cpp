@@ -4,11 +4,12 @@
 // background, Blend over a band of the given width around every edge), one
 // polygon patch with Complex Hair Blending, saved by the document code.
 //
-//   paint_project_bench IMAGE.png ALPHA_GT.png OUT.qovp FACTOR BAND X,Y X,Y X,Y ...
+//   paint_project_bench IMAGE.png ALPHA_GT.png OUT.qovp FACTOR BAND[:GAP] X,Y X,Y X,Y ...
 //
 // FACTOR is the workspace resolution (1, 2, 4 or 8), BAND the half width of
 // the blend band in image pixels, and the points (image pixels) the patch's
-// polygon.
+// polygon. With GAP, background within GAP image pixels of an edge is left
+// unpainted, as a user who paints Delete only near the frame leaves it.
 #include "files/ProjectDocument.h"
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s IMAGE.png ALPHA_GT.png OUT.qovp FACTOR BAND X,Y X,Y X,Y ...\n", argv[0]);
         return 2;
     }
-    const int factor = std::atoi(argv[4]), band = std::atoi(argv[5]);
+    const int factor = std::atoi(argv[4]);
+    int band = 0, gap = 0;
+    if (std::sscanf(argv[5], "%d:%d", &band, &gap) < 1) band = 0;
     bench::chooseOffscreenPlatform();
     QApplication app(argc, argv);
     bench::answerDocumentQuestions();
@@ -127,15 +130,17 @@ int main(int argc, char** argv)
     const bench::Image truth = bench::readPng(argv[2], 1);
     const std::vector<unsigned char> kind = blocks(truth, factor, w, h);
     const int reach = std::max(1, (band + factor - 1) / factor);
-    const std::vector<int> distance = edgeDistance(kind, w, h, reach + 1);
+    const int gapReach = std::max(reach, (gap + factor - 1) / factor);
+    const std::vector<int> distance = edgeDistance(kind, w, h, gapReach + 1);
     QImage statuses(w, h, QImage::Format_Grayscale8);
-    long counts[3] = {0, 0, 0};
+    long counts[4] = {0, 0, 0, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * w + size_t(x);
-            const int s = distance[i] <= reach ? 2 : kind[i] == 2 ? 0 : 1;
+            const int s = distance[i] <= reach ? 2 : kind[i] == 2 ? 0 : distance[i] <= gapReach ? 3 : 1;
             counts[s]++;
-            statuses.scanLine(y)[x] = (unsigned char)(s == 0 ? ZE_KEEP : s == 1 ? ZE_DROP : ZE_BLEND);
+            static const unsigned char byKind[4] = {ZE_KEEP, ZE_DROP, ZE_BLEND, ZE_UNASSIGNED};
+            statuses.scanLine(y)[x] = byKind[s];
         }
     model->statusArray()->setPendingStatusImage(statuses);
     if (!bench::idle(thread)) {
@@ -161,8 +166,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the project was not saved\n");
         return 1;
     }
-    std::printf("workspace 1:%d, %d x %d working pixels: keep %ld, drop %ld, blend %ld\n", factor, w, h, counts[0],
-                counts[1], counts[2]);
+    std::printf("workspace 1:%d, %d x %d working pixels: keep %ld, drop %ld, blend %ld, unpainted %ld\n", factor, w,
+                h, counts[0], counts[1], counts[2], counts[3]);
     model->closeImage();
     bench::idle(thread);
     return 0;
