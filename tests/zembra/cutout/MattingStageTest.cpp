@@ -110,24 +110,24 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
     }
 }
 
-// Dark fur far off matches the dark background of a blend band exactly,
-// while the drop samples beside the band hold that background within a
-// few units. The band is background: the near drop sample explains it, not
-// the far keep colour.
+// Dark fur far off matches the dark background of a blend band, while the
+// drop samples beside the band hold that background within a few units.
+// The band is background: the near drop sample explains it, not the far
+// keep colour. `band` is the band's colour in 8-bit units.
 template <class D>
-void darkBandOverNearDrop(int& worst) {
+void darkBandOverNearDrop(const int band[3], int& worst) {
     typedef typename D::Pixel P;
     const int rows = 16, cols = 96, top = int(D::Max);
     auto colour = [top](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
     const P fur = colour(30, 40, 30), body = colour(150, 100, 50), green = colour(60, 160, 60),
-            shade = colour(42, 52, 42);
+            shade = colour(42, 52, 42), bandColour = colour(band[0], band[1], band[2]);
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
     blitz::Array<unsigned char, 2> status(rows, cols);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
-            const bool keep = j < 8, band = j >= 76 && j < 84;
-            input(i, j) = keep ? ((i + j) % 2 ? fur : body) : band ? fur : (i + j) % 2 ? shade : green;
-            status(i, j) = (unsigned char)(128 | (keep ? 2 : band ? 8 : 4));
+            const bool keep = j < 8, inBand = j >= 76 && j < 84;
+            input(i, j) = keep ? ((i + j) % 2 ? fur : body) : inBand ? bandColour : (i + j) % 2 ? shade : green;
+            status(i, j) = (unsigned char)(128 | (keep ? 2 : inBand ? 8 : 4));
         }
     output = P(1, 2, 3, 4);
     MaskRegion patch;
@@ -141,12 +141,21 @@ void darkBandOverNearDrop(int& worst) {
         for (int j = 76; j < 84; ++j) worst = std::max(worst, int(output(i, j)[3]));
 }
 
+// The fur itself, which the far pair makes opaque; and a colour on the
+// short way from the fur to the drop shade, nearer the shade, which that
+// pair leaves half opaque because it is too short to be believed.
 TEST(MattingStage, FarKeepColourDoesNotMakeNearBackgroundOpaque) {
-    int worst8 = -1, worst16 = -1;
-    darkBandOverNearDrop<Depth8>(worst8);
-    darkBandOverNearDrop<Depth16>(worst16);
-    EXPECT_LT(worst8, 128);
-    EXPECT_LT(worst16, 32768);
+    const struct {
+        int band[3];
+        int below;  // of 255
+    } cases[] = {{{30, 40, 30}, 128}, {{37, 47, 37}, 64}};
+    for (const auto& c : cases) {
+        int worst8 = -1, worst16 = -1;
+        darkBandOverNearDrop<Depth8>(c.band, worst8);
+        darkBandOverNearDrop<Depth16>(c.band, worst16);
+        EXPECT_LT(worst8, c.below) << c.band[0];
+        EXPECT_LT(worst16, c.below * 257) << c.band[0];
+    }
 }
 
 }  // namespace
@@ -219,9 +228,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps;
     };
     const Case cases[] = {
-        {8, 1, 1, 16433032315176929909ull},  {8, 1, 4, 16433032315176929909ull},  {8, 2, 1, 13737868945021213186ull},
-        {8, 2, 4, 13737868945021213186ull}, {8, 4, 4, 5328999085215955593ull}, {16, 2, 4, 1437895733501451082ull},
-        {15, 4, 1, 17796130025302731524ull}, {8, 1, 4, 4424105352087754314ull, true}, {8, 2, 4, 17804226723279936834ull, true},
+        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 17889208736437424448ull},
+        {8, 2, 4, 17889208736437424448ull}, {8, 4, 4, 4436065954315246000ull}, {16, 2, 4, 6269157864396351014ull},
+        {15, 4, 1, 2238357273278148915ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 10061883160549175901ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

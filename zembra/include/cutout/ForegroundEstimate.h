@@ -49,12 +49,11 @@ float alphaFromPair(const float F[3], const float B[3], const float X[3]);
 //
 // `nearDrop` judges the pair by where its samples came from: when the first
 // keep cell on the pixel's chain lies two or more levels above its first
-// drop cell (the keep samples far off, the drop samples near) and the pair
-// makes the pixel mostly foreground, a sample of that drop cell within
-// `nearDrop` of the colour takes the background's place, against the keep
-// colour of that keep cell furthest from it: the pixel is background the
-// nearby samples show, not a far foreground colour that matches it. Zero:
-// the pair stands.
+// drop cell (the keep samples far off, the drop samples near), a sample of
+// that drop cell within `nearDrop` of the colour takes the background's
+// place, against the keep colour of that keep cell furthest from it: the
+// pixel is background the nearby samples show, not a far foreground colour
+// that matches it. Zero: the pair stands.
 struct NearEnough {
     float explained = 0.0f;
     float onBackground = 0.0f;

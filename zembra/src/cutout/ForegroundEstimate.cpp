@@ -369,16 +369,13 @@ inline bool nearEnough(const ColourPair& best, const RealColour& x, const NearEn
 // before a near drop sample may overrule the pair.
 const int kFartherKeepLevels = 2;
 
+// Whatever the pair: one too short to tell fur from background, or one
+// that leaves the pixel half transparent, turns background into far-off
+// fur as surely as one that makes it opaque.
 template <class Types>
-void preferNearDrop(ColourPair& best, const RealColour& x, const float X[3], const FoundPalette<Types>& pf,
+void preferNearDrop(ColourPair& best, const RealColour& x, const FoundPalette<Types>& pf,
                     const FoundPalette<Types>& pb, float nearDrop) {
     if (!(nearDrop > 0.0f) || !best.recorded || pf.level < pb.level + kFartherKeepLevels) return;
-    float F[3], B[3];
-    for (int k = 0; k < 3; ++k) {
-        F[k] = float(best.F.c[k]);
-        B[k] = float(best.B.c[k]);
-    }
-    if (alphaFromPair(F, B, X) < 0.5f) return;
     auto distance2 = [](const auto& c, const RealColour& to) {
         double d = 0.0;
         for (int k = 0; k < 3; ++k) d += (double(c[k]) - to.c[k]) * (double(c[k]) - to.c[k]);
@@ -440,7 +437,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
-    preferNearDrop(best, x, X, firstF, firstB, near.nearDrop);
+    preferNearDrop(best, x, firstF, firstB, near.nearDrop);
     ForegroundBackground out;
     out.recorded = best.recorded;
     for (int k = 0; k < 3; ++k) {
