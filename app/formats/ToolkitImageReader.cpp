@@ -2,11 +2,11 @@
 
 #include "formats/ImageMemoryBudget.h"
 #include "formats/JpegHeaderReader.h"
+#include "formats/QuarterTurn.h"
 #include "formats/RgbaFileIo.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QTransform>
 
 #include <atomic>
 #include <cstdio>
@@ -180,38 +180,58 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     // whose decoder gave another size than it declared.
     if (image.size() != size && (overCap(image.size()) || overMemory(image.size())))
         return TooLarge;
-    image = orientedImage(image, orientationOf(bytes));
+    image = orientedImage(std::move(image), orientationOf(bytes));
     if (image.isNull())
         throw std::bad_alloc();
     out = image;
     return Decoded;
 }
 
-QImage orientedImage(const QImage& stored, int orientation)
+QImage orientedImage(QImage&& stored, int orientation)
 {
     if (orientation < 2 || orientation > 8 || stored.isNull())
-        return stored;
-    // A 32-bit image is turned as it is and converted in place afterwards
-    // (one full-size copy fewer); others are converted first, so the turn
-    // always moves whole pixels.
-    const QImage in = stored.depth() == 32 ? stored : stored.convertToFormat(QImage::Format_RGBA8888);
-    if (in.isNull())
+        return std::move(stored);
+    // Converted first, in place when the image is not shared (the decoder's
+    // 32-bit image); the conversion goes pixel by pixel, so it may come
+    // before the turn. Every turn below then stays in this one buffer.
+    QImage image = std::move(stored).convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull())
         throw std::bad_alloc();
-    // The toolkit turns a quarter in tiles and mirrors in place; a turn
-    // clockwise takes stored (x, y) to (h - 1 - y, x), as orientation 6
-    // asks. Five and seven are that turn mirrored.
-    QImage out;
-    switch (orientation) {
-    case 2: out = in.mirrored(true, false); break;
-    case 3: out = in.mirrored(true, true); break;
-    case 4: out = in.mirrored(false, true); break;
-    case 5: out = in.transformed(QTransform().rotate(90)).mirrored(true, false); break;
-    case 6: out = in.transformed(QTransform().rotate(90)); break;
-    case 7: out = in.transformed(QTransform().rotate(90)).mirrored(false, true); break;
-    case 8: out = in.transformed(QTransform().rotate(270)); break;
+    if (orientation <= 4) {
+        // The toolkit mirrors in place.
+        image = std::move(image).mirrored(orientation != 4, orientation != 2);
+        if (image.isNull())
+            throw std::bad_alloc();
+        image.setOffset(QPoint());
+        return image;
     }
-    out = std::move(out).convertToFormat(QImage::Format_RGBA8888);
-    if (out.isNull())
+    const int w = image.width(), h = image.height();
+    uchar* bits = image.bits();  // copies a shared or read-only image first
+    if (!bits)
         throw std::bad_alloc();
-    return out;
+    static constexpr QuarterTurn turns[] = {QuarterTurn::Transpose, QuarterTurn::Clockwise, QuarterTurn::Transverse,
+                                            QuarterTurn::CounterClockwise};
+    quarterTurnInPlace(reinterpret_cast<quint32*>(bits), w, h, std::size_t(image.bytesPerLine()) / 4,
+                       turns[orientation - 5]);
+    // The turned image lives in the buffer of the one it came from, which it
+    // keeps until its last copy goes. It keeps the resolution and text, as
+    // the toolkit's own turn does, and like it drops the colour space.
+    auto* owner = new QImage(std::move(image));
+    QImage upright(bits, h, w, h * 4, QImage::Format_RGBA8888,
+                   [](void* held) { delete static_cast<QImage*>(held); }, owner);
+    if (upright.isNull()) {
+        delete owner;
+        throw std::bad_alloc();
+    }
+    upright.setDotsPerMeterX(owner->dotsPerMeterX());
+    upright.setDotsPerMeterY(owner->dotsPerMeterY());
+    upright.setDevicePixelRatio(owner->devicePixelRatio());
+    for (const QString& key : owner->textKeys())
+        upright.setText(key, owner->text(key));
+    return upright;
+}
+
+QImage orientedImage(const QImage& stored, int orientation)
+{
+    return orientedImage(QImage(stored), orientation);
 }

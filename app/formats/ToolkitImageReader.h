@@ -51,8 +51,12 @@ public:
     static constexpr qint64 MaxDrawingPixels = 40000000;
 };
 
-// The upright form of a stored image for EXIF orientation 1..8. Throws
-// std::bad_alloc when the turned copy does not fit in memory.
+// The upright form of a stored image for EXIF orientation 1..8, as R, G, B,
+// A bytes (orientation 1 leaves the image as it is). An image passed as an
+// rvalue and not shared is turned in its own buffer, which the result then
+// holds. Throws std::bad_alloc when a converted copy or the turn's scratch
+// does not fit in memory.
+QImage orientedImage(QImage&& stored, int orientation);
 QImage orientedImage(const QImage& stored, int orientation);
 
 #endif

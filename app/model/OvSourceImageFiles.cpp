@@ -298,5 +298,5 @@ QTransform exifOrientationMatrix(const QString& path)
 
 void applyExifOrientation(const QString& path, QImage& image)
 {
-    image = orientedImage(image, exifOrientationOf(path));
+    image = orientedImage(std::move(image), exifOrientationOf(path));
 }

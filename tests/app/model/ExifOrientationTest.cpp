@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 namespace {
 
 // Four flat quadrants survive JPEG coding well enough to tell them apart.
@@ -68,35 +70,94 @@ TEST(ExifOrientationTest, JpegIsTurnedAsItsOrientationSays)
     }
 }
 
+// The upright image built the plain way: the toolkit's conversion to R, G,
+// B, A bytes, then each pixel word copied to where its orientation sends it.
+QImage uprightByPixel(const QImage& stored, int orientation)
+{
+    const QImage bytes = stored.convertToFormat(QImage::Format_RGBA8888);
+    const int w = stored.width(), h = stored.height();
+    QImage upright(orientation >= 5 ? QSize(h, w) : QSize(w, h), QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(bytes.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QPoint to = uprightPlace(orientation, x, y, w, h);
+            reinterpret_cast<quint32*>(upright.scanLine(to.y()))[to.x()] = in[x];
+        }
+    }
+    return upright;
+}
+
+// Rows whose bytes differ, as far as the width goes (padding aside).
+int differentRows(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    const size_t rowBytes = size_t(a.width()) * size_t(a.depth() / 8);
+    int wrong = 0;
+    for (int y = 0; y < a.height(); ++y)
+        wrong += std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0;
+    return wrong;
+}
+
 TEST(ExifOrientationTest, TurningMovesEveryPixelExactlyWhereItsOrientationSays)
 {
-    // Odd sides and more than one tile of the toolkit's turn: every pixel
-    // distinct, so a shifted row or column shows.
-    // A decoded colour photo is 32-bit, a grey one 8-bit.
-    const struct {
-        QSize size;
-        QImage::Format format;
-    } cases[] = {{{7, 5}, QImage::Format_RGB32}, {{133, 70}, QImage::Format_RGB32}, {{37, 21}, QImage::Format_Grayscale8}};
-    for (const auto& c : cases) {
-        const int w = c.size.width(), h = c.size.height();
-        QImage stored(w, h, c.format);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                stored.setPixel(x, y, c.format == QImage::Format_RGB32 ? qRgb(x, y, (x * 7 + y * 13) & 255)
-                                                                        : qRgb(x * 6 + y, x * 6 + y, x * 6 + y));
-        for (int orientation = 1; orientation <= 8; ++orientation) {
-            SCOPED_TRACE(orientation * 1000 + w);
-            const QImage upright = orientedImage(stored, orientation);
-            ASSERT_EQ(upright.size(), orientation >= 5 ? QSize(h, w) : QSize(w, h));
-            if (orientation > 1) {
-                EXPECT_EQ(upright.format(), QImage::Format_RGBA8888);
-            }
-            int wrong = 0;
+    // Every pixel distinct in the 32-bit formats, so a shifted row or column
+    // shows. Sizes: odd, narrower than one band of the turn, a whole number
+    // of bands, bands plus a narrow one, one row, one column.
+    // A decoded colour photo is RGB32, a grey one 8-bit; the others reach
+    // here from callers that pass what they have.
+    const QSize sizes[] = {{7, 5}, {133, 70}, {192, 33}, {64, 130}, {9, 1}, {1, 9}};
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_Grayscale8, QImage::Format_ARGB32,
+                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888,
+                                      QImage::Format_Indexed8};
+    for (const QSize& size : sizes) {
+        for (QImage::Format format : formats) {
+            const int w = size.width(), h = size.height();
+            QImage stored(w, h, format == QImage::Format_Indexed8 ? QImage::Format_RGB32 : format);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    wrong += upright.pixel(uprightPlace(orientation, x, y, w, h)) != stored.pixel(x, y);
-            EXPECT_EQ(wrong, 0);
+                    stored.setPixel(x, y,
+                                    format == QImage::Format_Grayscale8
+                                        ? qRgb((x * 37 + y * 101) & 255, (x * 37 + y * 101) & 255, (x * 37 + y * 101) & 255)
+                                        : qRgba(x & 255, y & 255, (x * 7 + y * 13) & 255, 255 - ((x + 3 * y) & 127)));
+            if (format == QImage::Format_Indexed8)
+                stored = stored.convertToFormat(format);
+            const QImage before = stored.copy();
+            for (int orientation = 1; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " format " << format << " orientation " << orientation);
+                const QImage upright = orientedImage(stored, orientation);
+                if (orientation == 1) {
+                    EXPECT_EQ(differentRows(upright, stored), 0);
+                    continue;
+                }
+                EXPECT_EQ(differentRows(upright, uprightByPixel(stored, orientation)), 0);
+                // The caller's image is read, never turned where it lies.
+                EXPECT_EQ(differentRows(stored, before), 0);
+                // An image given away is turned in its own buffer, to the same bytes.
+                EXPECT_EQ(differentRows(orientedImage(stored.copy(), orientation), upright), 0);
+            }
         }
+    }
+}
+
+TEST(ExifOrientationTest, TurnedImageKeepsItsResolutionAndTextAndStaysWritable)
+{
+    QImage stored(6, 4, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    stored.setDotsPerMeterX(2835);
+    stored.setDotsPerMeterY(5670);
+    stored.setText(QStringLiteral("Comment"), QStringLiteral("beach"));
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        QImage upright = orientedImage(stored.copy(), orientation);
+        EXPECT_EQ(upright.dotsPerMeterX(), 2835);
+        EXPECT_EQ(upright.dotsPerMeterY(), 5670);
+        EXPECT_EQ(upright.text(QStringLiteral("Comment")), QStringLiteral("beach"));
+        // A copy handed out keeps its pixels when the image is painted on.
+        const QImage handedOut = upright;
+        upright.setPixel(0, 0, qRgba(1, 2, 3, 4));
+        EXPECT_EQ(upright.pixel(0, 0), qRgba(1, 2, 3, 4));
+        EXPECT_EQ(handedOut.pixel(0, 0), qRgb(255, 0, 0));
     }
 }
 
