@@ -6,7 +6,8 @@
 # command thread), the files (PNG encoder, project image encoding, network
 # replies), the canvas, the model's highlight threads and status array, and
 # the shell's cases that save, load or move the mask opacity while a command
-# or a decode runs.
+# or a decode runs. Before them, races of ours planted in code the toolkit
+# calls must still be reported with the suppressions in place.
 # One tree holds both, built only as far as these test programs need.
 # test.sh runs it last; it also runs on its own (build-tsan/ is kept).
 set -euo pipefail
@@ -20,12 +21,25 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_UNITY_BUILD=ON
 cmake --build build-tsan -j "$jobs" --target base_tests zembra_tests app_colour_tests \
-  app_model_tests app_model_engine_tests app_files_tests app_workspace_tests app_shell_tests
+  app_model_tests app_model_engine_tests app_files_tests app_workspace_tests app_shell_tests \
+  tsan_planted_race
 (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(base|zembra)_tests$')
 
 # The toolkit's libraries are not instrumented: the suppressions, each
 # explained in the file, cover their own hand-overs between threads.
 export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$PWD/scripts/tsan-suppressions.txt" QT_QPA_PLATFORM=offscreen
+# They must not hide a race of ours that passes through the toolkit: each
+# planted case has to stop on the checker's report (exit status 66) about
+# the planted variable.
+for planted in direct queued timer argument children; do
+  status=0
+  build-tsan/tests/tsan_planted_race "$planted" 2> build-tsan/planted-race.txt || status=$?
+  if [ "$status" -ne 66 ] || ! grep -q "Location is global 'plantedCount'" build-tsan/planted-race.txt; then
+    cat build-tsan/planted-race.txt >&2
+    echo "test-tsan: the race planted through the toolkit ($planted) went unreported (exit status $status)" >&2
+    exit 1
+  fi
+done
 build-tsan/tests/app/app_model_engine_tests
 build-tsan/tests/app/app_colour_tests
 # The network checks and drops run in a process of their own: after the
