@@ -214,24 +214,33 @@ TEST_F(GenerateMaskTest, ACurrentPreviewIsMarkedDuringTheCallOnly)
             ASSERT_FALSE(statuses.constScanLine(y)[x] & ZE_MASK_DONE) << x << "," << y;
 }
 
+// The matting takes its samples from the Keep and Drop under the patch; a
+// patch over Unassigned pixels only is left to the plain blending.
 TEST_F(GenerateMaskTest, ComplexHairPatchMatsABand)
 {
     ASSERT_TRUE(openAnalysed(new OvSourceImage(softEdgeImage(), "ramp")));
     stroke(ZE_KEEP, 6, 64);
     stroke(ZE_DROP, 90, 64);
+    // Keep and Drop under the patch too: the matting's samples.
+    stroke(ZE_KEEP, 26, 64);
+    stroke(ZE_DROP, 70, 64);
     auto* hair = new RectRegion(model_, QPointF(20, 0));
     hair->rectangle().dragCornerTo(QPointF(76, 64));
-    hair->blending().options.isChoices = true;
     hair->startSubSession(nullptr);
     ASSERT_TRUE(waitIdle());
     generate(ZeCmdGenerateMask::wholeImage(model_));
-    int partial = 0;
+    const QImage plain = model_->blendImage()->fullImage().copy();
+    hair->blending().options.isChoices = true;
+    generate(ZeCmdGenerateMask::wholeImage(model_));
+    int partial = 0, matted = 0;
     for (int x = 20; x < 76; ++x) {
         const int a = alphaAt(x, 32);
         if (a > 0 && a < 255)
             ++partial;
+        matted += a != plain.pixelColor(x, 32).alpha();
     }
     EXPECT_GT(partial, 4);
+    EXPECT_GT(matted, 4) << "the band is the matting's, not the plain blending's";
     EXPECT_EQ(alphaAt(2, 32), 255);
     EXPECT_EQ(alphaAt(93, 32), 0);
 }

@@ -13,6 +13,8 @@
 #include "model/SegmentationStuff.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
+#include "options/RegionBlendOptsWidget.h"
+#include "options/RegionalProperties.h"
 #include "workspace/ArrowTool.h"
 #include "workspace/BrushingTool.h"
 #include "workspace/ForcedEdgeTool.h"
@@ -25,8 +27,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <png.h>
 #include <tiffio.h>
@@ -34,6 +39,7 @@
 #include <memory>
 
 #include "SubjectPhoto.h"
+#include "cutout/MattingTesting.h"
 
 namespace {
 
@@ -129,6 +135,35 @@ protected:
         const PixelView& view = image->view8();
         return static_cast<const uchar*>(view.pixels)[size_t(y) * size_t(view.rowBytes) + size_t(x) * 4 + 3];
     }
+    static QByteArray pixelBytes(const OvSourceImage* image)
+    {
+        const PixelView& view = image->view8();
+        QByteArray bytes;
+        for (int y = 0; y < view.height; ++y)
+            bytes.append(static_cast<const char*>(view.pixels) + size_t(y) * size_t(view.rowBytes), view.width * 4);
+        return bytes;
+    }
+    // The window's pixel over image point (x, y), from a shot of the window.
+    static QColor shownAt(OvMainWindow* window, const QImage& shot, double x, double y)
+    {
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        const QPoint at = canvas->mapTo(window, canvas->imageRect().topLeft() +
+                                                    QPoint(int(x * canvas->zoom()), int(y * canvas->zoom())));
+        return shot.pixelColor(at * shot.devicePixelRatio());
+    }
+    static QImage shot(OvMainWindow* window, const QString& name)
+    {
+        const QImage screen = window->grab().toImage();
+        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+        screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + name);
+        return screen;
+    }
+};
+
+// While set, the engine's per-pixel hair estimate fails.
+struct FailingHairMatting {
+    FailingHairMatting() { ostrel::matting::failEstimatesForTesting(true); }
+    ~FailingHairMatting() { ostrel::matting::failEstimatesForTesting(false); }
 };
 
 TEST_F(EndToEndTest, OpenPaintCutOutSaveAndReopen)
@@ -341,6 +376,97 @@ TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
     EXPECT_NE(screen.pixelColor(onEdge * screen.devicePixelRatio()),
               screen.pixelColor(onSubject * screen.devicePixelRatio()))
         << "the cut-out tab shows the background through the edge's line";
+}
+
+// Complex Hair on a patch that holds Keep and Drop, with a forced edge drawn
+// through it: when its matting fails, Ctrl+U says so and the Cut-out view
+// keeps the cut-out made before, never the photo uncut under the edge. The
+// document does not count as cut out, and the next Ctrl+U works again.
+TEST_F(EndToEndTest, AFailedHairMattingUnderAForcedEdgeKeepsTheCutoutBefore)
+{
+    const QString photoPath = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(subjectPhoto().save(photoPath, "PNG"));
+    QSettings().setValue(RegionBlendOptsWidget::speedWarningKey(), false);
+    OvMainWindow* window = makeWindow();
+    window->resize(900, 700);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(window->fileHandler()->loadImage(photoPath));
+    waitUntilIdle();
+    GmModel* model = GmModel::instance();
+    ZembraThread* thread = window->zembraThread();
+    GmZoomWidget* canvas = window->imageView()->canvas();
+
+    BrushingTool::setBrushSize(8);
+    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
+    stroke(canvas, 16);
+    ASSERT_TRUE(toolOf<DeleteExactTool>(window)->installSlot());
+    stroke(canvas, 80);
+    waitUntilIdle();
+    // The patch covers both strokes: the matting has Keep and Drop samples.
+    ASSERT_TRUE(toolOf<RegionRectTool>(window)->installSlot());
+    drag(canvas, {8, 4}, {88, 60});
+    waitUntilIdle();
+    ASSERT_EQ(model->regions().size(), 1);
+    GmRegion* hair = model->activeRegion();
+    ASSERT_NE(hair, nullptr);
+    QTest::keyClick(window->regionalProperties()->regionBlending()->hairBox(), Qt::Key_Space);
+    ASSERT_TRUE(hair->blending().options.isChoices);
+    ASSERT_TRUE(toolOf<ForcedEdgeTool>(window)->installSlot());
+    clickCorners(canvas, {{32.5, 6.5}, {32.5, 57.5}});
+    waitUntilIdle();
+    ASSERT_EQ(model->forcedEdges().size(), 1);
+
+    auto createCutout = [&] {
+        QTest::keyClick(canvas, Qt::Key_U, Qt::ControlModifier);
+        waitUntilIdle();
+    };
+    createCutout();
+    ASSERT_TRUE(messages_.empty()) << messages_.front().text.toStdString();
+    ASSERT_EQ(window->imageView()->currentViewTab(), ImageView::Cutout);
+    const OvSourceImage* blend = model->blendImage();
+    ASSERT_EQ(alphaAt(blend, 16, 32), 255);
+    ASSERT_EQ(alphaAt(blend, 80, 32), 0);
+    ASSERT_EQ(model->cutoutGeneration(), thread->changeCounter());
+    const QByteArray cutout = pixelBytes(blend);
+    const QImage before = shot(window, QStringLiteral("failed_matting_before.png"));
+
+    // Keep beside the patch: a new cut-out would make that column opaque.
+    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
+    stroke(canvas, 93);
+    waitUntilIdle();
+    ASSERT_NE(model->cutoutGeneration(), thread->changeCounter());
+    {
+        FailingHairMatting failing;
+        createCutout();
+    }
+    const QImage after = shot(window, QStringLiteral("failed_matting_after.png"));
+    EXPECT_TRUE(pixelBytes(blend) == cutout) << "the cut-out before is kept byte for byte";
+    EXPECT_NE(model->cutoutGeneration(), thread->changeCounter());
+    EXPECT_FALSE(thread->isEngineDead());
+    EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Cutout);
+    const QColor background = subjectPhoto().pixelColor(80, 32);
+    for (const QPointF p : {QPointF(16.5, 32.5), QPointF(32.5, 32.5), QPointF(80.5, 32.5), QPointF(93.5, 32.5)})
+        EXPECT_EQ(shownAt(window, after, p.x(), p.y()).name().toStdString(),
+                  shownAt(window, before, p.x(), p.y()).name().toStdString())
+            << p.x() << "," << p.y();
+    const QColor drop = shownAt(window, after, 80.5, 32.5);
+    EXPECT_GT(std::abs(drop.red() - background.red()) + std::abs(drop.green() - background.green()) +
+                  std::abs(drop.blue() - background.blue()),
+              60)
+        << "the Drop area is not shown uncut";
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Creating Cut-out"))) << messages_[0].text.toStdString();
+
+    // The statuses came through whole: without the failure the same
+    // document cuts out, the new Keep included.
+    createCutout();
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(alphaAt(blend, 93, 32), 255);
+    EXPECT_EQ(alphaAt(blend, 80, 32), 0);
+    EXPECT_EQ(model->cutoutGeneration(), thread->changeCounter());
 }
 
 // A project with a patch, opened over another document and left untouched:
