@@ -82,14 +82,25 @@ public:
         QPoint imageCentre;          // null: no image
         QRect patch;                 // the patch being edited; invalid: none
         QList<QRect> shownPanels;    // frames of panels already shown
+        QList<QRect> dockedPanels;   // the docked column and the palette
         int gap = 8;
     };
+    // What a place covers that it should not, compared in this order: off
+    // the screen or over a shown panel, how much of the patch, how much of
+    // the docked panels, outside its region or over the image's centre.
+    struct PlaceCost {
+        int hardFaults = 0;
+        qint64 patchArea = 0;
+        qint64 dockedArea = 0;
+        int softFaults = 0;
+        bool operator<(const PlaceCost& other) const;
+        bool isNone() const { return !hardFaults && !patchArea && !dockedArea && !softFaults; }
+    };
     // The top-left corners of the frames, placed together as a column (or
-    // a row) in one of the regions: on the screen, clear of the shown
-    // panels, within its region, clear of the patch and the image's centre, in
-    // that order of importance; the first region wins a tie. `faults`, when
-    // given, is 0 for a place that covers nothing it should not.
-    static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, int* faults = nullptr);
+    // a row) in one of the regions, or moved just off the patch when that
+    // place covers it: the place of least cost. In a tie a region's own
+    // place wins over a moved one, and the first region over later ones.
+    static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost = nullptr);
 
 protected:
     // Watches the floating patch panels' sizes.

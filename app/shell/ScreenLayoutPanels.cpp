@@ -2,9 +2,11 @@
 //
 // They always float. Until the user gives them a place of their own they
 // go beside the window where the screen has room, else over the image view
-// (never over the docked panels or the palette) on the side of the image
-// farthest from the patch being edited, covering neither the image's centre
-// nor that patch where the view has room for it.
+// on the side of the image farthest from the patch being edited, covering
+// neither that patch, the docked panels and the palette, nor the image's
+// centre where the view has room for it. The patch stays in view first:
+// without such a place they reach over the docked panels as little as they
+// can, and cover the patch only when the screen leaves no other place.
 #include "shell/ScreenLayout.h"
 
 #include "model/ArrowTarget.h"
@@ -12,28 +14,29 @@
 #include "model/GmRegion.h"
 #include "model/Shape.h"
 #include "shell/OvMainWindow.h"
+#include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/OvWorkspace.h"
+#include "workspace/ToolPalette.h"
 
 #include <QEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 
-#include <climits>
+#include <tuple>
 
 namespace {
 
-// What a group's place covers, worst first: a place with a lower score
-// is better. Outside its region a group covers the docked panels, the
-// palette or the window itself.
-enum PlaceFault {
-    OffScreen = 1 << 4,
-    OverShownPanel = 1 << 3,
-    OutsideRegion = 1 << 2,
-    OverPatch = 1 << 1,
+// What a group's place covers, worst first within each kind of fault.
+enum HardFault {
+    OffScreen = 1 << 1,
+    OverShownPanel = 1 << 0,
+};
+enum SoftFault {
+    OutsideRegion = 1 << 1,
     OverImageCentre = 1 << 0,
 };
 
@@ -65,47 +68,111 @@ QList<QPoint> arrange(const QList<QSize>& frames, const ScreenLayout::PanelRegio
     return at;
 }
 
-int faultsOf(const QList<QSize>& frames, const QList<QPoint>& at, const ScreenLayout::PanelRoom& room,
-             const QRect& region)
+qint64 area(const QRect& rect)
 {
-    int faults = 0;
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+ScreenLayout::PlaceCost costOf(const QList<QSize>& frames, const QList<QPoint>& at,
+                               const ScreenLayout::PanelRoom& room, const QRect& region)
+{
+    ScreenLayout::PlaceCost cost;
     for (int i = 0; i < frames.size(); ++i) {
         const QRect frame(at[i], frames[i]);
         if (!room.screen.contains(frame))
-            faults |= OffScreen;
+            cost.hardFaults |= OffScreen;
         for (const QRect& shown : room.shownPanels)
             if (frame.intersects(shown))
-                faults |= OverShownPanel;
-        if (room.patch.isValid() && frame.intersects(room.patch))
-            faults |= OverPatch;
+                cost.hardFaults |= OverShownPanel;
+        if (room.patch.isValid())
+            cost.patchArea += area(frame & room.patch);
+        for (const QRect& docked : room.dockedPanels)
+            cost.dockedArea += area(frame & docked);
         if (!room.imageCentre.isNull() && frame.contains(room.imageCentre))
-            faults |= OverImageCentre;
+            cost.softFaults |= OverImageCentre;
         if (!region.contains(frame))
-            faults |= OutsideRegion;
+            cost.softFaults |= OutsideRegion;
     }
-    return faults;
+    return cost;
+}
+
+// The place moved the least way right, left, down or up that clears the
+// patch, the whole group or only the frames over the patch (where they do
+// not then meet another): where no place is clear of both the patch and the
+// docked panels, one of these reaches over them the least.
+QList<QList<QPoint>> movedOffPatch(const QList<QSize>& frames, const QList<QPoint>& at, const QRect& patch, int gap)
+{
+    QRect group;
+    for (int i = 0; i < frames.size(); ++i)
+        group |= QRect(at[i], frames[i]);
+    if (!patch.isValid() || !group.intersects(patch))
+        return {};
+    auto moveOff = [&patch, gap](const QRect& rect, int side) {
+        switch (side) {
+        case 0: return QPoint(patch.right() + 1 + gap - rect.left(), 0);
+        case 1: return QPoint(patch.left() - gap - 1 - rect.right(), 0);
+        case 2: return QPoint(0, patch.bottom() + 1 + gap - rect.top());
+        default: return QPoint(0, patch.top() - gap - 1 - rect.bottom());
+        }
+    };
+    QList<QList<QPoint>> moved;
+    for (int side = 0; side < 4; ++side) {
+        QList<QPoint> whole, some;
+        for (const QPoint& corner : at)
+            whole.append(corner + moveOff(group, side));
+        moved.append(whole);
+        bool apart = true;
+        for (int i = 0; i < frames.size(); ++i) {
+            const QRect frame(at[i], frames[i]);
+            some.append(frame.intersects(patch) ? at[i] + moveOff(frame, side) : at[i]);
+            for (int j = 0; j < i; ++j)
+                apart = apart && !QRect(some[i], frames[i]).intersects(QRect(some[j], frames[j]));
+        }
+        if (apart && some != whole)
+            moved.append(some);
+    }
+    return moved;
 }
 
 }  // namespace
 
-QList<QPoint> ScreenLayout::placeGroup(const QList<QSize>& frames, const PanelRoom& room, int* faults)
+bool ScreenLayout::PlaceCost::operator<(const PlaceCost& other) const
+{
+    return std::tie(hardFaults, patchArea, dockedArea, softFaults) <
+           std::tie(other.hardFaults, other.patchArea, other.dockedArea, other.softFaults);
+}
+
+QList<QPoint> ScreenLayout::placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost)
 {
     QList<QPoint> best;
-    int bestFaults = INT_MAX;
+    PlaceCost bestCost;
+    bool found = false;
+    auto consider = [&](const QList<QPoint>& at, const QRect& region) {
+        const PlaceCost atCost = costOf(frames, at, room, region);
+        if (!found || atCost < bestCost) {
+            best = at;
+            bestCost = atCost;
+            found = true;
+        }
+    };
+    // The places moved off the patch come after every region's own places.
+    QList<QPair<QList<QPoint>, QRect>> moved;
     for (const PanelRegion& region : room.regions) {
         if (region.rect.isEmpty())
             continue;
         for (bool column : {true, false}) {
             const QList<QPoint> at = arrange(frames, region, column, room.gap);
-            const int found = faultsOf(frames, at, room, region.rect);
-            if (found < bestFaults) {
-                best = at;
-                bestFaults = found;
-            }
+            consider(at, region.rect);
+            for (const QList<QPoint>& place : movedOffPatch(frames, at, room.patch, room.gap))
+                moved.append({place, region.rect});
         }
     }
-    if (faults)
-        *faults = bestFaults;
+    for (const auto& place : moved)
+        consider(place.first, place.second);
+    if (!found)
+        bestCost.hardFaults = OffScreen;
+    if (cost)
+        *cost = bestCost;
     return best;
 }
 
@@ -142,6 +209,9 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
         }
     }
     room.imageCentre = image.center();
+    for (QWidget* docked : {static_cast<QWidget*>(window_->fakeDock()), static_cast<QWidget*>(window_->toolPalette())})
+        if (docked && docked->isVisible() && !docked->isWindow())
+            room.dockedPanels.append(QRect(docked->mapToGlobal(QPoint(0, 0)), docked->size()));
     // Over the image view, away from the patch: its far side first.
     const QRect inside = portRect.adjusted(8, 8, -8, -8);
     const bool patchLeft = !room.patch.isValid() || room.patch.center().x() <= room.imageCentre.x();
@@ -176,12 +246,12 @@ void ScreenLayout::placeTogether(const QList<GmSubWindow*>& panels, const QList<
                            ? contents[i].boundedTo(panels[i]->minimumSizeHint()) + decorations[i]
                            : frames[i]);
     }
-    int faults = 0;
-    QList<QPoint> at = placeGroup(frames, room, &faults);
-    if (faults && smaller != frames) {
-        int smallerFaults = 0;
-        const QList<QPoint> shrunk = placeGroup(smaller, room, &smallerFaults);
-        if (smallerFaults < faults) {
+    PlaceCost cost;
+    QList<QPoint> at = placeGroup(frames, room, &cost);
+    if (!cost.isNone() && smaller != frames) {
+        PlaceCost smallerCost;
+        const QList<QPoint> shrunk = placeGroup(smaller, room, &smallerCost);
+        if (smallerCost < cost) {
             at = shrunk;
             frames = smaller;
         }

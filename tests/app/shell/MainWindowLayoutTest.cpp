@@ -494,11 +494,11 @@ TEST_F(MainWindowLayoutTest, TheDockComesBackThroughTheWindowManagersResizes)
 }
 
 // Two panels of 200 x 300 placed as a group on a 1000 x 800 screen whose
-// image view is (100, 100, 600 x 650) and whose image centre is (400, 400).
+// image view is (100, 100, 600 x 650) and whose image centre is (400, 400),
+// with docked panels at the view's left and right where a row names them.
 TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
 {
     using Layout = ScreenLayout;
-    const QRect screen(0, 0, 1000, 800);
     const QRect view(100, 100, 600, 650);
     const QList<QSize> frames{QSize(200, 300), QSize(200, 300)};
     auto overView = [&view](Qt::Alignment side) {
@@ -513,7 +513,10 @@ TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
         QRect patch;
         QList<QRect> shown;
         QList<QPoint> expected;
+        QList<QRect> docked = {};
+        QRect screen = QRect(0, 0, 1000, 800);
     };
+    const QList<QRect> docked{QRect(0, 100, 100, 650), QRect(700, 100, 300, 650)};
     const QList<Row> rows = {
         // Room beside the window: a column there.
         {"beside", QList<Layout::PanelRegion>{{QRect(750, 50, 250, 750), Qt::AlignLeft | Qt::AlignTop}} + overView(Qt::AlignRight),
@@ -528,11 +531,21 @@ TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
         // the centre.
         {"clear of a shown panel", overView(Qt::AlignRight) + overView(Qt::AlignLeft), QRect(),
          {QRect(480, 100, 220, 200)}, {QPoint(292, 450), QPoint(500, 450)}},
+        // A patch as tall as the view and too wide for a column on either
+        // side: the column moves off it, over the docked panels the least
+        // (48 px of the right ones rather than 68 px of the left ones).
+        {"off the patch, over the docked panels the least", overView(Qt::AlignRight) + overView(Qt::AlignLeft),
+         QRect(240, 100, 300, 650), {}, {QPoint(548, 100), QPoint(548, 408)}, docked},
+        // The screen leaves no place off the patch: the one covering the
+        // least of it.
+        {"over the least of the patch", overView(Qt::AlignRight) + overView(Qt::AlignLeft),
+         QRect(150, 100, 550, 650), {}, {QPoint(100, 100), QPoint(100, 408)}, docked, QRect(0, 0, 800, 800)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Layout::PanelRoom room;
-        room.screen = screen;
+        room.screen = row.screen;
+        room.dockedPanels = row.docked;
         room.regions = row.regions;
         room.imageCentre = QPoint(400, 400);
         room.patch = row.patch;
@@ -920,6 +933,92 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
                 painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
         }
         shot.save(screenshotPath(QStringLiteral("main-window-patch-panels-%1.png").arg(step++)));
+        GmModel::instance()->closeImage();
+        waitUntilIdle();
+        delete window;
+    }
+}
+
+// A patch left of the image's centre on a small screen leaves no place clear
+// of the patch, the docked panels and the centre: the panels then reach over
+// the docked panels as little as they can rather than over the patch.
+TEST_F(ReceivedImageTest, PatchPropertiesLeaveAPatchLeftOfTheCentreInView)
+{
+    struct Row {
+        QRect screen;
+        bool dockedClear;
+    };
+    const Row rows[] = {{QRect(0, 0, 1024, 768), false}, {QRect(0, 0, 1600, 1000), true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(str(row.screen));
+        setScreen(row.screen);
+        forgetLayout();
+        OvMainWindow* window = makeWindow();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(row.screen);
+        QApplication::processEvents();
+        window->setDefaultSubWindowStateSlot();
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(qRgb(20, 160, 60));
+        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/left.png"))));
+        waitUntilIdle();
+        auto* patch = new RectRegion(GmModel::instance(), QPointF(120, 100));
+        patch->rectangle().dragCornerTo(QPointF(280, 300));
+        patch->startSubSession(nullptr);
+        waitUntilIdle();
+        ASSERT_EQ(GmModel::instance()->activeRegion(), patch);
+        emit GmModel::instance()->activeRegionReady(patch);
+        QApplication::processEvents();
+
+        GmSubWindow* colour = window->subWindowNamed(QStringLiteral("Color Workspace"));
+        GmSubWindow* properties = window->subWindowNamed(QStringLiteral("Patch Properties"));
+        ASSERT_TRUE(colour && properties);
+        ASSERT_TRUE(properties->isVisible());
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        const double scale = canvas->imageRect().width() / 600.0;
+        const QPoint imageAt = canvas->mapToGlobal(canvas->imageRect().topLeft());
+        const QRect patchShown(imageAt + QPoint(qRound(120 * scale), qRound(100 * scale)),
+                               QSize(qRound(160 * scale), qRound(200 * scale)));
+        const QList<QWidget*> docked{window->fakeDock(), window->toolPalette()};
+        QList<GmSubWindow*> shown;
+        for (GmSubWindow* panel : {colour, properties})
+            if (panel->isVisible())
+                shown.append(panel);
+        for (GmSubWindow* panel : shown) {
+            const QRect frame = panel->frameGeometry();
+            EXPECT_TRUE(row.screen.contains(frame)) << str(frame);
+            EXPECT_FALSE(frame.intersects(patchShown)) << str(frame) << " patch " << str(patchShown);
+            for (QWidget* dockedPanel : docked) {
+                if (row.dockedClear && dockedPanel->isVisible() && !dockedPanel->isWindow()) {
+                    EXPECT_FALSE(frame.intersects(QRect(dockedPanel->mapToGlobal(QPoint(0, 0)), dockedPanel->size())))
+                        << str(frame) << " " << dockedPanel->objectName().toStdString();
+                }
+            }
+        }
+        // The screenshot: the window with the panels drawn where they float.
+        // The patch's outline (neither the photo's colour nor a panel's)
+        // still shows near each of its corners.
+        const QImage bare = window->grab().toImage();
+        QImage shot = bare;
+        {
+            QPainter painter(&shot);
+            for (GmSubWindow* panel : shown)
+                painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
+        }
+        shot.save(screenshotPath(QStringLiteral("patch-properties-left-patch-%1x%2.png")
+                                     .arg(row.screen.width())
+                                     .arg(row.screen.height())));
+        const QRect inShot = patchShown.translated(-window->mapToGlobal(QPoint(0, 0)));
+        for (const QPoint& corner : {inShot.topLeft(), inShot.topRight(), inShot.bottomLeft(), inShot.bottomRight()}) {
+            int outline = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QPoint at = corner + QPoint(dx, dy);
+                    if (bare.valid(at) && bare.pixel(at) != qRgb(20, 160, 60) && shot.pixel(at) == bare.pixel(at))
+                        ++outline;
+                }
+            EXPECT_GE(outline, 3) << corner.x() << "," << corner.y();
+        }
         GmModel::instance()->closeImage();
         waitUntilIdle();
         delete window;
