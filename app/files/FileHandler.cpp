@@ -169,11 +169,11 @@ bool FileHandler::loadImage(const QString& path)
     }
     auto job = std::make_shared<ImageLoadJob>();
     job->path = path;
-    QThread* worker = QThread::create([job, before = g_beforeDecode] {
+    QThread* worker = QThread::create([job, before = g_beforeDecode, formats = OvSourceImage::pixmapFormats()] {
         if (before)
             before();
         DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
-        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, &job->cancel);
+        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, formats, &job->cancel);
         std::lock_guard<std::mutex> hold(job->lock);
         job->decoded = std::move(decoded);
         job->cutout = std::move(cutout);

@@ -3,6 +3,8 @@
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
 
+#include <QColor>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -138,9 +140,43 @@ bool isCancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load();
 }
 
+// R, G, B, A pixels in the format a pixmap would convert them to: the
+// translucent one when some pixel is not opaque, as the pixmap decides.
+QImage screenImage(const QImage& rgba, const PixmapFormats& formats)
+{
+    bool opaque = true;
+    for (int y = 0; y < rgba.height() && opaque; ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x)
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    const QImage::Format format = opaque ? formats.opaque : formats.translucent;
+    if (format == QImage::Format_Invalid)
+        return QImage();
+    QImage screen = rgba.convertToFormat(format);
+    if (screen.isNull())
+        throw std::bad_alloc();
+    return screen;
+}
+
 }  // namespace
 
-DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded, const std::atomic<bool>* cancel)
+PixmapFormats OvSourceImage::pixmapFormats()
+{
+    PixmapFormats formats;
+    QImage probe(1, 1, QImage::Format_RGBA8888);
+    probe.fill(QColor(0, 0, 0, 255));
+    formats.opaque = QPixmap::fromImage(probe).toImage().format();
+    probe.fill(QColor(0, 0, 0, 0));
+    formats.translucent = QPixmap::fromImage(probe).toImage().format();
+    return formats;
+}
+
+DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded, const PixmapFormats& formats,
+                                                      const std::atomic<bool>* cancel)
 {
     DecodedImageFile cutout;
     if (decoded.outcome != DecodedImageFile::Decoded)
@@ -158,6 +194,9 @@ DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded,
                 cutout.pixels.height = wide.height;
                 cutout.pixels.pixels = wide.pixels;
                 cutout.display = decoded.display;
+                decoded.screen = screenImage(QImage(decoded.display.data(), wide.width, wide.height,
+                                                    wide.width * 4, QImage::Format_RGBA8888),
+                                             formats);
             }
         } else {
             // Rows as the copy of an open image makes them: its own packed
@@ -170,7 +209,12 @@ DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded,
             for (int y = 0; y < from.height() && !((y & 63) == 0 && isCancelled(cancel)); ++y)
                 std::memcpy(copy.scanLine(y), from.constScanLine(y), rowBytes);
             cutout.image = std::move(copy);
+            if (!isCancelled(cancel))
+                decoded.screen = screenImage(from, formats);
         }
+        // Both pictures start with the same pixels; a pixmap's pixels are
+        // copied before they are painted on.
+        cutout.screen = decoded.screen;
     } catch (const std::bad_alloc&) {
         decoded = DecodedImageFile();
         decoded.outcome = DecodedImageFile::OutOfMemory;
@@ -209,10 +253,11 @@ void OvSourceImage::init()
     finishInit();
 }
 
-// The part of init that needs the main thread: the display pixmap.
-void OvSourceImage::finishInit()
+// The part of init that needs the main thread: the display pixmap, from
+// the display pixels already in its format when they are given.
+void OvSourceImage::finishInit(const QImage& screen)
 {
-    displayPixmap_ = QPixmap::fromImage(fullImage_);
+    displayPixmap_ = QPixmap::fromImage(screen.size() == fullImage_.size() ? screen : fullImage_);
     modelLog(QStringLiteral("OvSourceImage::init %1, (width, height) = (%2, %3)")
                  .arg(fileName_)
                  .arg(fullImage_.width())

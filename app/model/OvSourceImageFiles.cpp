@@ -143,13 +143,20 @@ void OvSourceImage::takeDecoded(DecodedImageFile& decoded)
             wrapView8();
             displayStale_ = false;
             valid_ = true;
-            finishInit();
+            finishInit(decoded.screen);
             return;
         }
     } else {
         masterKind_ = MasterImage;
         pixelFormat_ = 1;
         fullImage_ = std::move(decoded.image);
+        if (!decoded.screen.isNull()) {
+            view8_ = PixelView{fullImage_.width(), fullImage_.height(), const_cast<uchar*>(fullImage_.constBits()),
+                               int(fullImage_.bytesPerLine())};
+            valid_ = true;
+            finishInit(decoded.screen);
+            return;
+        }
     }
     valid_ = true;
     init();

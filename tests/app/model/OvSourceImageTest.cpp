@@ -230,7 +230,7 @@ TEST_F(OvSourceImageTest, CopiesPreparedOffTheMainThreadEqualTheMainThreadOnes)
 
         const std::atomic<bool> go{false};
         DecodedImageFile decoded = OvSourceImage::decodeFile(name, &go);
-        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, &go);
+        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, OvSourceImage::pixmapFormats(), &go);
         ASSERT_EQ(decoded.outcome, DecodedImageFile::Decoded);
         ASSERT_EQ(cutout.outcome, DecodedImageFile::Decoded);
         OvSourceImage source(name, std::move(decoded));
@@ -243,7 +243,7 @@ TEST_F(OvSourceImageTest, CopiesPreparedOffTheMainThreadEqualTheMainThreadOnes)
 
         const std::atomic<bool> stop{true};
         DecodedImageFile again = OvSourceImage::decodeFile(name, &go);
-        const DecodedImageFile none = OvSourceImage::prepareDocumentCopies(again, &stop);
+        const DecodedImageFile none = OvSourceImage::prepareDocumentCopies(again, OvSourceImage::pixmapFormats(), &stop);
         EXPECT_EQ(again.outcome, DecodedImageFile::Cancelled);
         EXPECT_NE(none.outcome, DecodedImageFile::Decoded);
         EXPECT_TRUE(again.pixels.pixels.empty() && again.image.isNull() && again.display.empty());
