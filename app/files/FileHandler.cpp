@@ -43,14 +43,16 @@ std::function<void()> g_beforeDecode;
 
 }  // namespace
 
-// One file decoded on a worker. The worker hands the result over under the
-// lock; a cancelled load leaves the worker to stop on its own.
+// One file decoded on a worker, with the copies the document keeps made
+// there too. The worker hands the result over under the lock; a cancelled
+// load leaves the worker to stop on its own.
 struct FileHandler::ImageLoadJob {
     QString path;
     std::atomic<bool> cancel{false};
     std::mutex lock;
     bool done = false;
     DecodedImageFile decoded;
+    DecodedImageFile cutout;
 };
 
 void imageloadtesting::setBeforeDecode(std::function<void()> hook)
@@ -154,8 +156,9 @@ void FileHandler::fileOpenSlot()
         loadImage(path);
 }
 
-// The file is decoded on a worker while the window keeps painting and
-// answering; after a second the load shows as the busy state, whose Cancel
+// The file is decoded on a worker, which also makes the copies the
+// document keeps (the display copy, the cut-out's copy), while the window
+// keeps painting and answering; after a second the load shows as the busy state, whose Cancel
 // ends it and keeps the open document as it was. Returns once the image is
 // open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
@@ -166,12 +169,14 @@ bool FileHandler::loadImage(const QString& path)
     }
     auto job = std::make_shared<ImageLoadJob>();
     job->path = path;
-    QThread* worker = QThread::create([job, before = g_beforeDecode] {
+    QThread* worker = QThread::create([job, before = g_beforeDecode, formats = OvSourceImage::pixmapFormats()] {
         if (before)
             before();
         DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
+        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, formats, &job->cancel);
         std::lock_guard<std::mutex> hold(job->lock);
         job->decoded = std::move(decoded);
+        job->cutout = std::move(cutout);
         job->done = true;
     });
     QEventLoop loop;
@@ -203,13 +208,16 @@ bool FileHandler::loadImage(const QString& path)
     loadLoop_ = nullptr;
     ++imageLoadGeneration_;
     DecodedImageFile decoded;
+    DecodedImageFile cutout;
     {
         std::lock_guard<std::mutex> hold(job->lock);
         // The loop also ends when the application quits.
-        if (!job->done)
+        if (!job->done) {
             job->cancel = true;
-        else
+        } else {
             decoded = std::move(job->decoded);
+            cutout = std::move(job->cutout);
+        }
     }
     const bool cancelled = job->cancel.load();
     if (imageLoadShown_ && mainWindow_ && !isSavePending())
@@ -218,9 +226,12 @@ bool FileHandler::loadImage(const QString& path)
     if (cancelled)
         return false;
     auto* image = new OvSourceImage(path, std::move(decoded));
-    const bool ok = image->isValid() && openSourceImages(image, nullptr);
-    if (!ok)
+    OvSourceImage* blend = image->isValid() ? new OvSourceImage(path, std::move(cutout)) : nullptr;
+    const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
+    if (!ok) {
         delete image;
+        delete blend;
+    }
     return ok;
 }
 

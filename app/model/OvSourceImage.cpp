@@ -3,6 +3,9 @@
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
 
+#include <QColor>
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -110,24 +113,129 @@ void OvSourceImage::wrapView8()
                         QImage::Format_RGBA8888);
 }
 
-// 16-bit master into the 8-bit display copy, channel order kept.
+namespace {
+
+// 16-bit pixels into their 8-bit display copy, channel order kept. Any
+// thread; stops early when `cancel` is set.
+void displayCopy(const PixelView& wide, bool fifteen, uchar* out, const std::atomic<bool>* cancel)
+{
+    const int w = wide.width, h = wide.height;
+    for (int y = 0; y < h; ++y) {
+        if (cancel && (y & 63) == 0 && cancel->load())
+            return;
+        const quint16* in = reinterpret_cast<const quint16*>(static_cast<const uchar*>(wide.pixels) +
+                                                             size_t(y) * size_t(wide.rowBytes));
+        uchar* row = out + size_t(y) * size_t(w) * 4;
+        for (int i = 0; i < w * 4; ++i) {
+            const quint32 v = in[i];
+            // Words above 32768 in a 15-bit image are damaged input: clamp.
+            const quint32 d = fifteen ? (v * 255) >> 15 : (v + 128) / 257;
+            row[i] = uchar(d > 255 ? 255 : d);
+        }
+    }
+}
+
+bool isCancelled(const std::atomic<bool>* cancel)
+{
+    return cancel && cancel->load();
+}
+
+// R, G, B, A pixels in the format a pixmap would convert them to: the
+// translucent one when some pixel is not opaque, as the pixmap decides.
+QImage screenImage(const QImage& rgba, const PixmapFormats& formats)
+{
+    bool opaque = true;
+    for (int y = 0; y < rgba.height() && opaque; ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x)
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    const QImage::Format format = opaque ? formats.opaque : formats.translucent;
+    if (format == QImage::Format_Invalid)
+        return QImage();
+    QImage screen = rgba.convertToFormat(format);
+    if (screen.isNull())
+        throw std::bad_alloc();
+    return screen;
+}
+
+}  // namespace
+
+PixmapFormats OvSourceImage::pixmapFormats()
+{
+    PixmapFormats formats;
+    QImage probe(1, 1, QImage::Format_RGBA8888);
+    probe.fill(QColor(0, 0, 0, 255));
+    formats.opaque = QPixmap::fromImage(probe).toImage().format();
+    probe.fill(QColor(0, 0, 0, 0));
+    formats.translucent = QPixmap::fromImage(probe).toImage().format();
+    return formats;
+}
+
+DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded, const PixmapFormats& formats,
+                                                      const std::atomic<bool>* cancel)
+{
+    DecodedImageFile cutout;
+    if (decoded.outcome != DecodedImageFile::Decoded)
+        return cutout;
+    try {
+        cutout.fileType = decoded.fileType;
+        cutout.wide = decoded.wide;
+        if (decoded.wide) {
+            const Rgba16Buffer& wide = decoded.pixels;
+            const PixelView view{wide.width, wide.height, const_cast<quint16*>(wide.pixels.data()), wide.width * 8};
+            decoded.display.resize(size_t(wide.width) * size_t(wide.height) * 4);
+            displayCopy(view, false, decoded.display.data(), cancel);
+            if (!isCancelled(cancel)) {
+                cutout.pixels.width = wide.width;
+                cutout.pixels.height = wide.height;
+                cutout.pixels.pixels = wide.pixels;
+                cutout.display = decoded.display;
+                decoded.screen = screenImage(QImage(decoded.display.data(), wide.width, wide.height,
+                                                    wide.width * 4, QImage::Format_RGBA8888),
+                                             formats);
+            }
+        } else {
+            // Rows as the copy of an open image makes them: its own packed
+            // R, G, B, A rows.
+            const QImage& from = decoded.image;
+            QImage copy(from.width(), from.height(), QImage::Format_RGBA8888);
+            if (copy.isNull())
+                throw std::bad_alloc();
+            const size_t rowBytes = size_t(from.width()) * 4;
+            for (int y = 0; y < from.height() && !((y & 63) == 0 && isCancelled(cancel)); ++y)
+                std::memcpy(copy.scanLine(y), from.constScanLine(y), rowBytes);
+            cutout.image = std::move(copy);
+            if (!isCancelled(cancel))
+                decoded.screen = screenImage(from, formats);
+        }
+        // Both pictures start with the same pixels; a pixmap's pixels are
+        // copied before they are painted on.
+        cutout.screen = decoded.screen;
+    } catch (const std::bad_alloc&) {
+        decoded = DecodedImageFile();
+        decoded.outcome = DecodedImageFile::OutOfMemory;
+        return DecodedImageFile();
+    }
+    if (isCancelled(cancel)) {
+        decoded = DecodedImageFile();
+        decoded.outcome = DecodedImageFile::Cancelled;
+        return DecodedImageFile();
+    }
+    cutout.outcome = DecodedImageFile::Decoded;
+    return cutout;
+}
+
+// 16-bit master into the 8-bit display copy.
 void OvSourceImage::convertDisplay()
 {
     const int w = view16_.width, h = view16_.height;
     owned8_.resize(size_t(w) * size_t(h) * 4);
     view8_ = PixelView{w, h, owned8_.data(), w * 4};
-    const bool fifteen = pixelFormat_ == 3;
-    for (int y = 0; y < h; ++y) {
-        const quint16* in = reinterpret_cast<const quint16*>(static_cast<const uchar*>(view16_.pixels) +
-                                                             size_t(y) * size_t(view16_.rowBytes));
-        uchar* out = owned8_.data() + size_t(y) * size_t(w) * 4;
-        for (int i = 0; i < w * 4; ++i) {
-            const quint32 v = in[i];
-            // Words above 32768 in a 15-bit image are damaged input: clamp.
-            const quint32 d = fifteen ? (v * 255) >> 15 : (v + 128) / 257;
-            out[i] = uchar(d > 255 ? 255 : d);
-        }
-    }
+    displayCopy(view16_, pixelFormat_ == 3, owned8_.data(), nullptr);
     wrapView8();
 }
 
@@ -142,7 +250,14 @@ void OvSourceImage::init()
     } else {
         wrapView8();
     }
-    displayPixmap_ = QPixmap::fromImage(fullImage_);
+    finishInit();
+}
+
+// The part of init that needs the main thread: the display pixmap, from
+// the display pixels already in its format when they are given.
+void OvSourceImage::finishInit(const QImage& screen)
+{
+    displayPixmap_ = QPixmap::fromImage(screen.size() == fullImage_.size() ? screen : fullImage_);
     modelLog(QStringLiteral("OvSourceImage::init %1, (width, height) = (%2, %3)")
                  .arg(fileName_)
                  .arg(fullImage_.width())

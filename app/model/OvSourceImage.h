@@ -49,7 +49,15 @@ struct DecodedImageFile {
     bool wide = false;
     QImage image;        // 8-bit pixels when not wide
     Rgba16Buffer pixels;  // 16-bit pixels when wide
+    std::vector<uchar> display;  // the 8-bit display copy of wide pixels, once made
+    QImage screen;               // the display pixels in the pixmap's own format, once made
     ImageTooLarge refusal{0, 0};
+};
+
+// The formats a display pixmap keeps an opaque and a translucent picture in.
+struct PixmapFormats {
+    QImage::Format opaque = QImage::Format_Invalid;
+    QImage::Format translucent = QImage::Format_Invalid;
 };
 
 class OvSourceImage : public QObject {
@@ -67,6 +75,17 @@ public:
     // constructor makes the image on the main thread and tells the user of a
     // failure (nothing for a cancelled one).
     static DecodedImageFile decodeFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+    // Any thread, after decodeFile: the pixel work of building a document
+    // that needs no main thread. Makes the display copy of wide pixels, the
+    // display pixels in the pixmaps' format (`formats`, from pixmapFormats),
+    // and returns the cut-out's own copy of everything, ready for the
+    // constructor. `decoded` becomes Cancelled when `cancel` is set, or
+    // OutOfMemory (its pixels freed) when a copy cannot be allocated; the
+    // copy is then empty.
+    static DecodedImageFile prepareDocumentCopies(DecodedImageFile& decoded, const PixmapFormats& formats,
+                                                  const std::atomic<bool>* cancel = nullptr);
+    // Main thread: the formats this platform's pixmaps keep pictures in.
+    static PixmapFormats pixmapFormats();
     OvSourceImage(const QString& path, DecodedImageFile decoded);
     // A dropped, pasted or fetched image; `name` is its file-name part.
     OvSourceImage(const QImage& image, const QString& name);
@@ -124,6 +143,7 @@ private:
     static QString tooLargeText(const ImageTooLarge& large);
     void makeOwnedPixels(int width, int height);
     void convertDisplay();
+    void finishInit(const QImage& screen = QImage());
     void wrapView8();
     void restore(const QVariantMap& map);
     bool writeFile(int depth) const;

@@ -133,12 +133,30 @@ void OvSourceImage::takeDecoded(DecodedImageFile& decoded)
     if (decoded.wide) {
         masterKind_ = Master16;
         pixelFormat_ = 2;
+        const int width = decoded.pixels.width, height = decoded.pixels.height;
         owned16_ = std::move(decoded.pixels.pixels);
-        view16_ = PixelView{decoded.pixels.width, decoded.pixels.height, owned16_.data(), decoded.pixels.width * 8};
+        view16_ = PixelView{width, height, owned16_.data(), width * 8};
+        // A display copy made on the loading thread is taken as it is.
+        if (decoded.display.size() == size_t(width) * size_t(height) * 4) {
+            owned8_ = std::move(decoded.display);
+            view8_ = PixelView{width, height, owned8_.data(), width * 4};
+            wrapView8();
+            displayStale_ = false;
+            valid_ = true;
+            finishInit(decoded.screen);
+            return;
+        }
     } else {
         masterKind_ = MasterImage;
         pixelFormat_ = 1;
         fullImage_ = std::move(decoded.image);
+        if (!decoded.screen.isNull()) {
+            view8_ = PixelView{fullImage_.width(), fullImage_.height(), const_cast<uchar*>(fullImage_.constBits()),
+                               int(fullImage_.bytesPerLine())};
+            valid_ = true;
+            finishInit(decoded.screen);
+            return;
+        }
     }
     valid_ = true;
     init();

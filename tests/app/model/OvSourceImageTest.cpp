@@ -184,6 +184,74 @@ TEST_F(OvSourceImageTest, ACancelledDecodeEndsOnEveryRouteWithoutABox)
     EXPECT_TRUE(errors_.isEmpty());
 }
 
+// The document's images made from copies prepared on the loading thread
+// equal those made on the main thread (the image from the file, then its
+// copy for the cut-out): kinds, every master and display byte, the display
+// pixmap; each owns its pixels. A cancel ends the preparation as cancelled.
+TEST_F(OvSourceImageTest, CopiesPreparedOffTheMainThreadEqualTheMainThreadOnes)
+{
+    const std::vector<quint16> rgba16 = words(40, 30, true);
+    const QImage narrow = bytesImage(40, 30);
+    QByteArray png16, png8;
+    ASSERT_TRUE(RgbaFileIo::writePng(rgba16.data(), 40, 30, 320, 16, png16));
+    ASSERT_TRUE(RgbaFileIo::writePng(narrow.constBits(), 40, 30, narrow.bytesPerLine(), 8, png8));
+    ASSERT_TRUE(writeFile(path("rgba16.png"), png16));
+    ASSERT_TRUE(writeFile(path("rgba8.png"), png8));
+    writeRgbTiff16(path("rgb16.tif"), 40, 30);
+    ASSERT_TRUE(narrow.convertToFormat(QImage::Format_RGB32).save(path("photo.jpg"), "JPEG"));
+
+    auto bytesOf = [](const PixelView& view, int pixelBytes) {
+        QByteArray bytes;
+        for (int y = 0; y < view.height; ++y)
+            bytes.append(static_cast<const char*>(view.pixels) + size_t(y) * size_t(view.rowBytes),
+                         view.width * pixelBytes);
+        return bytes;
+    };
+    auto expectSame = [&](const OvSourceImage& a, const OvSourceImage& b) {
+        ASSERT_TRUE(a.isValid());
+        ASSERT_TRUE(b.isValid());
+        EXPECT_EQ(a.masterKind(), b.masterKind());
+        EXPECT_EQ(a.pixelFormat(), b.pixelFormat());
+        EXPECT_EQ(a.fileType(), b.fileType());
+        EXPECT_EQ(a.fileName(), b.fileName());
+        EXPECT_EQ(bytesOf(a.view8(), 4), bytesOf(b.view8(), 4));
+        if (a.masterKind() == OvSourceImage::Master16)
+            EXPECT_EQ(bytesOf(a.view16(), 8), bytesOf(b.view16(), 8));
+        EXPECT_EQ(a.fullImage(), b.fullImage());
+        EXPECT_EQ(a.fullImage().format(), b.fullImage().format());
+        EXPECT_EQ(a.displayPixmap().toImage(), b.displayPixmap().toImage());
+    };
+
+    for (const char* file : {"rgba16.png", "rgb16.tif", "rgba8.png", "photo.jpg"}) {
+        SCOPED_TRACE(file);
+        const QString name = path(file);
+        OvSourceImage mainSource(name);
+        OvSourceImage mainCutout(mainSource);
+
+        const std::atomic<bool> go{false};
+        DecodedImageFile decoded = OvSourceImage::decodeFile(name, &go);
+        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, OvSourceImage::pixmapFormats(), &go);
+        ASSERT_EQ(decoded.outcome, DecodedImageFile::Decoded);
+        ASSERT_EQ(cutout.outcome, DecodedImageFile::Decoded);
+        OvSourceImage source(name, std::move(decoded));
+        OvSourceImage copy(name, std::move(cutout));
+        expectSame(source, mainSource);
+        expectSame(copy, mainCutout);
+        EXPECT_NE(source.view8().pixels, copy.view8().pixels);
+        if (source.masterKind() == OvSourceImage::Master16)
+            EXPECT_NE(source.view16().pixels, copy.view16().pixels);
+
+        const std::atomic<bool> stop{true};
+        DecodedImageFile again = OvSourceImage::decodeFile(name, &go);
+        const DecodedImageFile none = OvSourceImage::prepareDocumentCopies(again, OvSourceImage::pixmapFormats(), &stop);
+        EXPECT_EQ(again.outcome, DecodedImageFile::Cancelled);
+        EXPECT_NE(none.outcome, DecodedImageFile::Decoded);
+        EXPECT_TRUE(again.pixels.pixels.empty() && again.image.isNull() && again.display.empty());
+    }
+    EXPECT_TRUE(warnings_.isEmpty());
+    EXPECT_TRUE(errors_.isEmpty());
+}
+
 TEST_F(OvSourceImageTest, WorkingImageIsBuiltByTheEngineScaler)
 {
     QImage flat(1001, 750, QImage::Format_RGBA8888);
