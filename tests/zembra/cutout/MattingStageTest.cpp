@@ -81,6 +81,43 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
         }
 }
 
+// Unpainted pixels inside the patch: those whose drop samples lie hundreds
+// of pixels off, farther than the keep samples, are left to the plain pass
+// (output untouched, no longer pending); those near the drop samples are
+// matted. At factor 2 the same holds for the statuses' own pixels.
+TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
+    typedef Colour<unsigned char> P8;
+    for (int k : {1, 2}) {
+        const int rows = 8, cols = 720 / k;
+        blitz::Array<P8, 2> input(rows * k, cols * k), output(rows * k, cols * k);
+        blitz::Array<unsigned char, 2> status(rows, cols);
+        for (int i = 0; i < rows * k; ++i)
+            for (int j = 0; j < cols * k; ++j)
+                input(i, j) = j < 16 ? P8(150, 100, 50, 255) : j >= 640 ? P8(40, 140, 60, 255)
+                                                             : P8(60 + j % 7, 120, 70, 255);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
+                const int x = j * k;
+                status(i, j) = (unsigned char)(128 | (x < 16 ? ZE_KEEP : x >= 640 ? ZE_DROP : ZE_UNASSIGNED));
+            }
+        output = P8(5, 5, 5, 5);
+        MaskRegion patch;
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1),
+                                       Float2(float(k), float(k)), patch, 4, ProgressRange()),
+                  0);
+        for (int x : {40, 120, 300}) {  // 340 to 600 pixels from the drop side
+            EXPECT_EQ(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_EQ(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
+        }
+        for (int x : {600, 630}) {  // beside it
+            EXPECT_NE(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_NE(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
+        }
+    }
+}
+
 // A dark speck of a bright background inside the blend band: its own
 // estimate (brown over the dark drop colour) explains it exactly, while the
 // 3x3 medians hand it the bright background of its neighbours, against

@@ -20,6 +20,11 @@ struct FoundPalette {
     bool found;  // false: no non-empty cell on the chain
 };
 
+// The palette of the first non-empty cell on the chain of (row, column)
+// from level `start` up (start below the level count).
+template <class Types>
+FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
+
 struct ColourPair {
     RealColour F;
     RealColour B;

@@ -112,6 +112,30 @@ void MatteStage<Depth>::leaveToLaterPasses() {
         }
 }
 
+// A pixel the user left unpainted whose nearest drop samples lie 256
+// pixels or more away, farther than its keep samples, is beyond what a
+// colour pair can judge: the coarse drop cells miss the background around
+// it, and nearby fur explains it as hair. It loses its pending mark, so
+// the plain pass makes it as the same patch without hair would.
+template <class Depth>
+void MatteStage<Depth>::leaveFarPixelsToLaterPasses(const PalettePyramid<Types>& fg,
+                                                    const PalettePyramid<Types>& bg) {
+    const int farLevel = 7;  // cells of 256 pixels
+    utility::overThreadBands(region_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
+                unsigned char& s = statuses_(r, c);
+                if (!pending(s) || (s & (ZE_KEEP | ZE_DROP | ZE_BLEND)) != 0) continue;
+                const int row = clampInto(truncateTo<int>((float(r) + 0.5f) * scale_[0]), box_.lower[0], box_.upper[0]);
+                const int column =
+                    clampInto(truncateTo<int>((float(c) + 0.5f) * scale_[1]), box_.lower[1], box_.upper[1]);
+                const FoundPalette<Types> drop = findPalette(bg, row, column, 0);
+                if (drop.found && drop.level >= farLevel && drop.level > findPalette(fg, row, column, 0).level)
+                    s = (unsigned char)(s & ~ZE_MASK_PENDING);
+            }
+    });
+}
+
 template <class Depth>
 typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
     const Bracket& br = rows_[std::size_t(r - box_.lower[0])];
@@ -582,6 +606,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
         fe_.resize(start_.back());
         be_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
+        leaveFarPixelsToLaterPasses(*fg, *bg);
         // Giving the pyramids' memory back takes a while: it goes on beside
         // the passes below, which never read them.
         release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {

@@ -10,11 +10,6 @@
 namespace ostrel {
 namespace matting {
 
-// The palette of the first non-empty cell on the chain of (row, column)
-// from level `start` up (start below the level count).
-template <class Types>
-FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
-
 // The best foreground/background pair: clusters by their representative
 // colours first, then the members of the winning two clusters, scored with
 // the members' affinities. The first pair wins ties.
