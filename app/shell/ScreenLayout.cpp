@@ -61,8 +61,8 @@ void ScreenLayout::saveUiState()
     if (optionsBar && optionsBar->isHidden())
         optionsBar->show();
     settings.setValue(kChildState, window_->saveState(UiStateVersion));
-    for (GmSubWindow* window : window_->subWindows())
-        settings.setValue(kSubWindows + window->objectName(), window->saveState());
+    for (GmSubWindow* panel : window_->subWindows())
+        settings.setValue(kSubWindows + panel->objectName(), panel->saveState());
     if (screenMode_ == ScreenNormal) {
         if (palette)
             palette->placement().floating = palette->isFloating();
@@ -88,8 +88,8 @@ void ScreenLayout::restoreUiState()
         int mode = settings.value(kScreenMode, ScreenNormal).toInt();
         if (mode < ScreenNormal || mode > ScreenFull)
             mode = ScreenNormal;
-        for (GmSubWindow* window : window_->subWindows())
-            window->restoreState(settings.value(kSubWindows + window->objectName()).toByteArray());
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->restoreState(settings.value(kSubWindows + panel->objectName()).toByteArray());
         if (palette)
             palette->restoreState(settings.value(kSubWindows + palette->objectName()).toByteArray());
         setScreenMode(mode, true);
@@ -101,8 +101,8 @@ void ScreenLayout::restoreUiState()
     }
     // Floating and docking while restoring leave visibility alone; the panels
     // the user wanted are shown now that each is in its place.
-    for (GmSubWindow* window : window_->subWindows())
-        window->updateVisibility();
+    for (GmSubWindow* panel : window_->subWindows())
+        panel->updateVisibility();
     if (dock)
         dock->childVisibilityChanged();
     QTimer::singleShot(0, window_, &OvMainWindow::setDefaultSubWindowStateSlot);
@@ -126,15 +126,15 @@ void ScreenLayout::setDefaultLayout()
         navigator->updateVisibility();
     }
     if (dock) {
-        for (GmSubWindow* window : window_->subWindows())
-            window->setFloating(false, true);
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->setFloating(false, true);
     }
-    for (GmSubWindow* window : {window_->subWindowNamed(QStringLiteral("Edge Finding")),
-                                window_->subWindowNamed(QStringLiteral("Edge Blending")),
-                                static_cast<GmSubWindow*>(window_->tipWindow())}) {
-        if (window) {
-            window->setWantedVisible(true);
-            window->updateVisibility();
+    for (GmSubWindow* panel : {window_->subWindowNamed(QStringLiteral("Edge Finding")),
+                               window_->subWindowNamed(QStringLiteral("Edge Blending")),
+                               static_cast<GmSubWindow*>(window_->tipWindow())}) {
+        if (panel) {
+            panel->setWantedVisible(true);
+            panel->updateVisibility();
         }
     }
     screenMode_ = ScreenNormal;
@@ -161,19 +161,19 @@ void ScreenLayout::setDefaultSubWindowState()
     QToolBar* optionsBar = window_->optionsBar();
     NavigatorWindow* navigator = window_->navigatorWindow();
     QList<GmSubWindow*> column;
-    for (GmSubWindow* window :
+    for (GmSubWindow* panel :
          {static_cast<GmSubWindow*>(navigator), window_->subWindowNamed(QStringLiteral("Edge Finding")),
           window_->subWindowNamed(QStringLiteral("Edge Blending")), static_cast<GmSubWindow*>(window_->tipWindow())}) {
-        if (window)
-            column.append(window);
+        if (panel)
+            column.append(panel);
     }
     const QRect area = availableScreenArea();
     const int columnTop =
         optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12 : area.top();
     const int titleHeight = frameTitleHeight();
     int columnWidth = -1;
-    for (GmSubWindow* window : column)
-        columnWidth = qMax(columnWidth, window->sizeHint().width());
+    for (GmSubWindow* panel : column)
+        columnWidth = qMax(columnWidth, panel->sizeHint().width());
     QRect layout = area.adjusted(8, 0, -26, 0);
     layout.setTop(columnTop);
 
@@ -188,16 +188,16 @@ void ScreenLayout::setDefaultSubWindowState()
 
     int x = layout.right() - columnWidth;
     int y = layout.top();
-    for (GmSubWindow* window : column) {
-        int height = window->height();
-        if (!window->isWindow() || !window->isVisible())
-            height = window->layout() ? window->layout()->sizeHint().height() : window->sizeHint().height();
+    for (GmSubWindow* panel : column) {
+        int height = panel->height();
+        if (!panel->isWindow() || !panel->isVisible())
+            height = panel->layout() ? panel->layout()->sizeHint().height() : panel->sizeHint().height();
         if (y + height + titleHeight > layout.bottom()) {
             x -= columnWidth + titleHeight;
             y = layout.top();
         }
-        window->setDefaultPosition(QPoint(x, y));
-        window->setDefaultSize(QSize(columnWidth, height));
+        panel->setDefaultPosition(QPoint(x, y));
+        panel->setDefaultSize(QSize(columnWidth, height));
         y += height + titleHeight;
     }
 }
@@ -205,8 +205,8 @@ void ScreenLayout::setDefaultSubWindowState()
 int ScreenLayout::frameTitleHeight() const
 {
     int titleHeight = window_->frameGeometry().height() - window_->height();
-    for (GmSubWindow* window : window_->subWindows())
-        titleHeight = qMax(titleHeight, window->frameGeometry().height() - window->height());
+    for (GmSubWindow* panel : window_->subWindows())
+        titleHeight = qMax(titleHeight, panel->frameGeometry().height() - panel->height());
     // Before the window manager has framed any window there is nothing to
     // measure; a frame is at least a title bar high.
     if (titleHeight <= 0)

@@ -191,8 +191,8 @@ void ScreenLayout::applyNormalDockWidth()
 void ScreenLayout::keepPanelsAbove()
 {
     QList<QWidget*> floating;
-    for (GmSubWindow* window : window_->subWindows())
-        floating.append(window);
+    for (GmSubWindow* panel : window_->subWindows())
+        floating.append(panel);
     ToolPalette* palette = window_->toolPalette();
     if (palette && palette->isFloating())
         floating.append(palette);
@@ -271,8 +271,8 @@ void ScreenLayout::arrangePanelsForScreenMode(bool full, bool restoring)
         }
     }
     if (FakeDock* dock = window_->fakeDock()) {
-        for (GmSubWindow* window : window_->subWindows())
-            window->setFloating(full, restoring);
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->setFloating(full, restoring);
         dock->childVisibilityChanged();
     }
 }
@@ -287,9 +287,9 @@ void ScreenLayout::tabPressed(bool shift)
         optionsBar->setVisible(tabState_ != TabAllHidden);
     if (ToolPalette* palette = window_->toolPalette())
         palette->setHiddenByTab(tabState_ == TabAllHidden);
-    for (GmSubWindow* window : window_->subWindows()) {
-        window->setHiddenByTab(tabState_ != TabAllShown);
-        window->updateVisibility();
+    for (GmSubWindow* panel : window_->subWindows()) {
+        panel->setHiddenByTab(tabState_ != TabAllShown);
+        panel->updateVisibility();
     }
     window_->activateWindow();
 }
