@@ -34,6 +34,7 @@
 #include "shell/CommandFeedback.h"
 #include "shell/CommandFeedbackWindow.h"
 #include "shell/ScreenLayout.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "shell/ToolSet.h"
 #include "shell/ToolSetWindow.h"
 
@@ -75,6 +76,7 @@ class OvMainWindow : public QMainWindow,
                      public CommandFeedbackWindow,
                      public ToolSetWindow,
                      public ActionTableWindow,
+                     public ScreenLayoutWindow,
                      public MainWindowActionIds,
                      public MainWindowScreenModes {
     Q_OBJECT
@@ -135,6 +137,8 @@ public:
     QMainWindow* toolSetWidget() override { return this; }
     // The rest of what the action table asks of the window.
     QMainWindow* actionTableWidget() override { return this; }
+    // The rest of what the screen layout asks of the window.
+    QMainWindow* screenLayoutWidget() override { return this; }
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).
@@ -186,22 +190,22 @@ public:
     const QVector<GmTool*>& tools() const { return toolSet_->tools(); }
     // The tool of that class (its meta-object's class name), or null.
     GmTool* toolOfClass(const char* className) const { return toolSet_->toolOfClass(className); }
-    ToolPalette* toolPalette() const { return toolSet_->toolPalette(); }
+    ToolPalette* toolPalette() const override { return toolSet_->toolPalette(); }
 
     // The panels; each is null when it could not be built.
-    TipWindow* tipWindow() const { return tipWindow_; }
-    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    TipWindow* tipWindow() const override { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const override { return navigatorWindow_; }
     ImageEdgeFinder* edgeFinder() const override { return edgeFinder_; }
     ImageBlendingWindow* blendingWindow() const { return blendingWindow_; }
     ColourWorkspace* colourWorkspace() const override { return colourWorkspace_; }
     RegionalProperties* regionalProperties() const override { return regionalProperties_; }
     // Colour workspace, Patch Properties, navigator, Edge Finding, Edge
     // Blending, tip window: the ones that exist, in that order.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    const QList<GmSubWindow*>& subWindows() const override { return subWindows_; }
     // The listed sub-window of that untranslated name ("Color Workspace"), or null.
     GmSubWindow* subWindowNamed(const QString& name) const override;
-    FakeDock* fakeDock() const { return fakeDock_; }
-    QToolBar* optionsBar() const { return toolSet_->optionsBar(); }
+    FakeDock* fakeDock() const override { return fakeDock_; }
+    QToolBar* optionsBar() const override { return toolSet_->optionsBar(); }
 
 public slots:
     // The action table's rules (ActionTable).

@@ -9,7 +9,7 @@
 #include "shell/ScreenLayout.h"
 
 #include "shell/ActionTable.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStyle>
@@ -40,34 +41,35 @@ constexpr QDockWidget::DockWidgetFeatures kPaletteFeatures =
 
 }  // namespace
 
-ScreenLayout::ScreenLayout(OvMainWindow* window) : QObject(window), window_(window)
+ScreenLayout::ScreenLayout(ScreenLayoutWindow* window) : QObject(window->screenLayoutWidget()), window_(window)
 {
 }
 
 void ScreenLayout::saveUiState()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     QToolBar* optionsBar = window_->optionsBar();
     QSettings settings;
     settings.setValue(kPersistVersion, UiStateVersion);
-    settings.setValue(kGeometry, window_->saveGeometry());
+    settings.setValue(kGeometry, widget->saveGeometry());
     settings.setValue(kScreenMode, screenMode_);
     // A palette and tool bar hidden by the Tab key are saved as shown.
     if (palette) {
         palette->setHiddenByTab(false);
-        if (palette->placement().wantedVisible && !palette->isVisibleTo(window_))
+        if (palette->placement().wantedVisible && !palette->isVisibleTo(widget))
             palette->show();
     }
     if (optionsBar && optionsBar->isHidden())
         optionsBar->show();
-    settings.setValue(kChildState, window_->saveState(UiStateVersion));
+    settings.setValue(kChildState, widget->saveState(UiStateVersion));
     for (GmSubWindow* panel : window_->subWindows())
         settings.setValue(kSubWindows + panel->objectName(), panel->saveState());
     if (screenMode_ == ScreenNormal) {
         if (palette)
             palette->placement().floating = palette->isFloating();
-        savedMaximized_ = window_->isMaximized();
-        savedNormalGeometry_ = window_->normalGeometry();
+        savedMaximized_ = widget->isMaximized();
+        savedNormalGeometry_ = widget->normalGeometry();
     }
     if (palette)
         settings.setValue(kSubWindows + palette->objectName(), palette->saveState());
@@ -77,12 +79,13 @@ void ScreenLayout::saveUiState()
 
 void ScreenLayout::restoreUiState()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     FakeDock* dock = window_->fakeDock();
     QSettings settings;
     if (settings.value(kPersistVersion, -1).toInt() == UiStateVersion) {
-        window_->restoreGeometry(settings.value(kGeometry).toByteArray());
-        window_->restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
+        widget->restoreGeometry(settings.value(kGeometry).toByteArray());
+        widget->restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
         savedMaximized_ = settings.value(kMaximized).toBool();
         savedNormalGeometry_ = settings.value(kNormalGeometry).toRect();
         int mode = settings.value(kScreenMode, ScreenNormal).toInt();
@@ -105,7 +108,7 @@ void ScreenLayout::restoreUiState()
         panel->updateVisibility();
     if (dock)
         dock->childVisibilityChanged();
-    QTimer::singleShot(0, window_, &OvMainWindow::setDefaultSubWindowStateSlot);
+    QTimer::singleShot(0, this, &ScreenLayout::setDefaultSubWindowState);
 }
 
 // The first start: a window inset by a tenth of the screen on every side,
@@ -113,6 +116,7 @@ void ScreenLayout::restoreUiState()
 // window docked and shown.
 void ScreenLayout::setDefaultLayout()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     FakeDock* dock = window_->fakeDock();
     NavigatorWindow* navigator = window_->navigatorWindow();
@@ -120,7 +124,7 @@ void ScreenLayout::setDefaultLayout()
     const QRect area = availableScreenArea();
     const int dx = qRound(0.1 * area.width());
     const int dy = qRound(0.1 * area.height());
-    window_->setGeometry(area.adjusted(dx, dy, -dx, -dy));
+    widget->setGeometry(area.adjusted(dx, dy, -dx, -dy));
     if (navigator) {
         navigator->setWantedVisible(true);
         navigator->updateVisibility();
@@ -147,8 +151,8 @@ void ScreenLayout::setDefaultLayout()
     }
     if (dock)
         dock->childVisibilityChanged();
-    window_->menuBar()->show();
-    window_->showMaximized();
+    widget->menuBar()->show();
+    widget->showMaximized();
 }
 
 // Where each panel goes when it floats without a place of its own: the
@@ -204,12 +208,13 @@ void ScreenLayout::setDefaultSubWindowState()
 
 int ScreenLayout::frameTitleHeight() const
 {
-    int titleHeight = window_->frameGeometry().height() - window_->height();
+    QMainWindow* widget = window_->screenLayoutWidget();
+    int titleHeight = widget->frameGeometry().height() - widget->height();
     for (GmSubWindow* panel : window_->subWindows())
         titleHeight = qMax(titleHeight, panel->frameGeometry().height() - panel->height());
     // Before the window manager has framed any window there is nothing to
     // measure; a frame is at least a title bar high.
     if (titleHeight <= 0)
-        titleHeight = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_);
+        titleHeight = widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget);
     return titleHeight;
 }
