@@ -123,9 +123,9 @@ void ActionTable::createFileActions()
     }
 
     connectCommand(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, window_,
-            &ActionTableWindow::revertSlot);
+                   &ActionTableWindow::revertSlot);
     connectCommand(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, window_,
-            &ActionTableWindow::revertAllSlot);
+                   &ActionTableWindow::revertAllSlot);
 
     QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
     setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));
@@ -277,10 +277,10 @@ void ActionTable::createHelpActions()
     connectCommand(help, &QAction::triggered, window_, &ActionTableWindow::helpSlot);
     if (custom.tutorials)
         connectCommand(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, window_,
-                &ActionTableWindow::tutorialsSlot);
+                       &ActionTableWindow::tutorialsSlot);
     if (custom.homePage)
         connectCommand(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, window_,
-                &ActionTableWindow::homePageSlot);
+                       &ActionTableWindow::homePageSlot);
     if (custom.checkForUpdates) {
         QAction* update = addAction(CheckForUpdatesAction, tr("&Check for Updates", "[all]"));
         if (OvApp* app = OvApp::instance())
