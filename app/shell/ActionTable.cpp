@@ -1,6 +1,6 @@
 #include "shell/ActionTable.h"
 
-#include "shell/OvMainWindow.h"
+#include "shell/ActionTableWindow.h"
 
 #include "files/FileHandler.h"
 #include "model/GmModel.h"
@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QPainter>
 #include <QShortcut>
 #include <QStatusBar>
@@ -47,17 +48,25 @@ bool isHandOver()
     return OvApp::instance() && OvApp::instance()->startMode() != StartNormal;
 }
 
+// The window's command runs on the signal for as long as the window's widget
+// lives, as one of the window's slots would.
+template <typename Sender, typename Signal, typename Result>
+void connectCommand(Sender* sender, Signal signal, ActionTableWindow* window, Result (ActionTableWindow::*command)())
+{
+    QObject::connect(sender, signal, window->actionTableWidget(), [window, command] { (window->*command)(); });
+}
+
 }  // namespace
 
-ActionTable::ActionTable(OvMainWindow* window, GmModel* model)
-    : QObject(window), window_(window), model_(model), actions_(ActionCount, nullptr)
+ActionTable::ActionTable(ActionTableWindow* window, GmModel* model)
+    : QObject(window->actionTableWidget()), window_(window), model_(model), actions_(ActionCount, nullptr)
 {
 }
 
 QAction* ActionTable::addAction(ActionId id, const QString& text, const char* icon)
 {
-    QAction* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, window_)
-                          : new QAction(text, window_);
+    QWidget* parent = window_->actionTableWidget();
+    QAction* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, parent) : new QAction(text, parent);
     actions_[id] = action;
     return action;
 }
@@ -70,10 +79,10 @@ void ActionTable::createActions()
     createViewActions();
     createHelpActions();
 
-    auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), window_);
+    auto* redoKey = new QShortcut(QKeySequence(tr("Ctrl+Shift+Z")), window_->actionTableWidget());
     redoKey->setContext(Qt::WindowShortcut);
     redoKey->setObjectName(QStringLiteral("Redo Shortcut"));
-    connect(redoKey, &QShortcut::activated, window_, &OvMainWindow::redoSlot);
+    connectCommand(redoKey, &QShortcut::activated, window_, &ActionTableWindow::redoSlot);
 
     statusesPresentChanged(0);
     updateActionEnabledness(nullptr);
@@ -98,11 +107,11 @@ void ActionTable::createFileActions()
         QAction* save = addAction(SaveAction, tr("&Save", "[all]"));
         setShortcutWithTip(save, QKeySequence(tr("Ctrl+S")));
         save->setWhatsThis(tr("Save the cut-out to a file", "[ov3]"));
-        connect(save, &QAction::triggered, window_, &OvMainWindow::fileSaveSlot);
+        connectCommand(save, &QAction::triggered, window_, &ActionTableWindow::fileSaveSlot);
 
         QAction* saveAs = addAction(SaveAsAction, tr("Save &As...", "[all]"));
         saveAs->setWhatsThis(tr("Save the cut-out to a file, specifying the file name", "[ov3]"));
-        connect(saveAs, &QAction::triggered, window_, &OvMainWindow::fileSaveAsSlot);
+        connectCommand(saveAs, &QAction::triggered, window_, &ActionTableWindow::fileSaveAsSlot);
 
         QAction* close = addAction(CloseAction, tr("&Close", "[all]"));
         setShortcutWithTip(close, QKeySequence(tr("Ctrl+W")));
@@ -110,17 +119,17 @@ void ActionTable::createFileActions()
     } else {
         QAction* apply = addAction(SaveAndApplyAction, tr("&Save and Apply", "[ov3]"));
         setShortcutWithTip(apply, QKeySequence(tr("Ctrl+S")));
-        connect(apply, &QAction::triggered, window_, &OvMainWindow::saveAndApplySlot);
+        connectCommand(apply, &QAction::triggered, window_, &ActionTableWindow::saveAndApplySlot);
     }
 
-    connect(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, window_,
-            &OvMainWindow::revertSlot);
-    connect(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, window_,
-            &OvMainWindow::revertAllSlot);
+    connectCommand(addAction(RevertMaskAction, tr("&Revert Mask", "[ov3]")), &QAction::triggered, window_,
+                   &ActionTableWindow::revertSlot);
+    connectCommand(addAction(RevertAllAction, tr("Re&vert All", "[ov3]")), &QAction::triggered, window_,
+                   &ActionTableWindow::revertAllSlot);
 
     QAction* exit = addAction(ExitAction, tr("E&xit ", "[all]") + productName());
     setShortcutWithTip(exit, QKeySequence(tr("Ctrl+Q")));
-    connect(exit, &QAction::triggered, window_, &QWidget::close);
+    connect(exit, &QAction::triggered, window_->actionTableWidget(), &QWidget::close);
 
     QAction* load = addAction(LoadProjectAction, tr("&Load Project...", "[ov3]"));
     setShortcutWithTip(load, QKeySequence(tr("Ctrl+Shift+O")));
@@ -142,23 +151,23 @@ void ActionTable::createEditActions()
                           "There are an unlimited number of Undo steps.</p>",
                           "[ov3]"));
     undo->setObjectName(QStringLiteral("Undo Action"));
-    connect(undo, &QAction::triggered, window_, &OvMainWindow::undoSlot);
+    connectCommand(undo, &QAction::triggered, window_, &ActionTableWindow::undoSlot);
 
     QAction* redo = addAction(RedoAction, tr("&Redo", "[all]"), ":images/stock_redo.png");
     setShortcutWithTip(redo, QKeySequence(tr("Ctrl+Y")));
     redo->setWhatsThis(tr("<p><b>Redo</b></p><p>Redo any <b>Undo</b> steps.</p>", "[ov3]"));
     redo->setObjectName(QStringLiteral("Redo Action"));
-    connect(redo, &QAction::triggered, window_, &OvMainWindow::redoSlot);
+    connectCommand(redo, &QAction::triggered, window_, &ActionTableWindow::redoSlot);
 
     QAction* cancel = addAction(CancelAction, tr("&Cancel", "[all]"), ":images/stock_stop.png");
     cancel->setToolTip(tr("Cancel", "[all]"));
     setShortcutWithTip(cancel, QKeySequence(tr("Ctrl+X")));
-    connect(cancel, &QAction::triggered, window_, &OvMainWindow::cancelSlot);
+    connectCommand(cancel, &QAction::triggered, window_, &ActionTableWindow::cancelSlot);
 
     QAction* settings =
         addAction(WorkspaceSettingsAction, tr("&Workspace Settings...", "[ov3]"), ":images/stock_preferences.png");
     settings->setMenuRole(QAction::PreferencesRole);
-    connect(settings, &QAction::triggered, window_, &OvMainWindow::invokePreferencesSlot);
+    connectCommand(settings, &QAction::triggered, window_, &ActionTableWindow::invokePreferencesSlot);
 }
 
 void ActionTable::createImageActions()
@@ -174,19 +183,19 @@ void ActionTable::createImageActions()
                          "holes filled is determined by the <b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                          "[ov3]") +
                       learnMoreParagraph(kMenusPage));
-    connect(all, &QAction::triggered, window_, &OvMainWindow::cleanAllSlot);
+    connectCommand(all, &QAction::triggered, window_, &ActionTableWindow::cleanAllSlot);
     QAction* keep =
         addAction(CleanAllKeepAction, tr("Clean All &Keep", "[ov3]"), ":images/tool_filter_clean_keep.png");
     keep->setWhatsThis(cleanText.arg(tr("Keep", "[ov3]")));
-    connect(keep, &QAction::triggered, window_, &OvMainWindow::cleanKeepSlot);
+    connectCommand(keep, &QAction::triggered, window_, &ActionTableWindow::cleanKeepSlot);
     QAction* drop =
         addAction(CleanAllDeleteAction, tr("Clean All &Delete", "[ov3]"), ":images/tool_filter_clean_delete.png");
     drop->setWhatsThis(cleanText.arg(tr("Delete", "[ov3]")));
-    connect(drop, &QAction::triggered, window_, &OvMainWindow::cleanDeleteSlot);
+    connectCommand(drop, &QAction::triggered, window_, &ActionTableWindow::cleanDeleteSlot);
     QAction* blend =
         addAction(CleanAllBlendAction, tr("Clean All &Blend", "[ov3]"), ":images/tool_filter_clean_complex.png");
     blend->setWhatsThis(cleanText.arg(tr("Blend", "[ov3]")));
-    connect(blend, &QAction::triggered, window_, &OvMainWindow::cleanComplexSlot);
+    connectCommand(blend, &QAction::triggered, window_, &ActionTableWindow::cleanComplexSlot);
     QAction* last = addAction(CleanLastSelectionAction, tr("Clean &Last Selection", "[ov3]"),
                               ":images/tool_filter_clean_last.png");
     last->setWhatsThis(tr("<p><b>Clean Last Selection</b></p><p>Fill small holes inside the masked area created by "
@@ -194,7 +203,7 @@ void ActionTable::createImageActions()
                           "<b>Strength</b> setting of the <b>Clean Tool</b>.</p>",
                           "[ov3]") +
                        learnMoreParagraph(kMenusPage));
-    connect(last, &QAction::triggered, window_, &OvMainWindow::cleanLastSelectionSlot);
+    connectCommand(last, &QAction::triggered, window_, &ActionTableWindow::cleanLastSelectionSlot);
 
     QAction* fill = addAction(AutoFillImageAction, tr("&Auto-Fill Image", "[ov3]"));
     setShortcutWithTip(fill, QKeySequence(tr("Ctrl+F")));
@@ -229,7 +238,7 @@ void ActionTable::createImageActions()
            "application or to file.</p>",
            "[ov3]") +
         learnMoreParagraph(QStringLiteral("2-Using_Orvane/Making_the_Cut-out.htm")));
-    connect(cutout, &QAction::triggered, window_, &OvMainWindow::generateMaskSlot);
+    connectCommand(cutout, &QAction::triggered, window_, &ActionTableWindow::generateMaskSlot);
 }
 
 void ActionTable::createViewActions()
@@ -257,7 +266,7 @@ void ActionTable::createViewActions()
 
     QAction* toggle = addAction(ToggleScreenModeAction, tr("Toggle Screen Mode", "[ov3]"));
     setShortcutWithTip(toggle, QKeySequence(tr("F")));
-    window_->addAction(toggle);
+    window_->actionTableWidget()->addAction(toggle);
 }
 
 void ActionTable::createHelpActions()
@@ -265,13 +274,13 @@ void ActionTable::createHelpActions()
     const DistributorCustomisation& custom = distributorCustomisation();
     QAction* help = addAction(HelpAction, productName() + tr(" &Help", "[all]"));
     setShortcutWithTip(help, QKeySequence(tr("F1")));
-    connect(help, &QAction::triggered, window_, &OvMainWindow::helpSlot);
+    connectCommand(help, &QAction::triggered, window_, &ActionTableWindow::helpSlot);
     if (custom.tutorials)
-        connect(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, window_,
-                &OvMainWindow::tutorialsSlot);
+        connectCommand(addAction(TutorialsAction, tr("&Tutorials", "[all]")), &QAction::triggered, window_,
+                       &ActionTableWindow::tutorialsSlot);
     if (custom.homePage)
-        connect(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, window_,
-                &OvMainWindow::homePageSlot);
+        connectCommand(addAction(HomePageAction, tr("Home Page", "[all]")), &QAction::triggered, window_,
+                       &ActionTableWindow::homePageSlot);
     if (custom.checkForUpdates) {
         QAction* update = addAction(CheckForUpdatesAction, tr("&Check for Updates", "[all]"));
         if (OvApp* app = OvApp::instance())
@@ -287,13 +296,13 @@ void ActionTable::createHelpActions()
     }
     QAction* about = addAction(AboutAction, tr("&About %1 ...", "[all]").arg(productName()));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, window_, &OvMainWindow::aboutSlot);
+    connectCommand(about, &QAction::triggered, window_, &ActionTableWindow::aboutSlot);
 }
 
 void ActionTable::createViewOptions()
 {
-    QStatusBar* statusBar = window_->statusBar();
-    viewOptions_ = new ViewOptions(model_, window_);
+    QStatusBar* statusBar = window_->actionTableWidget()->statusBar();
+    viewOptions_ = new ViewOptions(model_, window_->actionTableWidget());
     // The bar spans the window anyway; what matters is that it may shrink
     // below its hint, cutting the view options at their right end, rather
     // than widen the whole window's minimum to the width of its texts.

@@ -25,10 +25,10 @@
 
 #include <cstdint>
 
+class ActionTableWindow;
 class GmModel;
 class GmRegion;
 class NavigatorWindow;
-class OvMainWindow;
 class OvSourceImage;
 class QAction;
 class QActionGroup;
@@ -84,7 +84,8 @@ class ActionTable : public QObject, public MainWindowActionIds {
     Q_DECLARE_TR_FUNCTIONS(OvMainWindow)
 public:
     // Builds nothing yet: the window calls the create methods in its order.
-    ActionTable(OvMainWindow* window, GmModel* model);
+    // A child of the window's widget.
+    ActionTable(ActionTableWindow* window, GmModel* model);
 
     // The actions, each parented to the window; then the view options in
     // the status bar; then the menus (which need both).
@@ -146,7 +147,7 @@ private:
     // no patch is active.
     void setAutoFillShortcuts(bool patchActive);
 
-    OvMainWindow* window_;
+    ActionTableWindow* window_;
     GmModel* model_;
     QVector<QAction*> actions_;
     QMenu* fileMenu_ = nullptr;

@@ -1,7 +1,7 @@
 // ActionTable: the menus, the resolution submenu and the recent-file menus.
 #include "shell/ActionTable.h"
 
-#include "shell/OvMainWindow.h"
+#include "shell/ActionTableWindow.h"
 
 #include "files/FileHandler.h"
 #include "workspace/HelpLinks.h"
@@ -10,6 +10,7 @@
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QAction>
@@ -41,12 +42,13 @@ void ActionTable::createMenus()
 {
     createFileMenu();
 
-    editMenu_ = window_->menuBar()->addMenu(tr("&Edit", "[all]"));
+    QMenuBar* bar = window_->actionTableWidget()->menuBar();
+    editMenu_ = bar->addMenu(tr("&Edit", "[all]"));
     addExisting(editMenu_, {actions_[UndoAction], actions_[RedoAction], actions_[CancelAction]});
     editMenu_->addSeparator();
     addExisting(editMenu_, {actions_[WorkspaceSettingsAction]});
 
-    imageMenu_ = window_->menuBar()->addMenu(tr("&Image", "[ov3]"));
+    imageMenu_ = bar->addMenu(tr("&Image", "[ov3]"));
     addExisting(imageMenu_, {actions_[CleanAllAction], actions_[CleanAllKeepAction], actions_[CleanAllDeleteAction],
                              actions_[CleanAllBlendAction], actions_[CleanLastSelectionAction]});
     imageMenu_->addSeparator();
@@ -57,10 +59,10 @@ void ActionTable::createMenus()
     imageMenu_->addSeparator();
     createResolutionMenu();
 
-    brushMenu_ = window_->menuBar()->addMenu(tr("&Brush", "[ov3]"));
-    patchMenu_ = window_->menuBar()->addMenu(tr("&Patch", "[ov3]"));
+    brushMenu_ = bar->addMenu(tr("&Brush", "[ov3]"));
+    patchMenu_ = bar->addMenu(tr("&Patch", "[ov3]"));
 
-    viewMenu_ = window_->menuBar()->addMenu(tr("&View", "[all]"));
+    viewMenu_ = bar->addMenu(tr("&View", "[all]"));
     viewMenu_->addActions(window_->imageView()->tabActions());
     if (!window_->imageView()->tabActions().isEmpty())
         viewTabSeparator_ = viewMenu_->addSeparator();
@@ -83,7 +85,7 @@ void ActionTable::createMenus()
         learnMoreParagraph(QStringLiteral("4-Orvane_Tools/About_the_Orvane_Workspace.htm"));
     screenMode->setWhatsThis(screenModeHelp);
     screenMode->menuAction()->setWhatsThis(screenModeHelp);
-    screenModeGroup_ = new QActionGroup(window_);
+    screenModeGroup_ = new QActionGroup(window_->actionTableWidget());
     screenModeGroup_->setExclusive(true);
     for (const QString& text : {tr("Standard Screen Mode", "[ov3]"), tr("Full Screen with Menu Mode", "[ov3]"),
                                 tr("Full Screen Mode", "[ov3]")}) {
@@ -99,9 +101,9 @@ void ActionTable::createMenus()
                             actions_[FitOnScreenAction]});
     viewMenu_->addSeparator();
 
-    windowMenu_ = window_->menuBar()->addMenu(tr("&Window", "[all]"));
+    windowMenu_ = bar->addMenu(tr("&Window", "[all]"));
 
-    helpMenu_ = window_->menuBar()->addMenu(tr("&Help", "[all]"));
+    helpMenu_ = bar->addMenu(tr("&Help", "[all]"));
     addExisting(helpMenu_, {actions_[HelpAction], actions_[TutorialsAction], actions_[HomePageAction],
                             actions_[LatestNewsAction]});
     if (QAction* update = actions_[CheckForUpdatesAction]) {
@@ -121,7 +123,7 @@ void ActionTable::createMenus()
 void ActionTable::createFileMenu()
 {
     FileHandler* files = window_->fileHandler();
-    fileMenu_ = window_->menuBar()->addMenu(tr("&File", "[all]"));
+    fileMenu_ = window_->actionTableWidget()->menuBar()->addMenu(tr("&File", "[all]"));
     addExisting(fileMenu_, {actions_[OpenAction], actions_[CloseAction], actions_[SaveAction], actions_[SaveAsAction],
                             actions_[SaveAndApplyAction], actions_[RevertMaskAction], actions_[RevertAllAction]});
     const std::initializer_list<QAction*> project = {actions_[LoadProjectAction], actions_[SaveProjectAction],
@@ -133,12 +135,12 @@ void ActionTable::createFileMenu()
     if (actions_[OpenAction] || actions_[LoadProjectAction]) {
         if (actions_[OpenAction]) {
             recentFilesMenu_ = fileMenu_->addMenu(tr("Recent &Files", "[all]"));
-            connect(files, &FileHandler::recentFilesChanged, window_, &OvMainWindow::recentFilesChanged);
+            connect(files, &FileHandler::recentFilesChanged, this, &ActionTable::recentFilesChanged);
             recentFilesChanged(files->recentFiles());
         }
         if (actions_[LoadProjectAction]) {
             recentProjectsMenu_ = fileMenu_->addMenu(tr("Recent Pro&jects", "[ov3]"));
-            connect(files, &FileHandler::recentProjectsChanged, window_, &OvMainWindow::recentProjectsChanged);
+            connect(files, &FileHandler::recentProjectsChanged, this, &ActionTable::recentProjectsChanged);
             recentProjectsChanged(files->recentProjects());
         }
         fileMenu_->addSeparator();
@@ -182,7 +184,7 @@ void ActionTable::createResolutionMenu()
     menu->setToolTip(combo->toolTip());
     menu->setWhatsThis(combo->whatsThis());
     menu->menuAction()->setWhatsThis(combo->whatsThis());
-    resolutionGroup_ = new QActionGroup(window_);
+    resolutionGroup_ = new QActionGroup(window_->actionTableWidget());
     for (int i = 0; i < combo->count(); ++i) {
         QAction* action = resolutionGroup_->addAction(combo->itemText(i));
         action->setCheckable(true);
@@ -191,8 +193,8 @@ void ActionTable::createResolutionMenu()
         action->setWhatsThis(combo->whatsThis());
         menu->addAction(action);
     }
-    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), window_, &OvMainWindow::syncResolutionMenuSlot);
-    connect(resolutionGroup_, &QActionGroup::triggered, window_, &OvMainWindow::syncResolutionComboSlot);
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ActionTable::syncResolutionMenu);
+    connect(resolutionGroup_, &QActionGroup::triggered, this, &ActionTable::syncResolutionCombo);
     syncResolutionMenu(combo->currentIndex());
 }
 

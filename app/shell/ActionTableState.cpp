@@ -2,7 +2,7 @@
 // the active patch, the undo and redo counts, and the window title.
 #include "shell/ActionTable.h"
 
-#include "shell/OvMainWindow.h"
+#include "shell/ActionTableWindow.h"
 
 #include "files/FileHandler.h"
 #include "model/GmModel.h"
@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 
 #include "zembra.h"
@@ -41,10 +42,12 @@ constexpr uint32_t kUnchanged = 4294967295u;
 void ActionTable::connectModel()
 {
     GmModel* model = model_;
-    connect(model, &GmModel::tellImageChanged, window_, &OvMainWindow::imageChangedSlot);
-    connect(model, &GmModel::activeRegionChanged, window_, &OvMainWindow::activeRegionChangedSlot);
-    connect(model, &GmModel::zeUndoStackChanged, window_, &OvMainWindow::zeUndoStackChangedSlot);
-    connect(model, &GmModel::smegChanged, window_, &OvMainWindow::updateGenerateMaskEnablednessSlot);
+    ActionTableWindow* window = window_;
+    connect(model, &GmModel::tellImageChanged, window->actionTableWidget(),
+            [window](const OvSourceImage* image) { window->imageChangedSlot(image); });
+    connect(model, &GmModel::activeRegionChanged, this, &ActionTable::activeRegionChanged);
+    connect(model, &GmModel::zeUndoStackChanged, this, &ActionTable::zeUndoStackChanged);
+    connect(model, &GmModel::smegChanged, this, &ActionTable::updateGenerateMaskEnabledness);
 }
 
 void ActionTable::updateActionEnabledness(const OvSourceImage* image)
@@ -154,7 +157,7 @@ void ActionTable::setWindowTitle()
         if (view && view->canvas())
             title += QStringLiteral(" @ %1%").arg(view->canvas()->zoom() * 100.0, 0, 'f', 1);
     }
-    window_->setWindowTitle(title);
+    window_->actionTableWidget()->setWindowTitle(title);
 }
 
 void ActionTable::setShowEdgesEnabled(bool enabled)

@@ -28,11 +28,13 @@
 
 #include "files/FileHandlerWindow.h"
 #include "shell/ActionTable.h"
+#include "shell/ActionTableWindow.h"
 #include "shell/CloseSequence.h"
 #include "shell/CloseSequenceWindow.h"
 #include "shell/CommandFeedback.h"
 #include "shell/CommandFeedbackWindow.h"
 #include "shell/ScreenLayout.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "shell/ToolSet.h"
 #include "shell/ToolSetWindow.h"
 
@@ -73,6 +75,8 @@ class OvMainWindow : public QMainWindow,
                      public CloseSequenceWindow,
                      public CommandFeedbackWindow,
                      public ToolSetWindow,
+                     public ActionTableWindow,
+                     public ScreenLayoutWindow,
                      public MainWindowActionIds,
                      public MainWindowScreenModes {
     Q_OBJECT
@@ -113,7 +117,7 @@ public:
 
     // Adds the menu's actions to the window so their shortcuts work while
     // the menu bar is hidden.
-    void addMenuActionsToWindow(QMenu* menu);
+    void addMenuActionsToWindow(QMenu* menu) override;
     // Keeps or switches to the Workspace tab.
     void showWorkspaceTab() override;
 
@@ -131,6 +135,10 @@ public:
     void requestSaveCancel() override { emit saveCancelRequested(); }
     // The rest of what the tool set asks of the window.
     QMainWindow* toolSetWidget() override { return this; }
+    // The rest of what the action table asks of the window.
+    QMainWindow* actionTableWidget() override { return this; }
+    // The rest of what the screen layout asks of the window.
+    QMainWindow* screenLayoutWidget() override { return this; }
 
     // The unsaved-changes test: true when the caller may go on. Sets the
     // hand-off status (Apply, Cancelled or Unchanged).
@@ -182,28 +190,28 @@ public:
     const QVector<GmTool*>& tools() const { return toolSet_->tools(); }
     // The tool of that class (its meta-object's class name), or null.
     GmTool* toolOfClass(const char* className) const { return toolSet_->toolOfClass(className); }
-    ToolPalette* toolPalette() const { return toolSet_->toolPalette(); }
+    ToolPalette* toolPalette() const override { return toolSet_->toolPalette(); }
 
     // The panels; each is null when it could not be built.
-    TipWindow* tipWindow() const { return tipWindow_; }
-    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
-    ImageEdgeFinder* edgeFinder() const { return edgeFinder_; }
+    TipWindow* tipWindow() const override { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const override { return navigatorWindow_; }
+    ImageEdgeFinder* edgeFinder() const override { return edgeFinder_; }
     ImageBlendingWindow* blendingWindow() const { return blendingWindow_; }
     ColourWorkspace* colourWorkspace() const override { return colourWorkspace_; }
-    RegionalProperties* regionalProperties() const { return regionalProperties_; }
+    RegionalProperties* regionalProperties() const override { return regionalProperties_; }
     // Colour workspace, Patch Properties, navigator, Edge Finding, Edge
     // Blending, tip window: the ones that exist, in that order.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    const QList<GmSubWindow*>& subWindows() const override { return subWindows_; }
     // The listed sub-window of that untranslated name ("Color Workspace"), or null.
     GmSubWindow* subWindowNamed(const QString& name) const override;
-    FakeDock* fakeDock() const { return fakeDock_; }
-    QToolBar* optionsBar() const { return toolSet_->optionsBar(); }
+    FakeDock* fakeDock() const override { return fakeDock_; }
+    QToolBar* optionsBar() const override { return toolSet_->optionsBar(); }
 
 public slots:
     // The action table's rules (ActionTable).
     void updateActionEnabledness(const OvSourceImage* image) { actionTable_->updateActionEnabledness(image); }
     void updateActionEnablednessSlot() override { actionTable_->updateActionEnablednessFromModel(); }
-    void imageChangedSlot(const OvSourceImage* image);
+    void imageChangedSlot(const OvSourceImage* image) override;
     void activeRegionChangedSlot(GmRegion* region) { actionTable_->activeRegionChanged(region); }
     void statusesPresentChangedSlot(unsigned char present) { actionTable_->statusesPresentChanged(present); }
     void updateGenerateMaskEnablednessSlot() { actionTable_->updateGenerateMaskEnabledness(); }
@@ -217,9 +225,9 @@ public slots:
     void addTabAction(QAction* action) { actionTable_->addTabAction(action); }
     void recentFilesChanged(const QStringList& files) { actionTable_->recentFilesChanged(files); }
     void recentProjectsChanged(const QStringList& projects) { actionTable_->recentProjectsChanged(projects); }
-    bool fileSaveSlot();
-    bool fileSaveAsSlot();
-    void invokePreferencesSlot();
+    bool fileSaveSlot() override;
+    bool fileSaveAsSlot() override;
+    void invokePreferencesSlot() override;
 
     // Engine command feedback (CommandFeedback).
     void commandStartedSlot(ZembraCommand* command) { feedback_->commandStarted(command); }
@@ -228,23 +236,23 @@ public slots:
     void commandDiscardedSlot(ZembraCommand* command) { feedback_->commandDiscarded(command); }
     void submissionRejectedOnDeadLibSlot(ZembraCommand*) { feedback_->submissionRejectedOnDeadLib(); }
     void commandProgressSlot(int percent) { feedback_->commandProgress(percent); }
-    void updateCancelEnabledness() { feedback_->updateCancelEnabledness(); }
+    void updateCancelEnabledness() override { feedback_->updateCancelEnabledness(); }
     void internalErrorSlot(const QString& command, const QString& error) { feedback_->internalError(command, error); }
     // Cancel: drops a save in its busy state, else cancels the engine's work.
-    void cancelSlot() { feedback_->cancel(); }
+    void cancelSlot() override { feedback_->cancel(); }
 
     // The command slots (OvMainWindowCommands.cpp).
-    void undoSlot();
-    void redoSlot();
-    void cleanAllSlot();
-    void cleanKeepSlot();
-    void cleanDeleteSlot();
-    void cleanComplexSlot();
-    void cleanLastSelectionSlot();
-    void revertSlot();
-    void revertAllSlot();
-    void saveAndApplySlot() { closing_->saveAndApply(); }
-    void generateMaskSlot();
+    void undoSlot() override;
+    void redoSlot() override;
+    void cleanAllSlot() override;
+    void cleanKeepSlot() override;
+    void cleanDeleteSlot() override;
+    void cleanComplexSlot() override;
+    void cleanLastSelectionSlot() override;
+    void revertSlot() override;
+    void revertAllSlot() override;
+    void saveAndApplySlot() override { closing_->saveAndApply(); }
+    void generateMaskSlot() override;
 
     // The tools (ToolSet).
     void imageAnalysisHasBegunSlot() { toolSet_->imageAnalysisHasBegun(); }
@@ -253,10 +261,10 @@ public slots:
     // the current tool as it does here.
     void escapeKeyPressedSlot(QKeyEvent* event) { keyPressEvent(event); }
 
-    void aboutSlot();
-    void helpSlot();
-    void tutorialsSlot();
-    void homePageSlot();
+    void aboutSlot() override;
+    void helpSlot() override;
+    void tutorialsSlot() override;
+    void homePageSlot() override;
 
     // Screen modes and layout (ScreenLayout).
     void setScreenModeNormalSlot() { layout_->setScreenMode(ScreenNormal, false); }

@@ -9,7 +9,7 @@
 #include "shell/ScreenLayout.h"
 
 #include "shell/ActionTable.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStyle>
@@ -40,34 +41,35 @@ constexpr QDockWidget::DockWidgetFeatures kPaletteFeatures =
 
 }  // namespace
 
-ScreenLayout::ScreenLayout(OvMainWindow* window) : QObject(window), window_(window)
+ScreenLayout::ScreenLayout(ScreenLayoutWindow* window) : QObject(window->screenLayoutWidget()), window_(window)
 {
 }
 
 void ScreenLayout::saveUiState()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     QToolBar* optionsBar = window_->optionsBar();
     QSettings settings;
     settings.setValue(kPersistVersion, UiStateVersion);
-    settings.setValue(kGeometry, window_->saveGeometry());
+    settings.setValue(kGeometry, widget->saveGeometry());
     settings.setValue(kScreenMode, screenMode_);
     // A palette and tool bar hidden by the Tab key are saved as shown.
     if (palette) {
         palette->setHiddenByTab(false);
-        if (palette->placement().wantedVisible && !palette->isVisibleTo(window_))
+        if (palette->placement().wantedVisible && !palette->isVisibleTo(widget))
             palette->show();
     }
     if (optionsBar && optionsBar->isHidden())
         optionsBar->show();
-    settings.setValue(kChildState, window_->saveState(UiStateVersion));
-    for (GmSubWindow* window : window_->subWindows())
-        settings.setValue(kSubWindows + window->objectName(), window->saveState());
+    settings.setValue(kChildState, widget->saveState(UiStateVersion));
+    for (GmSubWindow* panel : window_->subWindows())
+        settings.setValue(kSubWindows + panel->objectName(), panel->saveState());
     if (screenMode_ == ScreenNormal) {
         if (palette)
             palette->placement().floating = palette->isFloating();
-        savedMaximized_ = window_->isMaximized();
-        savedNormalGeometry_ = window_->normalGeometry();
+        savedMaximized_ = widget->isMaximized();
+        savedNormalGeometry_ = widget->normalGeometry();
     }
     if (palette)
         settings.setValue(kSubWindows + palette->objectName(), palette->saveState());
@@ -77,19 +79,20 @@ void ScreenLayout::saveUiState()
 
 void ScreenLayout::restoreUiState()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     FakeDock* dock = window_->fakeDock();
     QSettings settings;
     if (settings.value(kPersistVersion, -1).toInt() == UiStateVersion) {
-        window_->restoreGeometry(settings.value(kGeometry).toByteArray());
-        window_->restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
+        widget->restoreGeometry(settings.value(kGeometry).toByteArray());
+        widget->restoreState(settings.value(kChildState).toByteArray(), UiStateVersion);
         savedMaximized_ = settings.value(kMaximized).toBool();
         savedNormalGeometry_ = settings.value(kNormalGeometry).toRect();
         int mode = settings.value(kScreenMode, ScreenNormal).toInt();
         if (mode < ScreenNormal || mode > ScreenFull)
             mode = ScreenNormal;
-        for (GmSubWindow* window : window_->subWindows())
-            window->restoreState(settings.value(kSubWindows + window->objectName()).toByteArray());
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->restoreState(settings.value(kSubWindows + panel->objectName()).toByteArray());
         if (palette)
             palette->restoreState(settings.value(kSubWindows + palette->objectName()).toByteArray());
         setScreenMode(mode, true);
@@ -101,11 +104,11 @@ void ScreenLayout::restoreUiState()
     }
     // Floating and docking while restoring leave visibility alone; the panels
     // the user wanted are shown now that each is in its place.
-    for (GmSubWindow* window : window_->subWindows())
-        window->updateVisibility();
+    for (GmSubWindow* panel : window_->subWindows())
+        panel->updateVisibility();
     if (dock)
         dock->childVisibilityChanged();
-    QTimer::singleShot(0, window_, &OvMainWindow::setDefaultSubWindowStateSlot);
+    QTimer::singleShot(0, this, &ScreenLayout::setDefaultSubWindowState);
 }
 
 // The first start: a window inset by a tenth of the screen on every side,
@@ -113,6 +116,7 @@ void ScreenLayout::restoreUiState()
 // window docked and shown.
 void ScreenLayout::setDefaultLayout()
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     ToolPalette* palette = window_->toolPalette();
     FakeDock* dock = window_->fakeDock();
     NavigatorWindow* navigator = window_->navigatorWindow();
@@ -120,21 +124,21 @@ void ScreenLayout::setDefaultLayout()
     const QRect area = availableScreenArea();
     const int dx = qRound(0.1 * area.width());
     const int dy = qRound(0.1 * area.height());
-    window_->setGeometry(area.adjusted(dx, dy, -dx, -dy));
+    widget->setGeometry(area.adjusted(dx, dy, -dx, -dy));
     if (navigator) {
         navigator->setWantedVisible(true);
         navigator->updateVisibility();
     }
     if (dock) {
-        for (GmSubWindow* window : window_->subWindows())
-            window->setFloating(false, true);
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->setFloating(false, true);
     }
-    for (GmSubWindow* window : {window_->subWindowNamed(QStringLiteral("Edge Finding")),
-                                window_->subWindowNamed(QStringLiteral("Edge Blending")),
-                                static_cast<GmSubWindow*>(window_->tipWindow())}) {
-        if (window) {
-            window->setWantedVisible(true);
-            window->updateVisibility();
+    for (GmSubWindow* panel : {window_->subWindowNamed(QStringLiteral("Edge Finding")),
+                               window_->subWindowNamed(QStringLiteral("Edge Blending")),
+                               static_cast<GmSubWindow*>(window_->tipWindow())}) {
+        if (panel) {
+            panel->setWantedVisible(true);
+            panel->updateVisibility();
         }
     }
     screenMode_ = ScreenNormal;
@@ -147,8 +151,8 @@ void ScreenLayout::setDefaultLayout()
     }
     if (dock)
         dock->childVisibilityChanged();
-    window_->menuBar()->show();
-    window_->showMaximized();
+    widget->menuBar()->show();
+    widget->showMaximized();
 }
 
 // Where each panel goes when it floats without a place of its own: the
@@ -161,19 +165,19 @@ void ScreenLayout::setDefaultSubWindowState()
     QToolBar* optionsBar = window_->optionsBar();
     NavigatorWindow* navigator = window_->navigatorWindow();
     QList<GmSubWindow*> column;
-    for (GmSubWindow* window :
+    for (GmSubWindow* panel :
          {static_cast<GmSubWindow*>(navigator), window_->subWindowNamed(QStringLiteral("Edge Finding")),
           window_->subWindowNamed(QStringLiteral("Edge Blending")), static_cast<GmSubWindow*>(window_->tipWindow())}) {
-        if (window)
-            column.append(window);
+        if (panel)
+            column.append(panel);
     }
     const QRect area = availableScreenArea();
     const int columnTop =
         optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12 : area.top();
     const int titleHeight = frameTitleHeight();
     int columnWidth = -1;
-    for (GmSubWindow* window : column)
-        columnWidth = qMax(columnWidth, window->sizeHint().width());
+    for (GmSubWindow* panel : column)
+        columnWidth = qMax(columnWidth, panel->sizeHint().width());
     QRect layout = area.adjusted(8, 0, -26, 0);
     layout.setTop(columnTop);
 
@@ -188,28 +192,29 @@ void ScreenLayout::setDefaultSubWindowState()
 
     int x = layout.right() - columnWidth;
     int y = layout.top();
-    for (GmSubWindow* window : column) {
-        int height = window->height();
-        if (!window->isWindow() || !window->isVisible())
-            height = window->layout() ? window->layout()->sizeHint().height() : window->sizeHint().height();
+    for (GmSubWindow* panel : column) {
+        int height = panel->height();
+        if (!panel->isWindow() || !panel->isVisible())
+            height = panel->layout() ? panel->layout()->sizeHint().height() : panel->sizeHint().height();
         if (y + height + titleHeight > layout.bottom()) {
             x -= columnWidth + titleHeight;
             y = layout.top();
         }
-        window->setDefaultPosition(QPoint(x, y));
-        window->setDefaultSize(QSize(columnWidth, height));
+        panel->setDefaultPosition(QPoint(x, y));
+        panel->setDefaultSize(QSize(columnWidth, height));
         y += height + titleHeight;
     }
 }
 
 int ScreenLayout::frameTitleHeight() const
 {
-    int titleHeight = window_->frameGeometry().height() - window_->height();
-    for (GmSubWindow* window : window_->subWindows())
-        titleHeight = qMax(titleHeight, window->frameGeometry().height() - window->height());
+    QMainWindow* widget = window_->screenLayoutWidget();
+    int titleHeight = widget->frameGeometry().height() - widget->height();
+    for (GmSubWindow* panel : window_->subWindows())
+        titleHeight = qMax(titleHeight, panel->frameGeometry().height() - panel->height());
     // Before the window manager has framed any window there is nothing to
     // measure; a frame is at least a title bar high.
     if (titleHeight <= 0)
-        titleHeight = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_);
+        titleHeight = widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget);
     return titleHeight;
 }

@@ -26,9 +26,9 @@
 #include <functional>
 
 class GmSubWindow;
-class OvMainWindow;
 class QSplitter;
 class QWidget;
+class ScreenLayoutWindow;
 
 // The window's screen modes and Tab states, named by the window's interface.
 struct MainWindowScreenModes {
@@ -40,7 +40,8 @@ struct MainWindowScreenModes {
 
 class ScreenLayout : public QObject, public MainWindowScreenModes {
 public:
-    explicit ScreenLayout(OvMainWindow* window);
+    // A child of the window's widget.
+    explicit ScreenLayout(ScreenLayoutWindow* window);
 
     int screenMode() const { return screenMode_; }
     int tabState() const { return tabState_; }
@@ -127,7 +128,7 @@ private:
     PanelRoom patchPanelRoom() const;
     void placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents, const PanelRoom& room);
 
-    OvMainWindow* window_;
+    ScreenLayoutWindow* window_;
     int screenMode_ = ScreenNormal;
     int tabState_ = TabAllShown;
     bool savedMaximized_ = false;

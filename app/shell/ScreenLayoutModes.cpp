@@ -7,7 +7,7 @@
 #include "shell/ScreenLayout.h"
 
 #include "shell/ActionTable.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "shell/TipWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTimer>
@@ -43,9 +44,10 @@ void ScreenLayout::setScreenAreaHook(std::function<QRect(const QWidget*)> hook)
 
 QRect ScreenLayout::availableScreenArea() const
 {
+    QMainWindow* widget = window_->screenLayoutWidget();
     if (screenAreaHook())
-        return screenAreaHook()(window_);
-    return QApplication::desktop()->availableGeometry(window_);
+        return screenAreaHook()(widget);
+    return QApplication::desktop()->availableGeometry(widget);
 }
 
 QRect ScreenLayout::keptWithinArea(QRect rect, const QRect& area)
@@ -70,44 +72,45 @@ QRect ScreenLayout::keptWithinArea(QRect rect, const QRect& area)
 void ScreenLayout::setGeometryWithinScreen(QRect& rect)
 {
     rect = keptWithinArea(rect, availableScreenArea());
-    window_->setGeometry(rect);
+    window_->screenLayoutWidget()->setGeometry(rect);
 }
 
 void ScreenLayout::setScreenMode(int mode, bool restoring)
 {
     if (mode < ScreenNormal || mode > ScreenFull)
         return;
+    QMainWindow* widget = window_->screenLayoutWidget();
     // While restoring, the normal geometry and maximized state just read
     // from the settings are the ones to keep, not the restored full-screen
     // window's.
     if (screenMode_ == ScreenNormal && mode != ScreenNormal && !restoring) {
-        savedMaximized_ = window_->isMaximized();
-        savedNormalGeometry_ = window_->normalGeometry();
+        savedMaximized_ = widget->isMaximized();
+        savedNormalGeometry_ = widget->normalGeometry();
         keepNormalLayout();
     }
     const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
     arrangePanelsForScreenMode(mode != ScreenNormal, restoring);
-    window_->menuBar()->setVisible(mode != ScreenFull);
-    window_->setUpdatesEnabled(false);
-    window_->setWindowFlags(mode == ScreenFullWithMenu ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
+    widget->menuBar()->setVisible(mode != ScreenFull);
+    widget->setUpdatesEnabled(false);
+    widget->setWindowFlags(mode == ScreenFullWithMenu ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
     if (mode == ScreenFull) {
-        window_->setWindowState((window_->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+        widget->setWindowState((widget->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
     } else {
-        window_->setWindowState(window_->windowState() & ~sized);
+        widget->setWindowState(widget->windowState() & ~sized);
         if (mode == ScreenFullWithMenu) {
-            window_->setGeometry(availableScreenArea());
+            widget->setGeometry(availableScreenArea());
         } else {
             // A saved layout without a usable normal geometry keeps the
             // geometry the window already has instead of shrinking to nothing.
             if (savedNormalGeometry_.isEmpty())
-                savedNormalGeometry_ = window_->geometry();
+                savedNormalGeometry_ = widget->geometry();
             setGeometryWithinScreen(savedNormalGeometry_);
             if (savedMaximized_)
-                window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+                widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
         }
     }
-    window_->setUpdatesEnabled(true);
-    window_->show();
+    widget->setUpdatesEnabled(true);
+    widget->show();
     if (mode == ScreenNormal && screenMode_ != ScreenNormal)
         restoreNormalLayout();
     keepPanelsAbove();
@@ -118,8 +121,8 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
     if (mode < modes.size())
         modes[mode]->setChecked(true);
     screenMode_ = mode;
-    if (window_->isVisible())
-        window_->activateWindow();
+    if (widget->isVisible())
+        widget->activateWindow();
 }
 
 // The docked parts as the normal mode had them: the palette and the tool
@@ -127,7 +130,7 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
 // the full-screen sizes would otherwise change.
 void ScreenLayout::keepNormalLayout()
 {
-    normalDockState_ = window_->saveState(UiStateVersion);
+    normalDockState_ = window_->screenLayoutWidget()->saveState(UiStateVersion);
     const FakeDock* dock = window_->fakeDock();
     const auto* splitter = dock ? qobject_cast<const QSplitter*>(dock->parentWidget()) : nullptr;
     normalDockWidth_ = splitter && dock->isVisible() && splitter->sizes().size() == 2 ? splitter->sizes().at(1) : -1;
@@ -136,7 +139,7 @@ void ScreenLayout::keepNormalLayout()
 void ScreenLayout::restoreNormalLayout()
 {
     if (!normalDockState_.isEmpty())
-        window_->restoreState(normalDockState_, UiStateVersion);
+        window_->screenLayoutWidget()->restoreState(normalDockState_, UiStateVersion);
     applyNormalDockWidth();
     // A window manager may show the window at other sizes before the normal
     // one arrives (a maximized window at its normal size first); a short one
@@ -191,12 +194,12 @@ void ScreenLayout::applyNormalDockWidth()
 void ScreenLayout::keepPanelsAbove()
 {
     QList<QWidget*> floating;
-    for (GmSubWindow* window : window_->subWindows())
-        floating.append(window);
+    for (GmSubWindow* panel : window_->subWindows())
+        floating.append(panel);
     ToolPalette* palette = window_->toolPalette();
     if (palette && palette->isFloating())
         floating.append(palette);
-    QWindow* own = window_->windowHandle();
+    QWindow* own = window_->screenLayoutWidget()->windowHandle();
     remappingPanels_ = true;
     for (QWidget* panel : floating) {
         if (!panel->isWindow() || !panel->isVisible())
@@ -212,19 +215,16 @@ void ScreenLayout::keepPanelsAbove()
     remappingPanels_ = false;
 }
 
-// The screen-mode actions and F reach the window's screen-mode slots.
+// The screen-mode actions and F enter and toggle the screen modes.
 void ScreenLayout::connectScreenModeActions()
 {
     if (QActionGroup* modeGroup = window_->actionTable()->screenModeGroup()) {
         const QList<QAction*> modes = modeGroup->actions();
-        void (OvMainWindow::*modeSlots[])() = {&OvMainWindow::setScreenModeNormalSlot,
-                                                &OvMainWindow::setScreenModeFullWithMenuSlot,
-                                                &OvMainWindow::setScreenModeFullSlot};
         for (int mode = 0; mode < modes.size() && mode <= ScreenFull; ++mode)
-            connect(modes[mode], &QAction::triggered, window_, modeSlots[mode]);
+            connect(modes[mode], &QAction::triggered, this, [this, mode] { setScreenMode(mode, false); });
     }
-    if (QAction* toggle = window_->action(OvMainWindow::ToggleScreenModeAction))
-        connect(toggle, &QAction::triggered, window_, &OvMainWindow::toggleScreenModeSlot);
+    if (QAction* toggle = window_->action(MainWindowActionIds::ToggleScreenModeAction))
+        connect(toggle, &QAction::triggered, this, &ScreenLayout::toggleScreenMode);
 }
 
 void ScreenLayout::toggleScreenMode()
@@ -271,8 +271,8 @@ void ScreenLayout::arrangePanelsForScreenMode(bool full, bool restoring)
         }
     }
     if (FakeDock* dock = window_->fakeDock()) {
-        for (GmSubWindow* window : window_->subWindows())
-            window->setFloating(full, restoring);
+        for (GmSubWindow* panel : window_->subWindows())
+            panel->setFloating(full, restoring);
         dock->childVisibilityChanged();
     }
 }
@@ -287,9 +287,9 @@ void ScreenLayout::tabPressed(bool shift)
         optionsBar->setVisible(tabState_ != TabAllHidden);
     if (ToolPalette* palette = window_->toolPalette())
         palette->setHiddenByTab(tabState_ == TabAllHidden);
-    for (GmSubWindow* window : window_->subWindows()) {
-        window->setHiddenByTab(tabState_ != TabAllShown);
-        window->updateVisibility();
+    for (GmSubWindow* panel : window_->subWindows()) {
+        panel->setHiddenByTab(tabState_ != TabAllShown);
+        panel->updateVisibility();
     }
-    window_->activateWindow();
+    window_->screenLayoutWidget()->activateWindow();
 }

@@ -13,7 +13,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/Shape.h"
-#include "shell/OvMainWindow.h"
+#include "shell/ScreenLayoutWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
@@ -22,6 +22,7 @@
 #include "workspace/ToolPalette.h"
 
 #include <QEvent>
+#include <QMainWindow>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -185,7 +186,7 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     QToolBar* optionsBar = window_->optionsBar();
     const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
                                : room.screen.top();
-    const QRect frame = window_->frameGeometry();
+    const QRect frame = window_->screenLayoutWidget()->frameGeometry();
     // Beside the window, in the screen's room at its right, then its left.
     room.regions.append({QRect(QPoint(frame.right() + 8, top), room.screen.bottomRight()),
                          Qt::AlignLeft | Qt::AlignTop});
