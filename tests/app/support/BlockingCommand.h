@@ -11,6 +11,16 @@
 
 class CommandGate {
 public:
+    // A test that fails before it releases the gate must end, not leave
+    // the engine thread waiting on a gate that is gone: open it, and wait
+    // until every waiter has left it.
+    ~CommandGate()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+        left_.wait(lock, [this] { return waiting_ == 0; });
+    }
     void release()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -20,13 +30,17 @@ public:
     void wait()
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++waiting_;
         opened_.wait(lock, [this] { return open_; });
+        if (--waiting_ == 0)
+            left_.notify_all();
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable opened_;
+    std::condition_variable opened_, left_;
     bool open_ = false;
+    int waiting_ = 0;
 };
 
 class BlockingCommand : public ZembraCommand {
