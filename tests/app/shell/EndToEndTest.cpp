@@ -108,6 +108,16 @@ protected:
             mouse(canvas, QEvent::MouseMove, at(x, y));
         mouse(canvas, QEvent::MouseButtonRelease, at(x, kHeight - 4));
     }
+    // Keep on the subject (column 16), drop on the background (column 80).
+    void keepAndDropStrokes(OvMainWindow* window, GmZoomWidget* canvas)
+    {
+        BrushingTool::setBrushSize(8);
+        ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
+        stroke(canvas, 16);
+        ASSERT_TRUE(toolOf<DeleteExactTool>(window)->installSlot());
+        stroke(canvas, 80);
+        waitUntilIdle();
+    }
     // Image points on the canvas.
     void mouseAt(GmZoomWidget* canvas, QEvent::Type type, const QPointF& p)
     {
@@ -286,13 +296,7 @@ TEST_F(EndToEndTest, PatchesAForcedEdgeAndTheSelectToolShapeTheSavedCutout)
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(GmTool::selectTool(), arrow);
 
-    // Keep on the subject, drop on the background.
-    BrushingTool::setBrushSize(8);
-    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
-    stroke(canvas, 16);
-    ASSERT_TRUE(toolOf<DeleteExactTool>(window)->installSlot());
-    stroke(canvas, 80);
-    waitUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(keepAndDropStrokes(window, canvas));
 
     // Three patches, each handed to the Select Tool when made.
     ASSERT_TRUE(toolOf<RegionBrushTool>(window)->installSlot());
@@ -398,12 +402,7 @@ TEST_F(EndToEndTest, AFailedHairMattingUnderAForcedEdgeKeepsTheCutoutBefore)
     ZembraThread* thread = window->zembraThread();
     GmZoomWidget* canvas = window->imageView()->canvas();
 
-    BrushingTool::setBrushSize(8);
-    ASSERT_TRUE(toolOf<KeepExactTool>(window)->installSlot());
-    stroke(canvas, 16);
-    ASSERT_TRUE(toolOf<DeleteExactTool>(window)->installSlot());
-    stroke(canvas, 80);
-    waitUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(keepAndDropStrokes(window, canvas));
     // The patch covers both strokes: the matting has Keep and Drop samples.
     ASSERT_TRUE(toolOf<RegionRectTool>(window)->installSlot());
     drag(canvas, {8, 4}, {88, 60});

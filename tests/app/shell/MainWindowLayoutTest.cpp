@@ -744,6 +744,34 @@ protected:
         EXPECT_TRUE(event.isAccepted());
         Q_UNUSED(target);
     }
+
+    // A window at `geometry` on `screen`, a green 600 x 400 photo received,
+    // and a rectangle patch from `from` to `to` drawn and made active, so
+    // that its panels show. Null (with a failure) when the patch is not.
+    OvMainWindow* windowWithPatch(const QRect& screen, const QRect& geometry, const QPointF& from, const QPointF& to)
+    {
+        setScreen(screen);
+        forgetLayout();
+        OvMainWindow* window = makeWindow();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(geometry);
+        QApplication::processEvents();
+        window->setDefaultSubWindowStateSlot();
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(qRgb(20, 160, 60));
+        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
+        waitUntilIdle();
+        auto* patch = new RectRegion(GmModel::instance(), from);
+        patch->rectangle().dragCornerTo(to);
+        patch->startSubSession(nullptr);
+        waitUntilIdle();
+        EXPECT_EQ(GmModel::instance()->activeRegion(), patch);
+        if (GmModel::instance()->activeRegion() != patch)
+            return nullptr;
+        emit GmModel::instance()->activeRegionReady(patch);
+        QApplication::processEvents();
+        return window;
+    }
 };
 
 TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
@@ -869,24 +897,8 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
     int step = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(step);
-        setScreen(row.screen);
-        forgetLayout();
-        OvMainWindow* window = makeWindow();
-        window->setWindowState(Qt::WindowNoState);
-        window->setGeometry(row.window);
-        QApplication::processEvents();
-        window->setDefaultSubWindowStateSlot();
-        QImage photo(600, 400, QImage::Format_RGB32);
-        photo.fill(qRgb(20, 160, 60));
-        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
-        waitUntilIdle();
-        auto* patch = new RectRegion(GmModel::instance(), QPointF(40, 40));
-        patch->rectangle().dragCornerTo(QPointF(200, 160));
-        patch->startSubSession(nullptr);
-        waitUntilIdle();
-        ASSERT_EQ(GmModel::instance()->activeRegion(), patch);
-        emit GmModel::instance()->activeRegionReady(patch);
-        QApplication::processEvents();
+        OvMainWindow* window = windowWithPatch(row.screen, row.window, QPointF(40, 40), QPointF(200, 160));
+        ASSERT_TRUE(window);
 
         GmSubWindow* colour = window->subWindowNamed(QStringLiteral("Color Workspace"));
         GmSubWindow* properties = window->subWindowNamed(QStringLiteral("Patch Properties"));
@@ -951,24 +963,8 @@ TEST_F(ReceivedImageTest, PatchPropertiesLeaveAPatchLeftOfTheCentreInView)
     const Row rows[] = {{QRect(0, 0, 1024, 768), false}, {QRect(0, 0, 1600, 1000), true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(str(row.screen));
-        setScreen(row.screen);
-        forgetLayout();
-        OvMainWindow* window = makeWindow();
-        window->setWindowState(Qt::WindowNoState);
-        window->setGeometry(row.screen);
-        QApplication::processEvents();
-        window->setDefaultSubWindowStateSlot();
-        QImage photo(600, 400, QImage::Format_RGB32);
-        photo.fill(qRgb(20, 160, 60));
-        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/left.png"))));
-        waitUntilIdle();
-        auto* patch = new RectRegion(GmModel::instance(), QPointF(120, 100));
-        patch->rectangle().dragCornerTo(QPointF(280, 300));
-        patch->startSubSession(nullptr);
-        waitUntilIdle();
-        ASSERT_EQ(GmModel::instance()->activeRegion(), patch);
-        emit GmModel::instance()->activeRegionReady(patch);
-        QApplication::processEvents();
+        OvMainWindow* window = windowWithPatch(row.screen, row.screen, QPointF(120, 100), QPointF(280, 300));
+        ASSERT_TRUE(window);
 
         GmSubWindow* colour = window->subWindowNamed(QStringLiteral("Color Workspace"));
         GmSubWindow* properties = window->subWindowNamed(QStringLiteral("Patch Properties"));
