@@ -81,6 +81,45 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
         }
 }
 
+// Dark fur matches a strip between Keep and Drop, and the drop side holds
+// a shade within 21 units of it, the keep samples as near as the drop
+// ones. Painted Blend, the strip is hair the user marked and the fur
+// explains it; left unpainted, the near drop shade makes it background.
+TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair) {
+    typedef Colour<unsigned char> P8;
+    const int rows = 16, cols = 96;
+    const P8 fur(30, 40, 30, 255), body(150, 100, 50, 255), green(60, 160, 60, 255), shade(42, 52, 42, 255);
+    for (const unsigned char strip : {ZE_UNASSIGNED, ZE_BLEND}) {
+        blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+        blitz::Array<unsigned char, 2> status(rows, cols);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
+                const bool keep = j < 44, inStrip = j >= 44 && j < 52;
+                input(i, j) = keep ? ((i + j) % 2 ? fur : body) : inStrip ? fur : (i + j) % 2 ? shade : green;
+                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : inStrip ? strip : ZE_DROP));
+            }
+        output = P8(1, 2, 3, 4);
+        MaskRegion patch;
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch,
+                                       4, ProgressRange()),
+                  0);
+        // The strip's half beside the keep side: there, as Blend, the keep
+        // cell is as near as the drop cell and the fur wins.
+        int least = 255, most = 0;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 44; j < 48; ++j) {
+                least = std::min(least, int(output(i, j)[3]));
+                most = std::max(most, int(output(i, j)[3]));
+            }
+        if (strip == ZE_UNASSIGNED)
+            EXPECT_LT(most, 64);
+        else
+            EXPECT_GT(least, 128);
+    }
+}
+
 // Unpainted pixels inside the patch: those whose drop samples lie hundreds
 // of pixels off, farther than the keep samples, are left to the plain pass
 // (output untouched, no longer pending); those near the drop samples are

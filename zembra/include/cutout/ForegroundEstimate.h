@@ -58,11 +58,14 @@ float alphaFromPair(const float F[3], const float B[3], const float X[3]);
 // that drop cell within `nearDrop` of the colour takes the background's
 // place, against the keep colour of that keep cell furthest from it: the
 // pixel is background the nearby samples show, not a far foreground colour
-// that matches it. Zero: the pair stands.
+// that matches it. Zero: the pair stands. With `nearDropAtAnyLevel`, for a
+// pixel the user left unpainted, the near drop sample wins wherever the
+// keep cell lies.
 struct NearEnough {
     float explained = 0.0f;
     float onBackground = 0.0f;
     float nearDrop = 0.0f;
+    bool nearDropAtAnyLevel = false;
 };
 
 // Throws std::runtime_error "Empty foreground palette" or "Empty background

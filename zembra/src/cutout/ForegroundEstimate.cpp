@@ -374,8 +374,8 @@ const int kFartherKeepLevels = 2;
 // fur as surely as one that makes it opaque.
 template <class Types>
 void preferNearDrop(ColourPair& best, const RealColour& x, const FoundPalette<Types>& pf,
-                    const FoundPalette<Types>& pb, float nearDrop) {
-    if (!(nearDrop > 0.0f) || !best.recorded || pf.level < pb.level + kFartherKeepLevels) return;
+                    const FoundPalette<Types>& pb, float nearDrop, bool anyLevel) {
+    if (!(nearDrop > 0.0f) || !best.recorded || (!anyLevel && pf.level < pb.level + kFartherKeepLevels)) return;
     auto distance2 = [](const auto& c, const RealColour& to) {
         double d = 0.0;
         for (int k = 0; k < 3; ++k) d += (double(c[k]) - to.c[k]) * (double(c[k]) - to.c[k]);
@@ -437,7 +437,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
-    preferNearDrop(best, x, firstF, firstB, near.nearDrop);
+    preferNearDrop(best, x, firstF, firstB, near.nearDrop, near.nearDropAtAnyLevel);
     ForegroundBackground out;
     out.recorded = best.recorded;
     for (int k = 0; k < 3; ++k) {

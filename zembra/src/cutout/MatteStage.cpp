@@ -258,12 +258,18 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // a drop sample close by lies within 24 units, the pixel is background.
     const float unit = float(Depth::Max) / 255.0f;
     const NearEnough near{12.0f * unit, 16.0f * unit, 24.0f * unit};
+    // A pixel the user left unpainted has no band to say it may be hair:
+    // a drop sample that near makes it background wherever the keep
+    // samples lie. Its estimates go to a cache of their own, as they
+    // answer another question.
+    const NearEnough nearUnpainted{near.explained, near.onBackground, near.nearDrop, true};
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
     });
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
-        return [&, cache = std::make_shared<EstimateCache>()](int item) {
+        return [&, cache = std::make_shared<EstimateCache>(),
+                unpaintedCache = std::shared_ptr<EstimateCache>()](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
             const int r1 = std::min(r0 + perItem - 1, box_.upper[0]);
@@ -278,8 +284,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         if (!wanted_(r, c)) continue;
                         const utility::Colour<T>& p = input_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                        const ForegroundBackground e =
-                            estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache, near);
+                        const bool unpainted = (nearestStatus(r, c) & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0;
+                        if (unpainted && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
+                        const ForegroundBackground e = estimateForegroundBackground<Types>(
+                            r, c, X, fg, bg, 0, 0, -0.01f, unpainted ? *unpaintedCache : *cache,
+                            unpainted ? nearUnpainted : near);
                         for (int k = 0; k < 3; ++k) {
                             fe_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             be_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
