@@ -27,7 +27,6 @@
 namespace {
 
 OvApp* g_app = nullptr;
-QString g_machineId;
 
 const QString kId = QStringLiteral("ID");
 const QString kMid = QStringLiteral("MID");
@@ -83,7 +82,7 @@ OvMainWindow* OvApp::mainWindow() const
 
 QString OvApp::machineId()
 {
-    return g_machineId;
+    return g_app ? g_app->machineId_ : QString();
 }
 
 QString OvApp::helpRoot()
@@ -188,8 +187,8 @@ void OvApp::showSplash()
 
 void OvApp::logIdentity()
 {
-    g_machineId = settings_->value(kMid, QStringLiteral("N/A")).toString();
-    appLog() << "MID: " << g_machineId;
+    machineId_ = settings_->value(kMid, QStringLiteral("N/A")).toString();
+    appLog() << "MID: " << machineId_;
     appLogEndl();
     appLog() << "ID: " << settings_->value(kId, QStringLiteral("N/A")).toString();
     appLogEndl();

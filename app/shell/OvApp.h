@@ -118,6 +118,7 @@ private:
     int handOffStatus_ = HandOffApply;
     bool newsAvailable_ = false;
     QString startFile_;
+    QString machineId_;
 };
 
 #endif

@@ -12,6 +12,7 @@
 #ifndef ORVANE_GMZOOMWIDGET_H
 #define ORVANE_GMZOOMWIDGET_H
 
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -167,6 +168,9 @@ private:
     // Set by the fit of an arriving image, cleared by every other zoom.
     bool arrivalFit_ = false;
     bool fittingOnArrival_ = false;
+    // The brush footprint's scratch, kept between paints; grown with headroom
+    // only when a larger brush needs it.
+    QImage footprint_;
 };
 
 #endif

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Grown with headroom only when a larger brush needs it.
-QImage g_footprint;
-
 QRectF squareAround(const QPointF& c, double side)
 {
     return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
@@ -173,12 +170,12 @@ void GmZoomWidget::paintFootprint(PaintContext& c, const QPointF& centre, double
     tint.setAlpha(45);
     const QPointF tl(std::floor(centre.x() - h), std::floor(centre.y() - h));
     const int n = int(2 * h + 3);
-    if (g_footprint.width() < n) {
+    if (footprint_.width() < n) {
         const int side = int(std::lround(n * 1.414));
-        g_footprint = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        footprint_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     }
     {
-        QPainter fp(&g_footprint);
+        QPainter fp(&footprint_);
         fp.setCompositionMode(QPainter::CompositionMode_Clear);
         fp.fillRect(0, 0, n, n, Qt::transparent);
         fp.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -190,6 +187,6 @@ void GmZoomWidget::paintFootprint(PaintContext& c, const QPointF& centre, double
     QPainter& p = c.painter;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.translate(tl - QPointF(1, 1));
-    p.drawImage(QPointF(0, 0), g_footprint, QRectF(0, 0, n, n));
+    p.drawImage(QPointF(0, 0), footprint_, QRectF(0, 0, n, n));
     p.setTransform(c.workspaceToWidget);
 }
