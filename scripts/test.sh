@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, and run every test through ctest; then every test again
-# (engine and application) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# (engine and application; each application test program as one process)
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Last, the engine's and the colour workspace's tests under ThreadSanitizer
 # (scripts/test-tsan.sh).
 set -euo pipefail
