@@ -2,6 +2,7 @@
 """Checks the application's layers and folders; ctest runs it as check_layers.
 
     scripts/check-layers.py [source root]
+    scripts/check-layers.py --objects BUILD [source root]
 
 Reads the two folder lists of app/CMakeLists.txt (ORVANE_DOCUMENT_FOLDERS
 make the document core, ORVANE_UI_FOLDERS the user interface) and every
@@ -14,11 +15,20 @@ make the document core, ORVANE_UI_FOLDERS the user interface) and every
     named after it) that reaches itself again through another folder.
 The include graph is taken per class, not per file: a .cpp belongs to the
 header in its folder whose name is the longest prefix of its own.
+
+A call needs no include where a file declares what it calls itself, so with
+--objects the script also reads the symbols of every object file of BUILD's
+two application libraries (`nm`; a build without batches,
+-DORVANE_UNITY_BUILD=OFF, so that an object is one source file) and fails
+when a file refers to a symbol that a file of a folder it may not include
+defines. The toolkit's generated code (moc, resources) is left out: it calls
+the members of the class it was made for.
 """
 
 import collections
 import os
 import re
+import subprocess
 import sys
 
 # Which folders each folder may include besides itself, lowest first
@@ -193,9 +203,65 @@ def check(root):
     return errors
 
 
+OBJECT = re.compile(r"/orvane_(?:document|ui)\.dir/(.+)\.cpp\.o$")
+
+
+def object_files(build):
+    found = {}
+    for folder, _, names in os.walk(build):
+        for name in names:
+            full = os.path.join(folder, name).replace(os.sep, "/")
+            match = OBJECT.search(full)
+            if match and "_autogen/" not in full:
+                found[full] = match.group(1) + ".cpp"
+    return found
+
+
+def symbols(path, *options):
+    done = subprocess.run(["nm", "--format=posix", *options, path], capture_output=True, text=True, check=True)
+    return [line.split()[0] for line in done.stdout.splitlines() if line.strip()]
+
+
+def check_objects(build, root):
+    if any("/orvane_document.dir/Unity/" in p or "/orvane_ui.dir/Unity/" in p
+           for p in (os.path.join(f, n).replace(os.sep, "/") for f, _, ns in os.walk(build) for n in ns)):
+        return ["%s: built in batches, where an object holds several sources; build it with "
+                "-DORVANE_UNITY_BUILD=OFF" % build]
+    # An object whose source has moved or gone is left over from an older build.
+    objects = {path: source for path, source in object_files(build).items()
+               if os.path.exists(os.path.join(root, "app", source))}
+    if not objects:
+        return ["%s: holds no object file of orvane_document or orvane_ui" % build]
+    defined = {}
+    for path, source in objects.items():
+        for name in symbols(path, "--defined-only", "--extern-only"):
+            defined.setdefault(name, source)
+    errors = []
+    for path, source in sorted(objects.items(), key=lambda item: item[1]):
+        taken = collections.defaultdict(list)
+        for name in symbols(path, "--undefined-only"):
+            owner = defined.get(name)
+            if owner and folder_of(owner) != folder_of(source):
+                taken[owner].append(name)
+        for owner, names in sorted(taken.items()):
+            if folder_of(owner) not in ALLOWED.get(folder_of(source), ()):
+                shown = subprocess.run(["c++filt"], input="\n".join(sorted(names)[:3]), capture_output=True,
+                                       text=True).stdout.split("\n")
+                errors.append("app/%s: refers to %s of app/%s: folder %s may not use folder %s"
+                              % (source, ", ".join(n for n in shown if n), owner, folder_of(source),
+                                 folder_of(owner)))
+    return errors
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    args = sys.argv[1:]
+    build = None
+    if args[:1] == ["--objects"] and len(args) >= 2:
+        build, args = args[1], args[2:]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     errors = check(root)
+    if build:
+        errors += check_objects(build, root)
     for line in errors:
         print("check-layers: " + line)
     if errors:

@@ -4,6 +4,7 @@ a tree that keeps the layers passes, and each planted fault fails it with
 its own line."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -91,6 +92,55 @@ class CheckLayersTest(unittest.TestCase):
                 status, output = self.run_on(planted, cmake)
                 self.assertEqual(status, 1, output)
                 self.assertIn(expected, output)
+
+
+# Object files of a build without batches, from sources that include nothing:
+# each declares what it calls, which only the symbols can show.
+OBJECTS = {
+    "orvane_document.dir/model/Model.cpp": "void modelStep() {}\n",
+    "orvane_ui.dir/shell/Window.cpp": "void modelStep();\nvoid windowStep() { modelStep(); }\n",
+}
+
+
+@unittest.skipUnless(shutil.which("c++") and shutil.which("nm"), "needs a compiler and nm")
+class CheckLayerObjectsTest(unittest.TestCase):
+    def run_on(self, sources):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in list(TREE.items()) + [("CMakeLists.txt", CMAKE)]:
+                full = os.path.join(root, "app", path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as out:
+                    out.write(text)
+            build = os.path.join(root, "build")
+            for path, text in sources.items():
+                source = os.path.join(root, "src", os.path.basename(path))
+                os.makedirs(os.path.dirname(source), exist_ok=True)
+                with open(source, "w", encoding="utf-8") as out:
+                    out.write(text)
+                target = os.path.join(build, "app", "CMakeFiles", path + ".o")
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                subprocess.run(["c++", "-c", source, "-o", target], check=True)
+            done = subprocess.run([sys.executable, SCRIPT, "--objects", build, root], capture_output=True,
+                                  text=True)
+            return done.returncode, done.stdout + done.stderr
+
+    def test_calls_downward_pass(self):
+        status, output = self.run_on(OBJECTS)
+        self.assertEqual(status, 0, output)
+
+    def test_a_call_upward_without_an_include_fails(self):
+        status, output = self.run_on({
+            "orvane_document.dir/model/Model.cpp": "void windowStep();\nvoid modelStep() { windowStep(); }\n",
+            "orvane_ui.dir/shell/Window.cpp": "void windowStep() {}\n",
+        })
+        self.assertEqual(status, 1, output)
+        self.assertIn("app/model/Model.cpp: refers to windowStep() of app/shell/Window.cpp: "
+                      "folder model may not use folder shell", output)
+
+    def test_a_batched_build_is_refused(self):
+        status, output = self.run_on({"orvane_ui.dir/Unity/unity_0_cxx.cxx": "void step() {}\n"})
+        self.assertEqual(status, 1, output)
+        self.assertIn("built in batches", output)
 
 
 if __name__ == "__main__":
