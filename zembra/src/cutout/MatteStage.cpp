@@ -290,8 +290,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             r, c, X, fg, bg, 0, 0, -0.01f, unpainted ? *unpaintedCache : *cache,
                             unpainted ? nearUnpainted : near);
                         for (int k = 0; k < 3; ++k) {
-                            fe_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
-                            be_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
+                            foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
+                            backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
                         ++i;
                     }
@@ -344,7 +344,7 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
                 chained[std::size_t(band)].push_back(Point(r, c));
             else
                 taken[std::size_t(band)].push_back(EdgeValue{
-                    *at, wanted_(n[0], n[1]) ? be_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
+                    *at, wanted_(n[0], n[1]) ? backgroundEstimates_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
         }
     };
     // Some thousands of pixels at the usual sizes, each a few reads far
@@ -386,8 +386,8 @@ void MatteStage<Depth>::ownEstimates(int r0, int r1, Estimate& f, Estimate& b) c
         std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c)
             if (wanted_(r, c)) {
-                f(r, c) = fe_[i];
-                b(r, c) = be_[i];
+                f(r, c) = foregroundEstimates_[i];
+                b(r, c) = backgroundEstimates_[i];
                 ++i;
             } else {
                 f(r, c) = b(r, c) = ownColour(r, c);
@@ -612,8 +612,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
-        fe_.resize(start_.back());
-        be_.resize(start_.back());
+        foregroundEstimates_.resize(start_.back());
+        backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
         leaveFarPixelsToLaterPasses(*fg, *bg);
         // Giving the pyramids' memory back takes a while: it goes on beside

@@ -142,7 +142,7 @@ private:
     blitz::Array<unsigned char, 2> wanted_;
     std::vector<std::size_t> start_;
     int stretches_ = 0;
-    std::vector<utility::Vec<T, 3>> fe_, be_;
+    std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;
