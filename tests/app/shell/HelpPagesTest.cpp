@@ -92,8 +92,9 @@ TEST_F(HelpPagesTest, EveryLinkInTheTipsLandsOnAPageAndPlace)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(file.readAll());
         EXPECT_TRUE(html.contains(QStringLiteral("<h1>")));
-        if (url.hasFragment())
+        if (url.hasFragment()) {
             EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(url.fragment())));
+        }
     }
 }
 
@@ -123,8 +124,9 @@ TEST_F(HelpPagesTest, EveryPageOfTheManualLinksOnlyToPagesAndPlacesThatExist)
                                        : QFileInfo(root.filePath(name)).dir().filePath(url.path());
             QFile linked(target);
             ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
-            if (url.hasFragment())
+            if (url.hasFragment()) {
                 EXPECT_TRUE(QString::fromUtf8(linked.readAll()).contains(QStringLiteral("id=\"%1\"").arg(url.fragment())));
+            }
         }
     }
     EXPECT_GE(pages, 15);
@@ -159,8 +161,9 @@ TEST_F(HelpPagesTest, F1OpensTheStartPageOrSaysWhyNot)
         messages_.clear();
         help->trigger();
         EXPECT_EQ(opened_.size(), row.opened ? 1 : 0);
-        if (row.opened)
+        if (row.opened) {
             EXPECT_EQ(opened_.first(), QUrl::fromLocalFile(QStringLiteral(ORVANE_HELP_DIR "/en/index.htm")));
+        }
         ASSERT_EQ(int(messages_.size()), row.boxes);
         if (row.boxes) {
             EXPECT_EQ(messages_.front().icon, QMessageBox::Warning);

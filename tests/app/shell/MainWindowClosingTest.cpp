@@ -99,8 +99,9 @@ TEST_F(MainWindowClosingTest, UnsavedWorkAsksFirst)
     answer_ = true;
     QSignalSpy destroyed(window, &QObject::destroyed);
     window->close();
-    if (!window_.isNull())
+    if (!window_.isNull()) {
         ASSERT_TRUE(destroyed.wait(10000));
+    }
     EXPECT_EQ(questions_.size(), 2);
 }
 

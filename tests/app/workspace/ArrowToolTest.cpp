@@ -136,8 +136,9 @@ TEST_F(ArrowToolTest, TheActiveTargetKeepsItsHandlesOutlineAndInside)
     for (const auto& row : rows) {
         const TargetHit hit = tool_->hitTest(ImagePointF(row.at));
         EXPECT_EQ(hit.kind, row.kind) << row.at.x() << "," << row.at.y();
-        if (row.target)
+        if (row.target) {
             EXPECT_EQ(hit.target, row.target) << row.at.x() << "," << row.at.y();
+        }
     }
     // Nothing active: of two insides, the patch drawn on top (last) wins.
     model_->setActiveRegion(nullptr, 1);

@@ -271,7 +271,7 @@ TEST_F(BrushHarnessTest, AStrokeCarriesTheSharedStrengthIntoItsCommand)
     const int rows[] = {0, 3, 7};
     for (int value : rows) {
         strength->setValue(value);
-        stroke({{20, 20 + value}, {30, 20 + value}});
+        stroke({{20.0, 20.0 + value}, {30.0, 20.0 + value}});
         ASSERT_TRUE(waitIdle());
     }
     EXPECT_EQ(built, (QList<float>{0.0f, 3.0f, 7.0f}));
