@@ -10,6 +10,7 @@
 //
 // Usage: image_open_bench [runs [width height]]
 //        image_open_bench --file IMAGE [runs]
+//        image_open_bench --project PROJECT [runs]   (File > Load Project)
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
@@ -87,8 +88,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::answerDocumentQuestions();
     QString file;
+    bool project = false;
     int runs = 3, width = 9000, height = 9000;
-    if (argc > 2 && std::strcmp(argv[1], "--file") == 0) {
+    if (argc > 2 && (std::strcmp(argv[1], "--file") == 0 || std::strcmp(argv[1], "--project") == 0)) {
+        project = std::strcmp(argv[1], "--project") == 0;
         file = QString::fromLocal8Bit(argv[2]);
         runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : runs;
     } else {
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
     for (int run = 0; run <= runs; ++run) {
         ticker.start();
         turns.start();
-        const bool opened = handler.loadImage(file);
+        const bool opened = project ? handler.loadProject(file) : handler.loadImage(file);
         const bool idle = opened && bench::idle(thread) && !model->sessionPending();
         turns.turn();
         ticker.stop();

@@ -10,11 +10,13 @@
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
 #include "files/StartMode.h"
+#include "formats/ProjectFile.h"
 #include "dialogs/ShellPrompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMainWindow>
@@ -43,16 +45,19 @@ std::function<void()> g_beforeDecode;
 
 }  // namespace
 
-// One file decoded on a worker, with the copies the document keeps made
-// there too. The worker hands the result over under the lock; a cancelled
-// load leaves the worker to stop on its own.
-struct FileHandler::ImageLoadJob {
+// One file read on a worker: an image decoded, with the copies the document
+// keeps made there too, or a project's file read and its tree decoded. The
+// worker fills its part, then marks the job done under the lock; a
+// cancelled load leaves the worker to stop on its own.
+struct FileHandler::LoadJob {
     QString path;
     std::atomic<bool> cancel{false};
     std::mutex lock;
     bool done = false;
     DecodedImageFile decoded;
     DecodedImageFile cutout;
+    bool opened = false;
+    ProjectFile::Contents project;
 };
 
 void imageloadtesting::setBeforeDecode(std::function<void()> hook)
@@ -157,26 +162,49 @@ void FileHandler::fileOpenSlot()
 }
 
 // The file is decoded on a worker, which also makes the copies the
-// document keeps (the display copy, the cut-out's copy), while the window
-// keeps painting and answering; after a second the load shows as the busy state, whose Cancel
-// ends it and keeps the open document as it was. Returns once the image is
-// open, refused or the load cancelled.
+// document keeps (the display copy, the cut-out's copy); see waitForLoad.
+// Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
     if (loadingImage_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
     }
-    auto job = std::make_shared<ImageLoadJob>();
+    auto job = std::make_shared<LoadJob>();
     job->path = path;
-    QThread* worker = QThread::create([job, before = g_beforeDecode, formats = OvSourceImage::pixmapFormats()] {
-        if (before)
-            before();
+    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
+                             .arg(QFileInfo(path).fileName());
+    const bool read = waitForLoad(job, text, [job, formats = OvSourceImage::pixmapFormats()] {
         DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
         DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, formats, &job->cancel);
         std::lock_guard<std::mutex> hold(job->lock);
         job->decoded = std::move(decoded);
         job->cutout = std::move(cutout);
+    });
+    if (!read)
+        return false;
+    auto* image = new OvSourceImage(path, std::move(job->decoded));
+    OvSourceImage* blend = image->isValid() ? new OvSourceImage(path, std::move(job->cutout)) : nullptr;
+    const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
+    if (!ok) {
+        delete image;
+        delete blend;
+    }
+    return ok;
+}
+
+// Runs `work` on a worker while the window keeps painting and answering;
+// after a second the load shows as the busy state with `text`, whose Cancel
+// ends the wait and keeps the open document as it was. True once the work
+// has finished uncancelled (its results in job are then the caller's);
+// false when cancelled, and when this handler went away meanwhile.
+bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work)
+{
+    QThread* worker = QThread::create([job, before = g_beforeDecode, work = std::move(work)] {
+        if (before)
+            before();
+        work();
+        std::lock_guard<std::mutex> hold(job->lock);
         job->done = true;
     });
     QEventLoop loop;
@@ -189,8 +217,6 @@ bool FileHandler::loadImage(const QString& path)
     loadWorkers_.append(worker);
     const int generation = ++imageLoadGeneration_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
-                             .arg(QFileInfo(path).fileName());
     QTimer::singleShot(kImageLoadShownAfterMs, this, [this, generation, text] {
         if (!loadingImage_ || generation != imageLoadGeneration_ || !mainWindow_ || isSavePending())
             return;
@@ -207,32 +233,44 @@ bool FileHandler::loadImage(const QString& path)
     loadJob_.reset();
     loadLoop_ = nullptr;
     ++imageLoadGeneration_;
-    DecodedImageFile decoded;
-    DecodedImageFile cutout;
     {
         std::lock_guard<std::mutex> hold(job->lock);
         // The loop also ends when the application quits.
-        if (!job->done) {
+        if (!job->done)
             job->cancel = true;
-        } else {
-            decoded = std::move(job->decoded);
-            cutout = std::move(job->cutout);
-        }
     }
     const bool cancelled = job->cancel.load();
     if (imageLoadShown_ && mainWindow_ && !isSavePending())
         mainWindow_->endSaveBusy(cancelled ? tr("Loading cancelled", "[ov3]") : QString());
     imageLoadShown_ = false;
-    if (cancelled)
+    return !cancelled;
+}
+
+// A project's file read and its tree decoded on a worker (see waitForLoad).
+// False when the load was cancelled, or the file could not be opened (told).
+bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& contents)
+{
+    auto job = std::make_shared<LoadJob>();
+    job->path = name;
+    const QString text = tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName());
+    const bool read = waitForLoad(job, text, [job] {
+        QFile file(job->path);
+        const bool opened = file.open(QIODevice::ReadOnly);
+        ProjectFile::Contents project;
+        if (opened)
+            project = ProjectFile::read(file);
+        std::lock_guard<std::mutex> hold(job->lock);
+        job->opened = opened;
+        job->project = std::move(project);
+    });
+    if (!read)
         return false;
-    auto* image = new OvSourceImage(path, std::move(decoded));
-    OvSourceImage* blend = image->isValid() ? new OvSourceImage(path, std::move(cutout)) : nullptr;
-    const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
-    if (!ok) {
-        delete image;
-        delete blend;
+    if (!job->opened) {
+        warn(tr("Could not open file\n%1", "[ov3]").arg(name));
+        return false;
     }
-    return ok;
+    contents = std::move(job->project);
+    return true;
 }
 
 void FileHandler::cancelImageLoad()

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+#include "formats/ProjectFile.h"
+
 class FileHandlerWindow;
 class GmModel;
 class OvSourceImage;
@@ -78,9 +80,10 @@ public:
     // True from a project's load until the engine has set up its patches
     // and forced edges.
     bool isRestoringProject() const { return restoring_; }
-    // True while loadImage waits for its file to be decoded.
+    // True while a load waits for its worker: an image's decode, a project's
+    // read.
     bool isLoadingImage() const { return loadingImage_; }
-    // Ends a load that waits for its decode; the open document stays.
+    // Ends a load that waits for its worker; the open document stays.
     void cancelImageLoad();
 
 public slots:
@@ -92,12 +95,13 @@ public slots:
     void projectSaveSlot();
     void projectSaveAsSlot();
     void projectLoadSlot();
-    // An empty path reloads the current project file.
+    // An empty path reloads the current project file. The file is read on a
+    // worker, as an image is decoded (loadImage).
     bool loadProject(const QString& path);
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
     // Drops a save that still waits for the engine; nothing is written.
-    // Without one, ends an image load in its busy state, or closes a
+    // Without one, ends an image or project load in its busy state, or closes a
     // project whose patches are still being set up.
     void cancelPendingSave();
 
@@ -108,7 +112,10 @@ signals:
     void recentProjectsChanged(const QStringList& projects);
 
 private:
-    struct ImageLoadJob;
+    struct LoadJob;
+
+    bool waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work);
+    bool readProjectFile(const QString& name, ProjectFile::Contents& contents);
 
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
     bool engineStarting() const;
@@ -162,7 +169,7 @@ private:
     bool loadingImage_ = false;
     bool imageLoadShown_ = false;
     int imageLoadGeneration_ = 0;
-    std::shared_ptr<ImageLoadJob> loadJob_;
+    std::shared_ptr<LoadJob> loadJob_;
     QEventLoop* loadLoop_ = nullptr;
     QVector<QPointer<QThread>> loadWorkers_;
 };

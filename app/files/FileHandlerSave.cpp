@@ -315,14 +315,9 @@ bool FileHandler::loadProject(const QString& path)
         return false;
     }
     showStatus(tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName()));
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(tr("Could not open file\n%1", "[ov3]").arg(name));
+    ProjectFile::Contents contents;
+    if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))
         return false;
-    }
-    if (!ProjectDocument::load(model_, file, name))
-        return false;
-    file.close();
     if (!path.isEmpty())
         rememberImageDir(path);
     projectFileName_ = name;

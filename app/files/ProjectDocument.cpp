@@ -73,6 +73,11 @@ bool ProjectDocument::load(GmModel* model, QIODevice& device, const QString& sho
         WaitCursor wait;
         contents = ProjectFile::read(device);
     }
+    return load(model, std::move(contents), shownName);
+}
+
+bool ProjectDocument::load(GmModel* model, ProjectFile::Contents contents, const QString& shownName)
+{
     const QString notProject =
         QCoreApplication::translate("FileHandler", "File is not of the correct format \n%1", "[ov3,zdl]").arg(shownName);
     if (contents.status == ProjectFile::NotAProject || contents.status == ProjectFile::Damaged)
@@ -100,9 +105,11 @@ bool ProjectDocument::load(GmModel* model, QIODevice& device, const QString& sho
         kept = model->sourceImage()->fullImage().size();
     }
     QString problem;
+    DocumentMapCheck::Images images;
     {
         WaitCursor wait;
-        problem = DocumentMapCheck::problem(contents.document.toMap(), readImages, kept);
+        problem = readImages ? DocumentMapCheck::problem(contents.document.toMap(), images)
+                             : DocumentMapCheck::problem(contents.document.toMap(), false, kept);
     }
     if (!problem.isEmpty()) {
         appLog() << "Project " << shownName << " refused: " << problem;
@@ -111,5 +118,5 @@ bool ProjectDocument::load(GmModel* model, QIODevice& device, const QString& sho
     }
     if (!model->closeImage())
         return false;
-    return model->fromVariant(contents.document);
+    return model->fromVariant(contents.document, std::move(images));
 }

@@ -4,14 +4,17 @@
 // in the plug-in hand-over, every part of the tree) before the open
 // document is closed; any failure shows the message and leaves the open
 // document as it was. Saving writes a complete file or leaves the old one
-// byte for byte. Main thread only; the engine commands that restoring
-// queues run after load() has returned.
+// byte for byte. Main thread only (but ProjectFile::read, which the file
+// handler runs on a worker); the engine commands that restoring queues run
+// after load() has returned.
 #ifndef ORVANE_PROJECTDOCUMENT_H
 #define ORVANE_PROJECTDOCUMENT_H
 
 #include <QString>
 
 #include <functional>
+
+#include "formats/ProjectFile.h"
 
 class GmModel;
 class QIODevice;
@@ -25,6 +28,8 @@ public:
     // Reads a project into model from a device open for reading; `shownName`
     // names the file in messages. True when the document was replaced.
     static bool load(GmModel* model, QIODevice& device, const QString& shownName);
+    // The same for a file already read (ProjectFile::read, on any thread).
+    static bool load(GmModel* model, ProjectFile::Contents contents, const QString& shownName);
     // The same for a file by name.
     static bool load(GmModel* model, const QString& path);
 };

@@ -156,6 +156,22 @@ QSize DocumentMapCheck::workingSize(const QSize& full, int factor)
 
 QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize)
 {
+    Images images;
+    return check(document, readImages, keptImageSize, images);
+}
+
+QString DocumentMapCheck::problem(const QVariantMap& document, Images& images)
+{
+    Images made;
+    const QString found = check(document, true, QSize(), made);
+    if (found.isEmpty())
+        images = std::move(made);
+    return found;
+}
+
+QString DocumentMapCheck::check(const QVariantMap& document, bool readImages, const QSize& keptImageSize,
+                                Images& images)
+{
     bool ok = false;
     const int factor = document.value(QStringLiteral("resolution_")).toInt(&ok);
     if (!ok || (factor != 1 && factor != 2 && factor != 4 && factor != 8))
@@ -163,12 +179,12 @@ QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, 
 
     QSize full = keptImageSize;
     if (readImages) {
-        const auto source = restoredImage(document.value(QStringLiteral("segImg_")));
-        const auto blend = restoredImage(document.value(QStringLiteral("blendImg_")));
-        if (!source || !blend)
+        images.source = restoredImage(document.value(QStringLiteral("segImg_")));
+        images.blend = restoredImage(document.value(QStringLiteral("blendImg_")));
+        if (!images.source || !images.blend)
             return QStringLiteral("source or cut-out image missing or not valid");
-        full = source->fullImage().size();
-        if (blend->fullImage().size() != full)
+        full = images.source->fullImage().size();
+        if (images.blend->fullImage().size() != full)
             return QStringLiteral("source and cut-out images differ in size");
     }
     if (full.isEmpty())

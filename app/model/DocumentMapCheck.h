@@ -13,12 +13,23 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class OvSourceImage;
+
 class DocumentMapCheck {
 public:
     // What is wrong with the tree, or an empty text when it is sound. With
     // readImages the images come from the tree; otherwise (the plug-in
     // hand-over keeps its own) `keptImageSize` is their full size.
     static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize());
+    // The same, handing the images it made from a sound tree (readImages)
+    // to the caller, so that the document need not decode them again.
+    struct Images {
+        std::unique_ptr<OvSourceImage> source;
+        std::unique_ptr<OvSourceImage> blend;
+    };
+    static QString problem(const QVariantMap& document, Images& images);
 
     // The most patches and forced edges a project may hold, and so the most
     // the tools let a document have (GmModel::mayAddTarget): every project
@@ -32,6 +43,7 @@ public:
     static QSize workingSize(const QSize& full, int factor);
 
 private:
+    static QString check(const QVariantMap& document, bool readImages, const QSize& keptImageSize, Images& images);
     static QString targetProblem(const QVariant& entry, const QSize& working);
     static QString patchPartProblem(const QVariantMap& target);
 };

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "model/DocumentMapCheck.h"
 #include "model/GmSession.h"
 #include "model/ImageCoords.h"
 #include "model/ZeImageBlock.h"
@@ -179,8 +180,9 @@ public:
     QVariant toVariant() const;
     // Restores a checked document map into the closed document and starts
     // the engine for it. False (nothing restored left behind) when the
-    // restored images cannot be installed.
-    bool fromVariant(const QVariant& document);
+    // restored images cannot be installed. The check's images, when given,
+    // stand for the map's own.
+    bool fromVariant(const QVariant& document, DocumentMapCheck::Images images = {});
 
     // Submits to the command thread; without one the command is deleted.
     bool submit(ZembraCommand* command);

@@ -46,7 +46,7 @@ ArrowTarget* createArrowTarget(GmModel* model, const QVariant& map)
     }
 }
 
-bool GmModel::fromVariant(const QVariant& document)
+bool GmModel::fromVariant(const QVariant& document, DocumentMapCheck::Images images)
 {
     const QVariantMap map = document.toMap();
     const int factor = map.value(QStringLiteral("resolution_")).toInt();
@@ -59,8 +59,9 @@ bool GmModel::fromVariant(const QVariant& document)
         emit resolutionChanged(old, factor);
     }
     if (!DocumentHooks::isHandOver()) {
-        setSourceImage(new OvSourceImage(map.value(QStringLiteral("segImg_"))));
-        setBlendImage(new OvSourceImage(map.value(QStringLiteral("blendImg_"))));
+        setSourceImage(images.source ? images.source.release() : new OvSourceImage(map.value(QStringLiteral("segImg_"))));
+        setBlendImage(images.blend ? images.blend.release()
+                                   : new OvSourceImage(map.value(QStringLiteral("blendImg_"))));
     }
     statusArray_->setPendingStatusImage(map.value(QStringLiteral("statusArray_")).value<QImage>());
 

@@ -95,6 +95,23 @@ TEST(DocumentMapCheck, AGoodDocumentPasses)
     EXPECT_EQ(DocumentMapCheck::problem(goodDocument(), true).toStdString(), "");
 }
 
+// The images the check decodes go on to the document only from a sound tree.
+TEST(DocumentMapCheck, ASoundTreeHandsOnItsImages)
+{
+    DocumentMapCheck::Images images;
+    EXPECT_EQ(DocumentMapCheck::problem(goodDocument(), images).toStdString(), "");
+    ASSERT_TRUE(images.source && images.blend);
+    EXPECT_TRUE(images.source->isValid());
+    EXPECT_EQ(images.blend->fullImage().size(), images.source->fullImage().size());
+
+    QVariantMap damaged = goodDocument();
+    removeAt(damaged, "statusArray_");
+    damaged.insert(QStringLiteral("statusArray_"), QStringLiteral("not an image"));
+    DocumentMapCheck::Images none;
+    EXPECT_NE(DocumentMapCheck::problem(damaged, none).toStdString(), "");
+    EXPECT_FALSE(none.source || none.blend);
+}
+
 // Thousands of patches would keep the engine busy long after the load.
 TEST(DocumentMapCheck, AProjectHoldsAtMostTheTargetCap)
 {

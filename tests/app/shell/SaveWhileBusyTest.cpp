@@ -27,6 +27,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "SubjectPhoto.h"
@@ -395,76 +397,104 @@ TEST_F(SaveWhileBusyTest, APatchedProjectsLoadIsBusyAndCancelClosesIt)
     }
 }
 
-// An image whose decode lasts past a second: the window keeps answering,
-// the load shows as the busy state (wait cursor, the file's text, Cancel),
-// and another load meanwhile is refused. Cancel ends the load with the open
-// document untouched and no box; left alone, the load opens the new image.
-TEST_F(SaveWhileBusyTest, ALongImageLoadIsBusyAndCancelKeepsTheOpenDocument)
+// An image whose decode, or a project whose file read, lasts past a second:
+// the window keeps answering, the load shows as the busy state (wait
+// cursor, the file's text, Cancel), and another load meanwhile is refused.
+// Cancel ends the load with the open document untouched and no box; left
+// alone, the load opens the new document.
+TEST_F(SaveWhileBusyTest, ALongLoadIsBusyAndCancelKeepsTheOpenDocument)
 {
     OvMainWindow* window = openPhoto();
     FileHandler* handler = window->fileHandler();
     GmModel* model = GmModel::instance();
     QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString photo = model->sourceImage()->fileName();
+    const QString project = path(QStringLiteral("photo.qovp"));
+    ASSERT_TRUE(ProjectDocument::save(model, project));
     const QString second = path(QStringLiteral("second.png"));
     QImage green(64, 48, QImage::Format_RGB32);
     green.fill(Qt::green);
     ASSERT_TRUE(green.save(second, "PNG"));
-    const QString loading = QStringLiteral("Loading file second.png");
 
-    for (const bool cancelled : {true, false}) {
-        SCOPED_TRACE(cancelled);
-        OvSourceImage* before = model->sourceImage();
-        ASSERT_NE(before, nullptr);
-        const QString beforeName = before->fileName();
-        auto gate = std::make_shared<CommandGate>();
-        imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
-        bool sawBusy = false;
-        QTimer::singleShot(0, window, [&] {
-            sawBusy = QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == loading; }, 10000);
-            EXPECT_TRUE(handler->isLoadingImage());
-            EXPECT_TRUE(QApplication::overrideCursor() &&
-                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-            EXPECT_TRUE(cancel->isEnabled());
-            EXPECT_TRUE(window->progressBar()->isTextVisible());
-            EXPECT_FALSE(handler->loadImage(second));
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
+    // The photo is open at first; the image row opens the green picture,
+    // over which the project row opens the photo again.
+    struct Row {
+        QString file;
+        QString loading;
+        std::function<bool()> load;
+        QString opens;
+        char leftBefore, rightBefore;  // the strongest colour of the open document's two halves
+    };
+    const Row rows[] = {
+        {second, QStringLiteral("Loading file second.png"), [&] { return handler->loadImage(second); }, second, 'r', 'b'},
+        {project, QStringLiteral("Loading Project photo.qovp..."), [&] { return handler->loadProject(project); },
+         photo, 'g', 'g'},
+    };
+    for (const Row& row : rows) {
+        for (const bool cancelled : {true, false}) {
+            SCOPED_TRACE(row.file.toStdString() + (cancelled ? " cancelled" : " left alone"));
+            OvSourceImage* before = model->sourceImage();
+            ASSERT_NE(before, nullptr);
+            const QString beforeName = before->fileName();
+            const QSize beforeSize = before->fullImage().size();
+            auto gate = std::make_shared<CommandGate>();
+            imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+            bool sawBusy = false;
+            QTimer::singleShot(0, window, [&] {
+                // The project's load says its text at once; the busy state follows.
+                sawBusy = QTest::qWaitFor(
+                    [&] { return window->statusBar()->currentMessage() == row.loading && cancel->isEnabled(); }, 10000);
+                EXPECT_TRUE(handler->isLoadingImage());
+                EXPECT_TRUE(QApplication::overrideCursor() &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+                EXPECT_TRUE(cancel->isEnabled());
+                EXPECT_TRUE(window->progressBar()->isTextVisible());
+                EXPECT_FALSE(handler->loadImage(second));
+                EXPECT_EQ(window->statusBar()->currentMessage(),
+                          QStringLiteral("Please wait until the image is opened"));
+                if (cancelled) {
+                    // The open document still shows, half by half.
+                    const QImage shot = window->grab().toImage();
+                    EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("long_load_busy_%1.png")
+                                                             .arg(QFileInfo(row.file).suffix()))));
+                    GmZoomWidget* canvas = window->imageView()->canvas();
+                    const QRect shown = canvas->imageRect();
+                    const QPoint quarter(shown.width() / 4, 0);
+                    auto strongest = [](const QColor& c) {
+                        const int r = c.red(), g = c.green(), b = c.blue();
+                        return r > g + 40 && r > b + 40 ? 'r' : g > r + 40 && g > b + 40 ? 'g' : b > r + 40 && b > g + 40 ? 'b' : '-';
+                    };
+                    EXPECT_EQ(strongest(shot.pixelColor(canvas->mapTo(window, shown.center() - quarter))), row.leftBefore);
+                    EXPECT_EQ(strongest(shot.pixelColor(canvas->mapTo(window, shown.center() + quarter))), row.rightBefore);
+                    cancel->trigger();
+                } else {
+                    gate->release();
+                }
+            });
+            const bool opened = row.load();
+            imageloadtesting::setBeforeDecode({});
+            // A cancelled read goes on to its end unseen.
+            gate->release();
+            EXPECT_TRUE(sawBusy);
+            EXPECT_FALSE(handler->isLoadingImage());
+            EXPECT_TRUE(messages_.empty());
             if (cancelled) {
-                // The open photo still shows: its orange half and its blue half.
-                const QImage shot = window->grab().toImage();
-                EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("image_load_busy.png"))));
-                GmZoomWidget* canvas = window->imageView()->canvas();
-                const QRect shown = canvas->imageRect();
-                const QColor left = shot.pixelColor(canvas->mapTo(window, shown.center() - QPoint(shown.width() / 4, 0)));
-                const QColor right = shot.pixelColor(canvas->mapTo(window, shown.center() + QPoint(shown.width() / 4, 0)));
-                EXPECT_GT(left.red(), left.blue() + 60);
-                EXPECT_GT(right.blue(), right.red() + 60);
-                cancel->trigger();
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(model->sourceImage(), before);
+                EXPECT_EQ(model->sourceImage()->fileName(), beforeName);
+                EXPECT_EQ(model->sourceImage()->fullImage().size(), beforeSize);
+                EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
             } else {
-                gate->release();
+                EXPECT_TRUE(opened);
+                ASSERT_NE(model->sourceImage(), nullptr);
+                EXPECT_EQ(model->sourceImage()->fileName(), row.opens);
             }
-        });
-        const bool opened = handler->loadImage(second);
-        imageloadtesting::setBeforeDecode({});
-        // A cancelled decode goes on to its end unseen.
-        gate->release();
-        EXPECT_TRUE(sawBusy);
-        EXPECT_FALSE(handler->isLoadingImage());
-        EXPECT_TRUE(messages_.empty());
-        if (cancelled) {
-            EXPECT_FALSE(opened);
-            EXPECT_EQ(model->sourceImage(), before);
-            EXPECT_EQ(model->sourceImage()->fileName(), beforeName);
-            EXPECT_EQ(model->sourceImage()->fullImage().size(), QSize(kWidth, kHeight));
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
-        } else {
-            EXPECT_TRUE(opened);
-            ASSERT_NE(model->sourceImage(), nullptr);
-            EXPECT_EQ(model->sourceImage()->fileName(), second);
-            EXPECT_EQ(model->sourceImage()->fullImage().pixelColor(63, 47), QColor(Qt::green));
+            waitUntilIdle();
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         }
-        waitUntilIdle();
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    EXPECT_EQ(handler->projectFileName(), project);
+    EXPECT_EQ(model->sourceImage()->fullImage().size(), QSize(kWidth, kHeight));
 }
 
 // Moving the Mask Opacity slider while a command writes the status buffer
