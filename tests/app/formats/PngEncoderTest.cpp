@@ -113,8 +113,9 @@ TEST_P(PngEncoderTest, ReadsBackToTheSamePixelsForAnyThreadCount)
     ASSERT_TRUE(RgbaFileIo::writePng(source.data(), c.width, c.height, stride, c.depth, png));
 
     // Ten rows and more hold every pattern.
-    if (c.height >= 10)
+    if (c.height >= 10) {
         EXPECT_EQ(filtersUsed(png, rowBytes, c.height), (std::set<int>{0, 1, 2, 3, 4}));
+    }
 
     // The same file from one thread and from several.
     PngEncoder::Image image;

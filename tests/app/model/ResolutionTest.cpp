@@ -104,8 +104,9 @@ TEST_F(DocumentResolutionTest, ChangingTheFactorReopensTheSessionAndScalesTheBru
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed.at(0).at(0).toInt(), old);
         EXPECT_EQ(changed.at(0).at(1).toInt(), row.factor);
-        if (old != row.factor)
+        if (old != row.factor) {
             ASSERT_TRUE(begun.wait(20000));
+        }
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(model_->statusArray()->statusImage().width(), (96 + row.factor - 1) / row.factor);
     }

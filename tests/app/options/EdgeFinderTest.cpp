@@ -144,8 +144,9 @@ TEST_F(EdgeFinderTest, SettingsAreWrittenOnlyByTheImageLevelPanelWithPersistOpti
         EXPECT_EQ(settings.contains("EdgeDetectionOptions/NumberofEdges"), row.written);
         EXPECT_EQ(settings.contains("EdgeDetectionOptions/EdgeContrast/Medium"), row.written);
         EXPECT_EQ(settings.contains("EdgeDetectionOptions/Filtering/Fine"), row.written);
-        if (row.written)
+        if (row.written) {
             EXPECT_EQ(settings.value("EdgeDetectionOptions/NumberofEdges").toInt(), 42);
+        }
     }
 }
 

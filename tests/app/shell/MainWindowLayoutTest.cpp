@@ -100,8 +100,9 @@ protected:
         ASSERT_FALSE(window_.isNull());
         QSignalSpy destroyed(window_.data(), &QObject::destroyed);
         window_->close();
-        if (!window_.isNull())
+        if (!window_.isNull()) {
             ASSERT_TRUE(destroyed.wait(10000));
+        }
     }
 
     static void forgetLayout()
@@ -189,8 +190,9 @@ TEST_F(MainWindowLayoutTest, FirstStartIsInsetByATenthAndMaximized)
             EXPECT_TRUE(panel->isVisibleTo(window)) << str(panel->objectName());
         }
         for (GmSubWindow* panel : window->subWindows())
-            if (!column.contains(panel))
+            if (!column.contains(panel)) {
                 EXPECT_FALSE(panel->isVisible()) << str(panel->objectName());
+            }
         EXPECT_FALSE(window->toolPalette()->isFloating());
         EXPECT_TRUE(tipText().startsWith(QStringLiteral("Welcome to"))) << str(tipText());
         discardWindow();
@@ -232,10 +234,12 @@ TEST_F(MainWindowLayoutTest, FCyclesTheScreenModes)
         EXPECT_EQ(window->toolPalette()->isFloating(), row.floating) << row.mode;
         EXPECT_EQ(navigator->isWindow(), row.floating) << row.mode;
         EXPECT_TRUE(navigator->isVisible()) << row.mode;
-        if (row.mode == OvMainWindow::ScreenFullWithMenu)
+        if (row.mode == OvMainWindow::ScreenFullWithMenu) {
             EXPECT_EQ(window->geometry(), QRect(0, 0, 1000, 800));
-        if (row.mode == OvMainWindow::ScreenFull)
+        }
+        if (row.mode == OvMainWindow::ScreenFull) {
             EXPECT_TRUE(tipText().startsWith(QStringLiteral("Screen Mode (F)"))) << str(tipText());
+        }
     }
     // Back in the normal mode: the normal geometry and the maximized state return.
     EXPECT_EQ(window->normalGeometry(), normal);
@@ -356,8 +360,9 @@ TEST_F(MainWindowLayoutTest, TheWindowFitsASmallScreenAtEveryExpansion)
         EXPECT_LE(bar.bottom(), window->height() - 1);
         // Every docked panel is within the dock's width.
         for (GmSubWindow* panel : columnPanels(window))
-            if (docked(window, panel) && panel->isVisible())
+            if (docked(window, panel) && panel->isVisible()) {
                 EXPECT_LE(panel->width(), window->fakeDock()->width()) << panel->objectName().toStdString();
+            }
         window->grab().save(screenshotPath(QStringLiteral("main-window-1024x768-advanced-%1.png").arg(step)));
     }
 }

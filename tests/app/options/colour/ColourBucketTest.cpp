@@ -85,8 +85,9 @@ TEST_F(ColourBucketTest, ProtectedAndForcedEdgePixelsAreNeverHighlighted)
         for (int x = 0; x < Size; ++x) {
             const int status = statuses().pixelIndex(x, y);
             const bool special = status == ZE_PROTECTED || status == ZE_FORCED_EDGE;
-            if (special)
+            if (special) {
                 ASSERT_EQ(overlay.pixelIndex(x, y), 0) << x << "," << y;
+            }
             highlighted += overlay.pixelIndex(x, y);
         }
     EXPECT_EQ(highlighted, Size * Size / 2 - 2 * 16);
