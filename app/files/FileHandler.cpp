@@ -246,13 +246,15 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
     return !cancelled;
 }
 
-// A project's file read and its tree decoded on a worker (see waitForLoad).
-// False when the load was cancelled, or the file could not be opened (told).
+// A project's file read and its tree decoded on a worker (see waitForLoad);
+// its text shows in the status bar at once. False when the load was
+// cancelled, or the file could not be opened (told).
 bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& contents)
 {
     auto job = std::make_shared<LoadJob>();
     job->path = name;
     const QString text = tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName());
+    showStatus(text);
     const bool read = waitForLoad(job, text, [job] {
         QFile file(job->path);
         const bool opened = file.open(QIODevice::ReadOnly);

@@ -314,7 +314,6 @@ bool FileHandler::loadProject(const QString& path)
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
     }
-    showStatus(tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName()));
     ProjectFile::Contents contents;
     if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))
         return false;

@@ -108,8 +108,7 @@ bool ProjectDocument::load(GmModel* model, ProjectFile::Contents contents, const
     DocumentMapCheck::Images images;
     {
         WaitCursor wait;
-        problem = readImages ? DocumentMapCheck::problem(contents.document.toMap(), images)
-                             : DocumentMapCheck::problem(contents.document.toMap(), false, kept);
+        problem = DocumentMapCheck::problem(contents.document.toMap(), readImages, kept, &images);
     }
     if (!problem.isEmpty()) {
         appLog() << "Project " << shownName << " refused: " << problem;

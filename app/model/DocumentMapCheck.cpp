@@ -154,23 +154,8 @@ QSize DocumentMapCheck::workingSize(const QSize& full, int factor)
     return QSize((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
 }
 
-QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize)
-{
-    Images images;
-    return check(document, readImages, keptImageSize, images);
-}
-
-QString DocumentMapCheck::problem(const QVariantMap& document, Images& images)
-{
-    Images made;
-    const QString found = check(document, true, QSize(), made);
-    if (found.isEmpty())
-        images = std::move(made);
-    return found;
-}
-
-QString DocumentMapCheck::check(const QVariantMap& document, bool readImages, const QSize& keptImageSize,
-                                Images& images)
+QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize,
+                                  Images* images)
 {
     bool ok = false;
     const int factor = document.value(QStringLiteral("resolution_")).toInt(&ok);
@@ -178,13 +163,14 @@ QString DocumentMapCheck::check(const QVariantMap& document, bool readImages, co
         return QStringLiteral("working resolution is not 1, 2, 4 or 8");
 
     QSize full = keptImageSize;
+    Images restored;
     if (readImages) {
-        images.source = restoredImage(document.value(QStringLiteral("segImg_")));
-        images.blend = restoredImage(document.value(QStringLiteral("blendImg_")));
-        if (!images.source || !images.blend)
+        restored.source = restoredImage(document.value(QStringLiteral("segImg_")));
+        restored.blend = restoredImage(document.value(QStringLiteral("blendImg_")));
+        if (!restored.source || !restored.blend)
             return QStringLiteral("source or cut-out image missing or not valid");
-        full = images.source->fullImage().size();
-        if (images.blend->fullImage().size() != full)
+        full = restored.source->fullImage().size();
+        if (restored.blend->fullImage().size() != full)
             return QStringLiteral("source and cut-out images differ in size");
     }
     if (full.isEmpty())
@@ -218,6 +204,8 @@ QString DocumentMapCheck::check(const QVariantMap& document, bool readImages, co
         if (!why.isEmpty())
             return why;
     }
+    if (images)
+        *images = std::move(restored);
     return QString();
 }
 

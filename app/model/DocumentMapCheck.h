@@ -19,17 +19,18 @@ class OvSourceImage;
 
 class DocumentMapCheck {
 public:
-    // What is wrong with the tree, or an empty text when it is sound. With
-    // readImages the images come from the tree; otherwise (the plug-in
-    // hand-over keeps its own) `keptImageSize` is their full size.
-    static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize());
-    // The same, handing the images it made from a sound tree (readImages)
-    // to the caller, so that the document need not decode them again.
+    // The images a check made from the tree.
     struct Images {
         std::unique_ptr<OvSourceImage> source;
         std::unique_ptr<OvSourceImage> blend;
     };
-    static QString problem(const QVariantMap& document, Images& images);
+    // What is wrong with the tree, or an empty text when it is sound. With
+    // readImages the images come from the tree, and a sound tree's go to
+    // `images` when given (the document need not decode them again);
+    // otherwise (the plug-in hand-over keeps its own) `keptImageSize` is
+    // their full size.
+    static QString problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize = QSize(),
+                           Images* images = nullptr);
 
     // The most patches and forced edges a project may hold, and so the most
     // the tools let a document have (GmModel::mayAddTarget): every project
@@ -43,7 +44,6 @@ public:
     static QSize workingSize(const QSize& full, int factor);
 
 private:
-    static QString check(const QVariantMap& document, bool readImages, const QSize& keptImageSize, Images& images);
     static QString targetProblem(const QVariant& entry, const QSize& working);
     static QString patchPartProblem(const QVariantMap& target);
 };

@@ -99,7 +99,7 @@ TEST(DocumentMapCheck, AGoodDocumentPasses)
 TEST(DocumentMapCheck, ASoundTreeHandsOnItsImages)
 {
     DocumentMapCheck::Images images;
-    EXPECT_EQ(DocumentMapCheck::problem(goodDocument(), images).toStdString(), "");
+    EXPECT_EQ(DocumentMapCheck::problem(goodDocument(), true, QSize(), &images).toStdString(), "");
     ASSERT_TRUE(images.source && images.blend);
     EXPECT_TRUE(images.source->isValid());
     EXPECT_EQ(images.blend->fullImage().size(), images.source->fullImage().size());
@@ -108,7 +108,7 @@ TEST(DocumentMapCheck, ASoundTreeHandsOnItsImages)
     removeAt(damaged, "statusArray_");
     damaged.insert(QStringLiteral("statusArray_"), QStringLiteral("not an image"));
     DocumentMapCheck::Images none;
-    EXPECT_NE(DocumentMapCheck::problem(damaged, none).toStdString(), "");
+    EXPECT_NE(DocumentMapCheck::problem(damaged, true, QSize(), &none).toStdString(), "");
     EXPECT_FALSE(none.source || none.blend);
 }
 
