@@ -14,7 +14,8 @@
 // its zTXt form, inside a 72-byte ICO or a 66-byte ICNS), ico-big (an ICO
 // naming a 256 x 256 icon that holds a whole 1-bit 65535 x 65535 PNG,
 // 520 KB), tga-id (a whole 640 x 480 TGA with an ID field), tiff-palette-cut
-// (a 120 x 80 palette TIFF cut in half, its colour map gone).
+// (a 120 x 80 palette TIFF cut in half, its colour map gone), svg-text (a
+// 247-byte drawing holding the png-text PNG inline).
 //
 // The whole files take seconds and hundreds of megabytes to make: `make`
 // only writes the file into the folder, and a later run opens the file it
@@ -170,6 +171,11 @@ int main(int argc, char** argv)
     else if (kind == "ico-text" || kind == "ico-ztxt")
         bytes = containerimages::icoHolding(imagebombs::textChunkPng(kind == "ico-text" ? "tEXt" : "zTXt")),
         name += ".ico";
+    else if (kind == "svg-text")
+        bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
+                "height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," +
+                imagebombs::textChunkPng("tEXt").toBase64() + "\"/></svg>",
+        name += ".svg";
     else if (kind == "icns-text")
         bytes = containerimages::icnsHolding(imagebombs::textChunkPng("tEXt")), name += ".icns";
     else if (kind == "tga-id") {

@@ -4,9 +4,14 @@
 #include "formats/RgbaFileIo.h"
 #include "formats/ToolkitImageReader.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
+
+#include <zlib.h>
 
 namespace {
 
@@ -31,6 +36,34 @@ quint32 be32(const QByteArray& bytes, qint64 at)
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + at));
 }
 
+// A gzip stream inflated to at most `most` bytes; false when it is damaged
+// or longer.
+bool inflateGzip(const QByteArray& packed, qint64 most, QByteArray& out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    z.avail_in = uInt(packed.size());
+    char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        const qint64 produced = qint64(sizeof chunk) - z.avail_out;
+        if (out.size() + produced > most) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        out.append(chunk, int(produced));
+        if (status == Z_BUF_ERROR && z.avail_in == 0)
+            break;
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
 }  // namespace
 
 ContainerImageCheck::Verdict ContainerImageCheck::check(const QByteArray& bytes, const QByteArray& kind,
@@ -40,6 +73,14 @@ ContainerImageCheck::Verdict ContainerImageCheck::check(const QByteArray& bytes,
         return checkIco(bytes, refusal);
     if (kind == "icns")
         return checkIcns(bytes, refusal);
+    if (kind == "svg")
+        return checkDrawing(bytes, refusal);
+    if (kind == "svgz") {
+        QByteArray text;
+        if (!inflateGzip(bytes, MaxDrawingBytes, text))
+            return Unreadable;
+        return checkDrawing(text, refusal);
+    }
     return Sound;
 }
 
@@ -162,4 +203,45 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& by
             return verdict;
     }
     return Sound;
+}
+
+// As the toolkit's drawing parser reads it (entities expanded): an element
+// named "image" names its picture by the attribute "xlink:href", inline
+// data as "data:...base64,<data>", anything else as a file's path.
+ContainerImageCheck::Verdict ContainerImageCheck::checkDrawing(const QByteArray& text, ImageTooLarge* refusal)
+{
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("image"))
+            continue;
+        const QString reference = xml.attributes().value(QLatin1String("xlink:href")).toString().trimmed();
+        if (reference.isEmpty())
+            continue;
+        const int data = reference.lastIndexOf(QLatin1String("base64,"));
+        if (!reference.startsWith(QLatin1String("data")) || data < 0)
+            return Unreadable;
+        const QByteArray member = QByteArray::fromBase64(reference.mid(data + 7).toLatin1());
+        Verdict verdict = Unreadable;
+        if (member.startsWith(pngSignature()))
+            verdict = checkPng(member, refusal);
+        else if (member.startsWith(QByteArray("\xFF\xD8", 2)))
+            verdict = checkJpeg(member, refusal);
+        if (verdict != Sound)
+            return verdict;
+    }
+    return Sound;
+}
+
+ContainerImageCheck::Verdict ContainerImageCheck::checkJpeg(const QByteArray& jpeg, ImageTooLarge* refusal)
+{
+    QByteArray data = jpeg;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return Unreadable;
+    const qint64 most = qint64(jpeg.size()) * ToolkitImageReader::maxPixelsPerByte("jpeg");
+    return checkSize(size.width(), size.height(), qint64(size.width()) * size.height() <= most, refusal);
 }

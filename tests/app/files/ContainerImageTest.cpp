@@ -1,5 +1,6 @@
 // Images inside other files and files without a signature: a PNG inside an
-// icon passes the checks a PNG file passes before it is decoded; a TGA opens
+// icon or a drawing passes the checks a PNG file passes before it is
+// decoded, and a drawing never makes the program read another file; a TGA opens
 // with its own pixels whether or not it has an ID field or the version 2
 // footer; a TIFF that lost the values its directory points to is refused.
 #include "formats/ToolkitImageReader.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 // Named: the area's files are built as one unit.
 namespace containerimagetest {
@@ -63,6 +65,34 @@ int wrongPixels(const QImage& image)
             if (image.pixel(x, y) != (colourAt(x, y) | 0xFF000000u))
                 ++wrong;
     return wrong;
+}
+
+// A 10 x 10 drawing whose one image element names `reference`.
+QByteArray drawingWithImage(const QByteArray& reference)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
+           "height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"" +
+           reference + "\"/></svg>";
+}
+
+QByteArray inlinePng(const QByteArray& png)
+{
+    return "data:image/png;base64," + png.toBase64();
+}
+
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(bytes.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
 }
 
 class ContainerImageTest : public ImageFileFixture {};
@@ -153,6 +183,46 @@ TEST_F(ContainerImageTest, SoundIconsStillOpenWithTheirPixels)
         ASSERT_EQ(image.fullImage().size(), QSize(24, 16));
         EXPECT_EQ(wrongPixels(image.fullImage()), 0);
     }
+}
+
+TEST_F(ContainerImageTest, DrawingsHoldingABombOrNamingAFileAreRefusedBeforeParsing)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = write("red.png", pngOf(red));
+    const QByteArray bomb = drawingWithImage(inlinePng(imagebombs::textChunkPng("tEXt")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* size;  // what a refusal as too large names; null: unreadable
+    } cases[] = {
+        {"bomb.svg", bomb, nullptr},
+        {"bomb.svgz", gzipped(bomb), nullptr},
+        {"huge.svg", drawingWithImage(inlinePng(imagebombs::shortPng(65535, 65535, 8))), "65535 x 65535"},
+        // The toolkit would read the file the drawing names.
+        {"path.svg", drawingWithImage(QFile::encodeName(picture)), nullptr},
+        {"entity.svg",
+         "<!DOCTYPE svg [<!ENTITY p \"" + QFile::encodeName(picture) + "\">]>" + drawingWithImage("&p;"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        const qint64 before = peakResident();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_LT(peakResident() - before, 64 * kMegabyte);
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+        EXPECT_EQ(warnings_[0].contains(QStringLiteral("million pixels")), c.size != nullptr);
+        if (c.size) {
+            EXPECT_TRUE(warnings_[0].contains(QString::fromLatin1(c.size))) << warnings_[0].toStdString();
+        }
+    }
+    // A drawing with a sound inline picture still opens with it.
+    warnings_.clear();
+    OvSourceImage image(write("inline.svg", drawingWithImage(inlinePng(pngOf(red)))));
+    ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+    EXPECT_EQ(image.fullImage().pixel(5, 5), qRgb(255, 0, 0));
 }
 
 TEST_F(ContainerImageTest, TgaFilesOpenWithTheirPixels)
