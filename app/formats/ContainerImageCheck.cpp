@@ -87,7 +87,8 @@ ContainerImageCheck::Verdict ContainerImageCheck::check(const QByteArray& bytes,
 ContainerImageCheck::Verdict ContainerImageCheck::checkSize(qint64 width, qint64 height, bool bytesHoldThem,
                                                             ImageTooLarge* refusal)
 {
-    if (width * height > MaxImagePixels) {
+    // Each side may be up to 2^32 - 1: either alone over the cap is.
+    if (width > MaxImagePixels || height > MaxImagePixels || width * height > MaxImagePixels) {
         if (refusal)
             *refusal = ImageTooLarge{width, height, MaxImagePixels};
         return TooLarge;
@@ -111,7 +112,7 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkPng(const QByteArray& png
     if (width == 0 || height == 0)
         return Unreadable;
     const qint64 most = qint64(png.size()) * ToolkitImageReader::maxPixelsPerByte("png");
-    return checkSize(width, height, width * height <= most, refusal);
+    return checkSize(width, height, width <= most / height, refusal);
 }
 
 // The directory (6 bytes, then 16 for each entry) names each member's bytes;
@@ -150,7 +151,8 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
         const qint64 width = entryWidth ? entryWidth : qint64(qint32(le32(member, 4)));
         const qint64 height = entryHeight ? entryHeight : qint64(qint32(le32(member, 8))) / 2;
         const int bits = le16(member, 14) ? le16(member, 14) : entryBits;
-        if (width <= 0 || height <= 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        if (width <= 0 || height <= 0 || !knownBits)
             return Unreadable;
         const qint64 colours = bits <= 8 ? (le32(member, 32) ? qint64(le32(member, 32)) : qint64(1) << bits) : 0;
         // The rows, then the mask's rows, each padded to 4 bytes; the

@@ -38,7 +38,8 @@ bool TgaFile::looksLikeTga(const QByteArray& bytes)
         return false;
     const int type = byteAt(bytes, ImageType);
     const int depth = byteAt(bytes, PixelDepth);
-    return byteAt(bytes, ColourMapType) <= 1 && (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11) &&
+    const bool knownType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    return byteAt(bytes, ColourMapType) <= 1 && knownType &&
            (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32) && le16(bytes, Width) > 0 &&
            le16(bytes, Height) > 0;
 }

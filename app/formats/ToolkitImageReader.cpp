@@ -185,7 +185,8 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(named.isEmpty());
     const QByteArray kind = reader.format().toLower();
-    // An icon's size is its directory's, whatever its members declare.
+    // The images an icon or a drawing holds are decoded by other readers
+    // before the sizes below are known: each is checked as a file of its own.
     const Result members = resultOf(ContainerImageCheck::check(data, kind, refusal));
     if (members != Decoded)
         return members;

@@ -140,6 +140,10 @@ TEST_F(ContainerImageTest, AnIconMemberOverTheCapIsRefusedWithItsOwnSize)
     EXPECT_FALSE(image.isValid());
     ASSERT_EQ(warnings_.size(), 1);
     EXPECT_TRUE(warnings_[0].contains(QStringLiteral("65535 x 65535 pixels"))) << warnings_[0].toStdString();
+    // Sides whose product passes 2^63.
+    EXPECT_EQ(ToolkitImageReader::read(icoHolding(imagebombs::shortPng(0xFFFFFFFFu, 0xFFFFFFFFu, 8)), QByteArray(),
+                                       decoded),
+              ToolkitImageReader::TooLarge);
     // A BMP member whose header declares 20000 x 20000 over 64 bytes of rows.
     EXPECT_EQ(ToolkitImageReader::read(icoHolding(iconBmp(20000, 20000, 64)), QByteArray(), decoded),
               ToolkitImageReader::Unreadable);
