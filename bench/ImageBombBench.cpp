@@ -10,11 +10,17 @@
 // whose tEXt chunk declares 2^31 - 1 bytes), and whole files that decode:
 // png-mono (1-bit, 22000 x 22000, 59 KB), jpeg-grey (flat grey, 21000 x
 // 21000, 5 MB), png16-cut (16-bit RGB, 20000 x 20000, its rows cut at nine
-// tenths, 2 MB).
+// tenths, 2 MB), ico-text, ico-ztxt and icns-text (the png-text PNG, and
+// its zTXt form, inside a 72-byte ICO or a 66-byte ICNS), ico-big (an ICO
+// naming a 256 x 256 icon that holds a whole 1-bit 65535 x 65535 PNG,
+// 520 KB), tga-id (a whole 640 x 480 TGA with an ID field), tiff-palette-cut
+// (a 120 x 80 palette TIFF cut in half, its colour map gone), svg-text (a
+// 247-byte drawing holding the png-text PNG inline).
 //
 // The whole files take seconds and hundreds of megabytes to make: `make`
 // only writes the file into the folder, and a later run opens the file it
 // finds there, so the measured run pays for the opening alone.
+#include "ContainerImages.h"
 #include "ImageBombs.h"
 
 #include "files/ImageReceiver.h"
@@ -88,6 +94,41 @@ QByteArray cutPng16(uint32_t width, uint32_t height)
     return out;
 }
 
+// A whole 1-bit PNG of width x height, all zero, deflated a row at a time:
+// 520 KB at 65535 x 65535 without holding its 537 MB of rows.
+QByteArray streamedMonoPng(uint32_t width, uint32_t height)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    imagebombs::put32(header, width, true);
+    imagebombs::put32(header, height, true);
+    header.append(char(1));
+    header.append(char(0));  // grey
+    header.append(QByteArray(3, '\0'));
+    imagebombs::chunk(out, "IHDR", header);
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::vector<unsigned char> row(size_t(width + 7) / 8 + 1, 0);
+    std::vector<unsigned char> packed(1 << 20);
+    QByteArray data;
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = const_cast<unsigned char*>(row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            z.next_out = packed.data();
+            z.avail_out = uInt(packed.size());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(packed.data()), int(packed.size() - z.avail_out));
+        } while (z.avail_in > 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    imagebombs::chunk(out, "IDAT", data);
+    imagebombs::chunk(out, "IEND", QByteArray());
+    return out;
+}
+
 QByteArray projectBomb()
 {
     QByteArray bytes;
@@ -115,8 +156,8 @@ int main(int argc, char** argv)
     QByteArray bytes;
     QString name = QStringLiteral("bomb");
     const QString wholeName = QStringLiteral("whole-%1").arg(QString::fromLatin1(kind));
-    const QString wholeFile = wholeName + (kind == "jpeg-grey" ? ".jpg" : ".png");
-    const bool whole = kind == "png-mono" || kind == "jpeg-grey" || kind == "png16-cut";
+    const QString wholeFile = wholeName + (kind == "jpeg-grey" ? ".jpg" : kind == "ico-big" ? ".ico" : ".png");
+    const bool whole = kind == "png-mono" || kind == "jpeg-grey" || kind == "png16-cut" || kind == "ico-big";
     if (whole && !makeOnly && QFile::exists(QDir(folder).filePath(wholeFile)))
         name = wholeFile;
     else if (kind == "png-mono")
@@ -125,7 +166,26 @@ int main(int argc, char** argv)
         bytes = greyJpeg(21000, 21000), name = wholeFile;
     else if (kind == "png16-cut")
         bytes = cutPng16(20000, 20000), name = wholeFile;
-    else if (kind == "png-text")
+    else if (kind == "ico-big")
+        bytes = containerimages::icoHolding(streamedMonoPng(65535, 65535)), name = wholeFile;
+    else if (kind == "ico-text" || kind == "ico-ztxt")
+        bytes = containerimages::icoHolding(imagebombs::textChunkPng(kind == "ico-text" ? "tEXt" : "zTXt")),
+        name += ".ico";
+    else if (kind == "svg-text")
+        bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
+                "height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," +
+                imagebombs::textChunkPng("tEXt").toBase64() + "\"/></svg>",
+        name += ".svg";
+    else if (kind == "icns-text")
+        bytes = containerimages::icnsHolding(imagebombs::textChunkPng("tEXt")), name += ".icns";
+    else if (kind == "tga-id") {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(qRgb(200, 120, 40));
+        bytes = containerimages::tga(image, "orvane", false), name += ".tga";
+    } else if (kind == "tiff-palette-cut") {
+        const QByteArray whole = containerimages::paletteTiff(120, 80);
+        bytes = whole.left(whole.size() / 2), name += ".tif";
+    } else if (kind == "png-text")
         bytes = imagebombs::textChunkPng("tEXt"), name += ".png";
     else if (kind == "jpeg")
         bytes = imagebombs::shortJpeg(23000, 23000, 9700), name += ".jpg";
@@ -168,7 +228,10 @@ int main(int argc, char** argv)
         });
     } else {
         OvSourceImage image(path);
-        std::printf("opened: %s\n", image.isValid() ? "yes" : "no");
+        std::printf("opened: %s", image.isValid() ? "yes" : "no");
+        if (image.isValid())
+            std::printf(", %d x %d", image.fullImage().width(), image.fullImage().height());
+        std::printf("\n");
     }
     return 0;
 }

@@ -33,6 +33,22 @@ bool ProjectDocument::save(GmModel* model, const QString& path, const std::funct
 {
     if (!model->sourceImage() || !model->blendImage())
         return false;
+    // Such a file would not open again: the old file is kept.
+    const int targets = model->arrowTargets().size();
+    if (targets > DocumentMapCheck::MaxTargets) {
+        appLog() << "Project not saved to " << path << ": " << targets << " patches and forced edges, more than "
+                 << DocumentMapCheck::MaxTargets;
+        appLogEndl();
+        return refuse(
+            QCoreApplication::translate("FileHandler", "Could not save project to file\n%1", "[ov3]").arg(path) +
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate("FileHandler",
+                                        "The image has %1 patches and forced edges; a project can keep at most %2. "
+                                        "Delete some of them, then save again.",
+                                        "[ov3]")
+                .arg(targets)
+                .arg(DocumentMapCheck::MaxTargets));
+    }
     auto report = [&progress](int percent) {
         if (progress)
             progress(percent);
@@ -103,6 +119,19 @@ bool ProjectDocument::load(GmModel* model, ProjectFile::Contents contents, const
     if (!readImages && model->sourceImage()) {
         model->sourceImage()->refreshPixmap();
         kept = model->sourceImage()->fullImage().size();
+    }
+    const int targets = DocumentMapCheck::targetCount(contents.document.toMap());
+    if (targets > DocumentMapCheck::MaxTargets) {
+        appLog() << "Project " << shownName << " refused: " << targets << " patches and forced edges, more than "
+                 << DocumentMapCheck::MaxTargets;
+        appLogEndl();
+        return refuse(QCoreApplication::translate("FileHandler",
+                                                  "Cannot load %1 file\n\n%2\n\nbecause it has %3 patches and forced "
+                                                  "edges; a project can keep at most %4.",
+                                                  "[ov3]")
+                          .arg(ProjectFile::extension(), shownName)
+                          .arg(targets)
+                          .arg(DocumentMapCheck::MaxTargets));
     }
     QString problem;
     DocumentMapCheck::Images images;

@@ -1,11 +1,15 @@
 #include "formats/ToolkitImageReader.h"
 
+#include "formats/ContainerImageCheck.h"
 #include "formats/ImageMemoryBudget.h"
 #include "formats/JpegHeaderReader.h"
 #include "formats/QuarterTurn.h"
 #include "formats/RgbaFileIo.h"
+#include "formats/TgaFile.h"
+#include "formats/TiffTagCheck.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <atomic>
@@ -79,6 +83,30 @@ private:
     const std::atomic<bool>* cancel_;
 };
 
+// Whether the toolkit would decode the bytes as a TGA: named so, or told so
+// by their content.
+bool decodedAsTga(const QByteArray& bytes, const QByteArray& format)
+{
+    if (!format.isEmpty())
+        return format == "tga";
+    if (!TgaFile::looksLikeTga(bytes))
+        return false;
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer) == "tga";
+}
+
+ToolkitImageReader::Result resultOf(ContainerImageCheck::Verdict verdict)
+{
+    switch (verdict) {
+    case ContainerImageCheck::TooLarge: return ToolkitImageReader::TooLarge;
+    case ContainerImageCheck::Unreadable: return ToolkitImageReader::Unreadable;
+    case ContainerImageCheck::Sound: break;
+    }
+    return ToolkitImageReader::Decoded;
+}
+
 bool isDrawing(const QByteArray& format)
 {
     return format == "svg" || format == "svgz";
@@ -92,6 +120,14 @@ int orientationOf(const QByteArray& bytes)
 }
 
 }  // namespace
+
+QByteArray ToolkitImageReader::formatHint(const QByteArray& bytes, const QString& fileName)
+{
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0 &&
+        TgaFile::looksLikeTga(bytes))
+        return QByteArrayLiteral("tga");
+    return QByteArray();
+}
 
 qint64 ToolkitImageReader::pixelLimit(const QByteArray& format)
 {
@@ -133,15 +169,27 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     // fills every row its strips fail to hold.
     if (RgbaFileIo::isPng(bytes) && !RgbaFileIo::pngChunksFit(bytes))
         return Unreadable;
-    if (RgbaFileIo::isTiffBytes(bytes) && !RgbaFileIo::tiffBytesCover(bytes))
+    if (RgbaFileIo::isTiffBytes(bytes) && (!RgbaFileIo::tiffBytesCover(bytes) || !TiffTagCheck::valuesInFile(bytes)))
         return Unreadable;
     QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
+    QByteArray named = format;
+    if (decodedAsTga(bytes, format)) {
+        const Result prepared = resultOf(TgaFile::prepare(bytes, data, refusal));
+        if (prepared != Decoded)
+            return prepared;
+        named = QByteArrayLiteral("tga");
+    }
     CancellableBuffer buffer(&data, cancel);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, named);
     reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(format.isEmpty());
+    reader.setDecideFormatFromContent(named.isEmpty());
     const QByteArray kind = reader.format().toLower();
+    // The images an icon or a drawing holds are decoded by other readers
+    // before the sizes below are known: each is checked as a file of its own.
+    const Result members = resultOf(ContainerImageCheck::check(data, kind, refusal));
+    if (members != Decoded)
+        return members;
     const qint64 most = pixelLimit(kind);
     auto overCap = [&](const QSize& s) {
         if (qint64(s.width()) * s.height() <= most)

@@ -9,7 +9,9 @@
 // refused as too large; when the file has too few bytes to hold that many
 // pixels (a PNG chunk or TIFF strips claiming more than the file has
 // included), or its data ends early, it is refused as unreadable instead of
-// being filled with grey. Any thread, one decode per thread at a time (a
+// being filled with grey. The images an icon holds pass the same checks
+// (ContainerImageCheck), and a TGA is handed to the toolkit rewritten
+// (TgaFile). Any thread, one decode per thread at a time (a
 // truncated JPEG is told by the warning its decoder prints on its thread).
 #ifndef ORVANE_TOOLKITIMAGEREADER_H
 #define ORVANE_TOOLKITIMAGEREADER_H
@@ -17,6 +19,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <atomic>
 
@@ -39,6 +42,12 @@ public:
     // no more data and the read ends as Unreadable.
     static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, ImageTooLarge* refusal,
                        const std::atomic<bool>* cancel = nullptr);
+
+    // The format to name to read() for a file of that name: "tga" for a
+    // file called *.tga whose bytes could be a TGA (the format has no
+    // signature, and the toolkit would take some for icons), otherwise
+    // empty (the bytes tell).
+    static QByteArray formatHint(const QByteArray& bytes, const QString& fileName);
 
     // The most pixels an image of the format may declare.
     static qint64 pixelLimit(const QByteArray& format);

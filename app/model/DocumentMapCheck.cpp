@@ -154,6 +154,12 @@ QSize DocumentMapCheck::workingSize(const QSize& full, int factor)
     return QSize((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
 }
 
+int DocumentMapCheck::targetCount(const QVariantMap& document)
+{
+    const QVariant targets = document.value(QStringLiteral("arrowTargetList"));
+    return isType(targets, QMetaType::QVariantList) ? targets.toList().size() : 0;
+}
+
 QString DocumentMapCheck::problem(const QVariantMap& document, bool readImages, const QSize& keptImageSize,
                                   Images* images)
 {

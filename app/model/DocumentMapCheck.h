@@ -40,6 +40,11 @@ public:
     // hand, and no real document comes near this.
     static constexpr int MaxTargets = 2000;
 
+    // The patches and forced edges a tree lists (0 without a list): a
+    // document of more than MaxTargets is not saved, and a file of more is
+    // refused naming the bound.
+    static int targetCount(const QVariantMap& document);
+
     // The working image's size for a full size and factor: ceil(w / f) × ceil(h / f).
     static QSize workingSize(const QSize& full, int factor);
 

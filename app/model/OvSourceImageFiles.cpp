@@ -5,6 +5,7 @@
 #include "model/DocumentHooks.h"
 #include "model/ModelLog.h"
 #include "formats/RgbaFileIo.h"
+#include "formats/TiffTagCheck.h"
 #include "formats/ToolkitImageReader.h"
 #include "product/AppIdentity.h"
 
@@ -81,6 +82,12 @@ DecodedImageFile OvSourceImage::decodeFile(const QString& path, const std::atomi
         }
         if (!decoded.wide && !cancelled() && RgbaFileIo::isTiff(path)) {
             decoded.fileType = TiffFile;
+            // A file cut short may keep its directory and lose the values
+            // it points to; no reader takes it.
+            if (!TiffTagCheck::valuesInFile(bytes)) {
+                decoded.outcome = DecodedImageFile::Unreadable;
+                return decoded;
+            }
             decoded.wide = RgbaFileIo::readTiff16(path, decoded.pixels, cancel);
             // 8-bit RGB and RGBA strips are read exactly here (alpha
             // included); the toolkit's reader takes every other kind of
@@ -99,7 +106,8 @@ DecodedImageFile OvSourceImage::decodeFile(const QString& path, const std::atomi
             return decoded;
         }
         QImage image;
-        switch (ToolkitImageReader::read(bytes, QByteArray(), image, &decoded.refusal, cancel)) {
+        switch (ToolkitImageReader::read(bytes, ToolkitImageReader::formatHint(bytes, path), image, &decoded.refusal,
+                                         cancel)) {
         case ToolkitImageReader::TooLarge: decoded.outcome = DecodedImageFile::TooLarge; return decoded;
         case ToolkitImageReader::Unreadable:
             decoded.outcome = cancelled() ? DecodedImageFile::Cancelled : DecodedImageFile::Unreadable;

@@ -1,6 +1,8 @@
 #include "shell/PluginHandOver.h"
 
 #include "files/HostLink.h"
+#include "formats/ContainerImageCheck.h"
+#include "formats/PngHeader.h"
 #include "formats/RgbaFileIo.h"
 #include "formats/ToolkitImageReader.h"
 #include "model/OvSourceImage.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <sys/stat.h>
 
@@ -56,6 +59,27 @@ bool imageBytes(int width, int height, int depth, quint64* bytes)
     quint64 rowBytes = 0;
     return !__builtin_mul_overflow(quint64(depth / 8 * 4), quint64(width), &rowBytes) &&
            !__builtin_mul_overflow(rowBytes, quint64(height), bytes);
+}
+
+// The failure of an input refused for its size, naming the rule it broke.
+std::string inputTooLarge(const ImageTooLarge& refusal, const QString& input)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    if (refusal.memoryNeeded > 0)
+        return QStringLiteral("hand-over: input PNG has %1 x %2 pixels and would need %3 MB of memory, more than a "
+                              "quarter of the %4 MB this computer has: %5")
+            .arg(refusal.width)
+            .arg(refusal.height)
+            .arg((refusal.memoryNeeded + megabyte - 1) / megabyte)
+            .arg(refusal.physicalMemory / megabyte)
+            .arg(input)
+            .toStdString();
+    return QStringLiteral("hand-over: input PNG has %1 x %2 pixels, more than the %3 an image may have: %4")
+        .arg(refusal.width)
+        .arg(refusal.height)
+        .arg(refusal.limit)
+        .arg(input)
+        .toStdString();
 }
 
 }  // namespace
@@ -169,23 +193,40 @@ void PluginHandOver::readInputPng(const QString& input)
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
         throw HandOverError("hand-over: input PNG cannot be read: " + input.toStdString());
+    // The header first: the size it declares passes the rules of the
+    // decode, and the file is read only when it is no larger than an image
+    // of that size needs.
+    PngHeader header;
+    if (!header.read(file.read(PngHeader::Size)))
+        throw HandOverError("hand-over: input PNG cannot be read: " + input.toStdString());
+    ImageTooLarge refusal{0, 0};
+    if (ContainerImageCheck::checkSize(header.width, header.height, true, &refusal) == ContainerImageCheck::TooLarge)
+        throw HandOverError(inputTooLarge(refusal, input));
+    const qint64 size = file.size();
+    if (size > header.largestFileBytes())
+        throw HandOverError(QStringLiteral("hand-over: input PNG has %1 bytes, more than a %2 x %3 image needs: %4")
+                                .arg(size)
+                                .arg(header.width)
+                                .arg(header.height)
+                                .arg(input)
+                                .toStdString());
+    // One byte array holds a little under 2 GiB.
+    if (size > std::numeric_limits<int>::max() - 1024)
+        throw std::bad_alloc();
+    QByteArray bytes;
+    if (file.seek(0))
+        bytes = file.read(size);
+    file.close();
     // The decode of File > Open, with its checks of the size the file
     // declares against its caps and against the bytes it holds.
     QImage image;
-    QSize declared;
-    qint64 limit = 0;
-    switch (ToolkitImageReader::read(file.readAll(), QByteArrayLiteral("png"), image, &declared, &limit)) {
-    case ToolkitImageReader::TooLarge:
-        throw HandOverError(QStringLiteral("hand-over: input PNG has %1 x %2 pixels, more than %3: %4")
-                                .arg(declared.width())
-                                .arg(declared.height())
-                                .arg(limit)
-                                .arg(input)
-                                .toStdString());
+    switch (ToolkitImageReader::read(bytes, QByteArrayLiteral("png"), image, &refusal)) {
+    case ToolkitImageReader::TooLarge: throw HandOverError(inputTooLarge(refusal, input));
     case ToolkitImageReader::Unreadable:
         throw HandOverError("hand-over: input PNG cannot be read: " + input.toStdString());
     case ToolkitImageReader::Decoded: break;
     }
+    bytes = QByteArray();
     image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull())
         throw std::bad_alloc();

@@ -48,7 +48,9 @@ public:
     // Reads the control file and its input PNG (converted to 8-bit RGBA)
     // through the checked decode of File > Open. Throws std::runtime_error
     // when either cannot be read, the control file does not parse, or the
-    // input is larger than the decode's caps or than memory can hold.
+    // input is larger than the decode's caps or than memory can hold (the
+    // message names the rule), or its file larger than its image needs (the
+    // file is then not read).
     void readControlFile(const QString& path);
 
     // The cut-out back: into the result memory or to the output PNG, only

@@ -745,6 +745,24 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Projekt wird wiederhergestellt...</translation>
     </message>
     <message>
+        <source>The image has %1 patches and forced edges; a project can keep at most %2. Delete some of them, then save again.</source>
+        <comment>[ov3]</comment>
+        <translation>Das Bild hat %1 Bereiche und erzwungene Kanten; ein Projekt kann höchstens %2 aufnehmen. Löschen Sie einige davon und speichern Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Cannot load %1 file
+
+%2
+
+because it has %3 patches and forced edges; a project can keep at most %4.</source>
+        <comment>[ov3]</comment>
+        <translation>%1-Datei kann nicht geladen werden
+
+%2
+
+da sie %3 Bereiche und erzwungene Kanten enthält; ein Projekt kann höchstens %4 aufnehmen.</translation>
+    </message>
+    <message>
         <source>Could not save project to file
 %1</source>
         <comment>[ov3]</comment>

@@ -5,6 +5,7 @@
 
 #include "files/ProjectDocument.h"
 #include "formats/ProjectFile.h"
+#include "model/DocumentMapCheck.h"
 #include "model/BrushRegion.h"
 #include "model/Brushing.h"
 #include "model/ForcedEdge.h"
@@ -266,6 +267,52 @@ TEST_F(ProjectDocumentTest, AProjectOfManyPatchesOpensWithItsPatches)
     for (ArrowTarget* target : model_->regions())
         EXPECT_NE(target->asRegion()->smeg()->session(), nullptr);
     EXPECT_EQ(firstDifference(before, model_->toVariant(), "").toStdString(), "");
+}
+
+// The tools stop at the bound; a document past it, made through the model,
+// is not saved (the old file stays as it was), and a file past it is
+// refused with the bound named.
+TEST_F(ProjectDocumentTest, ProjectsPastTheTargetBoundAreNeitherSavedNorOpened)
+{
+    ASSERT_TRUE(open(twoColourImage(64, 48)));
+    auto* first = new RectRegion(model_, QPointF(2, 2));
+    first->rectangle().dragCornerTo(QPointF(12, 8));
+    first->startSubSession(nullptr);
+    ASSERT_TRUE(waitIdle());
+    const QString path = savedProject();
+    const QByteArray kept = bytesOf(path);
+    QVariantMap document = model_->toVariant().toMap();
+    const QVariant entry = document.value(QStringLiteral("arrowTargetList")).toList().value(0);
+    ASSERT_TRUE(entry.isValid());
+
+    const int past = DocumentMapCheck::MaxTargets + 1;
+    for (int i = 1; i < past; ++i) {
+        const QPointF corner(i % 50, (i / 50) % 40);
+        auto* rect = new RectRegion(model_, corner);
+        rect->rectangle().dragCornerTo(corner + QPointF(4, 3));
+    }
+    ASSERT_EQ(model_->arrowTargets().size(), past);
+    warnings_.clear();
+    EXPECT_FALSE(ProjectDocument::save(GmModel::instance(), path));
+    EXPECT_EQ(bytesOf(path), kept);
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].contains(QStringLiteral("2001 patches and forced edges; a project can keep at most 2000")))
+        << warnings_[0].toStdString();
+
+    // The same count written past the program's own check.
+    QVariantList entries;
+    for (int i = 0; i < past; ++i)
+        entries.append(entry);
+    document.insert(QStringLiteral("arrowTargetList"), entries);
+    ASSERT_TRUE(ProjectFile::save(path, model_->sourceImage()->checksum(), QVariant(document)));
+    warnings_.clear();
+    const Fingerprint before = fingerprint();
+    EXPECT_FALSE(ProjectDocument::load(GmModel::instance(), path));
+    EXPECT_TRUE(fingerprint() == before);
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].contains(
+        QStringLiteral("because it has 2001 patches and forced edges; a project can keep at most 2000")))
+        << warnings_[0].toStdString();
 }
 
 TEST_F(ProjectDocumentTest, TheSavedFactorIsAnnouncedFirst)

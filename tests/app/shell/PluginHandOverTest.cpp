@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/HostLink.h"
+#include "formats/ImageMemoryBudgetTesting.h"
 #include "model/OvSourceImage.h"
 #include "formats/RgbaFileIo.h"
 #include "platform/SharedMemory.h"
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -411,6 +413,53 @@ TEST_F(ControlFileHandOverTest, InputsThatCannotBeTakenNameWhatFailed)
         }
         EXPECT_FALSE(handOver.isRead());
     }
+}
+
+// A refusal for size names the rule that refused: the memory rule (the
+// physical memory set to 64 MB, so a quarter is 16 MB), or a file larger
+// than its image needs, which is refused before it is read.
+TEST_F(ControlFileHandOverTest, InputsRefusedForTheirSizeNameTheRule)
+{
+    QFile grey(folder.filePath("grey.png"));
+    ASSERT_TRUE(grey.open(QIODevice::WriteOnly));
+    grey.write(flatGreyPng(2000, 2000, 8));
+    grey.close();
+    // A 4 x 4 PNG carrying a private chunk of 17 MB before its end.
+    QByteArray small = flatGreyPng(4, 4, 8);
+    QByteArray padding = QByteArray("prVt") + QByteArray(17 << 20, '\0');
+    QByteArray chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char(((padding.size() - 4) >> shift) & 0xFF));
+    chunk += padding;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(padding.constData()), uInt(padding.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((crc >> shift) & 0xFF));
+    small.insert(small.size() - 12, chunk);
+    write("padded.png", small);
+    const struct {
+        QString control;
+        std::string says;
+    } rows[] = {
+        {write("grey.qovx", R"(<job><in id="imageIn" src="grey.png"/><o id="imageOut" src="cut.png"/></job>)"),
+         "2000 x 2000 pixels and would need 62 MB of memory, more than a quarter of the 64 MB this computer has"},
+        {write("padded.qovx", R"(<job><in id="imageIn" src="padded.png"/><o id="imageOut" src="cut.png"/></job>)"),
+         "bytes, more than a 4 x 4 image needs"},
+    };
+    imagememorybudgettesting::setPhysicalMemory(qint64(64) << 20);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control.toStdString());
+        PluginHandOver handOver;
+        std::string failure;
+        try {
+            handOver.readControlFile(row.control);
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        EXPECT_NE(failure.find(row.says), std::string::npos) << failure;
+        EXPECT_EQ(failure.find("500000000"), std::string::npos) << failure;
+        EXPECT_FALSE(handOver.isRead());
+    }
+    imagememorybudgettesting::setPhysicalMemory(0);
 }
 
 // 8000 x 8000 grey pixels decode into 64 MB, and need 256 MB as RGBA: with

@@ -1,0 +1,304 @@
+// Images inside other files and files without a signature: a PNG inside an
+// icon or a drawing passes the checks a PNG file passes before it is
+// decoded, and a drawing never makes the program read another file; a TGA opens
+// with its own pixels whether or not it has an ID field or the version 2
+// footer; a TIFF that lost the values its directory points to is refused.
+#include "formats/ToolkitImageReader.h"
+#include "formats/RgbaFileIo.h"
+#include "model/OvSourceImage.h"
+
+#include "ContainerImages.h"
+#include "ImageBombs.h"
+#include "ImageFileFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+// Named: the area's files are built as one unit.
+namespace containerimagetest {
+
+using namespace containerimages;
+
+qint64 peakResident()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+const qint64 kMegabyte = 1024 * 1024;
+
+QRgb colourAt(int x, int y)
+{
+    return qRgb(x * 9, y * 13, (x * y) & 255);
+}
+
+QImage colourImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colourAt(x, y));
+    return image;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Pixels of `image` that differ from colourAt (alpha opaque).
+int wrongPixels(const QImage& image)
+{
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != (colourAt(x, y) | 0xFF000000u))
+                ++wrong;
+    return wrong;
+}
+
+// A 10 x 10 drawing whose one image element names `reference`.
+QByteArray drawingWithImage(const QByteArray& reference)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
+           "height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"" +
+           reference + "\"/></svg>";
+}
+
+QByteArray inlinePng(const QByteArray& png)
+{
+    return "data:image/png;base64," + png.toBase64();
+}
+
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(bytes.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+class ContainerImageTest : public ImageFileFixture {};
+
+TEST_F(ContainerImageTest, IconsHoldingAPngWithAHugeChunkAreRefusedBeforeDecoding)
+{
+    using imagebombs::textChunkPng;
+    // 70 to 80 bytes each; the text chunk claims 2 GB.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text.ico", icoHolding(textChunkPng("tEXt"))},
+        {"ztext.ico", icoHolding(textChunkPng("zTXt"))},
+        {"itext.cur", icoHolding(textChunkPng("iTXt"), 0, 0, 2)},
+        {"text.icns", icnsHolding(textChunkPng("tEXt"))},
+        {"ztext.icns", icnsHolding(textChunkPng("zTXt"), "icp6")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 100);
+        warnings_.clear();
+        const qint64 before = peakResident();
+        QImage decoded;
+        EXPECT_EQ(ToolkitImageReader::read(c.bytes, QByteArray(), decoded), ToolkitImageReader::Unreadable);
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_LT(peakResident() - before, 64 * kMegabyte);
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+    }
+}
+
+// The icon's directory names 256 x 256; the member declares far more.
+TEST_F(ContainerImageTest, AnIconMemberOverTheCapIsRefusedWithItsOwnSize)
+{
+    const QByteArray icon = icoHolding(imagebombs::shortPng(65535, 65535, 8));
+    QImage decoded;
+    ImageTooLarge refusal{0, 0};
+    EXPECT_EQ(ToolkitImageReader::read(icon, QByteArray(), decoded, &refusal), ToolkitImageReader::TooLarge);
+    EXPECT_EQ(refusal.width, 65535);
+    EXPECT_EQ(refusal.height, 65535);
+    EXPECT_EQ(refusal.limit, MaxImagePixels);
+    OvSourceImage image(write("big.ico", icon));
+    EXPECT_FALSE(image.isValid());
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].contains(QStringLiteral("65535 x 65535 pixels"))) << warnings_[0].toStdString();
+    // Sides whose product passes 2^63.
+    EXPECT_EQ(ToolkitImageReader::read(icoHolding(imagebombs::shortPng(0xFFFFFFFFu, 0xFFFFFFFFu, 8)), QByteArray(),
+                                       decoded),
+              ToolkitImageReader::TooLarge);
+    // A BMP member whose header declares 20000 x 20000 over 64 bytes of rows.
+    EXPECT_EQ(ToolkitImageReader::read(icoHolding(iconBmp(20000, 20000, 64)), QByteArray(), decoded),
+              ToolkitImageReader::Unreadable);
+    // A member claiming more bytes than the file holds.
+    QByteArray claims = icoHolding(pngOf(colourImage(16, 16)), 16, 16);
+    claims[17] = char(0x7F);
+    EXPECT_EQ(ToolkitImageReader::read(claims, QByteArray(), decoded), ToolkitImageReader::Unreadable);
+}
+
+TEST_F(ContainerImageTest, SoundIconsStillOpenWithTheirPixels)
+{
+    const QImage picture = colourImage(24, 16);
+    // A 32-bit BMP member as icons hold it: rows bottom up, B, G, R, A,
+    // then the mask's rows (all shown).
+    QByteArray bmp;
+    {
+        bmp = iconBmp(24, 16, 0);
+        for (int y = 15; y >= 0; --y)
+            for (int x = 0; x < 24; ++x) {
+                const QRgb p = colourAt(x, y);
+                bmp.append(char(qBlue(p)));
+                bmp.append(char(qGreen(p)));
+                bmp.append(char(qRed(p)));
+                bmp.append(char(0xFF));
+            }
+        bmp.append(QByteArray(16 * 4, '\0'));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"png.ico", icoHolding(pngOf(picture), 24, 16)},
+        {"bmp.ico", icoHolding(bmp, 24, 16)},
+        {"png.icns", icnsHolding(pngOf(picture), "ic07")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+        ASSERT_EQ(image.fullImage().size(), QSize(24, 16));
+        EXPECT_EQ(wrongPixels(image.fullImage()), 0);
+    }
+}
+
+TEST_F(ContainerImageTest, DrawingsHoldingABombOrNamingAFileAreRefusedBeforeParsing)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = write("red.png", pngOf(red));
+    const QByteArray bomb = drawingWithImage(inlinePng(imagebombs::textChunkPng("tEXt")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* size;  // what a refusal as too large names; null: unreadable
+    } cases[] = {
+        {"bomb.svg", bomb, nullptr},
+        {"bomb.svgz", gzipped(bomb), nullptr},
+        {"huge.svg", drawingWithImage(inlinePng(imagebombs::shortPng(65535, 65535, 8))), "65535 x 65535"},
+        // The toolkit would read the file the drawing names.
+        {"path.svg", drawingWithImage(QFile::encodeName(picture)), nullptr},
+        {"entity.svg",
+         "<!DOCTYPE svg [<!ENTITY p \"" + QFile::encodeName(picture) + "\">]>" + drawingWithImage("&p;"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        const qint64 before = peakResident();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_LT(peakResident() - before, 64 * kMegabyte);
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+        EXPECT_EQ(warnings_[0].contains(QStringLiteral("million pixels")), c.size != nullptr);
+        if (c.size) {
+            EXPECT_TRUE(warnings_[0].contains(QString::fromLatin1(c.size))) << warnings_[0].toStdString();
+        }
+    }
+    // A drawing with a sound inline picture still opens with it.
+    warnings_.clear();
+    OvSourceImage image(write("inline.svg", drawingWithImage(inlinePng(pngOf(red)))));
+    ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+    EXPECT_EQ(image.fullImage().pixel(5, 5), qRgb(255, 0, 0));
+}
+
+TEST_F(ContainerImageTest, TgaFilesOpenWithTheirPixels)
+{
+    const QImage picture = colourImage(20, 12);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        // Taken for an icon by its content alone.
+        {"plain.tga", tga(picture, QByteArray(), false)},
+        // Not recognised at all by its content.
+        {"id.tga", tga(picture, "made by hand", false)},
+        // Recognised, but the toolkit's reader starts the pixels late.
+        {"id-footer.TGA", tga(picture, "made by hand", true)},
+        {"footer.tga", tga(picture, QByteArray(), true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+        ASSERT_EQ(image.fullImage().size(), QSize(20, 12));
+        EXPECT_EQ(wrongPixels(image.fullImage()), 0);
+    }
+}
+
+TEST_F(ContainerImageTest, TgaFilesWithoutAllTheirPixelsOrOverTheCapAreRefused)
+{
+    const QByteArray whole = tga(colourImage(20, 12), "id", true);
+    QByteArray huge = tga(colourImage(1, 1), QByteArray(), false);
+    huge[12] = char(0x30);  // 30000 x 30000
+    huge[13] = char(0x75);
+    huge[14] = char(0x30);
+    huge[15] = char(0x75);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool tooLarge;
+    } cases[] = {
+        {"cut.tga", whole.left(whole.size() / 2), false},
+        {"cut-footer.tga", whole.left(18 + 2 + 20 * 12 * 3 - 30) + whole.right(26), false},
+        {"huge.tga", huge, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+        EXPECT_EQ(warnings_[0].contains(QStringLiteral("30000 x 30000")), c.tooLarge);
+    }
+}
+
+TEST_F(ContainerImageTest, ATiffThatLostItsColourMapIsRefused)
+{
+    const QByteArray whole = paletteTiff(120, 80);
+    {
+        OvSourceImage image(write("palette.tif", whole));
+        ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+        EXPECT_EQ(image.fullImage().size(), QSize(120, 80));
+        EXPECT_EQ(image.fullImage().pixel(5, 10), qRgb(10, 245, 64));
+    }
+    const QByteArray half = whole.left(whole.size() / 2);
+    QImage decoded;
+    EXPECT_EQ(ToolkitImageReader::read(half, QByteArray(), decoded), ToolkitImageReader::Unreadable);
+    warnings_.clear();
+    OvSourceImage image(write("half.tif", half));
+    EXPECT_FALSE(image.isValid());
+    ASSERT_EQ(warnings_.size(), 1);
+    EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+}
+
+}  // namespace containerimagetest
