@@ -3,22 +3,25 @@
 # and off, through project_matte_bench (the program's own cut-out), and
 # prints one table row per project and the means.
 #
-#   bench/hairset/score.sh [-j JOBS] [-k] BUILD_DIR [SET_DIR [MANIFEST]]
+#   bench/hairset/score.sh [-j JOBS] [-k] [-o OUT_DIR] BUILD_DIR [SET_DIR [MANIFEST]]
 #
 # MANIFEST (default SET_DIR/manifest.txt) has one project a line:
 # "name project.qovp alpha_gt.png description...". -j runs that many
 # projects at once (default 2: a 12 MP one takes about 1 GB). The runs'
-# full output is kept under SET_DIR/scores/ (-k also keeps the cut-outs).
+# full output is kept under OUT_DIR (default SET_DIR/scores; give each
+# build its own), -k also keeps the cut-outs there.
 # Columns: SAD with hair on and off, an all-transparent cut-out's SAD,
 # inside the patches the SAD over unpainted and over Blend pixels, and the
 # background made opaque inside the patches (pixels / largest area).
 set -euo pipefail
 jobs=2
 keep=0
-while getopts "j:k" opt; do
+out=
+while getopts "j:ko:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         k) keep=1 ;;
+        o) out=$OPTARG ;;
         *) exit 2 ;;
     esac
 done
@@ -26,8 +29,8 @@ shift $((OPTIND - 1))
 build=$(realpath "${1:?build folder}")
 set_dir=$(realpath "${2:-/work/hairset}")
 manifest=${3:-$set_dir/manifest.txt}
-out=$set_dir/scores
-mkdir -p "$out"
+mkdir -p "${out:=$set_dir/scores}"
+out=$(realpath "$out")
 
 # One project: both runs and the baseline, each into its own log.
 score_one() {
