@@ -118,6 +118,19 @@ std::vector<uint8_t> clearBackground(const bench::Image& truth, int factor, int 
     return out;
 }
 
+// Working pixels holding some image pixel of fractional alpha (the hair and the outline).
+std::vector<uint8_t> partialAlpha(const bench::Image& truth, int factor, int w, int h)
+{
+    std::vector<uint8_t> out(size_t(w) * h, 0);
+    for (int y = 0; y < truth.height; ++y)
+        for (int x = 0; x < truth.width; ++x) {
+            const uint8_t a = truth.pixels[size_t(y) * truth.width + x];
+            if (a && a != 255 && x / factor < w && y / factor < h)
+                out[size_t(y / factor) * w + x / factor] = 1;
+        }
+    return out;
+}
+
 long keepOn(const QImage& statuses, const std::vector<uint8_t>& background)
 {
     long n = 0;
@@ -284,14 +297,25 @@ int main(int argc, char** argv)
     if (argc > 10)
         canvas.widget->grab().save(QString::fromLocal8Bit(argv[10]));
 
+    // What was painted, and over what: hair is a working pixel with some
+    // image pixel of fractional alpha, clear background one of alpha 0 only.
     long counts[4] = {0, 0, 0, 0};  // unpainted, keep, delete, blend
+    long keepOverHair = 0, deleteOverHair = 0, unpaintedBackground = 0;
+    const std::vector<uint8_t> hairPixels = partialAlpha(truth, factor, statuses.width(), statuses.height());
     for (int y = 0; y < statuses.height(); ++y)
         for (int x = 0; x < statuses.width(); ++x) {
             const int s = statuses.constScanLine(y)[x];
-            counts[s & ZE_KEEP ? 1 : s & ZE_DROP ? 2 : s & ZE_BLEND ? 3 : 0]++;
+            const int kind = s & ZE_KEEP ? 1 : s & ZE_DROP ? 2 : s & ZE_BLEND ? 3 : 0;
+            const size_t i = size_t(y) * statuses.width() + x;
+            counts[kind]++;
+            keepOverHair += kind == 1 && hairPixels[i];
+            deleteOverHair += kind == 2 && hairPixels[i];
+            unpaintedBackground += kind == 0 && background[i];
         }
     std::printf("workspace 1:%d, %zu strokes; statuses: unpainted %ld, keep %ld, delete %ld, blend %ld\n", factor,
                 plan.strokes.size(), counts[0], counts[1], counts[2], counts[3]);
+    std::printf("keep over hair %ld, delete over hair %ld, clear background left unpainted %ld (working pixels)\n",
+                keepOverHair, deleteOverHair, unpaintedBackground);
     all.print("whole project", 24);
     model->closeImage();
     idle(window);

@@ -13,7 +13,7 @@ set_dir=${2:?set folder}
 jobs=${3:-3}
 wallpapers=/usr/share/wallpapers
 if [ ! -d "$wallpapers/EveningGlow" ]; then
-    apt-get install -y --no-install-recommends plasma-workspace-wallpapers
+    apt-get update && apt-get install -y --no-install-recommends plasma-workspace-wallpapers
 fi
 
 # Background name, file, why it is in the set.

@@ -61,7 +61,7 @@ paint_one() {
 export -f paint_one
 export BUILD=$build SET_DIR=$set_dir
 # The 12 MP ones first: they take longest.
-sort -t- -k3,3r "$list" | xargs -P "$jobs" -L 1 bash -c 'paint_one "$@"' _
+{ grep -e -12mp- "$list"; grep -v -e -12mp- "$list"; } | xargs -P "$jobs" -L 1 bash -c 'paint_one "$@"' _
 
 manifest=$set_dir/manifest.txt
 {

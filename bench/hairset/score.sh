@@ -29,6 +29,10 @@ shift $((OPTIND - 1))
 build=$(realpath "${1:?build folder}")
 set_dir=$(realpath "${2:-/work/hairset}")
 manifest=${3:-$set_dir/manifest.txt}
+# The baseline's tool: from the build, or beside this script when the build
+# is of a branch without it.
+alpha_sum=$build/bench/hairset_alpha_sum
+[ -x "$alpha_sum" ] || alpha_sum=$(dirname "$(realpath "$0")")/hairset_alpha_sum
 mkdir -p "${out:=$set_dir/scores}"
 out=$(realpath "$out")
 
@@ -40,10 +44,10 @@ score_one() {
             >"$out/$name.$hair.log" 2>/dev/null || echo "failed" >>"$out/$name.$hair.log"
         [ "$KEEP" = 1 ] || rm -f "$out/$name.$hair.png"
     done
-    "$build/bench/hairset_alpha_sum" "$alpha" >"$out/$name.zero.log"
+    "$alpha_sum" "$alpha" >"$out/$name.zero.log"
 }
 export -f score_one
-export build out
+export build out alpha_sum
 export KEEP=$keep
 
 grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1, $2, $3 }' |
@@ -53,7 +57,7 @@ grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1, $2, $3 }' |
 field() {  # log pattern awk-expression
     awk "/$2/ { $3 }" "$1" 2>/dev/null | head -1
 }
-printf "%-34s %8s %8s %8s %8s | %17s %17s | %15s %15s\n" project "hair on" "hair off" "all 0" "on-off" \
+printf "%-52s %8s %8s %8s %8s | %17s %17s | %15s %15s\n" project "hair on" "hair off" "all 0" "on-off" \
     "on: unp / blend" "off: unp / blend" "on: opaque" "off: opaque"
 grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1 }' | while read -r name; do
     on=$(field "$out/$name.on.log" "SAD" 'print $NF')
@@ -64,9 +68,9 @@ grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1 }' | while read -r name; do
     op_on=$(field "$out/$name.on.log" "background opaque" 'printf "%8s / %5s", $11, $15')
     op_off=$(field "$out/$name.off.log" "background opaque" 'printf "%8s / %5s", $11, $15')
     diff=$(awk -v a="${on:-nan}" -v b="${off:-nan}" 'BEGIN { printf "%+.1f", a - b }')
-    printf "%-34s %8s %8s %8s %8s | %17s %17s | %15s %15s\n" "$name" "${on:-fail}" "${off:-fail}" "$zero" "$diff" \
+    printf "%-52s %8s %8s %8s %8s | %17s %17s | %15s %15s\n" "$name" "${on:-fail}" "${off:-fail}" "$zero" "$diff" \
         "$in_on" "$in_off" "$op_on" "$op_off"
 done | tee "$out/table.txt"
 awk '{ if ($2 + 0 == $2 && $3 + 0 == $3) { n++; on += $2; off += $3; zero += $4; if ($2 <= $3) better++ } }
-     END { if (n) printf "%-34s %8.1f %8.1f %8.1f %+8.1f | hair on <= off on %d of %d\n", "mean", on / n, off / n,
+     END { if (n) printf "%-52s %8.1f %8.1f %8.1f %+8.1f | hair on <= off on %d of %d\n", "mean", on / n, off / n,
                          zero / n, (on - off) / n, better, n }' "$out/table.txt"
