@@ -107,13 +107,14 @@ struct Canvas {
     }
 };
 
-// Working pixels whose image pixels are all background (true alpha 0).
-std::vector<uint8_t> clearBackground(const bench::Image& truth, int factor, int w, int h)
+// Working pixels whose image pixels all have the true alpha `value` (0: clear
+// background, 255: solid subject).
+std::vector<uint8_t> allAlpha(const bench::Image& truth, int factor, int w, int h, uint8_t value)
 {
     std::vector<uint8_t> out(size_t(w) * h, 1);
     for (int y = 0; y < truth.height; ++y)
         for (int x = 0; x < truth.width; ++x)
-            if (truth.pixels[size_t(y) * truth.width + x] && x / factor < w && y / factor < h)
+            if (truth.pixels[size_t(y) * truth.width + x] != value && x / factor < w && y / factor < h)
                 out[size_t(y / factor) * w + x / factor] = 0;
     return out;
 }
@@ -131,12 +132,13 @@ std::vector<uint8_t> partialAlpha(const bench::Image& truth, int factor, int w, 
     return out;
 }
 
-long keepOn(const QImage& statuses, const std::vector<uint8_t>& background)
+// Working pixels of status `status` where `where` is set.
+long paintedOn(const QImage& statuses, int status, const std::vector<uint8_t>& where)
 {
     long n = 0;
     for (int y = 0; y < statuses.height(); ++y)
         for (int x = 0; x < statuses.width(); ++x)
-            n += (statuses.constScanLine(y)[x] & ZE_KEEP) && background[size_t(y) * statuses.width() + x];
+            n += (statuses.constScanLine(y)[x] & status) && where[size_t(y) * statuses.width() + x];
     return n;
 }
 
@@ -226,11 +228,13 @@ int main(int argc, char** argv)
     Canvas canvas{window->imageView()->canvas()};
     canvas.widget->setZoom(truth.width > 2000 ? 0.5 : 1.0, true);
     QApplication::processEvents();
-    // A Keep Local stroke that floods a piece of the background is what a
-    // person notices at once: Undo, and the same stroke again with Keep
-    // Exact. A careless one lets a smaller flood stand.
+    // A Local stroke that floods the wrong side (Keep over a piece of the
+    // background, Delete over the body) is what a person notices at once:
+    // Undo, and the same stroke again with the Exact brush. A careless one
+    // lets a smaller flood stand.
     const QImage& statuses = model->statusArray()->statusImage();
-    const std::vector<uint8_t> background = clearBackground(truth, factor, statuses.width(), statuses.height());
+    const std::vector<uint8_t> background = allAlpha(truth, factor, statuses.width(), statuses.height(), 0);
+    const std::vector<uint8_t> body = allAlpha(truth, factor, statuses.width(), statuses.height(), 255);
     const long noticed = long(statuses.width()) * statuses.height() / (style.careless ? 60 : 250);
     int undone = 0;
     bench::Timer painting;
@@ -241,11 +245,12 @@ int main(int argc, char** argv)
         case hairset::Brush::KeepLocal: tool = toolOf<KeepLocalTool>(window); break;
         case hairset::Brush::KeepExact: tool = toolOf<KeepExactTool>(window); break;
         case hairset::Brush::DeleteLocal: tool = toolOf<DeleteLocalTool>(window); break;
+        case hairset::Brush::DeleteExact: tool = toolOf<DeleteExactTool>(window); break;
         case hairset::Brush::BlendExact: tool = toolOf<ComplexExactTool>(window); break;
         }
         if (!tool || !tool->installSlot())
             return false;
-        if (stroke.brush == hairset::Brush::DeleteLocal) {
+        if (stroke.brush == hairset::Brush::DeleteLocal || stroke.brush == hairset::Brush::DeleteExact) {
             QCheckBox* protect = static_cast<SelectTool*>(tool)->protectBox(ZE_KEEP);
             if (protect && !protect->isChecked())
                 QTest::mouseClick(protect, Qt::LeftButton, Qt::NoModifier, QPoint(4, protect->height() / 2));
@@ -257,19 +262,30 @@ int main(int argc, char** argv)
         return idle(window);
     };
     for (hairset::Stroke stroke : plan.strokes) {
-        const long keepBefore = keepOn(statuses, background);
+        const bool keep = stroke.brush == hairset::Brush::KeepLocal;
+        const bool local = keep || stroke.brush == hairset::Brush::DeleteLocal;
+        const int status = keep ? ZE_KEEP : ZE_DROP;
+        const std::vector<uint8_t>& wrongSide = keep ? background : body;
+        const long before = paintedOn(statuses, status, wrongSide);
         if (!play(stroke))
             return fail("a stroke could not be painted");
-        if (stroke.brush == hairset::Brush::KeepLocal && keepOn(statuses, background) - keepBefore > noticed) {
+        if (local && paintedOn(statuses, status, wrongSide) - before > noticed) {
             window->action(OvMainWindow::UndoAction)->trigger();
-            stroke.brush = hairset::Brush::KeepExact;
-            if (!idle(window) || !play(stroke))
-                return fail("a stroke could not be painted again");
+            if (!idle(window))
+                return fail("the undo did not finish");
+            std::vector<hairset::Stroke> again = stroke.byHand;
+            if (again.empty()) {
+                stroke.brush = keep ? hairset::Brush::KeepExact : hairset::Brush::DeleteExact;
+                again.push_back(stroke);
+            }
+            for (const hairset::Stroke& exact : again)
+                if (!play(exact))
+                    return fail("a stroke could not be painted again");
             ++undone;
         }
     }
     painting.print("strokes", 24);
-    std::printf("Keep Local strokes undone and painted again with Keep Exact: %d\n", undone);
+    std::printf("Local strokes undone and painted again with the Exact brush: %d\n", undone);
 
     // Step 4: the patch over the head, Complex Hair Blending ticked in its
     // properties.

@@ -197,40 +197,39 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
     const double gap = style.unpaintedGap / cell;
 
     // A stroke along the rays at a radius of each ray's own, cut where a ray
-    // is not usable.
-    auto alongRays = [&](Brush brush, double diameter, auto radius, double wobble, bool overBody) {
+    // is not usable. With byHand, a Keep stroke also carries the rings of
+    // Keep Exact that fill the area inside it.
+    auto alongRays = [&](Brush brush, double diameter, auto radius, double wobble, bool overBody, bool byHand) {
         Wobble w(rnd, wobble * f, 60 * f);
-        Stroke stroke{brush, diameter * unit, {}};
+        const double ringStep = 0.8 * diameter * f;
+        Stroke stroke{brush, diameter * unit, {}, {}};
         double along = 0;
+        auto finish = [&] {
+            if (stroke.points.size() > 2)
+                plan.strokes.push_back(stroke);
+            stroke.points.clear();
+            stroke.byHand.clear();
+        };
         for (const Ray& ray : rays) {
             if (!ray.valid || (ray.intoBody && !overBody)) {
-                if (stroke.points.size() > 2)
-                    plan.strokes.push_back(stroke);
-                stroke.points.clear();
+                finish();
                 continue;
             }
             const double r = std::max(2.0, radius(ray) + w.at(along));
             along += std::max(1.0, r * 2 * kPi / 180);
             stroke.points.push_back(toImage(onRay(ray, r)));
+            for (int ring = 0; byHand && r - ring * ringStep > ringStep / 2; ++ring) {
+                if (size_t(ring) >= stroke.byHand.size())
+                    stroke.byHand.push_back(Stroke{Brush::KeepExact, diameter * unit, {}, {}});
+                stroke.byHand[size_t(ring)].points.push_back(toImage(onRay(ray, r - ring * ringStep)));
+            }
         }
-        if (stroke.points.size() > 2)
-            plan.strokes.push_back(stroke);
+        finish();
     };
-
-    // Step 2: Keep Local on the head, inside its outline and spilling into
-    // the inner hair, and down the body in a few sweeps.
-    const double keepDiameter = careless ? rnd.range(38, 46) : rnd.range(28, 36);
-    const double keepSpill = careless ? rnd.range(0.22, 0.3) : rnd.range(0.1, 0.18);
-    alongRays(Brush::KeepLocal, keepDiameter,
-              [&](const Ray& ray) {
-                  return std::max(0.35 * ray.solid,
-                                  ray.solid - keepDiameter * f / 2 + keepSpill * (ray.hair - ray.solid));
-              },
-              careless ? 6 : 2, true);
-    // Rows of the body below the head, inside its solid span.
-    const double bodyDiameter = careless ? 70 : 56;
-    for (double fy : {0.55, 0.78, 0.95}) {
-        const int y = int(centre.y() + (seen.height - 1 - centre.y()) * fy);
+    // The body's solid span on row y, less `inset` at each end: a stroke
+    // across it, or none where the span is too short.
+    auto acrossBody = [&](Brush brush, double diameter, int y, double wobble) {
+        Stroke stroke{brush, diameter * unit, {}, {}};
         int best0 = -1, best1 = -1;
         for (int x = 0; x < seen.width;) {
             if (seen.at(x, y) < 0.95f) {
@@ -244,18 +243,44 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
                 best0 = x, best1 = e;
             x = e;
         }
-        const double inset = bodyDiameter * f / 2 + (careless ? 2 : 6) * f;
+        const double inset = diameter * f / 2 + (careless ? 2 : 6) * f;
         if (best1 - best0 < 2 * inset)
-            continue;
-        Wobble w(rnd, (careless ? 5 : 2) * f, 80 * f);
-        Stroke stroke{Brush::KeepLocal, bodyDiameter * unit, {}};
+            return stroke;
+        Wobble w(rnd, wobble * f, 80 * f);
         for (double x = best0 + inset; x <= best1 - inset; x += 2 * f)
             stroke.points.push_back(toImage(QPointF(x, y + w.at(x))));
-        plan.strokes.push_back(stroke);
+        return stroke;
+    };
+
+    // Step 2: Keep Local on the head, inside its outline and spilling into
+    // the inner hair, and down the body in a few sweeps.
+    const double keepDiameter = careless ? rnd.range(38, 46) : rnd.range(28, 36);
+    const double keepSpill = careless ? rnd.range(0.22, 0.3) : rnd.range(0.1, 0.18);
+    alongRays(Brush::KeepLocal, keepDiameter,
+              [&](const Ray& ray) {
+                  return std::max(0.35 * ray.solid,
+                                  ray.solid - keepDiameter * f / 2 + keepSpill * (ray.hair - ray.solid));
+              },
+              careless ? 6 : 2, true, true);
+    // Rows of the body below the head, inside its solid span; by hand, rows
+    // close enough to cover the body up to the row before.
+    const double bodyDiameter = careless ? 70 : 56;
+    int rowAbove = int(centre.y());
+    for (double fy : {0.55, 0.78, 0.95}) {
+        const int y = int(centre.y() + (seen.height - 1 - centre.y()) * fy);
+        Stroke stroke = acrossBody(Brush::KeepLocal, bodyDiameter, y, careless ? 5 : 2);
+        for (double yy = y; yy > rowAbove; yy -= 0.8 * bodyDiameter * f) {
+            Stroke row = acrossBody(Brush::KeepExact, bodyDiameter, int(yy), careless ? 5 : 2);
+            if (!row.points.empty())
+                stroke.byHand.push_back(row);
+        }
+        rowAbove = y;
+        if (!stroke.points.empty())
+            plan.strokes.push_back(stroke);
     }
     {
         // Down the middle from the head into the body: joins the two.
-        Stroke stroke{Brush::KeepLocal, bodyDiameter * unit, {}};
+        Stroke stroke{Brush::KeepLocal, bodyDiameter * unit, {}, {}};
         for (double y = centre.y(); y < seen.height - bodyDiameter * f / 2; y += 2 * f)
             stroke.points.push_back(toImage(QPointF(centre.x() + rnd.range(-1, 1) * f, y)));
         plan.strokes.push_back(stroke);
@@ -270,7 +295,7 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
                   return ray.hair + gap + (careless ? 0 : 4 * f) + dropDiameter * f / 2 -
                          tipSpill * (ray.hair - ray.solid);
               },
-              careless ? 7 : 2, false);
+              careless ? 7 : 2, false, false);
     // Then sweeps across the rest of the background, kept that far from the subject.
     {
         std::vector<float> near(seen.a.size());
@@ -303,7 +328,7 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
                 if (!ok && start >= 0) {
                     if (x - start > 30 * f) {
                         Wobble w(rnd, (careless ? 6 : 3) * f, 90 * f);
-                        Stroke stroke{Brush::DeleteLocal, sweepDiameter * unit, {}};
+                        Stroke stroke{Brush::DeleteLocal, sweepDiameter * unit, {}, {}};
                         for (double xx = start + 2 * f; xx < x - 2 * f; xx += 2 * f)
                             stroke.points.push_back(toImage(QPointF(xx, y + w.at(xx))));
                         plan.strokes.push_back(stroke);
@@ -331,7 +356,7 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
             const double diameter =
                 std::clamp(widths[widths.size() / 2] / f * (careless ? 1.35 : 1.0), 8.0, 120.0);
             Wobble w(rnd, (careless ? 8 : 3) * f, 50 * f);
-            Stroke stroke{Brush::BlendExact, diameter * unit, {}};
+            Stroke stroke{Brush::BlendExact, diameter * unit, {}, {}};
             double along = 0;
             for (size_t i = begin; i < end; ++i) {
                 const double r = 0.5 * (usable[i].solid + usable[i].hair) + w.at(along);
@@ -361,7 +386,7 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
         plan.patch << toImage(extent.topLeft()) << toImage(extent.bottomRight());
     }
 
-    int counts[4] = {0, 0, 0, 0};
+    int counts[5] = {0, 0, 0, 0, 0};
     for (const Stroke& s : plan.strokes)
         counts[int(s.brush)]++;
     plan.summary = QStringLiteral("%1: keep %2 strokes (brush %3 px), delete %4 (brush %5 px, unpainted gap %6 px), "

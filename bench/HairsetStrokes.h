@@ -17,12 +17,15 @@
 
 namespace hairset {
 
-enum class Brush { KeepLocal, DeleteLocal, BlendExact, KeepExact };
+enum class Brush { KeepLocal, DeleteLocal, BlendExact, KeepExact, DeleteExact };
 
 struct Stroke {
     Brush brush;
     double diameter;  // image pixels
     std::vector<QPointF> points;
+    // What the person paints instead when this Local stroke floods the
+    // wrong side and is undone: Exact strokes covering the same area.
+    std::vector<Stroke> byHand;
 };
 
 struct Style {

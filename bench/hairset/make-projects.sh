@@ -3,14 +3,20 @@
 # (hairset_paint: mouse events on the canvas, the real engine) and writes
 # SET_DIR/manifest.txt, one project a line: "name project alpha description".
 #
-#   bench/hairset/make-projects.sh BUILD_DIR SET_DIR [JOBS]
+#   bench/hairset/make-projects.sh BUILD_DIR SET_DIR [JOBS [VARIANT]]
 #
+# VARIANT b paints the same photos again the other way (careful and
+# careless swapped, the band, the patch's kind and the unpainted gap
+# toggled, 12 MP at the other workspace resolution, other seeds) into
+# projects qNN-* and SET_DIR/manifest-b.txt: a second set to check on what
+# was chosen on the first.
 # Needs the photos of make-images.sh. Each project's canvas at the end is
 # kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
 set -euo pipefail
 build=$(realpath "${1:?build folder}")
 set_dir=$(realpath "${2:?set folder}")
 jobs=${3:-2}
+variant=${4:-a}
 mkdir -p "$set_dir/projects/shots"
 
 # case  workspace  care  band  unpainted-gap(image px)  patch
@@ -39,11 +45,25 @@ recipes=(
 
 list=$(mktemp)
 seed=0
+prefix=p
 for recipe in "${recipes[@]}"; do
     read -r case factor care band gap patch <<<"$recipe"
     seed=$((seed + 1))
-    name=$(printf "p%02d-%s-1to%s-%s-%s-gap%s-%s" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
-    echo "$name $case $factor $care $band $gap $patch $seed" >>"$list"
+    if [ "$variant" = b ]; then
+        prefix=q
+        [ "$care" = careful ] && care=careless || care=careful
+        [ "$band" = band ] && band=noband || band=band
+        [ "$patch" = rect ] && patch=poly || patch=rect
+        if [[ $case == *-12mp ]]; then
+            [ "$factor" = 4 ] && factor=1 || factor=4
+            [ "$gap" = 0 ] && gap=180 || gap=0
+        else
+            [ "$gap" = 0 ] && gap=50 || gap=0
+        fi
+    fi
+    name=$(printf "%s%02d-%s-1to%s-%s-%s-gap%s-%s" "$prefix" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
+    [ "$variant" = b ] && seed_used=$((seed + 100)) || seed_used=$seed
+    echo "$name $case $factor $care $band $gap $patch $seed_used" >>"$list"
 done
 
 paint_one() {
@@ -64,6 +84,7 @@ export BUILD=$build SET_DIR=$set_dir
 { grep -e -12mp- "$list"; grep -v -e -12mp- "$list"; } | xargs -P "$jobs" -L 1 bash -c 'paint_one "$@"' _
 
 manifest=$set_dir/manifest.txt
+[ "$variant" = b ] && manifest=$set_dir/manifest-b.txt
 {
     echo "# name project alpha description (painted through the main window by hairset_paint)"
     while read -r name case factor care band gap patch seed; do
@@ -71,5 +92,6 @@ manifest=$set_dir/manifest.txt
         plan=$(grep -m1 '^plan:' "$set_dir/projects/shots/$name.log" | cut -d' ' -f2-)
         echo "$name $set_dir/projects/$name.qovp $set_dir/images/$case/alpha_gt.png workspace 1:$factor; $plan; seed $seed"
     done <"$list"
-} >"$manifest"
+} >"$manifest.tmp"
+mv "$manifest.tmp" "$manifest"  # whole, for whoever reads it meanwhile
 rm -f "$list"
