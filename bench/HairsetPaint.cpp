@@ -160,6 +160,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const int factor = std::atoi(argv[4]);
+    if (factor != 1 && factor != 2 && factor != 4 && factor != 8) {
+        std::fprintf(stderr, "the workspace resolution is 1, 2, 4 or 8\n");
+        return 2;
+    }
     hairset::Style style;
     style.careless = std::strcmp(argv[5], "careless") == 0;
     style.blendBand = std::strcmp(argv[6], "band") == 0;
@@ -230,8 +234,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     // A Local stroke that floods the wrong side (Keep over a piece of the
     // background, Delete over the body) is what a person notices at once:
-    // Undo, and the same stroke again with the Exact brush. A careless one
-    // lets a smaller flood stand.
+    // Undo, and the same area painted by hand with the Exact brush. A
+    // careless one lets a smaller flood stand.
     const QImage& statuses = model->statusArray()->statusImage();
     const std::vector<uint8_t> background = allAlpha(truth, factor, statuses.width(), statuses.height(), 0);
     const std::vector<uint8_t> body = allAlpha(truth, factor, statuses.width(), statuses.height(), 255);
