@@ -1,0 +1,394 @@
+// A photograph with a known alpha for measuring hair matting: a furry
+// subject (a solid head and body and thousands of thin, curved, anti-aliased
+// hair strands) composited over a wallpaper photograph, I = a*F + (1-a)*B
+// in 8-bit RGB, with a the exact coverage written beside it.
+//
+//   hairset_render SUBJECT BACKGROUND_IMAGE WIDTH HEIGHT OUT_FOLDER [SEED]
+//
+// SUBJECT is "dark" (dark curly halo, round head left of centre, wide
+// shoulders) or "light" (blond hair falling to the shoulders, oval head
+// right of centre, narrow shoulders). The scene is laid out in a 1248-pixel
+// wide frame and scaled to WIDTH, so the 1 MP and 12 MP images of a case
+// show the same subject. Writes image.png (RGB) and alpha_gt.png (grey).
+// The same arguments give the same bytes: every random number comes from
+// one seeded generator of our own (the standard distributions differ
+// between libraries).
+#include <QCoreApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFrameWidth = 1248.0;  // the scene's own unit: one pixel of the 1 MP image
+constexpr int kGrid = 6;                // supersamples per pixel and axis (36 per pixel)
+
+// splitmix64: small, fast and the same everywhere.
+struct Random {
+    uint64_t state;
+    explicit Random(uint64_t seed) : state(seed) {}
+    uint64_t next()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+    double normal()
+    {
+        const double u = std::max(uniform(), 1e-12), v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * v);
+    }
+};
+
+// Smooth value noise on a lattice, for the fur's shading.
+double hashUnit(int64_t x, int64_t y, uint64_t seed)
+{
+    Random r(seed ^ (uint64_t(x) * 0x8CB92BA72F3D8DD7ull) ^ (uint64_t(y) * 0xD6E8FEB86659FD93ull));
+    return r.uniform();
+}
+
+double valueNoise(double x, double y, uint64_t seed)
+{
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int64_t ix = int64_t(fx), iy = int64_t(fy);
+    double tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    const double a = hashUnit(ix, iy, seed), b = hashUnit(ix + 1, iy, seed);
+    const double c = hashUnit(ix, iy + 1, seed), d = hashUnit(ix + 1, iy + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+struct Colour {
+    double r, g, b;
+};
+
+// What tells the two subjects apart, in frame units (a 1248 x 832 frame).
+struct Subject {
+    double headX, headY, headRx, headRy, headTilt;
+    double neckY, neckHalf, shoulderY, shoulderHalf, bodyX;
+    Colour fur;            // the body's and head's base colour
+    double furVariation;   // how much the fur's shading swings
+    Colour hairRoot, hairTip;
+    int strands;           // main strands
+    int fuzz;              // very thin short strands that make the inner hair semi-transparent
+    bool falling;          // hair bends down along the sides (light) or stands out curled (dark)
+    uint64_t seed;
+};
+
+Subject subjectNamed(const std::string& name)
+{
+    if (name == "dark")
+        return {430, 330, 150, 172, -0.12, 470, 70, 600, 290, 450, {62, 44, 33}, 0.35,
+                {28, 20, 16}, {92, 66, 44}, 5200, 5200, false, 0xDA4C};
+    if (name == "light")
+        return {800, 300, 122, 148, 0.18, 430, 55, 540, 215, 790, {196, 160, 124}, 0.22,
+                {186, 150, 92}, {246, 226, 176}, 6000, 4200, true, 0x1167};
+    return {};
+}
+
+// Head (a tilted ellipse) or body (a neck widening into shoulders down to the
+// frame's bottom).
+bool insideSolid(const Subject& s, double x, double y)
+{
+    const double c = std::cos(s.headTilt), sn = std::sin(s.headTilt);
+    const double dx = x - s.headX, dy = y - s.headY;
+    const double u = (dx * c + dy * sn) / s.headRx, v = (-dx * sn + dy * c) / s.headRy;
+    if (u * u + v * v <= 1.0)
+        return true;
+    if (y < s.neckY)
+        return false;
+    const double t = std::min(1.0, (y - s.neckY) / (s.shoulderY - s.neckY));
+    const double half = s.neckHalf + (s.shoulderHalf - s.neckHalf) * std::sqrt(std::sin(t * kPi / 2));
+    return std::abs(x - s.bodyX) <= half;
+}
+
+// The foreground as premultiplied colour and alpha in floats, full size.
+struct Layer {
+    int width = 0, height = 0;
+    std::vector<float> alpha;
+    std::vector<float> premul;  // r, g, b per pixel, already multiplied by alpha
+    Layer(int w, int h) : width(w), height(h), alpha(size_t(w) * h, 0.f), premul(size_t(w) * h * 3, 0.f) {}
+    // Paints `colour` with opacity `a` over what is there.
+    void over(size_t i, float a, const Colour& colour)
+    {
+        alpha[i] = a + (1 - a) * alpha[i];
+        premul[i * 3 + 0] = a * float(colour.r) + (1 - a) * premul[i * 3 + 0];
+        premul[i * 3 + 1] = a * float(colour.g) + (1 - a) * premul[i * 3 + 1];
+        premul[i * 3 + 2] = a * float(colour.b) + (1 - a) * premul[i * 3 + 2];
+    }
+};
+
+// Step 1: the head and body, opaque inside, their edge's coverage from the
+// supersamples, their fur shaded by noise at two scales.
+void paintSolid(Layer& layer, const Subject& s, double scale)
+{
+    const int x0 = std::max(0, int((std::min(s.headX - s.headRx * 1.2, s.bodyX - s.shoulderHalf) - 2) * scale));
+    const int x1 = std::min(layer.width, int((std::max(s.headX + s.headRx * 1.2, s.bodyX + s.shoulderHalf) + 2) * scale));
+    const int y0 = std::max(0, int((s.headY - s.headRy * 1.2 - 2) * scale));
+    for (int y = y0; y < layer.height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            // Only pixels the outline crosses need the supersamples.
+            const int corners = insideSolid(s, (x - 0.01) / scale, (y - 0.01) / scale) +
+                                insideSolid(s, (x + 1.01) / scale, (y - 0.01) / scale) +
+                                insideSolid(s, (x - 0.01) / scale, (y + 1.01) / scale) +
+                                insideSolid(s, (x + 1.01) / scale, (y + 1.01) / scale);
+            int in = corners == 4 ? kGrid * kGrid : 0;
+            for (int sy = 0; corners % 4 && sy < kGrid; ++sy)
+                for (int sx = 0; sx < kGrid; ++sx)
+                    in += insideSolid(s, (x + (sx + 0.5) / kGrid) / scale, (y + (sy + 0.5) / kGrid) / scale);
+            if (!in)
+                continue;
+            const double fx = x / scale, fy = y / scale;
+            const double shade = 1.0 + s.furVariation * (valueNoise(fx / 60, fy / 60, s.seed) - 0.5) +
+                                 0.5 * s.furVariation * (valueNoise(fx / 2.5, fy / 2.5, s.seed + 1) - 0.5);
+            const Colour c{s.fur.r * shade, s.fur.g * shade, s.fur.b * shade};
+            layer.over(size_t(y) * layer.width + x, float(in) / (kGrid * kGrid), c);
+        }
+}
+
+struct Point {
+    double x, y;
+};
+
+// One strand: a cubic curve from its root, its width and opacity, in frame
+// units; the colour runs from root to tip.
+struct Strand {
+    Point p[4];
+    double rootWidth, tipWidth, opacity;
+    Colour root, tip;
+};
+
+Point onCurve(const Strand& st, double t)
+{
+    const double u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * st.p[0].x + b * st.p[1].x + c * st.p[2].x + d * st.p[3].x,
+            a * st.p[0].y + b * st.p[1].y + c * st.p[2].y + d * st.p[3].y};
+}
+
+Colour mix(const Colour& a, const Colour& b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Where strands grow: a point of the head's outline at angle `angle`
+// (0 = right, pi/2 = down), pulled in by `depth` of the radius.
+Point onHead(const Subject& s, double angle, double depth)
+{
+    const double ex = std::cos(angle) * s.headRx * depth, ey = std::sin(angle) * s.headRy * depth;
+    const double c = std::cos(s.headTilt), sn = std::sin(s.headTilt);
+    return {s.headX + ex * c - ey * sn, s.headY + ex * sn + ey * c};
+}
+
+// Step 2: the strands' shapes. Roots sit just inside the outline so a strand
+// leaves the head; main strands are long enough to cross the background,
+// fuzz strands are short and very thin, so that where many overlap near the
+// head the hair is semi-transparent rather than solid.
+std::vector<Strand> makeStrands(const Subject& s)
+{
+    Random rnd(s.seed * 7919 + 17);
+    std::vector<Strand> out;
+    const double meanRadius = 0.5 * (s.headRx + s.headRy);
+    const int total = s.strands + s.fuzz;
+    for (int i = 0; i < total; ++i) {
+        const bool fuzz = i >= s.strands;
+        // Dark: all round except under the chin. Light: the top and the sides.
+        double angle;
+        if (s.falling)
+            angle = rnd.range(-kPi * 1.12, kPi * 0.12);
+        else
+            angle = rnd.range(-kPi * 1.25, kPi * 0.25) + s.headTilt;
+        const Point root = onHead(s, angle, rnd.range(0.82, 1.0));
+        const Point rim = onHead(s, angle, 1.0);
+        double nx = rim.x - s.headX, ny = rim.y - s.headY;
+        const double nl = std::hypot(nx, ny);
+        nx /= nl;
+        ny /= nl;
+        double length = fuzz ? meanRadius * rnd.range(0.12, 0.38) : meanRadius * (0.25 + 0.55 * std::pow(rnd.uniform(), 1.6));
+        if (!fuzz && rnd.uniform() < 0.06)
+            length = meanRadius * rnd.range(0.8, 1.3);  // stray strands far over the background
+        const double turn = rnd.normal() * (fuzz ? 0.35 : 0.28);
+        double dx = nx * std::cos(turn) - ny * std::sin(turn), dy = nx * std::sin(turn) + ny * std::cos(turn);
+        Strand st;
+        st.p[0] = root;
+        if (s.falling) {
+            // Out from the head, then down under its weight; longer on the sides.
+            const double side = std::abs(dx);
+            length *= 1.0 + 1.2 * side;
+            st.p[1] = {root.x + dx * length * 0.35, root.y + dy * length * 0.35};
+            st.p[2] = {root.x + dx * length * (0.55 + 0.1 * rnd.normal()), root.y + dy * length * 0.3 + length * 0.45 * side};
+            st.p[3] = {st.p[2].x + dx * length * 0.15 + rnd.normal() * length * 0.08,
+                       st.p[2].y + length * (0.2 + 0.5 * side)};
+        } else {
+            // Out from the head, curling one way or the other.
+            const double curl = rnd.normal() * 0.45;
+            const double px = -dy, py = dx;
+            st.p[1] = {root.x + dx * length * 0.33, root.y + dy * length * 0.33};
+            st.p[2] = {root.x + dx * length * 0.66 + px * curl * length * 0.35,
+                       root.y + dy * length * 0.66 + py * curl * length * 0.35};
+            st.p[3] = {root.x + dx * length + px * curl * length * 0.8, root.y + dy * length + py * curl * length * 0.8};
+        }
+        st.rootWidth = fuzz ? rnd.range(0.18, 0.32) : rnd.range(0.35, 0.75);
+        st.tipWidth = st.rootWidth * rnd.range(0.3, 0.6);
+        st.opacity = fuzz ? rnd.range(0.45, 0.8) : rnd.range(0.75, 1.0);
+        const double tone = rnd.range(-0.15, 0.15);
+        st.root = mix(s.hairRoot, s.hairTip, std::clamp(0.1 + tone, 0.0, 1.0));
+        st.tip = mix(s.hairRoot, s.hairTip, std::clamp(0.85 + tone, 0.0, 1.0));
+        out.push_back(st);
+    }
+    return out;
+}
+
+// Step 3: each strand's coverage. A strand is a chain of short capsules; a
+// supersample counts once however many of its capsules hold it (the bits of
+// a per-pixel mask), so the joints do not darken. The strand then goes over
+// the layer with its coverage times its opacity.
+void paintStrands(Layer& layer, const std::vector<Strand>& strands, double scale)
+{
+    static_assert(kGrid * kGrid <= 64, "the supersample mask is 64 bits");
+    std::vector<uint64_t> mask(size_t(layer.width) * layer.height, 0);
+    std::vector<size_t> touched;
+    std::vector<float> along(size_t(layer.width) * layer.height, 0.f);
+    for (const Strand& st : strands) {
+        touched.clear();
+        // About one capsule per output pixel of length.
+        double approx = 0;
+        for (int k = 0; k < 3; ++k)
+            approx += std::hypot(st.p[k + 1].x - st.p[k].x, st.p[k + 1].y - st.p[k].y);
+        const int pieces = std::max(4, int(approx * scale / 1.5));
+        Point a = onCurve(st, 0);
+        for (int k = 1; k <= pieces; ++k) {
+            const double t = double(k) / pieces;
+            const Point b = onCurve(st, t);
+            const double half = 0.5 * scale * (st.rootWidth + (st.tipWidth - st.rootWidth) * (t - 0.5 / pieces));
+            const double ax = a.x * scale, ay = a.y * scale, bx = b.x * scale, by = b.y * scale;
+            const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - half - 1)));
+            const int x1 = std::min(layer.width - 1, int(std::ceil(std::max(ax, bx) + half + 1)));
+            const int y0 = std::max(0, int(std::floor(std::min(ay, by) - half - 1)));
+            const int y1 = std::min(layer.height - 1, int(std::ceil(std::max(ay, by) + half + 1)));
+            const double vx = bx - ax, vy = by - ay, vv = std::max(1e-12, vx * vx + vy * vy);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    uint64_t bits = 0;
+                    for (int sy = 0; sy < kGrid; ++sy)
+                        for (int sx = 0; sx < kGrid; ++sx) {
+                            const double px = x + (sx + 0.5) / kGrid - ax, py = y + (sy + 0.5) / kGrid - ay;
+                            const double h = std::clamp((px * vx + py * vy) / vv, 0.0, 1.0);
+                            const double ex = px - h * vx, ey = py - h * vy;
+                            if (ex * ex + ey * ey <= half * half)
+                                bits |= uint64_t(1) << (sy * kGrid + sx);
+                        }
+                    if (!bits)
+                        continue;
+                    const size_t i = size_t(y) * layer.width + x;
+                    if (!mask[i]) {
+                        touched.push_back(i);
+                        along[i] = float(t);
+                    }
+                    mask[i] |= bits;
+                }
+            a = b;
+        }
+        for (size_t i : touched) {
+            const float cover = float(__builtin_popcountll(mask[i])) / (kGrid * kGrid);
+            layer.over(i, cover * float(st.opacity), mix(st.root, st.tip, along[i]));
+            mask[i] = 0;
+        }
+    }
+}
+
+// Step 4: the background: the wallpaper cut to the frame's shape about its
+// centre and scaled to the output size.
+QImage background(const QString& path, int width, int height)
+{
+    QImage photo(path);
+    if (photo.isNull())
+        return photo;
+    const double want = double(width) / height;
+    QRect crop = photo.rect();
+    if (double(photo.width()) / photo.height() > want)
+        crop.setWidth(int(std::lround(photo.height() * want)));
+    else
+        crop.setHeight(int(std::lround(photo.width() / want)));
+    crop.moveCenter(photo.rect().center());
+    // The smooth scaling hands back a 32-bit format: convert after it.
+    return photo.copy(crop)
+        .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s dark|light BACKGROUND_IMAGE WIDTH HEIGHT OUT_FOLDER [SEED]\n", argv[0]);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    Subject subject = subjectNamed(argv[1]);
+    if (!subject.strands) {
+        std::fprintf(stderr, "unknown subject %s\n", argv[1]);
+        return 2;
+    }
+    if (argc > 6)
+        subject.seed ^= std::strtoull(argv[6], nullptr, 10) * 0x9E3779B97F4A7C15ull;
+    const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+    if (width < 64 || height < 64 || width > 20000 || height > 20000) {
+        std::fprintf(stderr, "size out of range\n");
+        return 2;
+    }
+    const QImage back = background(QString::fromLocal8Bit(argv[2]), width, height);
+    if (back.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 1;
+    }
+    const double scale = width / kFrameWidth;
+    Layer layer(width, height);
+    paintSolid(layer, subject, scale);
+    paintStrands(layer, makeStrands(subject), scale);
+
+    // Step 5: the 8-bit alpha is the truth, and the photo is composited with
+    // exactly that alpha so that nothing the matting sees disagrees with it.
+    QImage image(width, height, QImage::Format_RGB888);
+    QImage alpha(width, height, QImage::Format_Grayscale8);
+    long partial = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar* b = back.constScanLine(y);
+        uchar* out = image.scanLine(y);
+        uchar* a8 = alpha.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y) * width + x;
+            const float a = layer.alpha[i];
+            const int q = int(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            a8[x] = uchar(q);
+            partial += q > 0 && q < 255;
+            const float qa = q / 255.f;
+            for (int c = 0; c < 3; ++c) {
+                const float f = a > 0 ? layer.premul[i * 3 + c] / a : 0.f;
+                const float v = qa * f + (1 - qa) * b[x * 3 + c];
+                out[x * 3 + c] = uchar(std::clamp(int(std::lround(v)), 0, 255));
+            }
+        }
+    }
+    const std::string folder = argv[5];
+    if (!image.save(QString::fromStdString(folder + "/image.png")) ||
+        !alpha.save(QString::fromStdString(folder + "/alpha_gt.png"))) {
+        std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("%s %d x %d: %ld pixels of fractional alpha\n", argv[1], width, height, partial);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#!/bin/bash
+# Renders the hair-matting measurement set's photographs: two subjects over
+# five wallpaper photographs at 12 MP and 1 MP, each case a folder with
+# image.png and alpha_gt.png.
+#
+#   bench/hairset/make-images.sh BUILD_DIR SET_DIR [JOBS]
+#
+# Needs the bench target hairset_render built in BUILD_DIR and Debian's
+# plasma-workspace-wallpapers (installed here when missing).
+set -euo pipefail
+build=${1:?build folder}
+set_dir=${2:?set folder}
+jobs=${3:-3}
+wallpapers=/usr/share/wallpapers
+if [ ! -d "$wallpapers/EveningGlow" ]; then
+    apt-get update && apt-get install -y --no-install-recommends plasma-workspace-wallpapers
+fi
+
+# Background name, file, why it is in the set.
+backgrounds=(
+    "glow EveningGlow/contents/images/2560x1600.jpg brown boats, dark hills and stones: colours near the dark hair"
+    "dusk summer_1am/contents/images/2560x1600.jpg smooth dusk gradient over still water"
+    "moss OneStandsOut/contents/images/2560x1600.jpg busy: star moss, dark gaps between green tips"
+    "sky Kite/contents/images/2560x1600.jpg bright blue sky with white clouds"
+    "autumn Autumn/contents/images/2560x1600.jpg bright pale yellow and orange painting: colours near the light hair"
+)
+sizes=("12mp 4256 2832" "1mp 1248 832")
+
+mkdir -p "$set_dir/images"
+list=$(mktemp)
+for subject in dark light; do
+    for entry in "${backgrounds[@]}"; do
+        read -r name file _ <<<"$entry"
+        for size in "${sizes[@]}"; do
+            read -r tag w h <<<"$size"
+            case_dir="$set_dir/images/$subject-$name-$tag"
+            mkdir -p "$case_dir"
+            echo "$subject $wallpapers/$file $w $h $case_dir" >>"$list"
+        done
+    done
+done
+# The 12 MP cases first: they take longest.
+sort -k3,3nr "$list" | xargs -P "$jobs" -L 1 "$build/bench/hairset_render"
+rm -f "$list"
+{
+    echo "# case folders: SUBJECT-BACKGROUND-SIZE; backgrounds from Debian's plasma-workspace-wallpapers"
+    for entry in "${backgrounds[@]}"; do echo "$entry"; done
+} >"$set_dir/images/BACKGROUNDS.txt"

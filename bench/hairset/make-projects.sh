@@ -1,0 +1,97 @@
+#!/bin/bash
+# Paints the hair set's projects through the program's main window
+# (hairset_paint: mouse events on the canvas, the real engine) and writes
+# SET_DIR/manifest.txt, one project a line: "name project alpha description".
+#
+#   bench/hairset/make-projects.sh BUILD_DIR SET_DIR [JOBS [VARIANT]]
+#
+# VARIANT b paints the same photos again the other way (careful and
+# careless swapped, the band, the patch's kind and the unpainted gap
+# toggled, 12 MP at the other workspace resolution, other seeds) into
+# projects qNN-* and SET_DIR/manifest-b.txt: a second set to check on what
+# was chosen on the first.
+# Needs the photos of make-images.sh. Each project's canvas at the end is
+# kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
+set -euo pipefail
+build=$(realpath "${1:?build folder}")
+set_dir=$(realpath "${2:?set folder}")
+jobs=${3:-2}
+variant=${4:-a}
+mkdir -p "$set_dir/projects/shots"
+
+# case  workspace  care  band  unpainted-gap(image px)  patch
+recipes=(
+    "dark-glow-12mp     4 careful  band   0   rect"
+    "dark-glow-1mp      1 careless noband 60  poly"
+    "dark-dusk-12mp     1 careful  noband 0   poly"
+    "dark-dusk-1mp      1 careful  band   0   rect"
+    "dark-moss-12mp     4 careless noband 250 rect"
+    "dark-moss-1mp      1 careful  band   40  poly"
+    "dark-sky-12mp      4 careful  noband 0   rect"
+    "dark-sky-1mp       1 careless band   0   rect"
+    "dark-autumn-12mp   1 careless band   200 rect"
+    "dark-autumn-1mp    1 careful  band   30  poly"
+    "light-glow-12mp    1 careful  band   0   rect"
+    "light-glow-1mp     1 careless noband 0   poly"
+    "light-dusk-12mp    4 careless band   0   poly"
+    "light-dusk-1mp     1 careless band   80  rect"
+    "light-moss-12mp    4 careful  noband 300 rect"
+    "light-moss-1mp     1 careless band   0   rect"
+    "light-sky-12mp     1 careless noband 100 poly"
+    "light-sky-1mp      1 careful  noband 50  rect"
+    "light-autumn-12mp  4 careful  band   150 poly"
+    "light-autumn-1mp   1 careful  noband 0   rect"
+)
+
+list=$(mktemp)
+seed=0
+prefix=p
+for recipe in "${recipes[@]}"; do
+    read -r case factor care band gap patch <<<"$recipe"
+    seed=$((seed + 1))
+    if [ "$variant" = b ]; then
+        prefix=q
+        [ "$care" = careful ] && care=careless || care=careful
+        [ "$band" = band ] && band=noband || band=band
+        [ "$patch" = rect ] && patch=poly || patch=rect
+        if [[ $case == *-12mp ]]; then
+            [ "$factor" = 4 ] && factor=1 || factor=4
+            [ "$gap" = 0 ] && gap=180 || gap=0
+        else
+            [ "$gap" = 0 ] && gap=50 || gap=0
+        fi
+    fi
+    name=$(printf "%s%02d-%s-1to%s-%s-%s-gap%s-%s" "$prefix" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
+    [ "$variant" = b ] && seed_used=$((seed + 100)) || seed_used=$seed
+    echo "$name $case $factor $care $band $gap $patch $seed_used" >>"$list"
+done
+
+paint_one() {
+    local name=$1 case=$2 factor=$3 care=$4 band=$5 gap=$6 patch=$7 seed=$8
+    local images=$SET_DIR/images/$case
+    local start=$SECONDS
+    if "$BUILD/bench/hairset_paint" "$images/image.png" "$images/alpha_gt.png" "$SET_DIR/projects/$name.qovp" \
+        "$factor" "$care" "$band" "$gap" "$patch" "$seed" "$SET_DIR/projects/shots/$name.png" \
+        >"$SET_DIR/projects/shots/$name.log" 2>&1; then
+        echo "$name painted in $((SECONDS - start)) s"
+    else
+        echo "$name FAILED (see projects/shots/$name.log)"
+    fi
+}
+export -f paint_one
+export BUILD=$build SET_DIR=$set_dir
+# The 12 MP ones first: they take longest.
+{ grep -e -12mp- "$list"; grep -v -e -12mp- "$list"; } | xargs -P "$jobs" -L 1 bash -c 'paint_one "$@"' _
+
+manifest=$set_dir/manifest.txt
+[ "$variant" = b ] && manifest=$set_dir/manifest-b.txt
+{
+    echo "# name project alpha description (painted through the main window by hairset_paint)"
+    while read -r name case factor care band gap patch seed; do
+        [ -f "$set_dir/projects/$name.qovp" ] || continue
+        plan=$(grep -m1 '^plan:' "$set_dir/projects/shots/$name.log" | cut -d' ' -f2-)
+        echo "$name $set_dir/projects/$name.qovp $set_dir/images/$case/alpha_gt.png workspace 1:$factor; $plan; seed $seed"
+    done <"$list"
+} >"$manifest.tmp"
+mv "$manifest.tmp" "$manifest"  # whole, for whoever reads it meanwhile
+rm -f "$list"
