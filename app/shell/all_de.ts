@@ -1242,6 +1242,11 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
 <context>
     <name>OvMainWindow</name>
     <message>
+        <source>Workspace Resolution change canceled: back at %1</source>
+        <comment>[ov3]</comment>
+        <translation>Änderung der Arbeitsauflösung abgebrochen: wieder bei %1</translation>
+    </message>
+    <message>
         <source>Unsaved changes</source>
         <comment>[all]</comment>
         <translation>Ungespeicherte Änderungen</translation>
