@@ -78,7 +78,7 @@ void OvMainWindow::createSubWindows()
     // The factor shows in the box again; the status bar says why it moved.
     connect(model, &GmModel::resolutionChangeCancelled, this, [this](int factor) {
         statusBar()->showMessage(
-            tr("Workspace Resolution change canceled: back at %1", "[ov3]").arg(QStringLiteral("1:%1").arg(factor)));
+            tr("Canceled: back at %1", "[ov3]").arg(QStringLiteral("1:%1").arg(factor)));
     });
 
     // The docking panels go into the column beside the image view; the

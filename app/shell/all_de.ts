@@ -1242,9 +1242,9 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
 <context>
     <name>OvMainWindow</name>
     <message>
-        <source>Workspace Resolution change canceled: back at %1</source>
+        <source>Canceled: back at %1</source>
         <comment>[ov3]</comment>
-        <translation>Änderung der Arbeitsauflösung abgebrochen: wieder bei %1</translation>
+        <translation>Abgebrochen: wieder bei %1</translation>
     </message>
     <message>
         <source>Unsaved changes</source>

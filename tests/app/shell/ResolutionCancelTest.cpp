@@ -157,7 +157,7 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
             EXPECT_EQ(model->imageSmeg()->options().sensitivity.applied, appliedBefore);
             EXPECT_FALSE(model->imageSmeg()->options().isChanged());
             EXPECT_EQ(window->statusBar()->currentMessage(),
-                      QStringLiteral("Workspace Resolution change canceled: back at 1:2"));
+                      QStringLiteral("Canceled: back at 1:2"));
             // Choosing 1:1 again is a change like any other.
             EXPECT_FALSE(model->resolutionChangePending());
         } else {
