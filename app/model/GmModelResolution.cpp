@@ -15,6 +15,7 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
+#include "model/ZembraThread.h"
 #include "values/EDOs.h"
 
 void GmModel::setResolution(int factor)
@@ -88,6 +89,14 @@ void GmModel::revertResolutionChange()
     // A close or another change came first.
     if (resolutionPhase_ != ResolutionReverting || !sourceImage_)
         return;
+    // The queue closed meanwhile (the window is closing, or another session
+    // is being opened): nothing is reopened behind its back.
+    ZembraThread* thread = ZembraThread::instance();
+    if (!thread || !thread->isOpen() || waiting_) {
+        resolutionPhase_ = ResolutionSettled;
+        resolutionBefore_ = ResolutionBefore();
+        return;
+    }
     const ResolutionBefore before = resolutionBefore_;
     endSession(nullptr, nullptr);
     const int current = resolution_;

@@ -22,6 +22,7 @@
 #include "workspace/ToolPalette.h"
 #include "workspace/ViewOptions.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -356,7 +357,10 @@ void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
     connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
         if (remappingPanels_)
             return;
-        if (!panel->isVisible() && panel->isWantedVisible())
+        // About to show (not just hidden by a view switch or the Tab key):
+        // placing it now would move the other one away from where it was.
+        if (!panel->isVisible() && panel->isWantedVisible() && !panel->isHiddenByTab() &&
+            panel->toggleAction()->isEnabled())
             placePatchPanels();
         QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
     });

@@ -102,6 +102,11 @@ protected:
             EXPECT_FALSE(frame.intersects(menu)) << "menu bar " << str(menu);
             EXPECT_FALSE(frame.intersects(status)) << "status bar " << str(status);
         }
+        // Nor does one cover the other.
+        if (shown.size() == 2) {
+            EXPECT_FALSE(frameOf(shown[0]).intersects(frameOf(shown[1])))
+                << str(frameOf(shown[0])) << " " << str(frameOf(shown[1]));
+        }
         // The screenshot: the window with the panels drawn where they float;
         // the menu bar and the status bar's left part keep the window's own
         // pixels.
