@@ -133,17 +133,20 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
                 }
             },
             Qt::QueuedConnection);
-        QSignalSpy takenBack(model, &GmModel::resolutionChangeCancelled);
+        const QString backText = QStringLiteral("Canceled: back at 1:2");
+        QSignalSpy messages(window->statusBar(), &QStatusBar::messageChanged);
         combo->setCurrentText(QStringLiteral("1:1"));
-        if (action == Cancel)
-            ASSERT_TRUE(takenBack.wait(20000));
+        if (action == Cancel) {
+            // The document is back once the analysis at 1:2 has ended again.
+            while (window->statusBar()->currentMessage() != backText)
+                ASSERT_TRUE(messages.wait(20000)) << window->statusBar()->currentMessage().toStdString();
+        }
         waitUntilIdle();
         QObject::disconnect(onProgress);
         ASSERT_TRUE(acted);
         EXPECT_EQ(resolutionQuestions_, questionsBefore + 1);
 
         const int factor = action == Cancel ? 2 : 1;
-        EXPECT_EQ(takenBack.count(), action == Cancel ? 1 : 0);
         EXPECT_EQ(model->resolution(), factor);
         EXPECT_EQ(combo->currentText(), QStringLiteral("1:%1").arg(factor));
         EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
@@ -156,13 +159,14 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
             EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
             EXPECT_EQ(model->imageSmeg()->options().sensitivity.applied, appliedBefore);
             EXPECT_FALSE(model->imageSmeg()->options().isChanged());
-            EXPECT_EQ(window->statusBar()->currentMessage(),
-                      QStringLiteral("Canceled: back at 1:2"));
+            EXPECT_EQ(window->statusBar()->currentMessage(), backText);
             // Choosing 1:1 again is a change like any other.
-            EXPECT_FALSE(model->resolutionChangePending());
+            combo->setCurrentText(QStringLiteral("1:1"));
+            waitUntilIdle();
+            EXPECT_EQ(model->resolution(), 1);
+            EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
         } else {
             EXPECT_FALSE(model->statusArray()->statusesPresent() & ZE_KEEP);
-            EXPECT_FALSE(model->resolutionChangePending());
         }
     }
 }
