@@ -7,6 +7,9 @@
 // centre where the view has room for it. The patch stays in view first:
 // without such a place they reach over the docked panels as little as they
 // can, and cover the patch only when the screen leaves no other place.
+// Wherever they go, and whenever they show again, their frames stay on the
+// screen's available area with the title bar reachable, below the menu bar
+// and clear of the status bar's message and progress.
 #include "shell/ScreenLayout.h"
 
 #include "model/ArrowTarget.h"
@@ -246,8 +249,8 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     for (Qt::Alignment side : {far, near})
         for (Qt::Alignment end : {first, second})
             room.regions.append({column, side | end});
-    // Last, the whole width of the window: over the docked panels rather
-    // than over another panel or off the screen.
+    // Last, the window's whole width (`frame` is the window's): over the
+    // docked panels rather than over another panel or off the screen.
     const QRect wide = panelBand(frame).adjusted(8, 8, -8, -8);
     for (Qt::Alignment side : {far, near})
         for (Qt::Alignment end : {first, second})
