@@ -11,6 +11,7 @@
 //   GmModelTargets.cpp  the target lists, the active patch, rubber bands
 //   GmModelEdits.cpp    status edits and cut-outs the model submits
 //   GmModelSaveMap.cpp  the document as a variant tree (a project) and back
+//   GmModelResolution.cpp  the working resolution, and a change of it taken back
 #ifndef ORVANE_GMMODEL_H
 #define ORVANE_GMMODEL_H
 
@@ -18,6 +19,8 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QVariant>
 
 #include <atomic>
 #include <cstdint>
@@ -106,6 +109,14 @@ public:
     void setResolution(int factor);
     // The factor for an image of that many pixels; always announced.
     void chooseResolution(unsigned pixelCount);
+    // The analysis command of the image's own options ended (`completed`
+    // when it found the edges). Until one completes at a newly chosen
+    // factor, a change of factor is not final: an analysis that ends
+    // otherwise, and was not replaced by another, takes the document back
+    // to the factor, options, statuses and brush patches of before.
+    void imageAnalysisEnded(const ZembraCommand* command, bool completed);
+    // Whether a change of factor waits for its analysis, or is being taken back.
+    bool resolutionChangePending() const { return resolutionPhase_ != ResolutionSettled; }
 
     // --- The cut-out ---
     // The change counter the whole-image cut-out was submitted at; 1 from the
@@ -228,6 +239,9 @@ signals:
     void brushSizeSliderMoved();
     void patchPreviewAvailable(const GmRegion* region);
     void cutoutChanged(const QImage& cutout);
+    // A change of the working resolution was cancelled, and the document is
+    // back at `factor` with what it had there.
+    void resolutionChangeCancelled(int factor);
 
 public slots:
     void deleteActiveRegionSlot();
@@ -259,6 +273,8 @@ private:
     void createPatchActions();
     void stopWaiting();
     void freePendingDeletions();
+    void revertResolutionChange();
+    void settleResolutionChange();
 
     int resolution_ = 1;
     OvSourceImage* sourceImage_ = nullptr;
@@ -286,6 +302,22 @@ private:
     bool waiting_ = false;
     std::atomic<int> cutoutGeneration_{1};
     bool forcedEdgesChanged_ = false;
+
+    // What a change of working resolution goes back to when it is cancelled.
+    enum ResolutionPhase { ResolutionSettled, ResolutionChanging, ResolutionReverting };
+    struct ResolutionBefore {
+        int factor = 1;
+        int brushSize = 0;
+        QVariant options;       // the image's EDOs
+        QImage statuses;        // null when none was assigned
+        QVariantList brushPatches;
+    };
+    ResolutionPhase resolutionPhase_ = ResolutionSettled;
+    ResolutionBefore resolutionBefore_;
+    // The image analysis whose end decides the change.
+    QPointer<const QObject> awaitedAnalysis_;
+    // Statuses the next session starts with (a change taken back).
+    QImage sessionStatuses_;
 };
 
 // Builds the target of `model` a saved map describes by its "type" (0 rectangle patch,

@@ -8,6 +8,7 @@
 #include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdAnalyseImage.h"
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdDeleteStatusImage.h"
 #include "model/ZeCmdEndSession.h"
@@ -132,6 +133,12 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     if (!sourceImage_)
         return;
     sourceImage_->prepareWorkspaceImage();
+    // The statuses of a resolution change taken back; the status image of
+    // the session before has gone by now, so they go to the new one.
+    if (!sessionStatuses_.isNull()) {
+        statusArray_->setPendingStatusImage(sessionStatuses_);
+        sessionStatuses_ = QImage();
+    }
     submit(new ZeCmdNewStatusImage(this));
     submit(new ZeCmdBeginSession(this));
     for (ArrowTarget* target : arrowTargets())
@@ -169,6 +176,13 @@ void GmModel::sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsP
     options.commit();
     options.stashApplied();
     emit sessionHasBegun();
+    // The panels have asked for the analysis of the image by now; its end
+    // decides a change of resolution.
+    if (resolutionPhase_ != ResolutionSettled) {
+        awaitedAnalysis_ = imageSmeg_->runningAnalysis();
+        if (!awaitedAnalysis_)
+            settleResolutionChange();
+    }
 }
 
 void GmModel::endSession(OvSourceImage* image, OvSourceImage* blend)
@@ -202,6 +216,10 @@ bool GmModel::closeImage()
 {
     if (!sourceImage_)
         return true;
+    resolutionPhase_ = ResolutionSettled;
+    resolutionBefore_ = ResolutionBefore();
+    awaitedAnalysis_ = nullptr;
+    sessionStatuses_ = QImage();
     deleteAllTargets();
     if (DocumentHooks::isHandOver()) {
         endSession(nullptr, nullptr);
@@ -239,30 +257,4 @@ void GmModel::refreshStatusDisplay()
 {
     statusArray_->refreshDisplay();
     signalDirtyImageSlot(NoPatchPreview);
-}
-
-void GmModel::setResolution(int factor)
-{
-    if (factor != 1 && factor != 2 && factor != 4 && factor != 8)
-        return;
-    if (!sourceImage_) {
-        resolution_ = factor;
-        return;
-    }
-    const int old = resolution_;
-    if (factor == old) {
-        emit resolutionChanged(factor, factor);
-        return;
-    }
-    const ZeStatus edited = ZE_KEEP | ZE_DROP | ZE_BLEND;
-    if ((statusArray_->statusesPresent() & edited) && !DocumentHooks::confirmResolutionChange()) {
-        emit resolutionChanged(old, old);
-        return;
-    }
-    endSession(nullptr, nullptr);
-    resolution_ = factor;
-    openSession(GmSession::ResetSettings);
-    BrushSettings::setBrushSize(int(float(BrushSettings::brushSize()) * (float(old) / float(factor))));
-    emit cursorChanged(nullptr);
-    emit resolutionChanged(old, factor);
 }

@@ -74,16 +74,22 @@ void ZeCmdAnalyseImage::hasFinished()
     }
     if (!holder_)
         return;
-    if (status_ == ZE_OK && holder_->analysisSession()) {
+    const bool completed = status_ == ZE_OK && holder_->analysisSession();
+    if (completed) {
         emit model()->smegChanged();
         holder_->sessionChanged();
     } else {
         holder_->options().unstash();
     }
+    if (holder_ == model()->imageSmeg())
+        model()->imageAnalysisEnded(this, completed);
 }
 
 void ZeCmdAnalyseImage::discarded()
 {
-    if (holder_)
-        holder_->options().unstash();
+    if (!holder_)
+        return;
+    holder_->options().unstash();
+    if (holder_ == model()->imageSmeg())
+        model()->imageAnalysisEnded(this, false);
 }

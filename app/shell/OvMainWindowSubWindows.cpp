@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 
 void OvMainWindow::createSubWindows()
 {
@@ -74,6 +75,11 @@ void OvMainWindow::createSubWindows()
             options->syncResolutionSlot(oldFactor, factor);
     });
     connect(model, &GmModel::resolutionChanged, this, &OvMainWindow::setWindowTitleSlot);
+    // The factor shows in the box again; the status bar says why it moved.
+    connect(model, &GmModel::resolutionChangeCancelled, this, [this](int factor) {
+        statusBar()->showMessage(
+            tr("Canceled: back at %1", "[ov3]").arg(QStringLiteral("1:%1").arg(factor)));
+    });
 
     // The docking panels go into the column beside the image view; the
     // colour workspace and Patch Properties always float.

@@ -83,11 +83,13 @@ public:
         QPoint imageCentre;          // null: no image
         QRect patch;                 // the patch being edited; invalid: none
         QList<QRect> shownPanels;    // frames of panels already shown
-        QList<QRect> dockedPanels;   // the docked column and the palette
+        QList<QRect> dockedPanels;   // the docked column, the palette and the "Options" bar
+        QList<QRect> windowBars;     // the menu bar, the status bar's message and progress
         int gap = 8;
     };
     // What a place covers that it should not, compared in this order: off
-    // the screen or over a shown panel, how much of the patch, how much of
+    // the screen, over the menu bar or the status bar's message and
+    // progress, or over a shown panel, how much of the patch, how much of
     // the docked panels, outside its region or over the image's centre.
     struct PlaceCost {
         int hardFaults = 0;
@@ -124,6 +126,16 @@ private:
     int frameTitleHeight() const;
     void placePatchPanels();
     void separatePatchPanels();
+    // The menu bar and the part of the status bar that shows the message
+    // and progress, in screen coordinates (those shown).
+    QList<QRect> windowBars() const;
+    // The screen's available area a panel's frame spanning `frame`'s
+    // columns keeps to: below the menu bar and above the status bar's
+    // message and progress where it reaches over them.
+    QRect panelBand(const QRect& frame) const;
+    // Moves (and, when resizable and too tall, shrinks) a shown floating
+    // panel so that its frame lies in its band: its title bar reachable.
+    void keepPanelInBand(GmSubWindow* panel);
     QRect panelFrame(const QWidget* panel) const;
     PanelRoom patchPanelRoom() const;
     void placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents, const PanelRoom& room);

@@ -7,6 +7,9 @@
 // centre where the view has room for it. The patch stays in view first:
 // without such a place they reach over the docked panels as little as they
 // can, and cover the patch only when the screen leaves no other place.
+// Wherever they go, and whenever they show again, their frames stay on the
+// screen's available area with the title bar reachable, below the menu bar
+// and clear of the status bar's message and progress.
 #include "shell/ScreenLayout.h"
 
 #include "model/ArrowTarget.h"
@@ -20,10 +23,15 @@
 #include "workspace/ImageView.h"
 #include "workspace/OvWorkspace.h"
 #include "workspace/ToolPalette.h"
+#include "workspace/ViewOptions.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -31,9 +39,13 @@
 
 namespace {
 
+// The place a floating patch panel keeps while hidden (a dynamic property).
+const char* const kShownAt = "orvaneShownAt";
+
 // What a group's place covers, worst first within each kind of fault.
 enum HardFault {
-    OffScreen = 1 << 1,
+    OffScreen = 1 << 2,
+    OverWindowBar = 1 << 1,
     OverShownPanel = 1 << 0,
 };
 enum SoftFault {
@@ -85,6 +97,9 @@ ScreenLayout::PlaceCost costOf(const QList<QSize>& frames, const QList<QPoint>& 
         for (const QRect& shown : room.shownPanels)
             if (frame.intersects(shown))
                 cost.hardFaults |= OverShownPanel;
+        for (const QRect& bar : room.windowBars)
+            if (frame.intersects(bar))
+                cost.hardFaults |= OverWindowBar;
         if (room.patch.isValid())
             cost.patchArea += area(frame & room.patch);
         for (const QRect& docked : room.dockedPanels)
@@ -183,6 +198,7 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
 {
     PanelRoom room;
     room.screen = availableScreenArea();
+    room.windowBars = windowBars();
     QToolBar* optionsBar = window_->optionsBar();
     const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
                                : room.screen.top();
@@ -210,7 +226,8 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
         }
     }
     room.imageCentre = image.center();
-    for (QWidget* docked : {static_cast<QWidget*>(window_->fakeDock()), static_cast<QWidget*>(window_->toolPalette())})
+    for (QWidget* docked : {static_cast<QWidget*>(window_->fakeDock()), static_cast<QWidget*>(window_->toolPalette()),
+                            static_cast<QWidget*>(optionsBar)})
         if (docked && docked->isVisible() && !docked->isWindow())
             room.dockedPanels.append(QRect(docked->mapToGlobal(QPoint(0, 0)), docked->size()));
     // Over the image view, away from the patch: its far side first.
@@ -224,13 +241,20 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     for (Qt::Alignment side : {far, near})
         for (Qt::Alignment end : {first, second})
             room.regions.append({inside, side | end});
-    // A view too small for them: the screen's height above and below the
-    // view as well (its menus, tool bar and status bar), still clear of the
-    // docked panels and the palette.
-    const QRect column(QPoint(inside.left(), room.screen.top() + 8), QPoint(inside.right(), room.screen.bottom() - 8));
+    // A view too small for them: the window's height above and below the
+    // view as well (its tool bar and the status bar's view options), still
+    // clear of the menu bar and the status bar's message and progress.
+    const QRect band = panelBand(QRect(inside.left(), room.screen.top(), inside.width(), 1));
+    const QRect column(QPoint(inside.left(), band.top() + 8), QPoint(inside.right(), band.bottom() - 8));
     for (Qt::Alignment side : {far, near})
         for (Qt::Alignment end : {first, second})
             room.regions.append({column, side | end});
+    // Last, the window's whole width (`frame` is the window's): over the
+    // docked panels rather than over another panel or off the screen.
+    const QRect wide = panelBand(frame).adjusted(8, 8, -8, -8);
+    for (Qt::Alignment side : {far, near})
+        for (Qt::Alignment end : {first, second})
+            room.regions.append({wide, side | end});
     return room;
 }
 
@@ -264,7 +288,10 @@ void ScreenLayout::placeTogether(const QList<GmSubWindow*>& panels, const QList<
         panel->setDefaultSize(size);
         panel->move(at[i]);
         panel->resize(size);
+        panel->setProperty(kShownAt, at[i]);
     }
+    for (GmSubWindow* panel : panels)
+        keepPanelInBand(panel);
 }
 
 // The colour workspace and Patch Properties, while they have no place of
@@ -290,6 +317,9 @@ void ScreenLayout::placePatchPanels()
         } else if (panel->savedGeometry().size() <= 1) {
             placed.append(panel);
             contents.append(panel->sizeHint());
+        } else if (panel->isWantedVisible()) {
+            // About to show again where it was (a view switch): as good as shown.
+            room.shownPanels.append(panelFrame(panel));
         }
     }
     if (!placed.isEmpty())
@@ -330,7 +360,10 @@ void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
     connect(panel, &GmSubWindow::visibilityChanged, this, [this, panel] {
         if (remappingPanels_)
             return;
-        if (!panel->isVisible() && panel->isWantedVisible())
+        // About to show (not just hidden by a view switch or the Tab key):
+        // placing it now would move the other one away from where it was.
+        if (!panel->isVisible() && panel->isWantedVisible() && !panel->isHiddenByTab() &&
+            panel->toggleAction()->isEnabled())
             placePatchPanels();
         QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
     });
@@ -349,5 +382,106 @@ bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
     // reach over the other one.
     if (event->type() == QEvent::Resize && !remappingPanels_)
         QTimer::singleShot(0, this, &ScreenLayout::separatePatchPanels);
+    // Shown again where it was hidden (a view switch), grown, or moved by
+    // the window manager framing it: its frame goes back into its band. A
+    // drag of the user's is left alone unless it takes the title bar off
+    // the top of the screen.
+    auto* panel = qobject_cast<GmSubWindow*>(watched);
+    const QEvent::Type type = event->type();
+    if (!panel || remappingPanels_)
+        return QObject::eventFilter(watched, event);
+    // Where it was when hidden: a window system may map it again elsewhere
+    // (at the screen's corner, its title bar above the top).
+    if (type == QEvent::Hide && panel->isWindow())
+        panel->setProperty(kShownAt, panel->pos());
+    const bool offTop =
+        type == QEvent::Move && panel->isVisible() && panelFrame(panel).top() < availableScreenArea().top();
+    if (type == QEvent::Show || type == QEvent::Resize || offTop) {
+        const QPointer<GmSubWindow> guarded(panel);
+        const bool back = type != QEvent::Resize;
+        QTimer::singleShot(0, this, [this, guarded, back] {
+            if (!guarded)
+                return;
+            const QVariant at = guarded->property(kShownAt);
+            if (back && at.isValid() && guarded->isWindow() && guarded->pos() != at.toPoint())
+                guarded->move(at.toPoint());
+            keepPanelInBand(guarded);
+        });
+    }
     return QObject::eventFilter(watched, event);
+}
+
+QList<QRect> ScreenLayout::windowBars() const
+{
+    QList<QRect> bars;
+    QMainWindow* widget = window_->screenLayoutWidget();
+    auto global = [](const QWidget* bar) { return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()); };
+    QMenuBar* menu = widget->menuBar();
+    if (menu && menu->isVisible())
+        bars.append(global(menu));
+    QStatusBar* status = widget->statusBar();
+    if (status && status->isVisible()) {
+        // The message is written from the bar's left edge, the cancel button
+        // and the progress bar follow it; the view options are the rest.
+        QRect messageAndProgress = global(status);
+        ViewOptions* options = ViewOptions::instance();
+        if (options && options->parentWidget() == status && options->isVisible())
+            messageAndProgress.setRight(options->mapToGlobal(QPoint(0, 0)).x() - 1);
+        bars.append(messageAndProgress);
+    }
+    return bars;
+}
+
+QRect ScreenLayout::panelBand(const QRect& frame) const
+{
+    QRect band = availableScreenArea();
+    const int middle = window_->screenLayoutWidget()->geometry().center().y();
+    for (const QRect& bar : windowBars()) {
+        if (bar.right() < frame.left() || bar.left() > frame.right())
+            continue;
+        if (bar.center().y() < middle)
+            band.setTop(qMax(band.top(), bar.bottom() + 1));
+        else
+            band.setBottom(qMin(band.bottom(), bar.top() - 1));
+    }
+    return band;
+}
+
+void ScreenLayout::keepPanelInBand(GmSubWindow* panel)
+{
+    if (!panel->isVisible() || !panel->isWindow())
+        return;
+    const QRect area = availableScreenArea();
+    QRect frame = panelFrame(panel);
+    const QSize decoration = frame.size() - panel->size();
+    const QSize least = panel->minimumSizeHint().expandedTo(panel->minimumSize());
+    // Too wide or too tall for the screen: a resizable panel shrinks.
+    if (panel->isResizable() && frame.width() > area.width())
+        panel->resize(qMax(least.width(), area.width() - decoration.width()), panel->height());
+    frame = panelFrame(panel);
+    int dx = 0;
+    if (frame.right() > area.right())
+        dx = area.right() - frame.right();
+    if (frame.left() + dx < area.left())
+        dx = area.left() - frame.left();
+    QRect band = panelBand(frame.translated(dx, 0));
+    if (panel->isResizable() && frame.height() > band.height())
+        panel->resize(panel->width(), qMax(least.height(), band.height() - decoration.height()));
+    frame = panelFrame(panel);
+    // Taller than the band even so: the screen alone, title bar first.
+    if (frame.height() > band.height())
+        band = area;
+    int dy = 0;
+    if (frame.bottom() > band.bottom())
+        dy = band.bottom() - frame.bottom();
+    if (frame.top() + dy < band.top())
+        dy = band.top() - frame.top();
+    if (!dx && !dy)
+        return;
+    // A panel still where it was put for the user stays one.
+    const bool atDefault = panel->pos() == panel->defaultPosition();
+    panel->move(panel->pos() + QPoint(dx, dy));
+    if (atDefault)
+        panel->setDefaultPosition(panel->pos());
+    panel->setProperty(kShownAt, panel->pos());
 }

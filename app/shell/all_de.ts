@@ -1260,6 +1260,11 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
 <context>
     <name>OvMainWindow</name>
     <message>
+        <source>Canceled: back at %1</source>
+        <comment>[ov3]</comment>
+        <translation>Abgebrochen: wieder bei %1</translation>
+    </message>
+    <message>
         <source>Unsaved changes</source>
         <comment>[all]</comment>
         <translation>Ungespeicherte Änderungen</translation>
