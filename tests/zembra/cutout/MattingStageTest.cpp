@@ -96,7 +96,8 @@ TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair)
             for (int j = 0; j < cols; ++j) {
                 const bool keep = j < 44, inStrip = j >= 44 && j < 52;
                 input(i, j) = keep ? ((i + j) % 2 ? fur : body) : inStrip ? fur : (i + j) % 2 ? shade : green;
-                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : inStrip ? strip : ZE_DROP));
+                status(i, j) =
+                    (unsigned char)(128 | (keep ? ZeStatus(ZE_KEEP) : inStrip ? strip : ZeStatus(ZE_DROP)));
             }
         output = P8(1, 2, 3, 4);
         MaskRegion patch;
@@ -301,7 +302,7 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
         uint64_t hash;
-        bool gaps;
+        bool gaps = false;
     };
     const Case cases[] = {
         {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 17889208736437424448ull},
