@@ -15,7 +15,7 @@ for arg in "$@"; do
 done
 cd "$(dirname "$0")/.."
 if [ ! -x build/app/shell/orvane3 ]; then
-  echo "First build of orvane3 and its plug-in: about 15 minutes on 4 cores without a filled compiler cache."
+  echo "First build of orvane3 and its plug-in: about 2 minutes on 4 cores; later starts build only what changed."
 fi
 start=$SECONDS
 bash scripts/setup.sh --target orvane3 --target hostlink64
