@@ -101,7 +101,6 @@ private:
     void *m_library = nullptr;
     void (*m_entry)(std::int16_t, void *, std::intptr_t *, std::int16_t *) = nullptr;
     void *m_faultPage = nullptr;
-    void *m_savedInData = nullptr;
     void setRecord(HostImageMode mode, int planes, int width, int height);
 };
 

@@ -195,7 +195,7 @@ template <class D>
 void darkBandOverNearDrop(const int band[3], int& worst) {
     typedef typename D::Pixel P;
     const int rows = 16, cols = 96, top = int(D::Max);
-    auto colour = [top](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
+    auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
     const P fur = colour(30, 40, 30), body = colour(150, 100, 50), green = colour(60, 160, 60),
             shade = colour(42, 52, 42), bandColour = colour(band[0], band[1], band[2]);
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
