@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, then start the program (optionally on an image or project).
+# Only the program and its plug-in are built (tests and benchmarks are
+# test.sh's); the time the build took is printed before the program starts.
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) the program
 # runs on a virtual X display.
 set -euo pipefail
@@ -12,7 +14,13 @@ for arg in "$@"; do
   args+=("$arg")
 done
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+if [ ! -x build/app/shell/orvane3 ]; then
+  echo "First build of orvane3 and its plug-in: about 2 minutes on 4 cores; later starts build only what changed."
+fi
+start=$SECONDS
+bash scripts/setup.sh --target orvane3 --target hostlink64
+took=$((SECONDS - start))
+echo "Set-up and build took $((took / 60)) min $((took % 60)) s."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # The first display number from 99 up that no X server holds, and an
   # authority file of our own, so that the capture command printed is exact.

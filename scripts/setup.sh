@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
 # configures and builds into build/. Run as root on Debian 12.
+# Usage: setup.sh [--target NAME]... [CMAKE_OPTION]...
+# Without --target the whole tree is built (tests and benchmarks too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+targets=()
+options=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--target" ] && [ $# -gt 1 ]; then
+    targets+=("$1" "$2")
+    shift 2
+  else
+    options+=("$1")
+    shift
+  fi
+done
 
 missing=()
 while read -r pkg; do
@@ -18,5 +32,5 @@ fi
 
 . scripts/build-env.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_UNITY_BUILD=ON "$@"
-cmake --build build -j "$jobs"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_UNITY_BUILD=ON ${options[@]+"${options[@]}"}
+cmake --build build -j "$jobs" ${targets[@]+"${targets[@]}"}

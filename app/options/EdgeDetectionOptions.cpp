@@ -53,7 +53,7 @@ EdgeDetectionOptions::EdgeDetectionOptions(GmModel* model, bool imageLevel) : QW
                                    tr("Find low contrasting edges")},
                                   contrastButtons, 0);
     contrastBox_->setWhatsThis(edgeContrastHelp(contrastLabel_));
-    connect(contrastButtons, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(contrastButtons, &QButtonGroup::idClicked, this,
             &EdgeDetectionOptions::contrastChanged);
     connect(this, &EdgeDetectionOptions::setEdgeContrastHigh, optionButtons_[0], &QAbstractButton::setChecked);
     connect(this, &EdgeDetectionOptions::setEdgeContrastMedium, optionButtons_[1], &QAbstractButton::setChecked);
@@ -67,7 +67,7 @@ EdgeDetectionOptions::EdgeDetectionOptions(GmModel* model, bool imageLevel) : QW
                                   tr("Find small variations in texture")},
                                  textureButtons, 3);
     textureBox_->setWhatsThis(textureFilterHelp(textureLabel_));
-    connect(textureButtons, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(textureButtons, &QButtonGroup::idClicked, this,
             &EdgeDetectionOptions::textureFilterChanged);
     connect(this, &EdgeDetectionOptions::setTextureFilterCoarse, optionButtons_[3], &QAbstractButton::setChecked);
     connect(this, &EdgeDetectionOptions::setTextureFilterMedium, optionButtons_[4], &QAbstractButton::setChecked);

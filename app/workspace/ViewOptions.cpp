@@ -159,8 +159,8 @@ void ViewOptions::buildResolution()
         const int index = resolutions_.values().indexOf(model_->resolution());
         resolutionCombo_->setCurrentIndex(qMax(0, index));
     }
-    connect(resolutionCombo_, QOverload<const QString&>::of(&QComboBox::currentIndexChanged), this,
-            &ViewOptions::changeResolutionSlot);
+    connect(resolutionCombo_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { changeResolutionSlot(resolutionCombo_->itemText(index)); });
     resolutionCombo_->setEnabled(true);
     layout()->addWidget(label);
     layout()->addWidget(resolutionCombo_);

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // Lines of a whole successful RGB run (Prepare, Start, Finish); a pattern
-// for each (ECMAScript regular expressions).
+// for each (POSIX extended regular expressions).
 const char *const runLines[] = {
     ".*/Orvane3-[0-9]+/[0-9]{4}\\.[0-9]{2}\\.[0-9]{2}_[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}\\.0-shim\\.txt",
     "PluginMain, begins with selector = 2, unloaded = [01], \\*data = 0, \\*result = 0",
@@ -52,7 +51,8 @@ void expectLines(const std::vector<std::string> &lines, const char *const *patte
 {
     ASSERT_EQ(lines.size(), count);
     for (std::size_t i = 0; i < count; ++i)
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << "line " << i << ": " << lines[i];
+        EXPECT_EQ(TestHost::leadingMatch(lines[i], std::string("^(") + patterns[i] + ")$"), int(lines[i].size()))
+            << "line " << i << ": " << lines[i];
 }
 
 void runOnce(TestHost &host)

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <new>
 #include <poll.h>
-#include <regex>
+#include <regex.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -340,15 +340,25 @@ std::vector<std::string> TestHost::logFiles() const
 
 std::vector<std::string> TestHost::logLines(const std::string &path)
 {
-    static const std::regex prefix("^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\.0: ");
     std::vector<std::string> lines;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch m;
-        lines.push_back(std::regex_search(line, m, prefix) ? line.substr(m.length()) : "NO PREFIX: " + line);
+        const int prefix = leadingMatch(line, "^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}\\.0: ");
+        lines.push_back(prefix >= 0 ? line.substr(std::size_t(prefix)) : "NO PREFIX: " + line);
     }
     return lines;
+}
+
+int TestHost::leadingMatch(const std::string &text, const std::string &pattern)
+{
+    regex_t compiled;
+    if (regcomp(&compiled, pattern.c_str(), REG_EXTENDED) != 0)
+        throw std::invalid_argument("not a regular expression: " + pattern);
+    regmatch_t match;
+    const int found = regexec(&compiled, text.c_str(), 1, &match, 0);
+    regfree(&compiled);
+    return found == 0 && match.rm_so == 0 ? int(match.rm_eo) : -1;
 }
 
 int TestHost::openMappings()

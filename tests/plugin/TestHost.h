@@ -80,6 +80,10 @@ public:
     std::vector<std::string> logFiles() const;
     // Lines of one log file without their time prefix.
     static std::vector<std::string> logLines(const std::string &path);
+    // The length of the match of a POSIX extended regular expression that
+    // starts `text`, or -1 when none does. The C library's expressions:
+    // std::regex under the address checker floods GCC with false warnings.
+    static int leadingMatch(const std::string &text, const std::string &pattern);
     // Whether this process still holds the file open.
     static bool fileIsOpen(const std::string &path);
     // How many hand-over mappings this process holds open.
@@ -97,7 +101,6 @@ private:
     void *m_library = nullptr;
     void (*m_entry)(std::int16_t, void *, std::intptr_t *, std::int16_t *) = nullptr;
     void *m_faultPage = nullptr;
-    void *m_savedInData = nullptr;
     void setRecord(HostImageMode mode, int planes, int width, int height);
 };
 

@@ -106,8 +106,9 @@ TEST(HighlightThreads, OneChannelMarksExactlyTheSelectedColoursWithPassingStatus
         runToEnd(thread, overlay, source, statuses, nullptr, source.rect(), row.filter);
         EXPECT_TRUE(thread.completed());
         EXPECT_EQ(bitsSet(overlay, overlay.rect()), row.marked.width() * row.marked.height());
-        if (!row.marked.isNull())
+        if (!row.marked.isNull()) {
             EXPECT_EQ(bitsSet(overlay, row.marked), row.marked.width() * row.marked.height());
+        }
     }
 }
 

@@ -215,8 +215,9 @@ TEST_F(OvSourceImageTest, CopiesPreparedOffTheMainThreadEqualTheMainThreadOnes)
         EXPECT_EQ(a.fileType(), b.fileType());
         EXPECT_EQ(a.fileName(), b.fileName());
         EXPECT_EQ(bytesOf(a.view8(), 4), bytesOf(b.view8(), 4));
-        if (a.masterKind() == OvSourceImage::Master16)
+        if (a.masterKind() == OvSourceImage::Master16) {
             EXPECT_EQ(bytesOf(a.view16(), 8), bytesOf(b.view16(), 8));
+        }
         EXPECT_EQ(a.fullImage(), b.fullImage());
         EXPECT_EQ(a.fullImage().format(), b.fullImage().format());
         EXPECT_EQ(a.displayPixmap().toImage(), b.displayPixmap().toImage());
@@ -238,8 +239,9 @@ TEST_F(OvSourceImageTest, CopiesPreparedOffTheMainThreadEqualTheMainThreadOnes)
         expectSame(source, mainSource);
         expectSame(copy, mainCutout);
         EXPECT_NE(source.view8().pixels, copy.view8().pixels);
-        if (source.masterKind() == OvSourceImage::Master16)
+        if (source.masterKind() == OvSourceImage::Master16) {
             EXPECT_NE(source.view16().pixels, copy.view16().pixels);
+        }
 
         const std::atomic<bool> stop{true};
         DecodedImageFile again = OvSourceImage::decodeFile(name, &go);

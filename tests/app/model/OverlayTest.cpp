@@ -206,7 +206,7 @@ TEST_F(DocumentOverlayTest, DisplayCopyFollowsTheStatuses)
         const QImage heldPixels = held.copy();
         for (int y = 0; y < statuses->height; ++y)
             for (int x = 0; x < statuses->width; ++x)
-                statuses->pixels[y * statuses->rowBytes + x] = x < 20 ? step.band : ZE_UNASSIGNED;
+                statuses->pixels[y * statuses->rowBytes + x] = x < 20 ? step.band : ZeStatus(ZE_UNASSIGNED);
         model_->refreshStatusDisplay();
         const QImage& shown = array->displayImage();
         EXPECT_EQ(shown, array->statusImage()) << step.what;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kWidth = kSubjectPhotoWidth;
 constexpr int kHeight = kSubjectPhotoHeight;
 
 int colourDistance(const QColor& a, const QColor& b)

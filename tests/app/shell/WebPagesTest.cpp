@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "product/AppLogger.h"
+#include "shell/HelpPages.h"
 #include "shell/OvApp.h"
 
 #include <QAction>
@@ -26,6 +27,11 @@ protected:
         ShellFixture::SetUp();
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher_, "open");
+        // Help runs the desktop's opener itself where one is installed.
+        HelpPages::setOpenUrlHook([this](const QUrl& url) {
+            catcher_.open(url);
+            return true;
+        });
         QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:8123/"));
     }
     void TearDown() override

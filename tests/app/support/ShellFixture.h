@@ -14,6 +14,7 @@
 #include "product/AppIdentity.h"
 #include "product/AppLogger.h"
 #include "shell/DistributorCustomisation.h"
+#include "shell/HelpPages.h"
 #include "shell/OvMainWindow.h"
 #include "dialogs/ShellPrompts.h"
 #include "workspace/GmTool.h"
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <deque>
 
@@ -58,6 +60,11 @@ protected:
         // The update and news checks of a started program stay on this machine.
         QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
         QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+        // Help pages go to this list, never to the machine's browser.
+        HelpPages::setOpenUrlHook([this](const QUrl& url) {
+            helpPagesOpened_.append(url);
+            return true;
+        });
         ShellPrompts::setMessageHook([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             messages_.push_back({icon, title, text});
         });
@@ -88,6 +95,8 @@ protected:
         ShellPrompts::setQuestionHook({});
         ShellPrompts::setOpenFileHook({});
         ShellPrompts::setSaveFileHook({});
+        HelpPages::setOpenUrlHook({});
+        HelpPages::setOpenerProgram(QString());
         qputenv("TMPDIR", savedTmp_);
         // A log started on demand during the test writes into this fixture's
         // folder, which goes with it: a logger made and dropped here takes
@@ -171,6 +180,7 @@ protected:
     QByteArray savedTmp_;
     QPointer<OvMainWindow> window_;
     std::vector<ShownMessage> messages_;
+    QList<QUrl> helpPagesOpened_;
     QStringList questions_;
     bool answer_ = false;
     QStringList dialogs_;

@@ -96,7 +96,8 @@ TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair)
             for (int j = 0; j < cols; ++j) {
                 const bool keep = j < 44, inStrip = j >= 44 && j < 52;
                 input(i, j) = keep ? ((i + j) % 2 ? fur : body) : inStrip ? fur : (i + j) % 2 ? shade : green;
-                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : inStrip ? strip : ZE_DROP));
+                status(i, j) =
+                    (unsigned char)(128 | (keep ? ZeStatus(ZE_KEEP) : inStrip ? strip : ZeStatus(ZE_DROP)));
             }
         output = P8(1, 2, 3, 4);
         MaskRegion patch;
@@ -194,7 +195,7 @@ template <class D>
 void darkBandOverNearDrop(const int band[3], int& worst) {
     typedef typename D::Pixel P;
     const int rows = 16, cols = 96, top = int(D::Max);
-    auto colour = [top](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
+    auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
     const P fur = colour(30, 40, 30), body = colour(150, 100, 50), green = colour(60, 160, 60),
             shade = colour(42, 52, 42), bandColour = colour(band[0], band[1], band[2]);
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
@@ -301,7 +302,7 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
         uint64_t hash;
-        bool gaps;
+        bool gaps = false;
     };
     const Case cases[] = {
         {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 17889208736437424448ull},

@@ -113,7 +113,9 @@ TEST(EngineInterface, BeginSessionArguments) {
         ZeSession* s = ZeBeginSession(engine.e, c.width, c.height, c.rowBytes, c.format,
                                       c.withPixels ? pixels.pixels.data() : nullptr);
         EXPECT_EQ(s != nullptr, c.accepted) << c.what;
-        if (s) EXPECT_EQ(ZeEndSession(s), ZE_OK);
+        if (s) {
+            EXPECT_EQ(ZeEndSession(s), ZE_OK);
+        }
     }
     // A refusal leaves the engine live.
     ZeSession* s = beginSession(engine.e, pixels);

@@ -71,4 +71,38 @@ TEST(GenerateMaskCancel, EveryCancelPointRestoresEverything) {
     }
 }
 
+// The history too: a whole-image call whose fill has begun, cancelled,
+// leaves the undo and redo steps as they were, and the redo step still
+// brings back what it undid.
+TEST(GenerateMaskCancel, ACancelledCallKeepsTheRedoHistory) {
+    int cancelled = 0;
+    for (int at = 1; at <= 40; ++at) {
+        AnalysedSession a(12, 12);
+        a.columns(0, 3, ZE_KEEP);  // the rest unassigned: the fill runs over the whole image
+        const uint8_t drop[4] = {ZE_DROP, ZE_DROP, ZE_DROP, ZE_DROP};
+        const ZeSelection block = enginetest::rect(8, 8, 2, 2, drop, 2);
+        ASSERT_EQ(ZeSetStatus(a.session, a.status, &block), ZE_OK);
+        ASSERT_EQ(ZeUndo(a.session), ZE_OK);
+        ASSERT_EQ(enginetest::redoCount(a.session), 1u);
+        const unsigned undo = enginetest::undoCount(a.session);
+        const std::vector<uint8_t> before = snapshot(a.status);
+        Buffer<uint8_t> in(12, 12, 90);
+        Buffer<uint8_t> out(12, 12, 7);
+        int result;
+        {
+            CancelScope scope(at);
+            result = generate(a, out.descriptor(0), in.descriptor(1));
+        }
+        ASSERT_TRUE(result == ZE_OK || result == ZE_CANCELLED) << at << " " << result;
+        if (result != ZE_CANCELLED) continue;
+        ++cancelled;
+        EXPECT_EQ(snapshot(a.status), before) << at;
+        EXPECT_EQ(enginetest::undoCount(a.session), undo) << at;
+        ASSERT_EQ(enginetest::redoCount(a.session), 1u) << at;
+        ASSERT_EQ(ZeRedo(a.session), ZE_OK) << at;
+        EXPECT_EQ(a.at(9, 9), ZE_DROP) << at;
+    }
+    EXPECT_GT(cancelled, 0);
+}
+
 }  // namespace

@@ -50,9 +50,10 @@ TEST(GenerateMaskSizes, EveryProgramSizeIsCutOut) {
                     // lies on Keep and its last on Drop (a wrong factor maps
                     // the last one into the Keep half).
                     EXPECT_EQ(out.at(0, 0)[3], 255) << "1:" << f << ", " << fullW << " x " << fullH;
-                    if (status->width > 1 || status->height > 1)
+                    if (status->width > 1 || status->height > 1) {
                         EXPECT_EQ(out.at(fullW - 1, fullH - 1)[3], 0)
                             << "1:" << f << ", " << fullW << " x " << fullH;
+                    }
                     EXPECT_FALSE(anyWorkingBit(status)) << "1:" << f << ", " << fullW << " x " << fullH;
                 } else {
                     ++refused;

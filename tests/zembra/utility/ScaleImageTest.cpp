@@ -114,26 +114,24 @@ TEST(ScaleImage, NineToThreeUsesFourAndTheLastFourRows) {
 
 // The factor rule decides the answer. A factor of 5, 6 or above 8 runs no
 // scaler: 1, nothing written. A source lower or narrower than the factor is
-// "Image too small": 4, nothing written. A destination larger than
-// ceil(source / factor) gets the whole blocks and the last row and column;
-// the rows and columns between keep what they held.
+// "Image too small": 4, nothing written. A destination other than
+// ceil(source / factor) would be written only in part: 1, nothing written.
 TEST(ScaleImage, TheFactorRuleDecidesTheAnswer) {
     struct Case {
         int srcW, srcH, dstW, dstH;
         int code;
-        std::vector<int> writtenRows, writtenCols;  // empty: every one
     };
     const Case cases[] = {
-        {7, 7, 1, 1, 4, {}, {}},        // 7 taken as 8, a source of 7
-        {3, 3, 1, 1, 4, {}, {}},        // 3 taken as 4
-        {7, 64, 1, 8, 4, {}, {}},       // 8 on both axes, 7 columns
-        {10, 10, 2, 2, 1, {}, {}},      // 5
-        {12, 12, 2, 2, 1, {}, {}},      // 6
-        {100, 100, 10, 10, 1, {}, {}},  // 10
-        {100, 100, 1, 1, 1, {}, {}},    // 100
-        {12, 12, 5, 5, 0, {0, 1, 2}, {0, 1, 2}},  // 4: three blocks a side of the five asked
-        {10, 100, 10, 25, 0, {}, {0, 1, 9}},                   // 4; ten columns asked, three blocks
-        {9, 97, 2, 13, 0, {}, {}},                             // 8 exactly
+        {7, 7, 1, 1, 4},        // 7 taken as 8, a source of 7
+        {3, 3, 1, 1, 4},        // 3 taken as 4
+        {7, 64, 1, 8, 4},       // 8 on both axes, 7 columns
+        {10, 10, 2, 2, 1},      // 5
+        {12, 12, 2, 2, 1},      // 6
+        {100, 100, 10, 10, 1},  // 10
+        {100, 100, 1, 1, 1},    // 100
+        {12, 12, 5, 5, 1},      // 4: three blocks a side, five asked
+        {10, 100, 10, 25, 1},   // 4: three blocks across, ten asked
+        {9, 97, 2, 13, 0},      // 8 exactly
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH);
@@ -141,14 +139,7 @@ TEST(ScaleImage, TheFactorRuleDecidesTheAnswer) {
         Image dst(c.dstW, c.dstH, 0, 0xAB);
         ASSERT_EQ(scale(dst, src), c.code);
         for (int r = 0; r < c.dstH; ++r)
-            for (int col = 0; col < c.dstW; ++col) {
-                const bool rowWritten = c.writtenRows.empty() ||
-                                        std::count(c.writtenRows.begin(), c.writtenRows.end(), r) > 0;
-                const bool colWritten = c.writtenCols.empty() ||
-                                        std::count(c.writtenCols.begin(), c.writtenCols.end(), col) > 0;
-                const bool written = c.code == 0 && rowWritten && colWritten;
-                EXPECT_EQ(dst.at(r, col, 0), written ? 200 : 0xAB) << r << "," << col;
-            }
+            for (int col = 0; col < c.dstW; ++col) EXPECT_EQ(dst.at(r, col, 0), c.code == 0 ? 200 : 0xAB) << r << "," << col;
     }
     EXPECT_THROW(zembra::medianDownscale8(zembra::ScalePixels{nullptr, 1, 1, 4},
                                           zembra::ScaleSource{nullptr, 7, 7, 28}),

@@ -78,7 +78,7 @@ std::vector<unsigned char> banded(int threads) {
     d.start(bands - 1);
     runWorkerPool(d, threads, FirstItem::DrawnByStarter, [&] {
         auto scratch = std::make_shared<std::vector<unsigned>>(cols);
-        return [&image, scratch, cols](int band) {
+        return [&image, scratch, cols = cols](int band) {
             for (int r = 0; r < rowsPerBand; ++r) {
                 const int row = band * rowsPerBand + r;
                 for (int c = 0; c < cols; ++c) (*scratch)[c] = unsigned(row * 2654435761u + c * 40503u);

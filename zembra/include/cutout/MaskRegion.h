@@ -21,8 +21,7 @@ struct MaskRegion {
     bool active = false;                      // the patch being previewed
     unsigned char dropColour[3] = {0, 0, 0};  // blue, green, red
     float blendRatio = 0.0f;
-    bool uniformBackground = false;  // second value above 0.5
-    bool membrane = false;           // blend kind 3
+    bool membrane = false;  // blend kind 3
     float membrane1 = 0.0f;
     bool choices = false;  // blend kind 1, matted
     float choices1 = 0.0f;

@@ -50,9 +50,10 @@ void medianDownscale8(const ScalePixels& dst, const ScaleSource& src);
 // The work of ZeScaleImage. The factor is ceil(source / destination) on
 // the larger axis, 3 taken as 4 and 7 as 8. Returns 0 when done; 1, writing
 // nothing, for a format other than 1, a size below 1, null pixels, row
-// bytes below 4 x width, an enlargement or a factor other than 1, 2, 4, 8;
-// 4 ("Image too small", nothing written) for a source smaller than the
-// factor on either axis. Never throws.
+// bytes below 4 x width, an enlargement, a factor other than 1, 2, 4, 8 or
+// a destination other than ceil(source / factor) on either axis; 4 ("Image
+// too small", nothing written) for a source smaller than the factor on
+// either axis. Never throws.
 int scaleImage(int dstW, int dstH, int dstRowBytes, int dstFormat, void* dst,
                int srcW, int srcH, int srcRowBytes, int srcFormat, const void* src);
 

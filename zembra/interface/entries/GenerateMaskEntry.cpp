@@ -142,7 +142,6 @@ CutoutGenerator::MaskRegions maskRegionsFrom(const ZeMaskRegion* records, uint32
         m.choices = r.blendKind == ZE_BLEND_CHOICES;
         m.choices1 = r.value1;
         m.choices2 = r.value2;
-        m.uniformBackground = r.value2 > 0.5f;
         list.push_back(m);
     }
     return list;

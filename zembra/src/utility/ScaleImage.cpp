@@ -128,6 +128,9 @@ int scaleImage(int dstW, int dstH, int dstRowBytes, int dstFormat, void* dst,
         const int k = factorFor(dstW, dstH, srcW, srcH);
         // A tiny image at 1:8 can derive 5, 6 or more: no scaler, nothing written.
         if (k != 1 && k != 2 && k != 4 && k != 8) return ZE_REJECTED;
+        // The scalers fill a destination of ceil(source / k) a side; any
+        // other size would be written only in part.
+        if (dstW != (srcW - 1) / k + 1 || dstH != (srcH - 1) / k + 1) return ZE_REJECTED;
         // Row strides in whole pixels, as the caller's rows are laid out.
         const ScalePixels d{static_cast<unsigned char*>(dst), dstH, dstW, std::ptrdiff_t(dstRowBytes / 4) * 4};
         const ScaleSource s{static_cast<const unsigned char*>(src), srcH, srcW, std::ptrdiff_t(srcRowBytes / 4) * 4};

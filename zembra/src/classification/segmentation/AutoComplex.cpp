@@ -3,6 +3,7 @@
 // enclosed holes, and Blend discs follow the line where the sides meet.
 #include "classification/Segmentation.h"
 #include "classification/segmentation/AutoComplexTesting.h"
+#include "classification/segmentation/SidesByRank.h"
 
 #include "classification/ReachBox.h"
 #include "utility/Convert.h"
@@ -29,6 +30,7 @@ using ostrel::watershed::BoundaryPair;
 using ostrel::watershed::FloodQueue;
 using ostrel::watershed::LabelImage;
 using ostrel::watershed::LevelImage;
+using namespace autocomplex;
 
 namespace {
 
@@ -46,9 +48,6 @@ PixelBox grown(const PixelBox& b, int n) {
 
 std::atomic<bool> g_wholeFlood{false};
 std::atomic<unsigned long> g_wholeFloods{0};
-
-// What a pixel of the flood's box starts as.
-enum Kind { Wall, Selection, Opposite, Free };
 
 // The flood's rank of a pair: level, then a shorter plateau run, then a
 // shorter path (FloodEntry's order).
@@ -198,221 +197,6 @@ bool sidesWithoutFlood(int mode, const PixelBox& T, blitz::Array<int32_t, 2>& L,
     return true;
 }
 
-// Pixels of the selection's side and of the opposite side that touch:
-// Blend discs go there.
-typedef std::vector<std::pair<Point, Point>> Meetings;
-
-// The whole flood's result found without its queue's order. Pairs are
-// served by rank alone (level, then plateau run, then path), a level at a
-// time; a pair's rank never depends on the side it carries, and seeds start
-// where the whole flood starts them, so every pixel is reached at the same
-// rank as there. Where pairs of different sides reach a pixel at one rank,
-// the whole flood's queue order picks the side; the pixel keeps every side
-// it may take. That matters only inside an area the selection encloses or
-// where the two sides may touch: then false, and the whole flood decides.
-// Otherwise L holds S on the selection and the holes joining it, and
-// `meetings` the touching pixels.
-template <class KindOf>
-bool sidesByRank(int mode, bool blend, const PixelBox& T, const LevelImage& levels, KindOf kindOf, int offset,
-                 LabelImage& L, int32_t& S, Meetings& meetings, ProgressRange range) {
-    enum : uint8_t { kSel = 1, kOpp = 2, kOther = 4, kWall = 8, kPainted = 16, kSides = 7 };
-    const PixelBox F = grown(T, 1);
-    const int W = F.cols();
-    const std::size_t N = std::size_t(F.rows()) * std::size_t(W);
-    // Entries hold the source's index times 4 plus the direction in 32 bits.
-    if (N >= (std::size_t(1) << 30)) return false;
-    auto at = [&](int r, int c) { return uint32_t((r - F.lower[0]) * W + (c - F.lower[1])); };
-    const int step[4] = {-W, W, -1, 1};
-
-    std::vector<uint8_t> side(N, kWall), key(N, 0);
-    bool anySelected = false;
-    for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-        uint32_t i = at(r, T.lower[1]);
-        for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i) {
-            const Kind kind = kindOf(r, c);
-            side[i] = kind == Wall        ? kWall
-                      : kind == Selection ? kSel | kPainted
-                      : kind == Opposite  ? kOpp | kPainted
-                                          : 0;
-            anySelected = anySelected || kind == Selection;
-            key[i] = levels(r, c)[1];
-        }
-    }
-    S = anySelected ? 1 : -1;
-    if (!anySelected) return true;
-
-    // Levels run from the lower of 0 and the offset up to a byte.
-    const int base = std::min(0, offset);
-    const int levelCount = 256 - base;
-    // Per level: pairs at plateau run 0 in any order, and pairs at run 1
-    // and path 1 (from a seed or a painted pixel at that level).
-    std::vector<std::vector<uint64_t>> zero(static_cast<std::size_t>(levelCount));
-    std::vector<std::vector<uint64_t>> one(zero.size());
-    int top = -1;
-    // The path length in the high half: a run sorts by it.
-    auto entry = [](int steps, uint32_t from, int d) {
-        return uint64_t(uint32_t(steps)) << 32 | uint64_t(from) << 2 | uint64_t(d);
-    };
-    std::vector<uint64_t> nextRun;
-    // Pairs from x, reached at level `limit` after `steps`, to its unlabelled
-    // neighbours: a lower level starts a run of 0, the same level continues
-    // the run in `sameLevel`.
-    auto push = [&](uint32_t x, int limit, int steps, std::vector<uint64_t>& sameLevel) {
-        for (int d = 0; d < 4; ++d) {
-            const uint32_t y = uint32_t(int64_t(x) + step[d]);
-            if (side[y]) continue;
-            const int h = int(key[y]) + offset;
-            if (h < limit) {
-                zero[std::size_t(h - base)].push_back(entry(steps + 1, x, d));
-                top = std::max(top, h - base);
-            } else {
-                sameLevel.push_back(entry(steps + 1, x, d));
-            }
-        }
-    };
-    for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-        uint32_t i = at(r, T.lower[1]);
-        for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i)
-            if (side[i] & kPainted) {
-                push(i, key[i], 0, one[std::size_t(key[i] - base)]);
-                if (!one[std::size_t(key[i] - base)].empty()) top = std::max(top, key[i] - base);
-            }
-    }
-
-    // Seeds: unlabelled pixels by decreasing key, in storage order within a key.
-    std::vector<uint32_t> candidates;
-    {
-        std::size_t start[257] = {0};
-        for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-            uint32_t i = at(r, T.lower[1]);
-            for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i)
-                if (!side[i]) ++start[256 - key[i]];
-        }
-        for (int k = 1; k <= 256; ++k) start[k] += start[k - 1];
-        candidates.resize(start[256]);
-        for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-            uint32_t i = at(r, T.lower[1]);
-            for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i)
-                if (!side[i]) candidates[start[255 - key[i]]++] = i;
-        }
-    }
-    // The rank a pixel was reached at, as a running number of ranks.
-    std::vector<int32_t> rankOf(N, -1);
-    int32_t rank = 0;
-    std::size_t reached = 0;
-    auto serve = [&](const std::vector<uint64_t>& run, int level) {
-        int64_t steps = -1;
-        for (const uint64_t e : run) {
-            if (int64_t(e >> 32) != steps) {
-                steps = int64_t(e >> 32);
-                ++rank;
-            }
-            const uint32_t x = uint32_t(e & 0xffffffffu) >> 2;
-            const uint32_t y = uint32_t(int64_t(x) + step[e & 3]);
-            if (!side[y]) {
-                side[y] = side[x] & kSides;
-                rankOf[y] = rank;
-                ++reached;
-                push(y, level, int(steps), nextRun);
-            } else if (rankOf[y] == rank) {
-                side[y] |= side[x] & kSides;
-            }
-        }
-    };
-    std::size_t next = 0;
-    const std::size_t count = candidates.size();
-    std::vector<uint64_t> run;
-    for (;;) {
-        while (next < count && side[candidates[next]]) ++next;
-        while (top >= 0 && zero[std::size_t(top)].empty() && one[std::size_t(top)].empty()) --top;
-        if (top < 0 && next == count) break;
-        if (top >= 0 && !(next < count && int(key[candidates[next]]) > top + base)) {
-            // One level: run 0 by path length, then each run from the last.
-            const int level = top + base;
-            run.swap(zero[std::size_t(top)]);
-            zero[std::size_t(top)].clear();
-            std::sort(run.begin(), run.end());
-            nextRun.swap(one[std::size_t(top)]);
-            one[std::size_t(top)].clear();
-            for (;;) {
-                serve(run, level);
-                run.clear();
-                if (nextRun.empty()) break;
-                run.swap(nextRun);
-            }
-            // A cancel raised here ends the edit with nothing committed.
-            range.report(float(reached) / float(std::max<std::size_t>(count, 1)));
-            continue;
-        }
-        const uint32_t seed = candidates[next];
-        side[seed] = kOther;
-        const int k = key[seed];
-        push(seed, k, 0, one[std::size_t(k - base)]);
-        if (!one[std::size_t(k - base)].empty()) top = std::max(top, k - base);
-    }
-
-    // Where the sides touch, each must be sure.
-    if (blend)
-        for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-            uint32_t i = at(r, T.lower[1]);
-            for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i) {
-                if (!(side[i] & kSel)) continue;
-                for (int d = 0; d < 4; ++d) {
-                    const uint32_t j = uint32_t(int64_t(i) + step[d]);
-                    if (!(side[j] & kOpp) || (side[j] & kWall)) continue;
-                    if ((side[i] & kSides) != kSel || (side[j] & kSides) != kOpp) return false;
-                    const int dr = d == 0 ? -1 : d == 1 ? 1 : 0, dc = d == 2 ? -1 : d == 3 ? 1 : 0;
-                    meetings.emplace_back(Point(r, c), Point(r + dr, c + dc));
-                }
-            }
-        }
-
-    for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-        uint32_t i = at(r, T.lower[1]);
-        for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i) L(r, c) = (side[i] & kPainted) && (side[i] & kSel) ? S : -1;
-    }
-    if (mode == ZE_SELECT_PAINT) return true;
-    // An area of unpainted pixels that the selection alone borders joins it
-    // when the flood gave all of it the selection's side.
-    std::vector<uint8_t> seen(N, 0);
-    std::vector<uint32_t> area;
-    for (int r = T.lower[0]; r <= T.upper[0]; ++r) {
-        uint32_t i0 = at(r, T.lower[1]);
-        for (int c = T.lower[1]; c <= T.upper[1]; ++c, ++i0) {
-            if ((side[i0] & (kPainted | kWall)) || seen[i0]) continue;
-            area.assign(1, i0);
-            seen[i0] = 1;
-            bool enclosed = true;
-            for (std::size_t n = 0; n < area.size(); ++n)
-                for (int d = 0; d < 4; ++d) {
-                    const uint32_t j = uint32_t(int64_t(area[n]) + step[d]);
-                    if (side[j] & (kPainted | kWall)) {
-                        enclosed = enclosed && side[j] == (kSel | kPainted);
-                        continue;
-                    }
-                    if (seen[j]) continue;
-                    seen[j] = 1;
-                    area.push_back(j);
-                }
-            if (!enclosed) continue;
-            // A pixel that surely is not the selection's keeps the area out;
-            // one that only may be leaves it to the queue's order.
-            bool out = false, sure = true;
-            for (const uint32_t i : area) {
-                out = out || !(side[i] & kSel);
-                sure = sure && side[i] == kSel;
-            }
-            if (out) continue;
-            if (!sure) return false;
-            for (const uint32_t i : area) {
-                const int rr = int(i / uint32_t(W)) + F.lower[0], cc = int(i % uint32_t(W)) + F.lower[1];
-                L(rr, cc) = S;
-            }
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace autocomplextesting {
@@ -493,8 +277,8 @@ void Segmentation::autoComplex(StatusArray& A, ProgressRange range, float x) {
         decided = sidesWithoutFlood(edit.editMode, T, L, kindOf, height, offset, S);
         if (!decided) {
             S = -1;
-            decided = sidesByRank(edit.editMode, x != 0.0f, T, levels, kindOf, offset, L, S, meetings,
-                                  range.subRange(0.1f));
+            decided = SidesByRank(T, levels, offset)
+                          .decide(edit.editMode, x != 0.0f, kindOf, L, S, meetings, range.subRange(0.1f));
         }
     }
     if (!decided) {

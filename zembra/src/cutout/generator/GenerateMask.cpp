@@ -206,6 +206,8 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
 
     if (PixelBox::equals(work_, image)) {
         stack_ = &seg_.sessionUndoStack();
+        // A failure takes back what this call recorded and nothing else.
+        stack_->startCall();
     } else {
         privateStack_.reset(new UndoStack(100));
         stack_ = privateStack_.get();
@@ -243,9 +245,14 @@ int MaskBody<D>::run(StatusArray& statusIn, const PixelBox* patchBox, CutoutGene
         // Statuses as they were: no working bit, none of this call's fills.
         // On one thread: on the failure path no thread may be started.
         if (marks_) clearMarks(status_, work_, 1);
-        const bool undone = groups_ > 0;
-        undoFills(seg_, *stack_, groups_);
-        if (undone && !privateStack_) stack_->clearRedo();
+        if (privateStack_) {
+            undoFills(seg_, *stack_, groups_);
+        } else {
+            // The session's history as before the call, redo included: the
+            // fill's group still holds the redo steps it set aside.
+            stack_->rollBackCall(seg_);
+            groups_ = 0;
+        }
         throw;
     }
     return 0;
