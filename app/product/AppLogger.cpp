@@ -118,6 +118,17 @@ void AppLogger::writeLineLocked(const QByteArray& utf8Text)
 {
     *this << logTimePrefix() << QString::fromUtf8(utf8Text) << '\n';
     flush();
+    // A refused write (a full disk) would leave the stream failed and the
+    // line pending for good: drop it, so the lines after the disk clears
+    // reach the file.
+    if (status() != QTextStream::Ok) {
+        if (file_) {
+            file_->close();
+            file_->open(QIODevice::Append | QIODevice::Text);
+        }
+        setDevice(file_);
+        resetStatus();
+    }
 }
 
 void AppLogger::setRouting(QtMsgType type, bool toLog, bool toStandardError)

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +85,26 @@ TEST_F(AppLoggerTest, WarningsReachTheLogAndDebugMessagesDoNot)
     EXPECT_EQ(kLine.match(lines[1]).captured(1), "a warning 7");
     EXPECT_EQ(kLine.match(lines[2]).captured(1), "a critical line");
     EXPECT_EQ(kLine.match(lines[3]).captured(1), "direct 42");
+}
+
+// A write refused for a while (a full disk, here a file-size limit) loses
+// only the lines of that while: the lines after it reach the file again.
+TEST_F(AppLoggerTest, LinesAfterAFailedWriteReachTheFile)
+{
+    AppLogger logger;
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    logger.writeLine("while the disk is full");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    logger.writeLine("after");
+    const QStringList lines = fileLines(logger.filePath());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(kLine.match(lines.last()).captured(1), "after");
 }
 
 // A line written before any logger exists makes one on demand; the program's
