@@ -170,6 +170,8 @@ private:
     bool imageLoadShown_ = false;
     int imageLoadGeneration_ = 0;
     std::shared_ptr<LoadJob> loadJob_;
+    // The last load handed to a worker: the next one starts after it.
+    std::shared_ptr<LoadJob> lastJob_;
     QEventLoop* loadLoop_ = nullptr;
     QVector<QPointer<QThread>> loadWorkers_;
 };
