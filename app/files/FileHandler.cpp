@@ -52,6 +52,7 @@ constexpr int kProgressPollMs = 100;
 constexpr int kWorkerEndWaitMs = 1000;
 
 std::function<void()> g_beforeDecode;
+std::function<void()> g_beforeProjectWrite;
 
 }  // namespace
 
@@ -114,6 +115,11 @@ void imageloadtesting::setBeforeDecode(std::function<void()> hook)
     g_beforeDecode = std::move(hook);
 }
 
+void imageloadtesting::setBeforeProjectWrite(std::function<void()> hook)
+{
+    g_beforeProjectWrite = std::move(hook);
+}
+
 namespace {
 
 QString settingsKey(const QString& key)
@@ -142,6 +148,10 @@ FileHandler::~FileHandler()
     // waits for it rather than leave it running past the toolkit's end, but
     // never without bound: a worker blocked in the system stays behind.
     cancelImageLoad();
+    if (writeCancel_)
+        writeCancel_->store(true);
+    if (writeLoop_)
+        writeLoop_->quit();
     const QDeadlineTimer deadline(kWorkerEndWaitMs);
     for (const QPointer<QThread>& worker : loadWorkers_)
         if (worker)
@@ -215,12 +225,25 @@ void FileHandler::fileOpenSlot()
 // The file is decoded on a worker, which also makes the copies the
 // document keeps (the display copy, the cut-out's copy); see waitForLoad.
 // Returns once the image is open, refused or the load cancelled.
-bool FileHandler::loadImage(const QString& path)
+// While a load or a project's write runs, another load would replace the
+// document under it: refused with a word.
+bool FileHandler::refuseWhileBusy()
 {
     if (loadingImage_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
-        return false;
+        return true;
     }
+    if (writeCancel_) {
+        showStatus(tr("Please wait until the project is saved", "[ov3]"));
+        return true;
+    }
+    return false;
+}
+
+bool FileHandler::loadImage(const QString& path)
+{
+    if (refuseWhileBusy())
+        return false;
     if (RegularFileCheck::isOtherThanAFile(path)) {
         warn(RegularFileCheck::refusalText(path));
         return false;
@@ -356,6 +379,34 @@ bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& co
     }
     contents = std::move(job->project);
     return true;
+}
+
+// The write runs on a worker while the window answers; Cancel ends the wait
+// at once, and the worker, told, replaces no file. True when the file was
+// written uncancelled.
+bool FileHandler::runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel)
+{
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    QThread* worker = QThread::create([write = std::move(write), written, before = g_beforeProjectWrite] {
+        if (before)
+            before();
+        written->store(write());
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    loadWorkers_.removeAll(QPointer<QThread>());
+    loadWorkers_.append(worker);
+    writeCancel_ = cancel;
+    writeLoop_ = &loop;
+    QPointer<FileHandler> self(this);
+    worker->start();
+    loop.exec();
+    if (!self)
+        return false;
+    writeCancel_.reset();
+    writeLoop_ = nullptr;
+    return !cancel->load() && written->load();
 }
 
 void FileHandler::cancelImageLoad()

@@ -13,6 +13,9 @@ namespace imageloadtesting {
 // reach the load's progress bar.
 void setBeforeDecode(std::function<void()> hook);
 
+// The same for the worker that writes a project: runs before the write.
+void setBeforeProjectWrite(std::function<void()> hook);
+
 }  // namespace imageloadtesting
 
 #endif

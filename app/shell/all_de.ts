@@ -664,6 +664,11 @@
 <context>
     <name>FileHandler</name>
     <message>
+        <source>Please wait until the project is saved</source>
+        <comment>[ov3]</comment>
+        <translation>Bitte warten Sie, bis das Projekt gespeichert ist</translation>
+    </message>
+    <message>
         <source>Could not open %1
 
 It is not a file: a folder, pipe, socket or device cannot be opened.</source>

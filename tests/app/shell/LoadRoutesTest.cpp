@@ -2,13 +2,15 @@
 // recent lists, the command line, a drop) and the workers that read it: a
 // path that is no file is refused unopened on each of them; closing never
 // waits for ever on a worker; cancelled loads do not run side by side; a
-// drop is decoded on the load's worker; the bar follows the decode.
+// drop is decoded on the load's worker; the bar follows the decode; a
+// project is written on a worker.
 #include "BlockingCommand.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
 #include "formats/DecodeProgress.h"
+#include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "workspace/WorkspaceHooks.h"
 
@@ -71,6 +73,21 @@ private:
     std::thread thread_;
 };
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int* count) : count_(count) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int* count_;
+};
+
 class LoadRoutesTest : public ShellFixture {
 protected:
     void SetUp() override
@@ -81,6 +98,7 @@ protected:
     void TearDown() override
     {
         imageloadtesting::setBeforeDecode({});
+        imageloadtesting::setBeforeProjectWrite({});
         ShellFixture::TearDown();
         logger_.reset();
     }
@@ -327,6 +345,76 @@ TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
     });
     EXPECT_TRUE(window->fileHandler()->loadImage(file));
     waitUntilIdle();
+}
+
+// Save Project writes on a worker while the window answers and paints:
+// the busy state shows, a load meanwhile is refused, and Cancel ends the
+// wait with the old file kept byte for byte and nothing marked saved. Left
+// alone, the save writes the project and marks it.
+TEST_F(LoadRoutesTest, SaveProjectWritesOnAWorkerAndCancelKeepsTheOldFile)
+{
+    const QString photo = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    const QString project = path(QStringLiteral("work.qovp"));
+    const QByteArray old("an older project");
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        {
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        OvMainWindow* window = makeWindow();
+        window->show();
+        FileHandler* handler = window->fileHandler();
+        ASSERT_TRUE(handler->loadImage(photo));
+        waitUntilIdle();
+        const int markBefore = handler->savedProjectMark();
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeProjectWrite([gate] { gate->wait(); });
+        int painted = 0;
+        QWidget* central = window->centralWidget();
+        PaintCounter counter(central, &painted);
+        QTimer::singleShot(0, window, [&] {
+            EXPECT_TRUE(handler->isWritingProject());
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saving project work.qovp..."));
+            EXPECT_TRUE(window->action(OvMainWindow::CancelAction)->isEnabled());
+            central->update();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 10000));
+            EXPECT_FALSE(handler->loadImage(photo));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the project is saved"));
+            if (cancelled) {
+                EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("project_save_on_worker.png"))));
+                window->action(OvMainWindow::CancelAction)->trigger();
+            } else {
+                gate->release();
+            }
+        });
+        fileAnswers_.push_back(project);
+        answer_ = true;  // replace the file that is there
+        window->action(OvMainWindow::SaveProjectAsAction)->trigger();
+        imageloadtesting::setBeforeProjectWrite({});
+        EXPECT_FALSE(handler->isWritingProject());
+        gate->release();
+        if (cancelled) {
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save cancelled"));
+            EXPECT_EQ(handler->savedProjectMark(), markBefore);
+            EXPECT_TRUE(handler->projectFileName().isEmpty());
+            // The handler's end lets the told worker finish.
+            discardWindow();
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+        } else {
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Project work.qovp saved"));
+            EXPECT_EQ(handler->projectFileName(), project);
+            EXPECT_EQ(handler->savedProjectMark(), window->zembraThread()->changeCounter());
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ProjectFile::read(file).status, ProjectFile::Ok);
+            discardWindow();
+        }
+        EXPECT_TRUE(messages_.empty());
+    }
 }
 
 }  // namespace
