@@ -240,6 +240,11 @@ bool FileHandler::engineIdle() const
 // a newer save replaces one still waiting.
 bool FileHandler::writeWhenIdle(const QString& text, std::function<bool()> write)
 {
+    // One write at a time: the one under way would lose its wait.
+    if (writeCancel_) {
+        showStatus(tr("Please wait until the project is saved", "[ov3]"));
+        return false;
+    }
     pendingWrite_ = std::move(write);
     if (mainWindow_)
         mainWindow_->beginSaveBusy(text);

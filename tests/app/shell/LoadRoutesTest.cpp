@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -317,7 +318,13 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
             else
                 gate->release();
         });
-        dropFile(dropped);
+        // Nothing is decoded on the window's thread.
+        std::atomic<int> decodedHere{0};
+        {
+            DecodeProgress::Scope windowThread(&decodedHere);
+            dropFile(dropped);
+        }
+        EXPECT_EQ(decodedHere.load(), 0);
         gate->release();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : dropped);
@@ -382,6 +389,13 @@ TEST_F(LoadRoutesTest, SaveProjectWritesOnAWorkerAndCancelKeepsTheOldFile)
             EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 10000));
             EXPECT_FALSE(handler->loadImage(photo));
             EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the project is saved"));
+            // Another save meanwhile waits its turn in the user's hands.
+            window->statusBar()->clearMessage();
+            fileAnswers_.push_back(path(QStringLiteral("other.qovp")));
+            window->action(OvMainWindow::SaveProjectAsAction)->trigger();
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the project is saved"));
+            EXPECT_TRUE(handler->isWritingProject());
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other.qovp"))));
             if (cancelled) {
                 EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("project_save_on_worker.png"))));
                 window->action(OvMainWindow::CancelAction)->trigger();
