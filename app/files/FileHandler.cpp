@@ -222,9 +222,6 @@ void FileHandler::fileOpenSlot()
         loadImage(path);
 }
 
-// The file is decoded on a worker, which also makes the copies the
-// document keeps (the display copy, the cut-out's copy); see waitForLoad.
-// Returns once the image is open, refused or the load cancelled.
 // While a load or a project's write runs, another load would replace the
 // document under it: refused with a word.
 bool FileHandler::refuseWhileBusy()
@@ -240,6 +237,9 @@ bool FileHandler::refuseWhileBusy()
     return false;
 }
 
+// The file is decoded on a worker, which also makes the copies the
+// document keeps (the display copy, the cut-out's copy); see waitForLoad.
+// Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
     if (refuseWhileBusy())
