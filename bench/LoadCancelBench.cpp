@@ -5,7 +5,8 @@
 // peak resident memory, and the resident memory once all is
 // over.
 //
-// Usage: load_cancel_bench IMAGE [cancels [cancel-after-ms]]
+// Usage: load_cancel_bench FILE [cancels [cancel-after-ms]]
+//        (a FILE ending in .qovp goes through Load Project)
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
@@ -70,22 +71,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::answerDocumentQuestions();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: load_cancel_bench IMAGE [cancels [cancel-after-ms]]\n");
+        std::fprintf(stderr, "usage: load_cancel_bench FILE [cancels [cancel-after-ms]]\n");
         return 2;
     }
     const QString file = QString::fromLocal8Bit(argv[1]);
     const int cancels = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
     const int after = argc > 3 ? std::max(0, std::atoi(argv[3])) : 200;
+    const bool project = file.endsWith(QStringLiteral(".qovp"));
 
     ZembraThread thread;
     GmModel* model = GmModel::instance();
     FileHandler handler(model, nullptr);
+    auto load = [&] { return project ? handler.loadProject(file) : handler.loadImage(file); };
     bench::idle(thread);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < cancels; ++i) {
         QTimer::singleShot(after, [&handler] { handler.cancelImageLoad(); });
-        const bool opened = handler.loadImage(file);
+        const bool opened = load();
         std::printf("load %d cancelled at %d ms: returned %s at %.2f s, %ld load workers alive\n", i + 1,
                     after, opened ? "opened" : "not opened", clock.elapsed() / 1e3,
                     loadWorkers());
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
     QTest::qWaitFor([&] { return loadWorkers() == 0; }, 120000);
     std::printf("cancelled workers ended %.2f s after the last cancel; peak resident so far %ld MB\n",
                 clock.elapsed() / 1e3 - cancelledAt, peakKilobytes() / 1024);
-    const bool opened = handler.loadImage(file) && bench::idle(thread);
+    const bool opened = load() && bench::idle(thread) && !model->sessionPending();
     std::printf("load left alone: %s at %.2f s, %ld load workers alive, resident %ld MB\n",
                 opened ? "opened" : "NOT opened", clock.elapsed() / 1e3, loadWorkers(),
                 statusValue("VmRSS:") / 1024);
