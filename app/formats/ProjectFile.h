@@ -2,8 +2,9 @@
 // the source image's check value) and then the document's variant tree, all
 // in the toolkit's data-stream format 11.
 //
-// Main thread only (the variant tree holds toolkit images). Nothing here
-// touches the document model; ProjectDocument does.
+// Any thread, one tree per thread, for a tree whose images no other thread
+// writes (the file handler reads and saves projects on workers). Nothing
+// here touches the document model; ProjectDocument does.
 #ifndef ORVANE_PROJECTFILE_H
 #define ORVANE_PROJECTFILE_H
 
