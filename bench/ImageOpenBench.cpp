@@ -11,15 +11,19 @@
 // Usage: image_open_bench [runs [width height]]
 //        image_open_bench --file IMAGE [runs]
 //        image_open_bench --project PROJECT [runs]   (File > Load Project)
+//        image_open_bench --drop IMAGE [runs]        (the file dropped on the window)
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
 #include "files/FileHandler.h"
+#include "files/ImageReceiver.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,10 +92,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::answerDocumentQuestions();
     QString file;
-    bool project = false;
+    bool project = false, drop = false;
     int runs = 3, width = 9000, height = 9000;
-    if (argc > 2 && (std::strcmp(argv[1], "--file") == 0 || std::strcmp(argv[1], "--project") == 0)) {
+    if (argc > 2 && (std::strcmp(argv[1], "--file") == 0 || std::strcmp(argv[1], "--project") == 0 ||
+                     std::strcmp(argv[1], "--drop") == 0)) {
         project = std::strcmp(argv[1], "--project") == 0;
+        drop = std::strcmp(argv[1], "--drop") == 0;
         file = QString::fromLocal8Bit(argv[2]);
         runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : runs;
     } else {
@@ -124,7 +130,18 @@ int main(int argc, char** argv)
     for (int run = 0; run <= runs; ++run) {
         ticker.start();
         turns.start();
-        const bool opened = project ? handler.loadProject(file) : handler.loadImage(file);
+        bool opened = false;
+        if (drop) {
+            // As the window takes a dropped local file: File > Open's load.
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file)});
+            QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            receiveDroppedImage(&event, [&](const NamedImage& image) {
+                opened = image.url().isLocalFile() && handler.loadImage(image.url().toLocalFile());
+            });
+        } else {
+            opened = project ? handler.loadProject(file) : handler.loadImage(file);
+        }
         const bool idle = opened && bench::idle(thread) && !model->sessionPending();
         turns.turn();
         ticker.stop();

@@ -7,9 +7,15 @@
 // and the engine) and saved as the program saves it: the document's tree
 // (GmModel::toVariant), then the writer. Both steps are timed.
 //
-// Usage: project_save_bench project.qovp [output folder] [--document]
+// With --handler the copy of the project is opened and saved again as
+// Save Project does it (FileHandler, no window): the wait in all and the
+// main thread's longest stretch without an event-loop turn, how long the
+// window would be frozen.
+//
+// Usage: project_save_bench project.qovp [output folder] [--document | --handler]
 #include "BenchSupport.h"
 
+#include "files/FileHandler.h"
 #include "files/ProjectDocument.h"
 #include "formats/ProjectFile.h"
 #include "model/DocumentHooks.h"
@@ -21,9 +27,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,20 +73,60 @@ int saveDocument(const QString& project, const QString& path)
     return ok ? 0 : 1;
 }
 
+// Save Project through the file handler, timed from the main thread.
+int saveThroughHandler(const QString& project, const QString& path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(project, path)) {
+        std::fprintf(stderr, "cannot copy the project to %s\n", qPrintable(path));
+        return 1;
+    }
+    ZembraThread thread;
+    GmModel* model = GmModel::instance();
+    FileHandler handler(model, nullptr);
+    const auto idle = [&] { return QTest::qWaitFor([&] { return !thread.isBusy() && thread.isQueueEmpty(); }, 120000); };
+    if (!handler.loadProject(path) || !idle()) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 1;
+    }
+    QSignalSpy finished(&handler, &FileHandler::saveFinished);
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        last = clock.nsecsElapsed();
+    });
+    ticker.start();
+    clock.start();
+    handler.projectSaveSlot();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    const bool ok = (!finished.isEmpty() || finished.wait(120000)) && finished.last().at(0).toBool();
+    std::printf("Save Project %6.3f s in all, longest freeze %6.3f s  %7.1f MB%s\n", clock.nsecsElapsed() / 1e9,
+                longest / 1e9, QFileInfo(path).size() / 1e6, ok ? "" : "  FAILED");
+    QFile::remove(path);
+    model->closeImage();
+    idle();
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool throughDocument = false;
+    bool throughDocument = false, throughHandler = false;
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--document") == 0)
             throughDocument = true;
+        else if (std::strcmp(argv[i], "--handler") == 0)
+            throughHandler = true;
         else
             args << QString::fromLocal8Bit(argv[i]);
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: project_save_bench project.qovp [output folder] [--document]\n");
+        std::fprintf(stderr, "usage: project_save_bench project.qovp [output folder] [--document | --handler]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -86,6 +136,8 @@ int main(int argc, char** argv)
     const QString path = QDir(folder).filePath(QStringLiteral("project_save_bench.qovp"));
     if (throughDocument)
         return saveDocument(args[0], path);
+    if (throughHandler)
+        return saveThroughHandler(args[0], path);
 
     QFile in(args[0]);
     if (!in.open(QIODevice::ReadOnly)) {

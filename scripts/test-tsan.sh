@@ -49,4 +49,4 @@ build-tsan/tests/app/app_files_tests --gtest_filter='-HttpChecksTest.*:ImageDrop
 build-tsan/tests/app/app_files_tests --gtest_filter='HttpChecksTest.*:ImageDropTest.*'
 build-tsan/tests/app/app_workspace_tests
 build-tsan/tests/app/app_model_tests --gtest_filter='HighlightThreadTest.*:StatusArrayHighlightTest.*'
-build-tsan/tests/app/app_shell_tests --gtest_filter='SaveWhileBusyTest.*:SaveAndApplyTest.*'
+build-tsan/tests/app/app_shell_tests --gtest_filter='SaveWhileBusyTest.*:SaveAndApplyTest.*:LoadRoutesTest.*'

@@ -2,6 +2,7 @@
 
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
+#include "files/RegularFileCheck.h"
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
@@ -10,10 +11,12 @@
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
 #include "files/StartMode.h"
+#include "formats/DecodeProgress.h"
 #include "formats/ProjectFile.h"
 #include "dialogs/ShellPrompts.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -26,6 +29,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -40,29 +44,80 @@ const QString kLastImageDir = QStringLiteral("LastImageDir");
 constexpr int kRecentLength = 5;
 constexpr int kStatusTime = 2000;
 constexpr int kImageLoadShownAfterMs = 1000;
+// How often the busy state's bar follows a worker's progress.
+constexpr int kProgressPollMs = 100;
+// How long the handler's end waits for its cancelled workers (a cancelled
+// decode stops at its next row); one still blocked after that (a file that
+// never answers) is left to the process's end.
+constexpr int kWorkerEndWaitMs = 1000;
 
 std::function<void()> g_beforeDecode;
+std::function<void()> g_beforeProjectWrite;
 
 }  // namespace
 
 // One file read on a worker: an image decoded, with the copies the document
 // keeps made there too, or a project's file read and its tree decoded. The
-// worker fills its part, then marks the job done under the lock; a
-// cancelled load leaves the worker to stop on its own.
+// worker fills its part (nothing once cancelled), then marks the job done
+// under the lock; a cancelled load leaves the worker to stop on its own.
 struct FileHandler::LoadJob {
     QString path;
     std::atomic<bool> cancel{false};
+    // The work's progress, 0 to 100, written by the worker.
+    std::atomic<int> percent{0};
     std::mutex lock;
+    std::condition_variable ended;
     bool done = false;
     DecodedImageFile decoded;
     DecodedImageFile cutout;
     bool opened = false;
     ProjectFile::Contents project;
+
+    void finish()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        ended.notify_all();
+    }
+    void waitUntilDone()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ended.wait(hold, [this] { return done; });
+    }
 };
+
+namespace {
+
+// A project file as its reader sees it: once the load is cancelled the next
+// read fails, so the tree's decode ends there; the bytes read are the
+// progress.
+class WatchedFile : public QFile {
+public:
+    WatchedFile(const QString& name, const std::atomic<bool>* cancel) : QFile(name), cancel_(cancel) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (cancel_->load(std::memory_order_relaxed))
+            return -1;
+        DecodeProgress::report(pos(), size());
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool>* cancel_;
+};
+
+}  // namespace
 
 void imageloadtesting::setBeforeDecode(std::function<void()> hook)
 {
     g_beforeDecode = std::move(hook);
+}
+
+void imageloadtesting::setBeforeProjectWrite(std::function<void()> hook)
+{
+    g_beforeProjectWrite = std::move(hook);
 }
 
 namespace {
@@ -90,11 +145,17 @@ FileHandler::FileHandler(GmModel* model, FileHandlerWindow* mainWindow)
 FileHandler::~FileHandler()
 {
     // A cancelled decode stops at its next row or read; the window's end
-    // waits for it rather than leave it running past the toolkit's end.
+    // waits for it rather than leave it running past the toolkit's end, but
+    // never without bound: a worker blocked in the system stays behind.
     cancelImageLoad();
+    if (writeCancel_)
+        writeCancel_->store(true);
+    if (writeLoop_)
+        writeLoop_->quit();
+    const QDeadlineTimer deadline(kWorkerEndWaitMs);
     for (const QPointer<QThread>& worker : loadWorkers_)
         if (worker)
-            worker->wait();
+            worker->wait(deadline);
     if (g_fileHandler == this)
         g_fileHandler = nullptr;
 }
@@ -161,13 +222,30 @@ void FileHandler::fileOpenSlot()
         loadImage(path);
 }
 
+// While a load or a project's write runs, another load would replace the
+// document under it: refused with a word.
+bool FileHandler::refuseWhileBusy()
+{
+    if (loadingImage_) {
+        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+        return true;
+    }
+    if (writeCancel_) {
+        showStatus(tr("Please wait until the project is saved", "[ov3]"));
+        return true;
+    }
+    return false;
+}
+
 // The file is decoded on a worker, which also makes the copies the
 // document keeps (the display copy, the cut-out's copy); see waitForLoad.
 // Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
-    if (loadingImage_) {
-        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+    if (refuseWhileBusy())
+        return false;
+    if (RegularFileCheck::isOtherThanAFile(path)) {
+        warn(RegularFileCheck::refusalText(path));
         return false;
     }
     auto job = std::make_shared<LoadJob>();
@@ -177,6 +255,9 @@ bool FileHandler::loadImage(const QString& path)
     const bool read = waitForLoad(job, text, [job, formats = OvSourceImage::pixmapFormats()] {
         DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
         DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, formats, &job->cancel);
+        // A cancelled decode's pixels go now, not with the job.
+        if (job->cancel)
+            return;
         std::lock_guard<std::mutex> hold(job->lock);
         job->decoded = std::move(decoded);
         job->cutout = std::move(cutout);
@@ -194,18 +275,31 @@ bool FileHandler::loadImage(const QString& path)
 }
 
 // Runs `work` on a worker while the window keeps painting and answering;
-// after a second the load shows as the busy state with `text`, whose Cancel
-// ends the wait and keeps the open document as it was. True once the work
-// has finished uncancelled (its results in job are then the caller's);
-// false when cancelled, and when this handler went away meanwhile.
+// after a second the load shows as the busy state with `text` and the
+// work's progress, whose Cancel ends the wait and keeps the open document as
+// it was. One file is read at a time: the work starts once the worker of a
+// cancelled load before it has ended, so cancelled decodes never pile up.
+// True once the work has finished uncancelled (its results in job are then
+// the caller's); false when cancelled, and when this handler went away
+// meanwhile.
 bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work)
 {
-    QThread* worker = QThread::create([job, before = g_beforeDecode, work = std::move(work)] {
-        if (before)
-            before();
-        work();
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->done = true;
+    std::shared_ptr<LoadJob> previous = std::move(lastJob_);
+    lastJob_ = job;
+    QThread* worker = QThread::create([job, previous, before = g_beforeDecode, work = std::move(work)]() mutable {
+        // A cancelled job ends only after the one before it, so "done"
+        // means every earlier worker has stopped reading.
+        if (previous) {
+            previous->waitUntilDone();
+            previous.reset();
+        }
+        if (!job->cancel) {
+            DecodeProgress::Scope progress(&job->percent);
+            if (before)
+                before();
+            work();
+        }
+        job->finish();
     });
     QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -223,6 +317,12 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
         imageLoadShown_ = true;
         mainWindow_->beginSaveBusy(text);
     });
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [this, job] {
+        if (imageLoadShown_ && mainWindow_ && !isSavePending())
+            mainWindow_->setSaveProgress(job->percent.load(std::memory_order_relaxed));
+    });
+    progress.start(kProgressPollMs);
     QPointer<FileHandler> self(this);
     worker->start();
     loop.exec();
@@ -248,19 +348,25 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
 
 // A project's file read and its tree decoded on a worker (see waitForLoad);
 // its text shows in the status bar at once. False when the load was
-// cancelled, or the file could not be opened (told).
+// cancelled, or the path is no file or could not be opened (told).
 bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& contents)
 {
+    if (RegularFileCheck::isOtherThanAFile(name)) {
+        warn(RegularFileCheck::refusalText(name));
+        return false;
+    }
     auto job = std::make_shared<LoadJob>();
     job->path = name;
     const QString text = tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName());
     showStatus(text);
     const bool read = waitForLoad(job, text, [job] {
-        QFile file(job->path);
+        WatchedFile file(job->path, &job->cancel);
         const bool opened = file.open(QIODevice::ReadOnly);
         ProjectFile::Contents project;
         if (opened)
             project = ProjectFile::read(file);
+        if (job->cancel)
+            return;
         std::lock_guard<std::mutex> hold(job->lock);
         job->opened = opened;
         job->project = std::move(project);
@@ -273,6 +379,34 @@ bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& co
     }
     contents = std::move(job->project);
     return true;
+}
+
+// The write runs on a worker while the window answers; Cancel ends the wait
+// at once, and the worker, told, replaces no file. True when the file was
+// written uncancelled.
+bool FileHandler::runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel)
+{
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    QThread* worker = QThread::create([write = std::move(write), written, before = g_beforeProjectWrite] {
+        if (before)
+            before();
+        written->store(write());
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    loadWorkers_.removeAll(QPointer<QThread>());
+    loadWorkers_.append(worker);
+    writeCancel_ = cancel;
+    writeLoop_ = &loop;
+    QPointer<FileHandler> self(this);
+    worker->start();
+    loop.exec();
+    if (!self)
+        return false;
+    writeCancel_.reset();
+    writeLoop_ = nullptr;
+    return !cancel->load() && written->load();
 }
 
 void FileHandler::cancelImageLoad()

@@ -7,8 +7,10 @@
 // Every save is atomic: a failed save leaves the old file byte-identical, is
 // reported, and does not move the saved marks. A save waits until the
 // engine's queue is empty (the window shows its busy state meanwhile, and
-// its Cancel drops the save, not the work), then writes on the main thread
-// while no command runs; its mark is the change count of what the file holds.
+// its Cancel drops the save, not the work), then takes the document while
+// no command runs; a cut-out is written there, a project on a worker from
+// its own copy while the window answers (Cancel keeps the old file). Its
+// mark is the change count of what the file holds.
 //
 // A project's patches and forced edges are set up again by the engine once
 // the project is read; while that work lasts longer than a second, the
@@ -26,6 +28,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -77,6 +80,8 @@ public:
     // The save slots answer true when the file was written, or will be once
     // the engine's queue is empty (saveFinished tells the outcome).
     bool isSavePending() const { return bool(pendingWrite_); }
+    // True while a project is written on a worker.
+    bool isWritingProject() const { return bool(writeCancel_); }
     // True from a project's load until the engine has set up its patches
     // and forced edges.
     bool isRestoringProject() const { return restoring_; }
@@ -127,6 +132,8 @@ private:
     bool engineIdle() const;
     bool writeWhenIdle(const QString& text, std::function<bool()> write);
     bool runPendingWrite();
+    bool runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel);
+    bool refuseWhileBusy();
     void engineIdleSlot();
     void watchRestoring(const QString& file);
     void restoringStep();
@@ -164,12 +171,19 @@ private:
     QMetaObject::Connection restoringWatch_[2];
     // The finished text asks the user to act.
     bool finishedNeedsAction_ = false;
+    // The project write running on a worker: its cancel, the loop that
+    // waits for it, and whether Cancel ended it.
+    std::shared_ptr<std::atomic<bool>> writeCancel_;
+    QEventLoop* writeLoop_ = nullptr;
+    bool writeCancelled_ = false;
     // The image load waiting for its decode, and the workers that may still
     // run (a cancelled decode stops on its own a little later).
     bool loadingImage_ = false;
     bool imageLoadShown_ = false;
     int imageLoadGeneration_ = 0;
     std::shared_ptr<LoadJob> loadJob_;
+    // The last load handed to a worker: the next one starts after it.
+    std::shared_ptr<LoadJob> lastJob_;
     QEventLoop* loadLoop_ = nullptr;
     QVector<QPointer<QThread>> loadWorkers_;
 };

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -198,16 +199,27 @@ bool FileHandler::saveProjectTo(const QString& name)
         // The images' own rows would restart the bar for each image: the
         // project reports its steps instead.
         const RgbaFileIo::WriteProgress rows = RgbaFileIo::setWriteProgress({});
-        const bool saved = ProjectDocument::save(model_, name, [this](int percent) {
-            if (mainWindow_)
-                mainWindow_->setSaveProgress(percent);
-        });
+        // The file holds the document as it is now; strokes made while the
+        // worker writes are not in it.
+        const int mark = changeCounter();
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
+        QPointer<FileHandler> self(this);
+        const bool saved = ProjectDocument::save(
+            model_, name,
+            [this](int percent) {
+                if (mainWindow_)
+                    mainWindow_->setSaveProgress(percent);
+            },
+            [this, cancel](std::function<bool()> write) { return runWriteOnWorker(std::move(write), cancel); },
+            cancel);
+        if (!self)
+            return false;
         RgbaFileIo::setWriteProgress(rows);
         if (!saved)
             return false;
         const bool renamed = name != projectFileName_;
         projectFileName_ = name;
-        savedProjectMark_ = changeCounter();
+        savedProjectMark_ = mark;
         if (renamed)
             addRecentProject(name);
         finishedText_ = tr("Project %1 saved", "[ov3]").arg(file);
@@ -228,6 +240,11 @@ bool FileHandler::engineIdle() const
 // a newer save replaces one still waiting.
 bool FileHandler::writeWhenIdle(const QString& text, std::function<bool()> write)
 {
+    // One write at a time: the one under way would lose its wait.
+    if (writeCancel_) {
+        showStatus(tr("Please wait until the project is saved", "[ov3]"));
+        return false;
+    }
     pendingWrite_ = std::move(write);
     if (mainWindow_)
         mainWindow_->beginSaveBusy(text);
@@ -250,12 +267,19 @@ bool FileHandler::runPendingWrite()
     pendingWrite_ = nullptr;
     finishedText_.clear();
     finishedNeedsAction_ = false;
+    writeCancelled_ = false;
     RgbaFileIo::WriteProgress previous = RgbaFileIo::setWriteProgress([this](int percent) {
         if (mainWindow_)
             mainWindow_->setSaveProgress(percent);
     });
+    QPointer<FileHandler> self(this);
     const bool written = write();
     RgbaFileIo::setWriteProgress(std::move(previous));
+    // The window went while a project was written on a worker.
+    if (!self)
+        return false;
+    if (writeCancelled_)
+        finishedText_ = tr("Save cancelled", "[ov3]");
     if (mainWindow_) {
         mainWindow_->endSaveBusy(finishedNeedsAction_ ? QString() : finishedText_);
         if (finishedNeedsAction_)
@@ -267,6 +291,13 @@ bool FileHandler::runPendingWrite()
 
 void FileHandler::cancelPendingSave()
 {
+    if (writeCancel_) {
+        writeCancel_->store(true);
+        writeCancelled_ = true;
+        if (writeLoop_)
+            writeLoop_->quit();
+        return;
+    }
     if (!pendingWrite_) {
         if (loadingImage_ && imageLoadShown_) {
             cancelImageLoad();
@@ -310,10 +341,8 @@ bool FileHandler::loadProject(const QString& path)
     const QString name = path.isEmpty() ? projectFileName_ : path;
     if (name.isEmpty())
         return false;
-    if (loadingImage_) {
-        showStatus(tr("Please wait until the image is opened", "[ov3]"));
+    if (refuseWhileBusy())
         return false;
-    }
     ProjectFile::Contents contents;
     if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))
         return false;

@@ -2,17 +2,14 @@
 
 #include "files/BoundedBody.h"
 #include "files/NetworkImageGetter.h"
-#include "formats/ToolkitImageReader.h"
+#include "files/RegularFileCheck.h"
 #include "dialogs/OvDialogs.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QUrlQuery>
-
-#include <new>
 
 namespace {
 
@@ -28,7 +25,7 @@ void ImageReceiver::setDropByteLimit(qint64 bytes)
 ImageReceiver::ImageReceiver(const QMimeData* data) : budget_(std::make_shared<DownloadBudget>(g_dropByteLimit))
 {
     if (data->hasImage())
-        best_ = NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl());
+        imageReceivedSlot(NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl()));
     if (data->hasText())
         receiveUrl(QUrl(data->text(), QUrl::TolerantMode), false);
     if (data->hasUrls()) {
@@ -84,44 +81,48 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
     // An address taken from a web page's query never reads a local file.
     if (fromQuery)
         return;
-    const QString path = url.toLocalFile();
-    if (!path.isEmpty())
-        imageReceivedSlot(NamedImage(readLocalImage(path), url));
+    if (!url.toLocalFile().isEmpty())
+        receiveLocalFile(url);
 }
 
-// The checks and the orientation of File > Open; a file that fails them,
-// or does not fit in memory, gives a null image.
-QImage ImageReceiver::readLocalImage(const QString& path)
+// Only the header is read here: the file that wins is decoded where File >
+// Open decodes, on its worker with its checks, busy state and Cancel. It
+// competes with the size it declares (0 when it declares none).
+void ImageReceiver::receiveLocalFile(const QUrl& url)
 {
-    // Only a file the toolkit recognises is read into memory.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !QImageReader(&file).canRead() || !file.seek(0))
-        return QImage();
-    QImage image;
-    try {
-        if (ToolkitImageReader::read(file.readAll(), QByteArray(), image) != ToolkitImageReader::Decoded)
-            return QImage();
-    } catch (const std::bad_alloc&) {
-        return QImage();
+    const QString path = url.toLocalFile();
+    // A pipe would hold the window in open() until a writer came.
+    if (RegularFileCheck::isOtherThanAFile(path)) {
+        refusedPath_ = path;
+        return;
     }
-    return image;
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return;
+    const QSize size = reader.size();
+    offer(NamedImage(QImage(), url), size.isValid() ? qint64(size.width()) * size.height() : 0);
 }
 
 void ImageReceiver::imageReceivedSlot(NamedImage candidate)
 {
     if (candidate.isNull())
         return;
-    const qint64 area = qint64(candidate.width()) * candidate.height();
-    const qint64 bestArea = best_.isNull() ? 0 : qint64(best_.width()) * best_.height();
-    if (area > bestArea)
+    offer(candidate, qint64(candidate.width()) * candidate.height());
+}
+
+void ImageReceiver::offer(const NamedImage& candidate, qint64 area)
+{
+    if (area > bestArea_) {
         best_ = candidate;
+        bestArea_ = area;
+    }
 }
 
 void ImageReceiver::start()
 {
     if (!getters_.isEmpty()) {
         progress_ = new QProgressDialog;
-        progress_->setLabelText(best_.isNull() ? tr("Loading images from the Internet")
+        progress_->setLabelText(!hasBest() ? tr("Loading images from the Internet")
                                                : tr("Searching for larger image"));
         progress_->setCancelButtonText(tr("Cancel"));
         progress_->setRange(0, getters_.size());
@@ -149,9 +150,10 @@ void ImageReceiver::possiblyFinished()
 
 void ImageReceiver::cancelSlot()
 {
-    if (best_.isNull()) {
+    if (!hasBest()) {
         OvDialogs::warning(tr("Image dropped", "Title of dialogue box"),
-                           tr("Image could not be opened", "Message in a dialogue box"));
+                           refusedPath_.isEmpty() ? tr("Image could not be opened", "Message in a dialogue box")
+                                                  : RegularFileCheck::refusalText(refusedPath_));
         return;
     }
     // Marked before the hand-on: the receiving slot may ask about unsaved

@@ -1,8 +1,10 @@
 // Turns one drop into at most one image: image data that came with the drop,
-// local files (read at once) and web addresses (fetched by
-// NetworkImageGetter) compete, and the largest area wins. An address whose
-// query has items is not fetched itself: the web addresses named in its
-// query values are followed instead (never a local file).
+// local files (by the size their header declares) and web addresses
+// (fetched by NetworkImageGetter) compete, and the largest area wins. A
+// local file is handed on undecoded, as its address with a null image: the
+// window opens it as File > Open does. An address whose query has items is
+// not fetched itself: the web addresses named in its query values are
+// followed instead (never a local file).
 //
 // Created without a parent, one per drop; it emits bestImage at most once
 // and finished() when all work is over. Main thread only.
@@ -46,7 +48,9 @@ public:
     // nothing to fetch the drop ends here).
     void start();
 
+    // The winner so far; a local file's is a null image with its address.
     const NamedImage& best() const { return best_; }
+    bool hasBest() const { return bestArea_ >= 0; }
     QProgressDialog* progressDialog() const { return progress_; }
     int getterCount() const { return getters_.size(); }
 
@@ -65,9 +69,14 @@ private slots:
 
 private:
     void receiveUrl(const QUrl& url, bool fromQuery);
-    static QImage readLocalImage(const QString& path);
+    void receiveLocalFile(const QUrl& url);
+    void offer(const NamedImage& candidate, qint64 area);
 
     NamedImage best_;
+    // The winner's area; -1 while there is none.
+    qint64 bestArea_ = -1;
+    // A dropped path that is no file, named when nothing else arrives.
+    QString refusedPath_;
     std::shared_ptr<DownloadBudget> budget_;
     QList<QPointer<NetworkImageGetter>> getters_;
     QProgressDialog* progress_ = nullptr;

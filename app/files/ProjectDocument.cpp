@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <new>
+
 namespace {
 
 bool refuse(const QString& text)
@@ -27,9 +29,39 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The tree with every image its own copy: the document's images share their
+// pixels with buffers the engine writes, and a write on another thread must
+// not see them change.
+QVariant ownCopy(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = ownCopy(it.value());
+        return map;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list = value.toList();
+        for (QVariant& item : list)
+            item = ownCopy(item);
+        return list;
+    }
+    case QMetaType::QImage: {
+        const QImage image = value.value<QImage>();
+        const QImage copy = image.copy();
+        if (copy.isNull() && !image.isNull())
+            throw std::bad_alloc();
+        return copy;
+    }
+    default: return value;
+    }
+}
+
 }  // namespace
 
-bool ProjectDocument::save(GmModel* model, const QString& path, const std::function<void(int)>& progress)
+bool ProjectDocument::save(GmModel* model, const QString& path, const std::function<void(int)>& progress,
+                           const WriteRunner& runWrite, std::shared_ptr<std::atomic<bool>> cancel)
 {
     if (!model->sourceImage() || !model->blendImage())
         return false;
@@ -53,20 +85,36 @@ bool ProjectDocument::save(GmModel* model, const QString& path, const std::funct
         if (progress)
             progress(percent);
     };
-    QString error;
+    auto error = std::make_shared<QString>();
     bool ok;
     {
         WaitCursor wait;
         report(0);
         const quint16 check = model->sourceImage()->checksum();
-        const QVariant document = model->toVariant();
+        auto document = std::make_shared<QVariant>(model->toVariant());
+        if (runWrite) {
+            try {
+                *document = ownCopy(*document);
+            } catch (const std::bad_alloc&) {
+                *error = QStringLiteral("out of memory");
+                document.reset();
+            }
+        }
         // Encoding the images is most of the work; the stream is the rest.
-        report(60);
-        ok = ProjectFile::save(path, check, document, &error);
+        report(runWrite ? 10 : 60);
+        auto write = [document, path, check, error, cancel] {
+            return document && ProjectFile::save(path, check, *document, error.get(), cancel.get());
+        };
+        ok = runWrite ? runWrite(write) : write();
         report(100);
     }
+    if (cancel && cancel->load()) {
+        appLog() << "Project save to " << path << " cancelled";
+        appLogEndl();
+        return false;
+    }
     if (!ok) {
-        appLog() << "Project not saved to " << path << ": " << error;
+        appLog() << "Project not saved to " << path << ": " << *error;
         appLogEndl();
         return refuse(
             QCoreApplication::translate("FileHandler", "Could not save project to file\n%1", "[ov3]").arg(path));

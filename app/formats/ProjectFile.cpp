@@ -197,8 +197,11 @@ bool ProjectFile::write(QIODevice& device, quint16 checkValue, const QVariant& d
     return encodeStream(checkValue, document, stream) && writeStream(device, stream);
 }
 
-bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& document, QString* error)
+bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& document, QString* error,
+                       const std::atomic<bool>* cancel)
 {
+    auto cancelled = [cancel] { return cancel && cancel->load(); };
+    const QString stopped = QStringLiteral("cancelled");
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -214,6 +217,8 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
     EncodedStream stream;
     if (!encodeStream(checkValue, document, stream))
         return fail(notWritten);
+    if (cancelled())
+        return fail(stopped);
     {
         QBuffer buffer(&stream.frame);
         buffer.open(QIODevice::ReadOnly);
@@ -223,6 +228,8 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
     for (const EncodedStream::Image& image : stream.images)
         if (!ProjectStreamCheck::isSoundPng(image.png))
             return fail(notWritten);
+    if (cancelled())
+        return fail(stopped);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -237,6 +244,10 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);
+    }
+    if (cancelled()) {
+        file.cancelWriting();
+        return fail(stopped);
     }
     if (!file.commit())
         return fail(file.errorString());

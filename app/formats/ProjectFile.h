@@ -2,13 +2,16 @@
 // the source image's check value) and then the document's variant tree, all
 // in the toolkit's data-stream format 11.
 //
-// Main thread only (the variant tree holds toolkit images). Nothing here
-// touches the document model; ProjectDocument does.
+// Any thread, one tree per thread, for a tree whose images no other thread
+// writes (the file handler reads and saves projects on workers). Nothing
+// here touches the document model; ProjectDocument does.
 #ifndef ORVANE_PROJECTFILE_H
 #define ORVANE_PROJECTFILE_H
 
 #include <QString>
 #include <QVariant>
+
+#include <atomic>
 
 class QIODevice;
 
@@ -44,8 +47,11 @@ public:
     static bool write(QIODevice& device, quint16 checkValue, const QVariant& document);
     // Writes through a temporary file that replaces `path` only when the
     // whole stream was written; on failure the old file is untouched and
-    // `error` (when given) says why.
-    static bool save(const QString& path, quint16 checkValue, const QVariant& document, QString* error = nullptr);
+    // `error` (when given) says why. Any thread, for a tree that shares no
+    // data another thread writes; once `cancel` is set nothing replaces the
+    // old file.
+    static bool save(const QString& path, quint16 checkValue, const QVariant& document, QString* error = nullptr,
+                     const std::atomic<bool>* cancel = nullptr);
 
     // Reads the header and, when it passes, the whole tree. The tree counts
     // only when the stream stayed intact to the last byte. Never throws.

@@ -1,6 +1,7 @@
 // The PNG half of RgbaFileIo.
 #include "formats/RgbaFileIo.h"
 
+#include "formats/DecodeProgress.h"
 #include "formats/ImageMemoryBudget.h"
 #include "formats/PngEncoder.h"
 
@@ -30,6 +31,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
         png_error(png, "read past end");
     std::memcpy(out, reader->bytes->constData() + reader->at, length);
     reader->at += length;
+    DecodeProgress::report(qint64(reader->at), reader->bytes->size());
 }
 
 RgbaFileIo::WriteProgress g_writeProgress;

@@ -1,6 +1,7 @@
 // The TIFF half of RgbaFileIo.
 #include "formats/RgbaFileIo.h"
 
+#include "formats/DecodeProgress.h"
 #include "formats/ImageMemoryBudget.h"
 
 #include <tiffio.h>
@@ -98,6 +99,7 @@ bool readRows(TIFF* tif, const Layout& layout, const std::atomic<bool>* cancel, 
     for (int y = 0; y < layout.height; ++y) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
+        DecodeProgress::report(y, layout.height);
         if (TIFFReadScanline(tif, line.data(), uint32_t(y), 0) < 0)
             return false;
         T* out = row(y);

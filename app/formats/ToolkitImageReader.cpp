@@ -1,6 +1,7 @@
 #include "formats/ToolkitImageReader.h"
 
 #include "formats/ContainerImageCheck.h"
+#include "formats/DecodeProgress.h"
 #include "formats/ImageMemoryBudget.h"
 #include "formats/JpegHeaderReader.h"
 #include "formats/QuarterTurn.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -66,20 +68,30 @@ private:
 };
 
 // The file's bytes as the decoder reads them; once cancelled, the next read
-// fails, so the decoder stops at its next request for data.
-class CancellableBuffer : public QBuffer {
+// fails, so the decoder stops at its next request for data. Not a QBuffer:
+// the JPEG decoder takes a QBuffer's bytes whole and never reads it.
+class CancellableBuffer : public QIODevice {
 public:
-    CancellableBuffer(QByteArray* data, const std::atomic<bool>* cancel) : QBuffer(data), cancel_(cancel) {}
+    CancellableBuffer(const QByteArray& data, const std::atomic<bool>* cancel) : data_(data), cancel_(cancel) {}
+    qint64 size() const override { return data_.size(); }
 
 protected:
-    qint64 readData(char* data, qint64 size) override
+    qint64 readData(char* data, qint64 maxSize) override
     {
         if (cancel_ && cancel_->load(std::memory_order_relaxed))
             return -1;
-        return QBuffer::readData(data, size);
+        const qint64 at = pos();
+        const qint64 n = qBound<qint64>(0, qMin(maxSize, qint64(data_.size()) - at), maxSize);
+        if (n > 0)
+            std::memcpy(data, data_.constData() + at, size_t(n));
+        // The decoders ask for the data as they decode the rows.
+        DecodeProgress::report(at + n, data_.size());
+        return n;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    const QByteArray data_;
     const std::atomic<bool>* cancel_;
 };
 
@@ -171,7 +183,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
         return Unreadable;
     if (RgbaFileIo::isTiffBytes(bytes) && (!RgbaFileIo::tiffBytesCover(bytes) || !TiffTagCheck::valuesInFile(bytes)))
         return Unreadable;
-    QByteArray data = bytes;  // shares the bytes; the buffer needs a non-const array
+    QByteArray data = bytes;  // shares the bytes
     QByteArray named = format;
     if (decodedAsTga(bytes, format)) {
         const Result prepared = resultOf(TgaFile::prepare(bytes, data, refusal));
@@ -179,7 +191,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
             return prepared;
         named = QByteArrayLiteral("tga");
     }
-    CancellableBuffer buffer(&data, cancel);
+    CancellableBuffer buffer(data, cancel);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, named);
     reader.setAutoTransform(false);

@@ -664,6 +664,20 @@
 <context>
     <name>FileHandler</name>
     <message>
+        <source>Please wait until the project is saved</source>
+        <comment>[ov3]</comment>
+        <translation>Bitte warten Sie, bis das Projekt gespeichert ist</translation>
+    </message>
+    <message>
+        <source>Could not open %1
+
+It is not a file: a folder, pipe, socket or device cannot be opened.</source>
+        <comment>[ov3]</comment>
+        <translation>%1 konnte nicht geöffnet werden.
+
+Es ist keine Datei: Ordner, Pipes, Sockets und Geräte können nicht geöffnet werden.</translation>
+    </message>
+    <message>
         <source>Images (%1)</source>
         <comment>[all]</comment>
         <translation>Bilder (%1)</translation>

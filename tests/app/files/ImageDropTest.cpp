@@ -10,6 +10,7 @@
 
 #include "files/ImageReceiver.h"
 #include "files/NetworkImageGetter.h"
+#include "model/OvSourceImage.h"
 #include "dialogs/OvDialogs.h"
 
 #include <QBuffer>
@@ -102,6 +103,8 @@ TEST_F(ImageDropTest, TextOnlyIsAcceptedAndNothingElseHappens)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+// A local file is handed on undecoded, as its address: the window decodes
+// it where File > Open does, on its worker.
 TEST_F(ImageDropTest, LocalFileIsHandedOnAtOnceWithItsName)
 {
     QTemporaryDir folder;
@@ -113,8 +116,37 @@ TEST_F(ImageDropTest, LocalFileIsHandedOnAtOnceWithItsName)
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->progressDialog(), nullptr);
     ASSERT_EQ(delivered.size(), 1);
-    EXPECT_EQ(delivered[0].size(), QSize(12, 7));
+    EXPECT_TRUE(delivered[0].isNull());
+    EXPECT_EQ(delivered[0].url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(delivered[0].name(), QStringLiteral("dog photo.png"));
+}
+
+// Local files compete by the size their headers declare, with the drop's
+// own image: the largest wins, undecoded.
+TEST_F(ImageDropTest, LocalFilesCompeteByTheirDeclaredSize)
+{
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.png"));
+    const QString large = folder.filePath(QStringLiteral("large.jpg"));
+    QImage(12, 7, QImage::Format_RGB32).save(small);
+    QImage(30, 20, QImage::Format_RGB32).save(large);
+    struct Row {
+        QSize dataImage;  // empty for none
+        QUrl wins;        // empty when the drop's own image wins
+    } rows[] = {{QSize(), QUrl::fromLocalFile(large)}, {QSize(25, 25), QUrl()}, {QSize(20, 20), QUrl::fromLocalFile(large)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dataImage.width());
+        delivered.clear();
+        QMimeData data;
+        if (!row.dataImage.isEmpty())
+            data.setImageData(QImage(row.dataImage, QImage::Format_RGB32));
+        data.setUrls({QUrl::fromLocalFile(small), QUrl::fromLocalFile(large)});
+        ASSERT_NE(drop(&data), nullptr);
+        ASSERT_EQ(delivered.size(), 1);
+        EXPECT_EQ(delivered[0].url(), row.wins);
+        EXPECT_EQ(delivered[0].isNull(), !row.wins.isEmpty());
+    }
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST_F(ImageDropTest, ThumbnailIsReplacedByTheLargerImageNamedInTheQuery)
@@ -325,12 +357,16 @@ TEST_F(ImageDropTest, DroppedAndFetchedJpegsAreTurnedUpright)
         else
             ASSERT_NE(drop(&data), nullptr);
         ASSERT_EQ(delivered.size(), 1);
-        EXPECT_EQ(delivered[0].size(), QSize(20, 40));
+        // A local file is decoded by the window, as File > Open decodes it.
+        const QSize size = route.fetched ? delivered[0].size()
+                                         : OvSourceImage::decodeFile(delivered[0].url().toLocalFile()).image.size();
+        EXPECT_EQ(size, QSize(20, 40));
     }
 }
 
-// A dropped file goes through File > Open's checks: a few kilobytes that
-// declare 20000 x 20000 pixels are refused before they are decoded.
+// A dropped file is not decoded on the window's thread: a few kilobytes
+// that declare 20000 x 20000 pixels are handed on undecoded, and File >
+// Open's checks refuse them before their pixels are allocated.
 TEST_F(ImageDropTest, DroppedImageBombIsRefusedUndecoded)
 {
     QTemporaryDir folder;
@@ -347,8 +383,12 @@ TEST_F(ImageDropTest, DroppedImageBombIsRefusedUndecoded)
     ASSERT_NE(drop(&data), nullptr);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
-    EXPECT_TRUE(delivered.isEmpty());
-    EXPECT_EQ(warnings.join('|'), kWarning);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_TRUE(delivered[0].isNull());
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(OvSourceImage::decodeFile(path).outcome, DecodedImageFile::Unreadable);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 // The main window asks about unsaved work in a modal box when an image is

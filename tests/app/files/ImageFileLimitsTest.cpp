@@ -268,13 +268,20 @@ TEST_F(ImageMemoryRuleTest, EveryRouteRefusesBeforeTheTurnAndTellsTheRefusal)
     EXPECT_EQ(refusal.height, 1000);
     EXPECT_EQ(refusal.memoryNeeded, 2000 * 1000 * ImageMemoryBudget::BytesPerPixel8);
     EXPECT_EQ(refusal.physicalMemory, 64 * kMegabyte);
-    // A dropped file goes the same way.
+    // A dropped file goes the same way: handed on undecoded, it is refused
+    // by File > Open's decode with the same refusal.
+    const QString side = write("side.jpg", jpeg);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(write("side.jpg", jpeg))});
+    data.setUrls({QUrl::fromLocalFile(side)});
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    int delivered = 0;
-    receiveDroppedImage(&event, [&delivered](const NamedImage&) { ++delivered; });
-    EXPECT_EQ(delivered, 0);
+    QList<NamedImage> delivered;
+    receiveDroppedImage(&event, [&delivered](const NamedImage& image) { delivered << image; });
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_TRUE(delivered[0].isNull());
+    const DecodedImageFile opened = OvSourceImage::decodeFile(delivered[0].url().toLocalFile());
+    EXPECT_EQ(opened.outcome, DecodedImageFile::TooLarge);
+    EXPECT_EQ(opened.refusal.memoryNeeded, 2000 * 1000 * ImageMemoryBudget::BytesPerPixel8);
+    EXPECT_LT(peakResident() - before, 4 * kMegabyte);
 }
 
 }  // namespace

@@ -1,0 +1,434 @@
+// The ways a file reaches the real window (File > Open, Load Project, the
+// recent lists, the command line, a drop) and the workers that read it: a
+// path that is no file is refused unopened on each of them; closing never
+// waits for ever on a worker; cancelled loads do not run side by side; a
+// drop is decoded on the load's worker; the bar follows the decode; a
+// project is written on a worker.
+#include "BlockingCommand.h"
+#include "ShellFixture.h"
+
+#include "files/FileHandler.h"
+#include "files/ImageLoadTesting.h"
+#include "formats/DecodeProgress.h"
+#include "formats/ProjectFile.h"
+#include "model/OvSourceImage.h"
+#include "workspace/WorkspaceHooks.h"
+
+#include "Screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kNotAFile = QStringLiteral("It is not a file");
+
+// Opens the FIFO for writing now and then after a few seconds, so a reader
+// blocked in open() goes on (and the test fails instead of hanging).
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo) : path_(QFile::encodeName(fifo))
+    {
+        thread_ = std::thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (std::chrono::steady_clock::now() - start < std::chrono::seconds(4))
+                    continue;
+                const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    ~FifoWatchdog()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int* count) : count_(count) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int* count_;
+};
+
+class LoadRoutesTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        logger_ = std::make_unique<AppLogger>();
+    }
+    void TearDown() override
+    {
+        imageloadtesting::setBeforeDecode({});
+        imageloadtesting::setBeforeProjectWrite({});
+        ShellFixture::TearDown();
+        logger_.reset();
+    }
+
+    QString makeFifo(const QString& name)
+    {
+        const QString fifo = path(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        return fifo;
+    }
+
+    QString writeImage(const QString& name, const QSize& size, const QColor& colour)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = path(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    }
+
+    static void dropFile(const QString& file)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        WorkspaceHooks::dropImage(&event);
+    }
+
+    // Waits until the held load shows its busy state with `text`.
+    bool waitForBusy(OvMainWindow* window, const QString& text)
+    {
+        QAction* cancel = window->action(OvMainWindow::CancelAction);
+        return QTest::qWaitFor(
+            [&] { return window->statusBar()->currentMessage() == text && cancel->isEnabled(); }, 10000);
+    }
+
+    std::unique_ptr<AppLogger> logger_;
+};
+
+// A FIFO through every route: refused with its own message, at once, and
+// nothing waits on it. Before any route opened it, the window would hang
+// in open() (the watchdog then lets it fail otherwise).
+TEST_F(LoadRoutesTest, AFifoIsRefusedUnopenedOnEveryRoute)
+{
+    const QString image = makeFifo(QStringLiteral("pipe.png"));
+    const QString project = makeFifo(QStringLiteral("pipe.qovp"));
+    QSettings().setValue(QStringLiteral("FileHandling/RecentFiles"), QStringList{image});
+    QSettings().setValue(QStringLiteral("FileHandling/RecentProjects"), QStringList{project});
+    OvMainWindow* window = makeWindow();
+    FileHandler* handler = window->fileHandler();
+    FifoWatchdog imageWatch(image), projectWatch(project);
+    struct Route {
+        const char* name;
+        QString fifo;
+        std::function<void()> take;
+    };
+    const Route routes[] = {
+        {"File > Open", image,
+         [&] {
+             fileAnswers_.push_back(image);
+             window->action(OvMainWindow::OpenAction)->trigger();
+         }},
+        {"Load Project", project,
+         [&] {
+             fileAnswers_.push_back(project);
+             window->action(OvMainWindow::LoadProjectAction)->trigger();
+         }},
+        {"Recent Files", image, [&] { window->recentFilesMenu()->actions().at(0)->trigger(); }},
+        {"Recent Projects", project, [&] { window->recentProjectsMenu()->actions().at(0)->trigger(); }},
+        {"command line, image", image, [&] { handler->loadFile(image); }},
+        {"command line, project", project, [&] { handler->loadFile(project); }},
+        {"drop", image, [&] { dropFile(image); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        messages_.clear();
+        QElapsedTimer took;
+        took.start();
+        route.take();
+        // The recent menus reach the handler queued; a drop's receiver ends
+        // on its own.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, 10000));
+        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_FALSE(handler->isLoadingImage());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].text.contains(kNotAFile)) << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.contains(route.fifo));
+        EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
+    }
+    EXPECT_TRUE(handler->projectFileName().isEmpty());
+}
+
+// Other kinds of path that are not files go the same way.
+TEST_F(LoadRoutesTest, FoldersAndDevicesAreRefusedUnopened)
+{
+    OvMainWindow* window = makeWindow();
+    for (const QString& other : {path(QStringLiteral("tmp")), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(other.toStdString());
+        messages_.clear();
+        EXPECT_FALSE(window->fileHandler()->loadImage(other));
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].text.contains(kNotAFile));
+    }
+}
+
+// A load whose worker stays blocked (as in an open() that never returns):
+// Cancel ends the wait, and closing the window ends at once, leaving the
+// worker to the process's end. The gate opens only long after.
+TEST_F(LoadRoutesTest, ClosingDoesNotWaitForABlockedWorker)
+{
+    const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    FileHandler* handler = window->fileHandler();
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+    std::promise<void> ended;
+    std::thread late([gate, over = ended.get_future()] {
+        over.wait_for(std::chrono::seconds(8));
+        gate->release();
+    });
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file photo.png")));
+        window->action(OvMainWindow::CancelAction)->trigger();
+    });
+    EXPECT_FALSE(handler->loadImage(file));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+    QElapsedTimer took;
+    took.start();
+    QSignalSpy gone(window, &QObject::destroyed);
+    window->close();
+    EXPECT_TRUE(gone.wait(10000));
+    EXPECT_LT(took.elapsed(), 5000);
+    ended.set_value();
+    late.join();
+}
+
+// Three loads, each cancelled while its worker is held, then one left
+// alone: no worker starts reading while the one before it still reads, and
+// the last one opens its image.
+TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
+{
+    const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    const QString other = writeImage(QStringLiteral("other.png"), QSize(40, 30), Qt::blue);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    FileHandler* handler = window->fileHandler();
+    std::atomic<int> reading{0}, mostAtOnce{0};
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([&reading, &mostAtOnce, gate] {
+        const int now = ++reading;
+        int most = mostAtOnce.load();
+        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+        }
+        gate->wait();
+        --reading;
+    });
+    // The first is cancelled once its worker reads, the others at once
+    // (the window's close cancels so too).
+    for (int i = 0; i < 3; ++i) {
+        QTimer::singleShot(0, window, [&, i] {
+            if (i == 0) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load() == 1; }, 10000));
+            }
+            handler->cancelImageLoad();
+        });
+        EXPECT_FALSE(handler->loadImage(file));
+    }
+    // The first worker still reads; the new load waits with its busy state,
+    // which lasts until the held one is let go.
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png")));
+        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_waits_for_cancelled.png"))));
+        gate->release();
+    });
+    EXPECT_TRUE(handler->loadImage(other));
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), other);
+    waitUntilIdle();
+}
+
+// A dropped file opens through the load's worker: while its decode is held
+// the window shows the busy state, another drop meanwhile is refused, and
+// Cancel keeps the open document. Let go, the drop opens its image.
+TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
+{
+    const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
+    const QString dropped = writeImage(QStringLiteral("dropped.png"), QSize(40, 30), Qt::blue);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    FileHandler* handler = window->fileHandler();
+    ASSERT_TRUE(handler->loadImage(first));
+    waitUntilIdle();
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        auto gate = std::make_shared<CommandGate>();
+        std::atomic<bool> onWorker{false};
+        const std::thread::id windowThread = std::this_thread::get_id();
+        imageloadtesting::setBeforeDecode([gate, &onWorker, windowThread] {
+            onWorker = std::this_thread::get_id() != windowThread;
+            gate->wait();
+        });
+        QTimer::singleShot(0, window, [&] {
+            if (cancelled) {
+                ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file dropped.png")));
+            } else {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return onWorker.load(); }, 10000));
+            }
+            EXPECT_TRUE(onWorker);
+            EXPECT_TRUE(handler->isLoadingImage());
+            dropFile(first);
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
+            if (cancelled)
+                window->action(OvMainWindow::CancelAction)->trigger();
+            else
+                gate->release();
+        });
+        // Nothing is decoded on the window's thread.
+        std::atomic<int> decodedHere{0};
+        {
+            DecodeProgress::Scope windowThread(&decodedHere);
+            dropFile(dropped);
+        }
+        EXPECT_EQ(decodedHere.load(), 0);
+        gate->release();
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : dropped);
+        EXPECT_TRUE(messages_.empty());
+        waitUntilIdle();
+    }
+}
+
+// The bar follows what the worker reports of its decode.
+TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
+{
+    const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([gate] {
+        DecodeProgress::report(37, 100);
+        gate->wait();
+    });
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file photo.png")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->progressBar()->value() == 37; }, 10000));
+        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
+        gate->release();
+    });
+    EXPECT_TRUE(window->fileHandler()->loadImage(file));
+    waitUntilIdle();
+}
+
+// Save Project writes on a worker while the window answers and paints:
+// the busy state shows, a load meanwhile is refused, and Cancel ends the
+// wait with the old file kept byte for byte and nothing marked saved. Left
+// alone, the save writes the project and marks it.
+TEST_F(LoadRoutesTest, SaveProjectWritesOnAWorkerAndCancelKeepsTheOldFile)
+{
+    const QString photo = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    const QString project = path(QStringLiteral("work.qovp"));
+    const QByteArray old("an older project");
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        {
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        OvMainWindow* window = makeWindow();
+        window->show();
+        FileHandler* handler = window->fileHandler();
+        ASSERT_TRUE(handler->loadImage(photo));
+        waitUntilIdle();
+        const int markBefore = handler->savedProjectMark();
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeProjectWrite([gate] { gate->wait(); });
+        int painted = 0;
+        QWidget* central = window->centralWidget();
+        PaintCounter counter(central, &painted);
+        QTimer::singleShot(0, window, [&] {
+            EXPECT_TRUE(handler->isWritingProject());
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saving project work.qovp..."));
+            EXPECT_TRUE(window->action(OvMainWindow::CancelAction)->isEnabled());
+            central->update();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 10000));
+            EXPECT_FALSE(handler->loadImage(photo));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the project is saved"));
+            // Another save meanwhile waits its turn in the user's hands.
+            window->statusBar()->clearMessage();
+            fileAnswers_.push_back(path(QStringLiteral("other.qovp")));
+            window->action(OvMainWindow::SaveProjectAsAction)->trigger();
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the project is saved"));
+            EXPECT_TRUE(handler->isWritingProject());
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other.qovp"))));
+            if (cancelled) {
+                EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("project_save_on_worker.png"))));
+                window->action(OvMainWindow::CancelAction)->trigger();
+            } else {
+                gate->release();
+            }
+        });
+        fileAnswers_.push_back(project);
+        answer_ = true;  // replace the file that is there
+        window->action(OvMainWindow::SaveProjectAsAction)->trigger();
+        imageloadtesting::setBeforeProjectWrite({});
+        EXPECT_FALSE(handler->isWritingProject());
+        gate->release();
+        if (cancelled) {
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save cancelled"));
+            EXPECT_EQ(handler->savedProjectMark(), markBefore);
+            EXPECT_TRUE(handler->projectFileName().isEmpty());
+            // The handler's end lets the told worker finish.
+            discardWindow();
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+        } else {
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Project work.qovp saved"));
+            EXPECT_EQ(handler->projectFileName(), project);
+            EXPECT_EQ(handler->savedProjectMark(), window->zembraThread()->changeCounter());
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ProjectFile::read(file).status, ProjectFile::Ok);
+            discardWindow();
+        }
+        EXPECT_TRUE(messages_.empty());
+    }
+}
+
+}  // namespace
