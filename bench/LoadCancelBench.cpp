@@ -96,9 +96,9 @@ int main(int argc, char** argv)
     }
     // The cancelled workers' end, seen as the thread count coming back.
     const double cancelledAt = clock.elapsed() / 1e3;
-    QTest::qWaitFor([&] { return loadWorkers() == 0; }, 120000);
-    std::printf("cancelled workers ended %.2f s after the last cancel; peak resident so far %ld MB\n",
-                clock.elapsed() / 1e3 - cancelledAt, peakKilobytes() / 1024);
+    const bool ended = QTest::qWaitFor([&] { return loadWorkers() == 0; }, 120000);
+    std::printf("cancelled workers %s %.2f s after the last cancel; peak resident so far %ld MB\n",
+                ended ? "ended" : "STILL RUNNING", clock.elapsed() / 1e3 - cancelledAt, peakKilobytes() / 1024);
     const bool opened = load() && bench::idle(thread) && !model->sessionPending();
     std::printf("load left alone: %s at %.2f s, %ld load workers alive, resident %ld MB\n",
                 opened ? "opened" : "NOT opened", clock.elapsed() / 1e3, loadWorkers(),
