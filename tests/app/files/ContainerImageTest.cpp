@@ -8,12 +8,12 @@
 #include "model/OvSourceImage.h"
 
 #include "ContainerImages.h"
+#include "EncodedImage.h"
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include <sys/resource.h>
@@ -49,11 +49,7 @@ QImage colourImage(int width, int height)
 
 QByteArray pngOf(const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image, "PNG");
 }
 
 // Pixels of `image` that differ from colourAt (alpha opaque).

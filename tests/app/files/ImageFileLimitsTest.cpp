@@ -10,6 +10,7 @@
 #include "model/OvSourceImage.h"
 #include "dialogs/OvDialogs.h"
 
+#include "EncodedImage.h"
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"
 
@@ -185,15 +186,6 @@ protected:
     }
 };
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray png16(int width, int height)
 {
     const std::vector<quint16> pixels(size_t(width) * size_t(height) * 4, 40000);
@@ -222,7 +214,7 @@ TEST_F(ImageMemoryRuleTest, ImagesThatWouldTakeMoreThanAQuarterOfTheMemoryAreRef
     } cases[] = {
         // 1-bit, 2000 x 2000: 61 MiB at 16 bytes a pixel.
         {"mono.png", monoPng(2000, 2000), "2000 x 2000", 62},
-        {"grey.jpg", encoded(grey, "JPEG"), "1100 x 1000", 17},
+        {"grey.jpg", encodedImage(grey, "JPEG"), "1100 x 1000", 17},
         {"wide.png", png16(600, 1000), "600 x 1000", 19},
         {"wide.tif", tiff16(600, 1000), "600 x 1000", 19},
         // The same sizes that fit.
