@@ -16,22 +16,12 @@
 
 #include <QImage>
 
-#include <sys/resource.h>
 #include <zlib.h>
 
 // Named: the area's files are built as one unit.
 namespace containerimagetest {
 
 using namespace containerimages;
-
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-const qint64 kMegabyte = 1024 * 1024;
 
 QRgb colourAt(int x, int y)
 {

@@ -25,21 +25,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
 using namespace imagebombs;
-
-// The process's peak resident memory so far, in bytes.
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-const qint64 kMegabyte = 1024 * 1024;
 
 class ImageFileLimitsTest : public ImageFileFixture {};
 
