@@ -13,6 +13,8 @@
 // The same arguments give the same bytes: every random number comes from
 // one seeded generator of our own (the standard distributions differ
 // between libraries).
+#include "HairsetRandom.h"
+
 #include <QCoreApplication>
 #include <QImage>
 
@@ -27,29 +29,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using hairset::kPi;
+using hairset::Random;
+
 constexpr double kFrameWidth = 1248.0;  // the scene's own unit: one pixel of the 1 MP image
 constexpr int kGrid = 6;                // supersamples per pixel and axis (36 per pixel)
-
-// splitmix64: small, fast and the same everywhere.
-struct Random {
-    uint64_t state;
-    explicit Random(uint64_t seed) : state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-    double normal()
-    {
-        const double u = std::max(uniform(), 1e-12), v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * v);
-    }
-};
 
 // Smooth value noise on a lattice, for the fur's shading.
 double hashUnit(int64_t x, int64_t y, uint64_t seed)

@@ -1,4 +1,5 @@
 #include "HairsetStrokes.h"
+#include "HairsetRandom.h"
 
 #include <QRectF>
 
@@ -7,23 +8,6 @@
 
 namespace hairset {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// splitmix64, as the renderer: the same plan on every library.
-struct Random {
-    uint64_t state;
-    explicit Random(uint64_t seed) : state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-};
 
 // The alpha as a person sees it at a glance: averaged over blocks of `step`
 // image pixels, then blurred over a few blocks, 0..1.

@@ -36,6 +36,13 @@ struct ImageTooLarge {
     // memory the rule went by.
     qint64 memoryNeeded = 0;
     qint64 physicalMemory = 0;
+
+    // The two memory figures as every refusal message states them, in MB:
+    // the need rounded up (an image a byte over still needs that MB), the
+    // memory rounded down.
+    qint64 memoryNeededMegabytes() const { return (memoryNeeded + Megabyte - 1) / Megabyte; }
+    qint64 physicalMemoryMegabytes() const { return physicalMemory / Megabyte; }
+    static constexpr qint64 Megabyte = 1024 * 1024;
 };
 
 struct Rgba16Buffer {

@@ -51,14 +51,13 @@ OvSourceImage::OvSourceImage(const QString& path, DecodedImageFile decoded) : fi
 // Names the image's size and the rule it breaks.
 QString OvSourceImage::tooLargeText(const ImageTooLarge& large)
 {
-    constexpr qint64 megabyte = 1024 * 1024;
     if (large.memoryNeeded > 0)
         return tr("The image has %1 x %2 pixels and would need %3 MB of memory; this computer has %4 MB, and an "
                   "image may take at most a quarter of it.")
             .arg(large.width)
             .arg(large.height)
-            .arg((large.memoryNeeded + megabyte - 1) / megabyte)
-            .arg(large.physicalMemory / megabyte);
+            .arg(large.memoryNeededMegabytes())
+            .arg(large.physicalMemoryMegabytes());
     return tr("The image has %1 x %2 pixels; the largest image that can be opened has %3 million pixels.")
         .arg(large.width)
         .arg(large.height)

@@ -64,14 +64,13 @@ bool imageBytes(int width, int height, int depth, quint64* bytes)
 // The failure of an input refused for its size, naming the rule it broke.
 std::string inputTooLarge(const ImageTooLarge& refusal, const QString& input)
 {
-    constexpr qint64 megabyte = 1024 * 1024;
     if (refusal.memoryNeeded > 0)
         return QStringLiteral("hand-over: input PNG has %1 x %2 pixels and would need %3 MB of memory, more than a "
                               "quarter of the %4 MB this computer has: %5")
             .arg(refusal.width)
             .arg(refusal.height)
-            .arg((refusal.memoryNeeded + megabyte - 1) / megabyte)
-            .arg(refusal.physicalMemory / megabyte)
+            .arg(refusal.memoryNeededMegabytes())
+            .arg(refusal.physicalMemoryMegabytes())
             .arg(input)
             .toStdString();
     return QStringLiteral("hand-over: input PNG has %1 x %2 pixels, more than the %3 an image may have: %4")

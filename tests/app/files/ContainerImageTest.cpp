@@ -8,30 +8,20 @@
 #include "model/OvSourceImage.h"
 
 #include "ContainerImages.h"
+#include "EncodedImage.h"
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
-#include <sys/resource.h>
 #include <zlib.h>
 
 // Named: the area's files are built as one unit.
 namespace containerimagetest {
 
 using namespace containerimages;
-
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-const qint64 kMegabyte = 1024 * 1024;
 
 QRgb colourAt(int x, int y)
 {
@@ -49,11 +39,7 @@ QImage colourImage(int width, int height)
 
 QByteArray pngOf(const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image, "PNG");
 }
 
 // Pixels of `image` that differ from colourAt (alpha opaque).

@@ -1,5 +1,6 @@
 // The file handler in the main window with the real engine: cut-out names
 // and formats, atomic saves, the recent list and refused images.
+#include "FullDisk.h"
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
@@ -9,9 +10,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStatusBar>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,21 +39,6 @@ protected:
         QFile f(file);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }
-    // Runs `save` with writes past 64 bytes failing, as on a full disk.
-    template <class Save>
-    static auto onAFullDisk(Save save)
-    {
-        struct rlimit saved;
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        struct rlimit small = saved;
-        small.rlim_cur = 64;
-        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const auto result = save();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-        return result;
     }
 };
 
@@ -146,7 +129,7 @@ TEST_F(FileHandlerTest, AFailedSaveLeavesTheOldFileAndTheMark)
     chosenFilter_ = QStringLiteral("Portable Network Graphics (*.png)");
     const int markBefore = window->fileHandler()->savedCutoutMark();
 
-    const bool saved_ok = onAFullDisk([&] { return window->fileHandler()->fileSaveAsSlot(); });
+    const bool saved_ok = onAFullDisk(64, [&] { return window->fileHandler()->fileSaveAsSlot(); });
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(readAll(target), QByteArray("old contents"));
@@ -170,10 +153,7 @@ TEST_F(FileHandlerTest, AFailedProjectSaveLeavesTheOldFileTheNameAndTheMark)
     answer_ = true;
     fileAnswers_.push_back(target);
     const int markBefore = window->fileHandler()->savedProjectMark();
-    onAFullDisk([&] {
-        window->fileHandler()->projectSaveAsSlot();
-        return true;
-    });
+    onAFullDisk(64, [&] { window->fileHandler()->projectSaveAsSlot(); });
 
     EXPECT_EQ(readAll(target), QByteArray("old project"));
     ASSERT_EQ(messages_.size(), 1u);

@@ -10,6 +10,7 @@
 #include "model/OvSourceImage.h"
 #include "dialogs/OvDialogs.h"
 
+#include "EncodedImage.h"
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"
 
@@ -24,21 +25,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
 using namespace imagebombs;
-
-// The process's peak resident memory so far, in bytes.
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-const qint64 kMegabyte = 1024 * 1024;
 
 class ImageFileLimitsTest : public ImageFileFixture {};
 
@@ -185,15 +175,6 @@ protected:
     }
 };
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray png16(int width, int height)
 {
     const std::vector<quint16> pixels(size_t(width) * size_t(height) * 4, 40000);
@@ -222,7 +203,7 @@ TEST_F(ImageMemoryRuleTest, ImagesThatWouldTakeMoreThanAQuarterOfTheMemoryAreRef
     } cases[] = {
         // 1-bit, 2000 x 2000: 61 MiB at 16 bytes a pixel.
         {"mono.png", monoPng(2000, 2000), "2000 x 2000", 62},
-        {"grey.jpg", encoded(grey, "JPEG"), "1100 x 1000", 17},
+        {"grey.jpg", encodedImage(grey, "JPEG"), "1100 x 1000", 17},
         {"wide.png", png16(600, 1000), "600 x 1000", 19},
         {"wide.tif", tiff16(600, 1000), "600 x 1000", 19},
         // The same sizes that fit.

@@ -6,7 +6,8 @@
 #include "formats/RgbaFileIo.h"
 #include "formats/ToolkitImageReader.h"
 
-#include <QBuffer>
+#include "EncodedImage.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -34,15 +35,6 @@ QImage noise()
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 TEST(DecodeProgressTest, EveryReaderReportsItsRowsToTheScope)
 {
     QTemporaryDir folder;
@@ -62,7 +54,7 @@ TEST(DecodeProgressTest, EveryReaderReportsItsRowsToTheScope)
         return path;
     };
     const QString tiff16Path = file("wide.tif", tiff16), tiff8Path = file("narrow.tif", tiff8);
-    const QByteArray png8 = encoded(picture, "PNG"), jpeg = encoded(picture, "JPEG");
+    const QByteArray png8 = encodedImage(picture, "PNG"), jpeg = encodedImage(picture, "JPEG");
     struct Row {
         const char* name;
         std::function<bool()> read;

@@ -1,6 +1,7 @@
 #include "product/AppLogger.h"
 #include "product/LogPaths.h"
 
+#include "FullDisk.h"
 #include "WarningCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,15 +90,7 @@ TEST_F(AppLoggerTest, WarningsReachTheLogAndDebugMessagesDoNot)
 TEST_F(AppLoggerTest, LinesAfterAFailedWriteReachTheFile)
 {
     AppLogger logger;
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 16;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    logger.writeLine("while the disk is full");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    onAFullDisk(16, [&] { logger.writeLine("while the disk is full"); });
     logger.writeLine("after");
     const QStringList lines = fileLines(logger.filePath());
     ASSERT_FALSE(lines.isEmpty());

@@ -2,32 +2,20 @@
 // and large screens: wherever they are put, and after every view switch and
 // a cut-out, each frame (title bar included) lies on the screen's available
 // area, clear of the menu bar and of the status bar's message and progress.
+#include "PatchPanels.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
-#include "formats/NamedImage.h"
-#include "model/RectRegion.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/ImageView.h"
 #include "workspace/ViewOptions.h"
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QPainter>
 #include <QSettings>
 #include <QStatusBar>
 
 namespace {
-
-std::string str(const QRect& rect)
-{
-    return QStringLiteral("(%1, %2, %3 x %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toStdString();
-}
 
 class FloatingPanelsTest : public ShellFixture {
 protected:
@@ -46,21 +34,7 @@ protected:
         OvMainWindow* window = makeWindow();
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(screen);
-        QApplication::processEvents();
-        window->setDefaultSubWindowStateSlot();
-        QImage photo(600, 400, QImage::Format_RGB32);
-        photo.fill(qRgb(20, 160, 60));
-        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
-        waitUntilIdle();
-        auto* patch = new RectRegion(GmModel::instance(), QPointF(40, 40));
-        patch->rectangle().dragCornerTo(QPointF(200, 160));
-        patch->startSubSession(nullptr);
-        waitUntilIdle();
-        if (GmModel::instance()->activeRegion() != patch)
-            return nullptr;
-        emit GmModel::instance()->activeRegionReady(patch);
-        QApplication::processEvents();
-        return window;
+        return showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)) ? window : nullptr;
     }
 
     static QList<GmSubWindow*> shownPanels(OvMainWindow* window)
@@ -111,12 +85,7 @@ protected:
         // the menu bar and the status bar's left part keep the window's own
         // pixels.
         const QImage bare = window->grab().toImage();
-        QImage shot = bare;
-        {
-            QPainter painter(&shot);
-            for (GmSubWindow* panel : shown)
-                painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
-        }
+        const QImage shot = withFloatingPanels(bare, window, shown);
         shot.save(screenshotPath(shotName));
         const QPoint origin = window->mapToGlobal(QPoint(0, 0));
         for (const QRect& kept : {menu, status}) {

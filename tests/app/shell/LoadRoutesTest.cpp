@@ -5,7 +5,7 @@
 // drop is decoded on the load's worker; the bar follows the decode; a
 // project is written on a worker.
 #include "BlockingCommand.h"
-#include "ShellFixture.h"
+#include "FileLoadFixture.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
@@ -89,21 +89,8 @@ private:
     int* count_;
 };
 
-class LoadRoutesTest : public ShellFixture {
+class LoadRoutesTest : public FileLoadFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        logger_ = std::make_unique<AppLogger>();
-    }
-    void TearDown() override
-    {
-        imageloadtesting::setBeforeDecode({});
-        imageloadtesting::setBeforeProjectWrite({});
-        ShellFixture::TearDown();
-        logger_.reset();
-    }
-
     QString makeFifo(const QString& name)
     {
         const QString fifo = path(name);
@@ -135,8 +122,6 @@ protected:
         return QTest::qWaitFor(
             [&] { return window->statusBar()->currentMessage() == text && cancel->isEnabled(); }, 10000);
     }
-
-    std::unique_ptr<AppLogger> logger_;
 };
 
 // A FIFO through every route: refused with its own message, at once, and

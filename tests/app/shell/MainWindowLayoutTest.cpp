@@ -2,6 +2,7 @@
 // three screen modes, the Tab key, the layout kept across a restart, the
 // default places of floating panels, and images received by drop.
 #include "ExifJpeg.h"
+#include "PatchPanels.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
@@ -9,7 +10,6 @@
 #include "files/HostLink.h"
 #include "formats/NamedImage.h"
 #include "model/OvSourceImage.h"
-#include "model/RectRegion.h"
 #include "options/EdgeDetectionOptions.h"
 #include "values/GmColor.h"
 #include "options/ImageEdgeFinder.h"
@@ -39,7 +39,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -50,16 +49,6 @@
 #include <QWindow>
 
 namespace {
-
-std::string str(const QRect& rect)
-{
-    return QStringLiteral("(%1, %2, %3 x %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toStdString();
-}
 
 std::string str(const QString& text)
 {
@@ -760,22 +749,7 @@ protected:
         OvMainWindow* window = makeWindow();
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(geometry);
-        QApplication::processEvents();
-        window->setDefaultSubWindowStateSlot();
-        QImage photo(600, 400, QImage::Format_RGB32);
-        photo.fill(qRgb(20, 160, 60));
-        window->receivedImageSlot(NamedImage(photo, QUrl(QStringLiteral("http://127.0.0.1:9/patch.png"))));
-        waitUntilIdle();
-        auto* patch = new RectRegion(GmModel::instance(), from);
-        patch->rectangle().dragCornerTo(to);
-        patch->startSubSession(nullptr);
-        waitUntilIdle();
-        EXPECT_EQ(GmModel::instance()->activeRegion(), patch);
-        if (GmModel::instance()->activeRegion() != patch)
-            return nullptr;
-        emit GmModel::instance()->activeRegionReady(patch);
-        QApplication::processEvents();
-        return window;
+        return showPatchOnGreenPhoto(window, from, to) ? window : nullptr;
     }
 };
 
@@ -943,12 +917,7 @@ TEST_F(ReceivedImageTest, ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther
             }
         }
         // The screenshot: the window with the two panels drawn where they float.
-        QImage shot = window->grab().toImage();
-        {
-            QPainter painter(&shot);
-            for (GmSubWindow* panel : {colour, properties})
-                painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
-        }
+        const QImage shot = withFloatingPanels(window->grab().toImage(), window, {colour, properties});
         shot.save(screenshotPath(QStringLiteral("main-window-patch-panels-%1.png").arg(step++)));
         GmModel::instance()->closeImage();
         waitUntilIdle();
@@ -1000,12 +969,7 @@ TEST_F(ReceivedImageTest, PatchPropertiesLeaveAPatchLeftOfTheCentreInView)
         // The patch's outline (neither the photo's colour nor a panel's)
         // still shows near each of its corners.
         const QImage bare = window->grab().toImage();
-        QImage shot = bare;
-        {
-            QPainter painter(&shot);
-            for (GmSubWindow* panel : shown)
-                painter.drawImage(panel->pos() - window->pos(), panel->grab().toImage());
-        }
+        const QImage shot = withFloatingPanels(bare, window, shown);
         shot.save(screenshotPath(QStringLiteral("patch-properties-left-patch-%1x%2.png")
                                      .arg(row.screen.width())
                                      .arg(row.screen.height())));

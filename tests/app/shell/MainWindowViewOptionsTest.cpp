@@ -1,13 +1,13 @@
 // The view options in the main window's status bar: the Workspace
 // Resolution submenu and the combo box follow each other and the model, and
 // "Show Object Edges" in the View menu and in the bar are one setting.
-#include "ShellFixture.h"
+#include "OutlinePixels.h"
 #include "Screenshots.h"
+#include "ShellFixture.h"
 
 #include "files/FileHandler.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/ImageEdgeFinder.h"
-#include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 #include "workspace/ViewOptions.h"
 
@@ -32,21 +32,6 @@ protected:
             if (action->menu() && action->text() == QLatin1String("Workspace Resolution"))
                 return action->menu();
         return nullptr;
-    }
-
-    // The outlines drawn over the image (the pen is pure blue) in a grab of
-    // the window, saved under the name.
-    static int outlinePixels(OvMainWindow* window, const QString& shotName)
-    {
-        const QImage shot = window->grab().toImage();
-        shot.save(screenshotPath(shotName));
-        GmZoomWidget* canvas = window->imageView()->canvas();
-        const QRect shown(canvas->mapTo(window, canvas->imageRect().topLeft()), canvas->imageRect().size());
-        int blue = 0;
-        for (int y = shown.top(); y <= shown.bottom(); ++y)
-            for (int x = shown.left(); x <= shown.right(); ++x)
-                blue += shot.pixel(x, y) == qRgb(0, 0, 255);
-        return blue;
     }
 
     // Two colours side by side: the analysis finds the edge between them.

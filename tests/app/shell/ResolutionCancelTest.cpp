@@ -1,8 +1,8 @@
 // Cancelling a change of the Workspace Resolution while the engine finds
 // the edges at the new factor: the document goes back to the factor, the
 // analysis and the statuses it had, and the status bar says so.
+#include "OutlinePixels.h"
 #include "ShellFixture.h"
-#include "Screenshots.h"
 
 #include "files/FileHandler.h"
 #include "model/DocumentHooks.h"
@@ -12,8 +12,6 @@
 #include "model/SegmentationStuff.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/ImageEdgeFinder.h"
-#include "workspace/GmZoomWidget.h"
-#include "workspace/ImageView.h"
 #include "workspace/MaskBrushes.h"
 #include "workspace/ViewOptions.h"
 
@@ -62,20 +60,6 @@ protected:
         const QString file = path(QStringLiteral("noisy.png"));
         image.save(file, "PNG");
         return file;
-    }
-
-    // The outline pixels (pure blue) over the image in a grab of the window.
-    static int outlinePixels(OvMainWindow* window, const QString& shotName)
-    {
-        const QImage shot = window->grab().toImage();
-        shot.save(screenshotPath(shotName));
-        GmZoomWidget* canvas = window->imageView()->canvas();
-        const QRect shown(canvas->mapTo(window, canvas->imageRect().topLeft()), canvas->imageRect().size());
-        int blue = 0;
-        for (int y = shown.top(); y <= shown.bottom(); ++y)
-            for (int x = shown.left(); x <= shown.right(); ++x)
-                blue += shot.pixel(x, y) == qRgb(0, 0, 255);
-        return blue;
     }
 
     int resolutionQuestions_ = 0;

@@ -4,7 +4,7 @@
 // and reads no buffer a command is writing. A project load is busy the same
 // way while the engine sets up its patches.
 #include "BlockingCommand.h"
-#include "ShellFixture.h"
+#include "FileLoadFixture.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
@@ -73,20 +73,13 @@ private:
     ZeImage* image_ = nullptr;
 };
 
-class SaveWhileBusyTest : public ShellFixture {
+class SaveWhileBusyTest : public FileLoadFixture {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        // The run's log lives in this test's folders and goes with them.
-        logger_ = std::make_unique<AppLogger>();
+        FileLoadFixture::SetUp();
         chosenFilter_ = QStringLiteral("Portable Network Graphics (*.png)");
         answer_ = false;
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        logger_.reset();
     }
 
     OvMainWindow* openPhoto()
@@ -151,7 +144,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<AppLogger> logger_;
     std::unique_ptr<KeepExactTool> keep_;
     std::unique_ptr<DeleteExactTool> drop_;
 };

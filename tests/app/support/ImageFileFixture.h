@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 class ImageFileFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,6 +34,16 @@ protected:
         file.write(bytes);
         return path;
     }
+
+    // The process's peak resident memory so far, in bytes: a refusal made
+    // before the pixels are allocated leaves it where it was.
+    static qint64 peakResident()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss) * 1024;
+    }
+    static constexpr qint64 kMegabyte = 1024 * 1024;
 
     QTemporaryDir dir_;
     QStringList warnings_;  // the warning boxes' texts
