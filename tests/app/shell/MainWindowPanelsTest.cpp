@@ -31,6 +31,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ZeInProgress.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace {
 
 class MainWindowPanelsTest : public ShellFixture {
@@ -133,6 +139,77 @@ public:
     QStringList completed;
 };
 
+// Holds every analysis on the engine thread at its first progress report
+// until that analysis is cancelled, so a tiny photo's analysis cannot end
+// while a second image is still being decoded. Disarmed once a cancel
+// comes after the second load began (that cancel is the second image's),
+// and when it goes out of scope, so the engine never stays held.
+class AnalysisHold : public QObject {
+public:
+    explicit AnalysisHold(ZembraThread* thread) : state_(std::make_shared<State>())
+    {
+        // Every engine report reaches the thread, the first one at once.
+        zembra::ZeInProgress::setThrottleInterval(0.0);
+        std::shared_ptr<State> state = state_;
+        connect(
+            thread, &ZembraThread::commandProgress, this,
+            [state, thread](int, void*) {
+                // The undo refresh runs engine work on the main thread.
+                if (QThread::currentThread() != thread)
+                    return;
+                // Set before the command thread started, unchanged until it ends.
+                ZembraCommand* command = thread->currentCommand();
+                if (!dynamic_cast<ZeCmdAnalyseImage*>(command))
+                    return;
+                std::unique_lock<std::mutex> lock(state->lock);
+                state->released.wait(lock, [&] { return !state->armed || state->cancelled == command; });
+            },
+            Qt::DirectConnection);
+        connect(thread, &ZembraThread::commandCancelling, this, [state](ZembraCommand* command) {
+            std::lock_guard<std::mutex> lock(state->lock);
+            state->cancelled = command;
+            if (state->secondLoadBegun)
+                state->armed = false;
+            state->released.notify_all();
+        });
+        // Cleared before the command is deleted, so a later command at the
+        // same address is held again.
+        connect(thread, &ZembraThread::commandFinished, this, [state](ZembraCommand* command) {
+            std::lock_guard<std::mutex> lock(state->lock);
+            if (state->cancelled == command)
+                state->cancelled = nullptr;
+        });
+    }
+    ~AnalysisHold() override
+    {
+        disarm();
+        zembra::ZeInProgress::setThrottleInterval(double(0.1f));
+    }
+    void secondLoadBegins()
+    {
+        std::lock_guard<std::mutex> lock(state_->lock);
+        state_->secondLoadBegun = true;
+    }
+    void disarm()
+    {
+        std::lock_guard<std::mutex> lock(state_->lock);
+        state_->armed = false;
+        state_->released.notify_all();
+    }
+
+private:
+    // Shared with the engine thread's slot, which may still be returning
+    // when this object goes.
+    struct State {
+        std::mutex lock;
+        std::condition_variable released;
+        bool armed = true;
+        bool secondLoadBegun = false;
+        ZembraCommand* cancelled = nullptr;
+    };
+    std::shared_ptr<State> state_;
+};
+
 TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
 {
     struct Row {
@@ -153,14 +230,19 @@ TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
         if (row.secondPanel)
             patchLevel = std::make_unique<EdgeDetectionOptions>(GmModel::instance(), false);
         AnalysisLog log(window->zembraThread());
-        // The second image arrives while the first one's analysis runs.
+        // The second image arrives while the first one's analysis runs: that
+        // analysis waits for the cancel the second image brings.
         bool secondLoaded = false;
+        std::unique_ptr<AnalysisHold> hold;
         if (row.secondImage) {
+            hold = std::make_unique<AnalysisHold>(window->zembraThread());
             const QString second = photo(QStringLiteral("second.png"), Qt::green, Qt::white);
             QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, &log,
-                             [&secondLoaded, window, second](ZembraCommand* command) {
-                                 if (!secondLoaded && dynamic_cast<ZeCmdAnalyseImage*>(command))
-                                     secondLoaded = window->fileHandler()->loadImage(second);
+                             [&secondLoaded, &hold, window, second](ZembraCommand* command) {
+                                 if (!hold || secondLoaded || !dynamic_cast<ZeCmdAnalyseImage*>(command))
+                                     return;
+                                 hold->secondLoadBegins();
+                                 secondLoaded = window->fileHandler()->loadImage(second);
                              });
         }
         ASSERT_TRUE(window->fileHandler()->loadImage(photo(QStringLiteral("first.png"), Qt::red, Qt::blue)));
@@ -170,6 +252,7 @@ TEST_F(MainWindowPanelsTest, OneAnalysisRunsPerOpenedImage)
                                                              : QStringLiteral("first.png")));
         EXPECT_EQ(log.dropped, row.dropped);
         EXPECT_TRUE(GmModel::instance()->imageSmeg()->hasAnalysedSession());
+        hold.reset();
         patchLevel.reset();
         discardWindow();
     }
