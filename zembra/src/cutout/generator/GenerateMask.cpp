@@ -297,9 +297,22 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // The blend ratios are read by the plain and membrane passes only: a
     // matting before them does not hold them beside its pyramids.
     StatusArray ratios;
+    // Where every pixel has the one ratio, one byte stands for all of them.
+    unsigned char sameRatio = 0;
     auto makeRatios = [&] {
-        ratios.resize(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
         const unsigned char whole = ratioByte(blendRatio);
+        const bool same = std::all_of(list.begin(), list.end(), [&](const MaskRegion& patch) {
+            return intersectBoxes(work_, patch.box).isEmpty() || ratioByte(patch.blendRatio) == whole;
+        });
+        if (same) {
+            sameRatio = whole;
+            blitz::GeneralArrayStorage<2> storage;
+            storage.base() = work_.lower;
+            ratios.reference(StatusArray(&sameRatio, blitz::shape(work_.rows(), work_.cols()), blitz::shape(0, 0),
+                                         blitz::neverDeleteData, storage));
+            return;
+        }
+        ratios.resize(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
         forEachPixel(ratios, work_, seg_.workerThreads(), [&](unsigned char& ratio, int, int) { ratio = whole; });
         for (const MaskRegion& patch : list) {
             const PixelBox box = intersectBoxes(work_, patch.box);
@@ -325,11 +338,12 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
-        if (ratios.size() == 0) makeRatios();
+        // The growth first: its walk's scratch is gone before the ratios come.
         if (!grown) {
             growth.reference(growthRatios(viewOf(status_, work_), seg_.workerThreads(), growing));
             grown = true;
         }
+        if (ratios.size() == 0) makeRatios();
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
         return generator_.maskCore<D>(outputPart_, inputPart_, analysisSource, status_, box, fill, scale_, ratios,
