@@ -139,7 +139,8 @@ TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
                 const int x = j * k;
                 status(i, j) = (unsigned char)(128 | (x < 16 ? ZE_KEEP : x >= 640 ? ZE_DROP : ZE_UNASSIGNED));
             }
-        output = P8(5, 5, 5, 5);
+        // An opaque plain result: the hair's, more transparent, replaces it.
+        output = P8(5, 5, 5, 255);
         MaskRegion patch;
         patch.choices = true;
         patch.choices1 = patch.choices2 = 0.5f;
@@ -147,11 +148,11 @@ TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
                                        Float2(float(k), float(k)), patch, 4, ProgressRange()),
                   0);
         for (int x : {40, 120, 300}) {  // 340 to 600 pixels from the drop side
-            EXPECT_EQ(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_EQ(output(3 * k, x)[3], 255) << k << " " << x;
             EXPECT_EQ(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
         }
         for (int x : {600, 630}) {  // beside it
-            EXPECT_NE(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_NE(output(3 * k, x)[3], 255) << k << " " << x;
             EXPECT_NE(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
         }
     }
@@ -297,6 +298,43 @@ struct FrugalMatting {
 // The cut-outs of the scenes as the stage made them when it held whole
 // arrays of estimates and copied the background array for the keep edge,
 // whether it builds its pyramids side by side or one after the other.
+// Red fur over blue background; the blend band holds purple, which the
+// red and blue pair explains, and green, which no pair of them does. The
+// output holds the plain pass's result (here all see-through): the hair
+// adds opacity to the purple rows and none to the green ones, whose
+// pixels keep the plain result to the byte.
+TEST(MattingStage, APairThatDoesNotExplainTheColourAddsNoOpacityToThePlainResult) {
+    typedef Colour<unsigned char> P8;
+    const int rows = 16, cols = 48;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255),
+        purple(120, 40, 120, 255), green(40, 200, 40, 255), plain(9, 8, 7, 0);
+    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const bool keep = j < 16, drop = j >= 32;
+            const bool odd = (i + j) % 2 != 0;
+            input(i, j) = keep ? (odd ? red : darkRed) : drop ? (odd ? blue : darkBlue) : i < rows / 2 ? purple : green;
+            status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : ZE_BLEND));
+        }
+    output = plain;
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
+                                   ProgressRange()),
+              0);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 20; j < 28; ++j) {
+            const P8& o = output(i, j);
+            if (i < rows / 2) {
+                EXPECT_GT(o[3], 64) << i << "," << j;
+            } else {
+                for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << i << "," << j << " channel " << c;
+            }
+        }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
@@ -304,9 +342,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps;
     };
     const Case cases[] = {
-        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 17889208736437424448ull},
-        {8, 2, 4, 17889208736437424448ull}, {8, 4, 4, 4436065954315246000ull}, {16, 2, 4, 6269157864396351014ull},
-        {15, 4, 1, 2238357273278148915ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 10061883160549175901ull, true},
+        {8, 1, 1, 2355252108491789003ull},  {8, 1, 4, 2355252108491789003ull},  {8, 2, 1, 2367050746268093092ull},
+        {8, 2, 4, 2367050746268093092ull},  {8, 4, 4, 10725380316864325924ull}, {16, 2, 4, 17248544670121887218ull},
+        {15, 4, 1, 16196130924118637441ull}, {8, 1, 4, 9691308733498186425ull, true}, {8, 2, 4, 14644974720338564355ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -42,6 +42,11 @@ std::atomic<bool> g_failEstimates{false};
 constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
+// A pair is not trusted with a colour that lies off it by this share of
+// its length or more (the set of painted projects gives much the same
+// figures from a twentieth to a fifth).
+constexpr float kUntrustedOffPair = 0.1f;
+
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Every chain of cells ends in the one top cell, so it is empty exactly when
@@ -417,6 +422,36 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
     return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
 }
 
+// How far the pair F..F+d explains X: 1 where X lies on the segment, falling
+// to 0 where X lies off it by a tenth of the pair's length or more. A
+// colour the pair cannot reach is no evidence that the pixel mixes the two.
+template <class Depth>
+float MatteStage<Depth>::pairTrust(const float X[3], const float F[3], const float d[3]) {
+    const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (!(q > 0.0f)) return 0.0f;
+    float e[3];
+    for (int k = 0; k < 3; ++k) e[k] = X[k] - F[k];
+    const float along = std::min(std::max((e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / q, 0.0f), 1.0f);
+    float off = 0.0f;
+    for (int k = 0; k < 3; ++k) off += (e[k] - along * d[k]) * (e[k] - along * d[k]);
+    return std::min(std::max(1.0f - std::sqrt(off / q) / kUntrustedOffPair, 0.0f), 1.0f);
+}
+
+// The plain pass has produced `plain` already. The hair takes opacity away
+// wherever its pair says so, but adds opacity over the plain result only as
+// far as it is trusted: a pair that does not explain the pixel is how
+// background turns into blocks of far-off fur.
+template <class Depth>
+void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
+                                               float trust) {
+    if (hair[3] <= plain[3] || trust >= 1.0f) {
+        plain = hair;
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        plain[k] = truncateClamp<T>(float(plain[k]) + trust * (float(hair[k]) - float(plain[k])), T(0), T(Depth::Max));
+}
+
 // The smoothed pair of a pixel is the median of the own foregrounds and of
 // the backgrounds after the keep edge (`edge`). Both are laid out a few
 // rows at a time, with a row either side for the medians.
@@ -473,6 +508,49 @@ void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std
     }
 }
 
+// The hair's opacity and colour for the pixel of colour X and shares K and
+// D, from its median pair fm, bm or its own pair ownFe, ownBe; the pair it
+// took goes to F and d = G - F.
+template <class Depth>
+utility::Colour<typename Depth::Channel> MatteStage<Depth>::hairPixel(const float X[3], float K, float D,
+                                                                      const utility::Vec<T, 3>& fm,
+                                                                      const utility::Vec<T, 3>& bm,
+                                                                      const utility::Vec<T, 3>& ownFe,
+                                                                      const utility::Vec<T, 3>& ownBe, float F[3],
+                                                                      float d[3]) {
+    mixedPair(fm, bm, X, K, D, F, d);
+    // The medians smooth noisy estimates, but on a textured background
+    // they can swap a pixel's well-fitting pair for one it lies far from,
+    // which leaves background partly opaque. The pixel keeps its own pair
+    // where that explains its colour strictly better; where its own pair
+    // is the median pair, neither fits better.
+    const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
+                            ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
+    if (!medianPair) {
+        float ownF[3], ownD[3];
+        mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
+        if (betterFit(X, ownF, ownD, F, d))
+            for (int k = 0; k < 3; ++k) {
+                F[k] = ownF[k];
+                d[k] = ownD[k];
+            }
+    }
+    const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
+    const float n = std::sqrt(q);
+    const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+    float b = 0.0f;
+    if (wgt != 0.0f) {
+        const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
+        b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
+    }
+    const T top = T(Depth::Max);
+    utility::Colour<T> hair;
+    for (int k = 0; k < 3; ++k) hair[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
+    const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+    hair[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+    return hair;
+}
+
 template <class Depth>
 void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
                                     bool plainCols, std::vector<T>& scratch) {
@@ -512,39 +590,9 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 medians(fe, edge, r, scratch, fms.data(), bms.data());
                 haveMedians = true;
             }
-            const utility::Vec<T, 3>& fm = fms[std::size_t(c - box_.lower[1])];
-            const utility::Vec<T, 3>& bm = bms[std::size_t(c - box_.lower[1])];
-            mixedPair(fm, bm, X, K, D, F, d);
-            // The medians smooth noisy estimates, but on a textured
-            // background they can swap a pixel's well-fitting pair for
-            // one it lies far from, which leaves background partly
-            // opaque. The pixel keeps its own pair where that explains
-            // its colour strictly better; where its own pair is the
-            // median pair, neither fits better.
-            const utility::Vec<T, 3>& ownFe = fe(r, c);
-            const utility::Vec<T, 3>& ownBe = be(r, c);
-            const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
-                                    ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
-            if (!medianPair) {
-                float ownF[3], ownD[3];
-                mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
-                if (betterFit(X, ownF, ownD, F, d))
-                    for (int k = 0; k < 3; ++k) {
-                        F[k] = ownF[k];
-                        d[k] = ownD[k];
-                    }
-            }
-            const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
-            const float n = std::sqrt(q);
-            const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
-            float b = 0.0f;
-            if (wgt != 0.0f) {
-                const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
-                b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
-            }
-            for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
-            const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
-            w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+            const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
+                                                      bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
+            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d));
         }
     }
 }

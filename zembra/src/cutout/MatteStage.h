@@ -118,6 +118,11 @@ private:
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
                           const float d2[3]);
+    static utility::Colour<T> hairPixel(const float X[3], float K, float D, const utility::Vec<T, 3>& fm,
+                                        const utility::Vec<T, 3>& bm, const utility::Vec<T, 3>& ownFe,
+                                        const utility::Vec<T, 3>& ownBe, float F[3], float d[3]);
+    static float pairTrust(const float X[3], const float F[3], const float d[3]);
+    static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, float trust);
 
     // The picture, at output size.
     const Image& input_;

@@ -8,6 +8,7 @@
 #include "cutout/Matte.h"
 #include "utility/BytePasses.h"
 #include "utility/Convert.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
@@ -351,17 +352,42 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     };
     int acc = 0;
     marks_ = true;
+    const MaskRegion blank;
+    auto plainPass = [&](ProgressRange sub) {
+        forEachPixel(status_, work_, seg_.workerThreads(), [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+        acc |= core(work_, PassKind::Plain, blank, sub);
+    };
+    // With hair, the plain pass comes first and produces every pixel: the
+    // matting then falls back on it, pixel by pixel, wherever its colour
+    // pair is not to be trusted. Its distances are not held beside the
+    // matting's pyramids unless a membrane pass still reads them.
+    const bool plainFirst = kinds.count(PassKind::Matting) != 0;
+    if (plainFirst) {
+        plainPass(range.subRange(0.25f));
+        forEachPixel(status_, work_, seg_.workerThreads(),
+                     [](unsigned char& s, int, int) { s = (unsigned char)(s & ~ZE_MASK_PENDING); });
+        if (kinds.count(PassKind::Membrane) == 0) {
+            ratios.free();
+            growth.free();
+            analysisSource.free();
+            ostrel::utility::returnFreedPages();
+        }
+    }
     // Once the whole box is produced it stays so: no later pass unsettles.
     bool allDone = false;
     for (PassKind kind : kinds) {
         if (kind == PassKind::Plain) {
+            if (plainFirst) {
+                // Produced already: what the patches left only settles.
+                forEachPixel(status_, work_, seg_.workerThreads(),
+                             [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+                settle(status_, work_, seg_.workerThreads());
+                continue;
+            }
             // It comes last and produces only the pixels the patches left;
             // when they left none, it and its distances would be wasted.
             if (kinds.size() > 1 && (allDone || !anyUnsettled(status_, work_, seg_.workerThreads()))) continue;
-            const MaskRegion blank;
-            forEachPixel(status_, work_, seg_.workerThreads(),
-                         [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
-            acc |= core(work_, PassKind::Plain, blank, range.subRange(0.9f));
+            plainPass(range.subRange(0.9f));
             settle(status_, work_, seg_.workerThreads());
             continue;
         }
