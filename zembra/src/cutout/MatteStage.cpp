@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -46,6 +47,11 @@ std::atomic<int64_t> g_frugalArea{kFrugalArea};
 // its length or more (the set of painted projects gives much the same
 // figures from a twentieth to a fifth).
 constexpr float kUntrustedOffPair = 0.1f;
+// The hair adds opacity only where the pixel's colour lies nearer the keep
+// colours than the drop colours, fully from half as near (over the set a
+// weak slope: from a quarter to four times this share the painted
+// projects' mean SAD goes from 379 to 375).
+constexpr float kNearerKeepShare = 1.0f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -294,6 +300,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const ForegroundBackground e = estimateForegroundBackground<Types>(
                             r, c, X, fg, bg, 0, 0, -0.01f, unpainted ? *unpaintedCache : *cache,
                             unpainted ? nearUnpainted : near);
+                        const float keepDistance = nearestRepresentative(findPalette(fg, r, c, 0).palette, X);
+                        const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
+                        keepOverDrop_[i] = dropDistance > 0.0f ? keepDistance / dropDistance
+                                           : keepDistance > 0.0f ? std::numeric_limits<float>::max() : 1.0f;
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -437,14 +447,36 @@ float MatteStage<Depth>::pairTrust(const float X[3], const float F[3], const flo
     return std::min(std::max(1.0f - std::sqrt(off / q) / kUntrustedOffPair, 0.0f), 1.0f);
 }
 
+// The distance from X to the nearest colour a cluster of `cell` stands for.
+template <class Depth>
+float MatteStage<Depth>::nearestRepresentative(const Quadrant<Types>& cell, const float X[3]) {
+    float nearest = std::numeric_limits<float>::max();
+    for (int k = 0; k < cell.clusterCount(); ++k) {
+        if (cell.clusterSize(k) == 0) continue;
+        const auto& c = cell.representative(k);
+        float d = 0.0f;
+        for (int j = 0; j < 3; ++j) d += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
+        nearest = std::min(nearest, d);
+    }
+    return std::sqrt(nearest);
+}
+
 // The plain pass has produced `plain` already. The hair takes opacity away
-// wherever its pair says so, but adds opacity over the plain result only as
-// far as it is trusted: a pair that does not explain the pixel is how
-// background turns into blocks of far-off fur.
+// wherever its pair says so, but adds opacity over the plain result only
+// as far as its pair explains the pixel and the pixel's colour looks like
+// the keep side: a pair that cannot reach the colour, or a colour as near
+// the drop colours as the keep colours, is how background turned into
+// blocks of far-off fur. `nearerSide` is the pixel's keepOverDrop_.
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
-                                               float trust) {
-    if (hair[3] <= plain[3] || trust >= 1.0f) {
+                                               float pairTrust, float nearerSide) {
+    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
+    if (hair[3] <= plain[3]) {
+        plain = hair;
+        return;
+    }
+    const float trust = pairTrust * share((1.0f / nearerSide - 1.0f) / kNearerKeepShare);
+    if (trust >= 1.0f) {
         plain = hair;
         return;
     }
@@ -562,7 +594,12 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
         const bool plain = plainCols && status.w[1] == 0.0f;
         const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - box_.lower[1]) * status.step;
         bool haveMedians = false;
+        // The wanted pixels' index in scan order, as ownEstimates keeps it.
+        std::size_t next = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+            const bool wanted = wanted_(r, c) != 0;
+            const std::size_t at = next;
+            if (wanted) ++next;
             float K, D;
             if (plain) {
                 // The shares keepDropShares gives a bracket of one status.
@@ -592,7 +629,8 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
-            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d));
+            // A pixel without estimates of its own has no evidence either way.
+            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), wanted ? keepOverDrop_[at] : 1.0f);
         }
     }
 }
@@ -660,6 +698,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
+        keepOverDrop_.resize(start_.back());
         foregroundEstimates_.resize(start_.back());
         backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
