@@ -44,8 +44,9 @@ constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 // A pair is not trusted with a colour that lies off it by this share of
-// its length or more (the set of painted projects gives much the same
-// figures from a twentieth to a fifth).
+// its length or more. The generated projects give much the same figures
+// from a twentieth to a fifth; the hand-painted ones prefer the smaller
+// shares (mean SAD 376, 381, 386 at a twentieth, a tenth, a fifth).
 constexpr float kUntrustedOffPair = 0.1f;
 // The hair adds opacity only where the pixel's colour lies nearer the keep
 // colours than the drop colours, fully from half as near (over the set a
