@@ -338,6 +338,10 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // The analysis-size source: the input itself at the analysed size, else
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
+    // A membrane pass reads the growth after the plain pass only when the
+    // plain pass comes first, as it does with hair; otherwise the plain pass
+    // frees the growth once read, before it builds its pyramids.
+    const bool growthAfterPlain = kinds.count(PassKind::Matting) != 0 && kinds.count(PassKind::Membrane) != 0;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
         // The growth first: its walk's scratch is gone before the ratios come.
         if (!grown) {
@@ -347,8 +351,9 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
         if (ratios.size() == 0) makeRatios();
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
+        GrowthRatios* release = mode == PassKind::Plain && !growthAfterPlain ? &growth : nullptr;
         return generator_.maskCore<D>(outputPart_, inputPart_, analysisSource, status_, box, fill, scale_, ratios,
-                                      growth, mode, patch, sub);
+                                      growth, mode, patch, sub, release);
     };
     int acc = 0;
     marks_ = true;
