@@ -98,7 +98,9 @@ void BlendingOptions::fillMaskRegion(ZeMaskRegion& region) const
 {
     const BlendKind kind = blendKind();
     region.blendKind = uint8_t(kind);
-    region.blendRatio = kind == StandardBlending ? blendRatio : 0.0f;
+    // The hair matting hands the pixels it cannot trust to the plain pass,
+    // which must then blend them as the same patch without hair would.
+    region.blendRatio = kind == StandardBlending || kind == HairBlending ? blendRatio : 0.0f;
     region.value1 = kind == HairBlending ? choices1 : kind == EdgeBlending ? membrane1 : 0.0f;
     region.value2 = kind == HairBlending ? choices2 : 0.0f;
     region.keepColourSet = fgChecked ? 1 : 0;

@@ -179,7 +179,7 @@ TEST(BlendingOptionsTest, PatchRecordToTheEnginesBlendingFields)
 {
     const struct { bool isChoices, isMembrane; int kind; float ratio, value1, value2; } rows[] = {
         {false, false, 0, 0.375f, 0.0f, 0.0f},
-        {true, false, 1, 0.0f, 0.25f, 0.625f},
+        {true, false, 1, 0.375f, 0.25f, 0.625f},
         {false, true, 3, 0.0f, 0.875f, 0.0f},
         {true, true, 3, 0.0f, 0.875f, 0.0f},
     };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
@@ -140,7 +141,8 @@ TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
                 const int x = j * k;
                 status(i, j) = (unsigned char)(128 | (x < 16 ? ZE_KEEP : x >= 640 ? ZE_DROP : ZE_UNASSIGNED));
             }
-        output = P8(5, 5, 5, 5);
+        // An opaque plain result: the hair's, more transparent, replaces it.
+        output = P8(5, 5, 5, 255);
         MaskRegion patch;
         patch.choices = true;
         patch.choices1 = patch.choices2 = 0.5f;
@@ -148,11 +150,11 @@ TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
                                        Float2(float(k), float(k)), patch, 4, ProgressRange()),
                   0);
         for (int x : {40, 120, 300}) {  // 340 to 600 pixels from the drop side
-            EXPECT_EQ(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_EQ(output(3 * k, x)[3], 255) << k << " " << x;
             EXPECT_EQ(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
         }
         for (int x : {600, 630}) {  // beside it
-            EXPECT_NE(output(3 * k, x)[3], 5) << k << " " << x;
+            EXPECT_NE(output(3 * k, x)[3], 255) << k << " " << x;
             EXPECT_NE(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
         }
     }
@@ -298,6 +300,62 @@ struct FrugalMatting {
 // The cut-outs of the scenes as the stage made them when it held whole
 // arrays of estimates and copied the background array for the keep edge,
 // whether it builds its pyramids side by side or one after the other.
+// Red fur over blue background, a blend band of one colour between them,
+// and the plain pass's result already in the output. The hair takes
+// opacity away wherever its pair says so (a bluish band over an opaque
+// plain result), but adds opacity only where its pair explains the colour
+// and the colour looks like the fur: to a reddish band, not to a green one
+// (off every pair) nor to a purple one (on the pair, but nearer the drop
+// colours), whose pixels keep the plain result to the byte.
+TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
+    typedef Colour<unsigned char> P8;
+    enum Expect { MoreOpaque, LessOpaque, PlainKept };
+    const struct {
+        P8 band;
+        unsigned char plainAlpha;
+        Expect expect;
+    } rows[] = {
+        {P8(152, 40, 88, 255), 0, MoreOpaque},
+        {P8(40, 200, 40, 255), 0, PlainKept},
+        {P8(100, 40, 140, 255), 0, PlainKept},
+        {P8(88, 40, 152, 255), 255, LessOpaque},
+    };
+    const int height = 8, width = 48;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    for (const auto& row : rows) {
+        blitz::Array<P8, 2> input(height, width), output(height, width);
+        blitz::Array<unsigned char, 2> status(height, width);
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j) {
+                const bool keep = j < 16, drop = j >= 32;
+                const bool odd = (i + j) % 2 != 0;
+                input(i, j) = keep ? (odd ? red : darkRed) : drop ? (odd ? blue : darkBlue) : row.band;
+                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : ZE_BLEND));
+            }
+        const P8 plain(9, 8, 7, row.plainAlpha);
+        output = plain;
+        MaskRegion patch;
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
+                                       patch, 4, ProgressRange()),
+                  0);
+        for (int i = 0; i < height; ++i)
+            for (int j = 20; j < 28; ++j) {
+                const P8& o = output(i, j);
+                const std::string at = std::to_string(int(row.band[0])) + " at " + std::to_string(i) + "," +
+                                       std::to_string(j);
+                if (row.expect == MoreOpaque) {
+                    EXPECT_GT(o[3], 64) << at;
+                } else if (row.expect == LessOpaque) {
+                    EXPECT_LT(o[3], 192) << at;
+                } else {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
+                }
+            }
+    }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
@@ -305,9 +363,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 17889208736437424448ull},
-        {8, 2, 4, 17889208736437424448ull}, {8, 4, 4, 4436065954315246000ull}, {16, 2, 4, 6269157864396351014ull},
-        {15, 4, 1, 2238357273278148915ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 10061883160549175901ull, true},
+        {8, 1, 1, 14435960573899010878ull},  {8, 1, 4, 14435960573899010878ull},  {8, 2, 1, 13792046697929515398ull},
+        {8, 2, 4, 13792046697929515398ull},  {8, 4, 4, 17508313762735260026ull}, {16, 2, 4, 10497971439561459121ull},
+        {15, 4, 1, 4146632920284435907ull}, {8, 1, 4, 6756995227929754531ull, true}, {8, 2, 4, 1686030877910359067ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

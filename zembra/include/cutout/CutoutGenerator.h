@@ -64,12 +64,14 @@ public:
     // The per-pixel pass over `box`: Plain with the edge colour pyramids of
     // `analysisSource` (the analysed grid at depth D), Membrane over one
     // membrane patch. Writes only output pixels whose nearest analysed pixel
-    // is pending and not done. Returns 0.
+    // is pending and not done. A Plain pass frees *releaseGrowth, the
+    // caller's `growth` when no later pass reads it, once it has read it and
+    // before it builds its pyramids. Returns 0.
     template <class D>
     int maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
                  const StatusArray& status, const utility::PixelBox& box, const AutoFillResult& fill, const Factor& k,
                  const StatusArray& blendRatios, const GrowthRatios& growth, PassKind mode,
-                 const MaskRegion& patch, utility::ProgressRange range);
+                 const MaskRegion& patch, utility::ProgressRange range, GrowthRatios* releaseGrowth = nullptr);
     // Forced edges in output coordinates. Returns 1 when no edge found its
     // Keep side, else 0.
     template <class D>

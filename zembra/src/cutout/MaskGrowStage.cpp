@@ -175,7 +175,18 @@ private:
                 }
             }
             if (!bySide) free_.push_back(from.list);
+            dropExpandedBuckets(side, diagonal);
         }
+    }
+
+    // A bucket both cursors have passed is done with; a walk over a wide
+    // band makes hundreds of thousands of them, too many to keep.
+    void dropExpandedBuckets(size_t& side, size_t& diagonal) {
+        const size_t done = std::min(side, diagonal);
+        if (done < 4096 || 2 * done < buckets_.size()) return;
+        buckets_.erase(buckets_.begin(), buckets_.begin() + std::ptrdiff_t(done));
+        side -= done;
+        diagonal -= done;
     }
 
     const unsigned char* status_;

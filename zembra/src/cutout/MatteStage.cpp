@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,17 @@ std::atomic<bool> g_failEstimates{false};
 // costs more time than they are worth.
 constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
+
+// A pair is not trusted with a colour that lies off it by this share of
+// its length or more. The generated projects give much the same figures
+// from a twentieth to a fifth; the hand-painted ones prefer the smaller
+// shares (mean SAD 376, 381, 386 at a twentieth, a tenth, a fifth).
+constexpr float kUntrustedOffPair = 0.1f;
+// The hair adds opacity only where the pixel's colour lies nearer the keep
+// colours than the drop colours, fully from half as near (over the set a
+// weak slope: from a quarter to four times this share the painted
+// projects' mean SAD goes from 379 to 375).
+constexpr float kNearerKeepShare = 1.0f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -289,6 +301,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const ForegroundBackground e = estimateForegroundBackground<Types>(
                             r, c, X, fg, bg, 0, 0, -0.01f, unpainted ? *unpaintedCache : *cache,
                             unpainted ? nearUnpainted : near);
+                        const float keepDistance = nearestRepresentative(findPalette(fg, r, c, 0).palette, X);
+                        const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
+                        keepOverDrop_[i] = dropDistance > 0.0f ? keepDistance / dropDistance
+                                           : keepDistance > 0.0f ? std::numeric_limits<float>::max() : 1.0f;
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -417,6 +433,58 @@ bool MatteStage<Depth>::betterFit(const float X[3], const float F1[3], const flo
     return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
 }
 
+// How far the pair F..F+d explains X: 1 where X lies on the segment, falling
+// to 0 where X lies off it by a tenth of the pair's length or more. A
+// colour the pair cannot reach is no evidence that the pixel mixes the two.
+template <class Depth>
+float MatteStage<Depth>::pairTrust(const float X[3], const float F[3], const float d[3]) {
+    const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (!(q > 0.0f)) return 0.0f;
+    float e[3];
+    for (int k = 0; k < 3; ++k) e[k] = X[k] - F[k];
+    const float along = std::min(std::max((e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / q, 0.0f), 1.0f);
+    float off = 0.0f;
+    for (int k = 0; k < 3; ++k) off += (e[k] - along * d[k]) * (e[k] - along * d[k]);
+    return std::min(std::max(1.0f - std::sqrt(off / q) / kUntrustedOffPair, 0.0f), 1.0f);
+}
+
+// The distance from X to the nearest colour a cluster of `cell` stands for.
+template <class Depth>
+float MatteStage<Depth>::nearestRepresentative(const Quadrant<Types>& cell, const float X[3]) {
+    float nearest = std::numeric_limits<float>::max();
+    for (int k = 0; k < cell.clusterCount(); ++k) {
+        if (cell.clusterSize(k) == 0) continue;
+        const auto& c = cell.representative(k);
+        float d = 0.0f;
+        for (int j = 0; j < 3; ++j) d += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
+        nearest = std::min(nearest, d);
+    }
+    return std::sqrt(nearest);
+}
+
+// The plain pass has produced `plain` already. The hair takes opacity away
+// wherever its pair says so, but adds opacity over the plain result only
+// as far as its pair explains the pixel and the pixel's colour looks like
+// the keep side: a pair that cannot reach the colour, or a colour as near
+// the drop colours as the keep colours, is how background turned into
+// blocks of far-off fur. `nearerSide` is the pixel's keepOverDrop_.
+template <class Depth>
+void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
+                                               float pairTrust, float nearerSide) {
+    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
+    if (hair[3] <= plain[3]) {
+        plain = hair;
+        return;
+    }
+    const float trust = pairTrust * share((1.0f / nearerSide - 1.0f) / kNearerKeepShare);
+    if (trust >= 1.0f) {
+        plain = hair;
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        plain[k] = truncateClamp<T>(float(plain[k]) + trust * (float(hair[k]) - float(plain[k])), T(0), T(Depth::Max));
+}
+
 // The smoothed pair of a pixel is the median of the own foregrounds and of
 // the backgrounds after the keep edge (`edge`). Both are laid out a few
 // rows at a time, with a row either side for the medians.
@@ -473,6 +541,49 @@ void MatteStage<Depth>::medians(const Estimate& f, const Estimate& b, int r, std
     }
 }
 
+// The hair's opacity and colour for the pixel of colour X and shares K and
+// D, from its median pair fm, bm or its own pair ownFe, ownBe; the pair it
+// took goes to F and d = G - F.
+template <class Depth>
+utility::Colour<typename Depth::Channel> MatteStage<Depth>::hairPixel(const float X[3], float K, float D,
+                                                                      const utility::Vec<T, 3>& fm,
+                                                                      const utility::Vec<T, 3>& bm,
+                                                                      const utility::Vec<T, 3>& ownFe,
+                                                                      const utility::Vec<T, 3>& ownBe, float F[3],
+                                                                      float d[3]) {
+    mixedPair(fm, bm, X, K, D, F, d);
+    // The medians smooth noisy estimates, but on a textured background
+    // they can swap a pixel's well-fitting pair for one it lies far from,
+    // which leaves background partly opaque. The pixel keeps its own pair
+    // where that explains its colour strictly better; where its own pair
+    // is the median pair, neither fits better.
+    const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
+                            ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
+    if (!medianPair) {
+        float ownF[3], ownD[3];
+        mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
+        if (betterFit(X, ownF, ownD, F, d))
+            for (int k = 0; k < 3; ++k) {
+                F[k] = ownF[k];
+                d[k] = ownD[k];
+            }
+    }
+    const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
+    const float n = std::sqrt(q);
+    const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+    float b = 0.0f;
+    if (wgt != 0.0f) {
+        const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
+        b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
+    }
+    const T top = T(Depth::Max);
+    utility::Colour<T> hair;
+    for (int k = 0; k < 3; ++k) hair[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
+    const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+    hair[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+    return hair;
+}
+
 template <class Depth>
 void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
                                     bool plainCols, std::vector<T>& scratch) {
@@ -484,7 +595,12 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
         const bool plain = plainCols && status.w[1] == 0.0f;
         const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - box_.lower[1]) * status.step;
         bool haveMedians = false;
+        // The wanted pixels' index in scan order, as ownEstimates keeps it.
+        std::size_t next = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+            const bool wanted = wanted_(r, c) != 0;
+            const std::size_t at = next;
+            if (wanted) ++next;
             float K, D;
             if (plain) {
                 // The shares keepDropShares gives a bracket of one status.
@@ -512,39 +628,10 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 medians(fe, edge, r, scratch, fms.data(), bms.data());
                 haveMedians = true;
             }
-            const utility::Vec<T, 3>& fm = fms[std::size_t(c - box_.lower[1])];
-            const utility::Vec<T, 3>& bm = bms[std::size_t(c - box_.lower[1])];
-            mixedPair(fm, bm, X, K, D, F, d);
-            // The medians smooth noisy estimates, but on a textured
-            // background they can swap a pixel's well-fitting pair for
-            // one it lies far from, which leaves background partly
-            // opaque. The pixel keeps its own pair where that explains
-            // its colour strictly better; where its own pair is the
-            // median pair, neither fits better.
-            const utility::Vec<T, 3>& ownFe = fe(r, c);
-            const utility::Vec<T, 3>& ownBe = be(r, c);
-            const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] &&
-                                    ownBe[0] == bm[0] && ownBe[1] == bm[1] && ownBe[2] == bm[2];
-            if (!medianPair) {
-                float ownF[3], ownD[3];
-                mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
-                if (betterFit(X, ownF, ownD, F, d))
-                    for (int k = 0; k < 3; ++k) {
-                        F[k] = ownF[k];
-                        d[k] = ownD[k];
-                    }
-            }
-            const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
-            const float n = std::sqrt(q);
-            const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
-            float b = 0.0f;
-            if (wgt != 0.0f) {
-                const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
-                b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
-            }
-            for (int k = 0; k < 3; ++k) w[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
-            const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
-            w[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+            const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
+                                                      bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
+            // A pixel without estimates of its own has no evidence either way.
+            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), wanted ? keepOverDrop_[at] : 1.0f);
         }
     }
 }
@@ -612,6 +699,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
+        keepOverDrop_.resize(start_.back());
         foregroundEstimates_.resize(start_.back());
         backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;

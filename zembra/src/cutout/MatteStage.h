@@ -118,6 +118,13 @@ private:
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
                           const float d2[3]);
+    static utility::Colour<T> hairPixel(const float X[3], float K, float D, const utility::Vec<T, 3>& fm,
+                                        const utility::Vec<T, 3>& bm, const utility::Vec<T, 3>& ownFe,
+                                        const utility::Vec<T, 3>& ownBe, float F[3], float d[3]);
+    static float pairTrust(const float X[3], const float F[3], const float d[3]);
+    static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
+    static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, float pairTrust,
+                                       float nearerSide);
 
     // The picture, at output size.
     const Image& input_;
@@ -143,6 +150,10 @@ private:
     std::vector<std::size_t> start_;
     int stretches_ = 0;
     std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
+    // Per wanted pixel, the distance from its colour to the nearest keep
+    // colour of its first keep cell over that to the nearest drop colour
+    // of its first drop cell: which side the colour itself looks like.
+    std::vector<float> keepOverDrop_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;

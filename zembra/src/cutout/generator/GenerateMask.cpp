@@ -8,6 +8,7 @@
 #include "cutout/Matte.h"
 #include "utility/BytePasses.h"
 #include "utility/Convert.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 #include "utility/StatusBits.h"
@@ -304,9 +305,22 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // The blend ratios are read by the plain and membrane passes only: a
     // matting before them does not hold them beside its pyramids.
     StatusArray ratios;
+    // Where every pixel has the one ratio, one byte stands for all of them.
+    unsigned char sameRatio = 0;
     auto makeRatios = [&] {
-        ratios.resize(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
         const unsigned char whole = ratioByte(blendRatio);
+        const bool same = std::all_of(list.begin(), list.end(), [&](const MaskRegion& patch) {
+            return intersectBoxes(work_, patch.box).isEmpty() || ratioByte(patch.blendRatio) == whole;
+        });
+        if (same) {
+            sameRatio = whole;
+            blitz::GeneralArrayStorage<2> storage;
+            storage.base() = work_.lower;
+            ratios.reference(StatusArray(&sameRatio, blitz::shape(work_.rows(), work_.cols()), blitz::shape(0, 0),
+                                         blitz::neverDeleteData, storage));
+            return;
+        }
+        ratios.resize(blitz::Range(work_.lower[0], work_.upper[0]), blitz::Range(work_.lower[1], work_.upper[1]));
         forEachPixel(ratios, work_, seg_.workerThreads(), [&](unsigned char& ratio, int, int) { ratio = whole; });
         for (const MaskRegion& patch : list) {
             const PixelBox box = intersectBoxes(work_, patch.box);
@@ -331,30 +345,61 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
     // The analysis-size source: the input itself at the analysed size, else
     // the analysed image brought to the output depth once.
     blitz::Array<Pixel, 2> analysisSource;
+    // A membrane pass reads the growth after the plain pass only when the
+    // plain pass comes first, as it does with hair; otherwise the plain pass
+    // frees the growth once read, before it builds its pyramids.
+    const bool growthAfterPlain = kinds.count(PassKind::Matting) != 0 && kinds.count(PassKind::Membrane) != 0;
     auto core = [&](const PixelBox& box, PassKind mode, const MaskRegion& patch, ProgressRange sub) {
-        if (ratios.size() == 0) makeRatios();
+        // The growth first: its walk's scratch is gone before the ratios come.
         if (!grown) {
             growth.reference(growthRatios(viewOf(status_, work_), seg_.workerThreads(), growing));
             grown = true;
         }
+        if (ratios.size() == 0) makeRatios();
         if (analysisSource.size() == 0)
             analysisSource.reference(sameExtent ? input_ : analysedAtDepth<D>(seg_.analysedImage()));
+        GrowthRatios* release = mode == PassKind::Plain && !growthAfterPlain ? &growth : nullptr;
         return generator_.maskCore<D>(outputPart_, inputPart_, analysisSource, status_, box, fill, scale_, ratios,
-                                      growth, mode, patch, sub);
+                                      growth, mode, patch, sub, release);
     };
     int acc = 0;
     marks_ = true;
+    const MaskRegion blank;
+    auto plainPass = [&](ProgressRange sub) {
+        forEachPixel(status_, work_, seg_.workerThreads(), [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+        acc |= core(work_, PassKind::Plain, blank, sub);
+    };
+    // With hair, the plain pass comes first and produces every pixel: the
+    // matting then falls back on it, pixel by pixel, wherever its colour
+    // pair is not to be trusted. Its distances are not held beside the
+    // matting's pyramids unless a membrane pass still reads them.
+    const bool plainFirst = kinds.count(PassKind::Matting) != 0;
+    if (plainFirst) {
+        plainPass(range.subRange(0.25f));
+        forEachPixel(status_, work_, seg_.workerThreads(),
+                     [](unsigned char& s, int, int) { s = (unsigned char)(s & ~ZE_MASK_PENDING); });
+        if (kinds.count(PassKind::Membrane) == 0) {
+            ratios.free();
+            growth.free();
+            analysisSource.free();
+            ostrel::utility::returnFreedPages();
+        }
+    }
     // Once the whole box is produced it stays so: no later pass unsettles.
     bool allDone = false;
     for (PassKind kind : kinds) {
         if (kind == PassKind::Plain) {
+            if (plainFirst) {
+                // Produced already: what the patches left only settles.
+                forEachPixel(status_, work_, seg_.workerThreads(),
+                             [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
+                settle(status_, work_, seg_.workerThreads());
+                continue;
+            }
             // It comes last and produces only the pixels the patches left;
             // when they left none, it and its distances would be wasted.
             if (kinds.size() > 1 && (allDone || !anyUnsettled(status_, work_, seg_.workerThreads()))) continue;
-            const MaskRegion blank;
-            forEachPixel(status_, work_, seg_.workerThreads(),
-                         [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
-            acc |= core(work_, PassKind::Plain, blank, range.subRange(0.9f));
+            plainPass(range.subRange(0.9f));
             settle(status_, work_, seg_.workerThreads());
             continue;
         }

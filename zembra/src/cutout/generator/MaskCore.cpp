@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -36,7 +37,8 @@ template <class D>
 int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const ImageAt<D>& analysisSource,
                               const StatusArray& status, const PixelBox& p, const AutoFillResult& fill,
                               const Factor& k, const StatusArray& ratios, const GrowthRatios& growth,
-                              PassKind mode, const MaskRegion& patch, ProgressRange range) {
+                              PassKind mode, const MaskRegion& patch, ProgressRange range,
+                              GrowthRatios* releaseGrowth) {
     const int threads = seg_.workerThreads();
     typedef typename D::Channel Channel;
     typedef typename D::Pixel Pixel;
@@ -66,11 +68,7 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
                     (item == 0 ? keepColours : dropColours).reference(maskStage(inE, side, patch));
                 };
             });
-    } else {
-        buildEdgeColourPyramid(status, e, ZE_KEEP, keepLevels, analysisSource, threads, range.subRange(0.3f));
-        buildEdgeColourPyramid(status, e, ZE_DROP, dropLevels, analysisSource, threads, range.subRange(0.4f));
     }
-    ProgressRange loop = range.subRange(1.0f);
 
     const float threshold = seg_.alphaThreshold() * float(D::Max);
     const Channel full = Channel(D::Max);
@@ -89,8 +87,73 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
         keepRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(keepColours, p);
         dropRows = Plane<ostrel::utility::Vec<unsigned char, 3>>(dropColours, p);
     }
-    const EdgeColourLookup keepLookup(keepLevels, p), dropLookup(dropLevels, p);
     const ptrdiff_t srcStep = source.stride(1), outStep = output.stride(1);
+    // Where a pixel is produced from both sides' estimates (`mixed`), with
+    // the keep and drop shares of its taps; false where the pass leaves it
+    // or makes it wholly one side.
+    struct Shares {
+        unsigned char hiLo, loLo, loHi, hiHi;
+        float keep, drop;
+    };
+    auto mixed = [&](const Taps& row, const ColumnTaps& col, const Pixel& src, Shares& s) {
+        if (float(src[3]) < threshold) return false;
+        const ptrdiff_t sc = statusRows.colStride;
+        const unsigned char nearest = statusRows.row(row.nearest)[col.nearest * sc];
+        if (!(nearest & ZE_MASK_PENDING) || (nearest & ZE_MASK_DONE)) return false;
+        const unsigned char* sLo = statusRows.row(row.lo);
+        const unsigned char* sHi = statusRows.row(row.hi);
+        s.hiLo = sHi[col.lo * sc];
+        s.loLo = sLo[col.lo * sc];
+        s.loHi = sLo[col.hi * sc];
+        s.hiHi = sHi[col.hi * sc];
+        auto bit = [](unsigned char v, unsigned char b) { return (v & b) ? 1.0f : 0.0f; };
+        s.keep = interpolate(row, col.t, bit(s.hiLo, ZE_KEEP), bit(s.loLo, ZE_KEEP), bit(s.loHi, ZE_KEEP),
+                             bit(s.hiHi, ZE_KEEP));
+        s.drop = interpolate(row, col.t, bit(s.hiLo, ZE_DROP), bit(s.loLo, ZE_DROP), bit(s.loHi, ZE_DROP),
+                             bit(s.hiHi, ZE_DROP));
+        return true;
+    };
+    auto growthAt = [&](const Taps& row, const ColumnTaps& col, const Shares& s) {
+        const float* gLo = growthRows.row(row.lo);
+        const float* gHi = growthRows.row(row.hi);
+        const ptrdiff_t gc = growthRows.colStride;
+        auto at = [](unsigned char v, float ratio) {
+            if (v & ZE_KEEP) return 0.0f;
+            if (v & ZE_DROP) return 1.0f;
+            return ratio;
+        };
+        return interpolate(row, col.t, at(s.hiLo, gHi[col.lo * gc]), at(s.loLo, gLo[col.lo * gc]),
+                           at(s.loHi, gLo[col.hi * gc]), at(s.hiHi, gHi[col.hi * gc]));
+    };
+    static_assert(sizeof(Pixel) >= sizeof(float), "a mixed pixel's output holds its growth until it is made");
+    // The growth ratios and the edge colour pyramids are not held together:
+    // each mixed pixel's interpolated growth waits in its own output pixel,
+    // which the loop below overwrites, and the ratios can go before the
+    // pyramids are built.
+    const bool stashGrowth = mode != PassKind::Membrane;
+    if (stashGrowth) {
+        forRowBands(o, threads, ProgressRange(), 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
+            for (int i = firstRow; i <= lastRow; ++i) {
+                Taps row;
+                row.setUp(i, k[0], p.lower[0], p.upper[0]);
+                const Pixel* srcRow = &source(i, o.lower[1]);
+                Pixel* outRow = &output(i, o.lower[1]);
+                for (int j = 0; j < o.cols(); ++j) {
+                    const ColumnTaps& col = columns[size_t(j)];
+                    Shares s;
+                    if (!mixed(row, col, srcRow[j * srcStep], s) || double(s.keep) > 0.99 || double(s.drop) > 0.99)
+                        continue;
+                    const float beta = growthAt(row, col, s);
+                    std::memcpy(outRow[j * outStep].data(), &beta, sizeof beta);
+                }
+            }
+        });
+        if (releaseGrowth) releaseGrowth->free();
+        buildEdgeColourPyramid(status, e, ZE_KEEP, keepLevels, analysisSource, threads, range.subRange(0.3f));
+        buildEdgeColourPyramid(status, e, ZE_DROP, dropLevels, analysisSource, threads, range.subRange(0.4f));
+    }
+    const EdgeColourLookup keepLookup(keepLevels, p), dropLookup(dropLevels, p);
+    ProgressRange loop = range.subRange(1.0f);
 
     // Output rows are independent: each band writes its own rows only.
     forRowBands(o, threads, loop, 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
@@ -101,10 +164,6 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
         for (int i = firstRow; i <= lastRow; ++i) {
             Taps row;
             row.setUp(i, k[0], p.lower[0], p.upper[0]);
-            const unsigned char* sLo = statusRows.row(row.lo);
-            const unsigned char* sHi = statusRows.row(row.hi);
-            const unsigned char* sNear = statusRows.row(row.nearest);
-            const ptrdiff_t sc = statusRows.colStride;
             const Pixel* srcRow = &source(i, o.lower[1]);
             const Pixel* srcUp = &source(std::max(i - 1, o.lower[0]), o.lower[1]);
             const Pixel* srcDown = &source(std::min(i + 1, o.upper[0]), o.lower[1]);
@@ -112,16 +171,9 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
             for (int j = 0; j < o.cols(); ++j) {
                 const ColumnTaps& col = columns[size_t(j)];
                 const Pixel& src = srcRow[j * srcStep];
-                if (float(src[3]) < threshold) continue;
-                const unsigned char nearest = sNear[col.nearest * sc];
-                if (!(nearest & ZE_MASK_PENDING) || (nearest & ZE_MASK_DONE)) continue;
-                const unsigned char hiLo = sHi[col.lo * sc], loLo = sLo[col.lo * sc], loHi = sLo[col.hi * sc],
-                                    hiHi = sHi[col.hi * sc];
-                auto bit = [](unsigned char s, unsigned char b) { return (s & b) ? 1.0f : 0.0f; };
-                const float keep = interpolate(row, col.t, bit(hiLo, ZE_KEEP), bit(loLo, ZE_KEEP), bit(loHi, ZE_KEEP),
-                                               bit(hiHi, ZE_KEEP));
-                const float drop = interpolate(row, col.t, bit(hiLo, ZE_DROP), bit(loLo, ZE_DROP), bit(loHi, ZE_DROP),
-                                               bit(hiHi, ZE_DROP));
+                Shares shares;
+                if (!mixed(row, col, src, shares)) continue;
+                const float keep = shares.keep, drop = shares.drop;
                 Pixel& out = outRow[j * outStep];
                 if (double(keep) > 0.99) {
                     out = Pixel(src[0], src[1], src[2], full);
@@ -178,16 +230,11 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
                 const float w = (1.0f - std::max((a - 0.33333334f) * 1.5f, 0.0f)) * r;
                 float alpha = 0.0f;
                 if (w != 1.0f) {
-                    const float* gLo = growthRows.row(row.lo);
-                    const float* gHi = growthRows.row(row.hi);
-                    const ptrdiff_t gc = growthRows.colStride;
-                    auto at = [](unsigned char s, float ratio) {
-                        if (s & ZE_KEEP) return 0.0f;
-                        if (s & ZE_DROP) return 1.0f;
-                        return ratio;
-                    };
-                    const float beta = interpolate(row, col.t, at(hiLo, gHi[col.lo * gc]), at(loLo, gLo[col.lo * gc]),
-                                                   at(loHi, gLo[col.hi * gc]), at(hiHi, gHi[col.hi * gc]));
+                    float beta;
+                    if (stashGrowth)
+                        std::memcpy(&beta, out.data(), sizeof beta);
+                    else
+                        beta = growthAt(row, col, shares);
                     alpha = ((6.0f * beta - 15.0f) * beta + 10.0f) * (beta * beta * beta) * (1.0f - w);
                 }
                 if (w != 0.0f) {
@@ -218,15 +265,15 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
 template int CutoutGenerator::maskCore<Depth8>(ImageAt<Depth8>, const ImageAt<Depth8>&, const ImageAt<Depth8>&,
                                                const StatusArray&, const PixelBox&, const AutoFillResult&,
                                                const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
-                                               const MaskRegion&, ProgressRange);
+                                               const MaskRegion&, ProgressRange, GrowthRatios*);
 template int CutoutGenerator::maskCore<Depth16>(ImageAt<Depth16>, const ImageAt<Depth16>&, const ImageAt<Depth16>&,
                                                 const StatusArray&, const PixelBox&, const AutoFillResult&,
                                                 const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
-                                                const MaskRegion&, ProgressRange);
+                                                const MaskRegion&, ProgressRange, GrowthRatios*);
 template int CutoutGenerator::maskCore<Depth15>(ImageAt<Depth15>, const ImageAt<Depth15>&, const ImageAt<Depth15>&,
                                                 const StatusArray&, const PixelBox&, const AutoFillResult&,
                                                 const Factor&, const StatusArray&, const GrowthRatios&, PassKind,
-                                                const MaskRegion&, ProgressRange);
+                                                const MaskRegion&, ProgressRange, GrowthRatios*);
 
 }  // namespace matting
 }  // namespace ostrel
