@@ -122,11 +122,12 @@ TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair)
     }
 }
 
-// Unpainted pixels inside the patch: those whose drop samples lie hundreds
-// of pixels off, farther than the keep samples, are left to the plain pass
-// (output untouched, no longer pending); those near the drop samples are
-// matted. At factor 2 the same holds for the statuses' own pixels.
-TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
+// Unpainted pixels inside the patch whose drop samples lie hundreds of
+// pixels off, farther than the keep samples, are matted like those near the
+// drop samples: handing them to the plain pass cost more on painted
+// projects than it saved. At factor 2 the same holds for the statuses' own
+// pixels.
+TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreMattedToo) {
     typedef Colour<unsigned char> P8;
     for (int k : {1, 2}) {
         const int rows = 8, cols = 720 / k;
@@ -149,11 +150,8 @@ TEST(MattingStage, UnpaintedPixelsFarFromEveryDropSampleAreLeftToThePlainPass) {
         ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1),
                                        Float2(float(k), float(k)), patch, 4, ProgressRange()),
                   0);
-        for (int x : {40, 120, 300}) {  // 340 to 600 pixels from the drop side
-            EXPECT_EQ(output(3 * k, x)[3], 255) << k << " " << x;
-            EXPECT_EQ(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
-        }
-        for (int x : {600, 630}) {  // beside it
+        // 340 to 600 pixels from the drop side, and beside it
+        for (int x : {40, 120, 300, 600, 630}) {
             EXPECT_NE(output(3 * k, x)[3], 255) << k << " " << x;
             EXPECT_NE(status(3, x / k) & ZE_MASK_PENDING, 0) << k << " " << x;
         }
@@ -189,12 +187,12 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
     }
 }
 
-// Dark fur far off matches the dark background of a blend band, while the
-// drop samples beside the band hold that background within a few units.
-// The band is background: the near drop sample explains it, not the far
-// keep colour. `band` is the band's colour in 8-bit units.
+// Dark fur far off matches the dark background of a band, while the drop
+// samples beside the band hold that background within a few units. `band`
+// is the band's colour in 8-bit units, `painted` its status (Blend or
+// unpainted).
 template <class D>
-void darkBandOverNearDrop(const int band[3], int& worst) {
+void darkBandOverNearDrop(const int band[3], unsigned char painted, int& least, int& most) {
     typedef typename D::Pixel P;
     const int rows = 16, cols = 96, top = int(D::Max);
     auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
@@ -206,7 +204,7 @@ void darkBandOverNearDrop(const int band[3], int& worst) {
         for (int j = 0; j < cols; ++j) {
             const bool keep = j < 8, inBand = j >= 76 && j < 84;
             input(i, j) = keep ? ((i + j) % 2 ? fur : body) : inBand ? bandColour : (i + j) % 2 ? shade : green;
-            status(i, j) = (unsigned char)(128 | (keep ? 2 : inBand ? 8 : 4));
+            status(i, j) = (unsigned char)(128 | (keep ? 2 : inBand ? painted : 4));
         }
     output = P(1, 2, 3, 4);
     MaskRegion patch;
@@ -215,25 +213,41 @@ void darkBandOverNearDrop(const int band[3], int& worst) {
     ASSERT_EQ(computeMatte<D>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
                               ProgressRange()),
               0);
-    worst = 0;
+    least = top;
+    most = 0;
     for (int i = 0; i < rows; ++i)
-        for (int j = 76; j < 84; ++j) worst = std::max(worst, int(output(i, j)[3]));
+        for (int j = 76; j < 84; ++j) {
+            least = std::min(least, int(output(i, j)[3]));
+            most = std::max(most, int(output(i, j)[3]));
+        }
 }
 
-// The fur itself, which the far pair makes opaque; and a colour on the
-// short way from the fur to the drop shade, nearer the shade, which that
-// pair leaves half opaque because it is too short to be believed.
-TEST(MattingStage, FarKeepColourDoesNotMakeNearBackgroundOpaque) {
+// Left unpainted, the fur's own colour is background: the near drop sample
+// explains it, not the far keep colour. In a Blend band the user said hair
+// may lie, and a strand of the fur's colour over that background stays
+// opaque. A colour on the short way from the fur to the drop shade, nearer
+// the shade, stays mostly see-through either way: the pair is too short to
+// be believed.
+TEST(MattingStage, FarKeepColourMakesNearBackgroundOpaqueOnlyInABlendBand) {
     const struct {
         int band[3];
-        int below;  // of 255
-    } cases[] = {{{30, 40, 30}, 128}, {{37, 47, 37}, 64}};
+        unsigned char painted;
+        int below, atLeast;  // of 255
+    } cases[] = {
+        {{30, 40, 30}, ZE_UNASSIGNED, 128, 0},
+        {{30, 40, 30}, ZE_BLEND, 256, 192},
+        {{37, 47, 37}, ZE_UNASSIGNED, 64, 0},
+        {{37, 47, 37}, ZE_BLEND, 64, 0},
+    };
     for (const auto& c : cases) {
-        int worst8 = -1, worst16 = -1;
-        darkBandOverNearDrop<Depth8>(c.band, worst8);
-        darkBandOverNearDrop<Depth16>(c.band, worst16);
-        EXPECT_LT(worst8, c.below) << c.band[0];
-        EXPECT_LT(worst16, c.below * 257) << c.band[0];
+        int least8 = -1, most8 = -1, least16 = -1, most16 = -1;
+        darkBandOverNearDrop<Depth8>(c.band, c.painted, least8, most8);
+        darkBandOverNearDrop<Depth16>(c.band, c.painted, least16, most16);
+        const std::string at = std::to_string(c.band[0]) + " status " + std::to_string(int(c.painted));
+        EXPECT_LT(most8, c.below) << at;
+        EXPECT_LT(most16, c.below * 257) << at;
+        EXPECT_GE(least8, c.atLeast) << at;
+        EXPECT_GE(least16, c.atLeast * 257) << at;
     }
 }
 
@@ -363,9 +377,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 14435960573899010878ull},  {8, 1, 4, 14435960573899010878ull},  {8, 2, 1, 13792046697929515398ull},
-        {8, 2, 4, 13792046697929515398ull},  {8, 4, 4, 17508313762735260026ull}, {16, 2, 4, 10497971439561459121ull},
-        {15, 4, 1, 4146632920284435907ull}, {8, 1, 4, 6756995227929754531ull, true}, {8, 2, 4, 1686030877910359067ull, true},
+        {8, 1, 1, 505153590431025601ull},  {8, 1, 4, 505153590431025601ull},  {8, 2, 1, 10301508232233163899ull},
+        {8, 2, 4, 10301508232233163899ull},  {8, 4, 4, 2642658233577759855ull}, {16, 2, 4, 1919053949710520751ull},
+        {15, 4, 1, 9557211412641329468ull}, {8, 1, 4, 5295980021663351120ull, true}, {8, 2, 4, 1164571811516857955ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -124,30 +124,6 @@ void MatteStage<Depth>::leaveToLaterPasses() {
         }
 }
 
-// A pixel the user left unpainted whose nearest drop samples lie 256
-// pixels or more away, farther than its keep samples, is beyond what a
-// colour pair can judge: the coarse drop cells miss the background around
-// it, and nearby fur explains it as hair. It loses its pending mark, so
-// the plain pass makes it as the same patch without hair would.
-template <class Depth>
-void MatteStage<Depth>::leaveFarPixelsToLaterPasses(const PalettePyramid<Types>& fg,
-                                                    const PalettePyramid<Types>& bg) {
-    const int farLevel = 7;  // cells of 256 pixels
-    utility::overThreadBands(region_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
-                unsigned char& s = statuses_(r, c);
-                if (!pending(s) || (s & (ZE_KEEP | ZE_DROP | ZE_BLEND)) != 0) continue;
-                const int row = clampInto(truncateTo<int>((float(r) + 0.5f) * scale_[0]), box_.lower[0], box_.upper[0]);
-                const int column =
-                    clampInto(truncateTo<int>((float(c) + 0.5f) * scale_[1]), box_.lower[1], box_.upper[1]);
-                const FoundPalette<Types> drop = findPalette(bg, row, column, 0);
-                if (drop.found && drop.level >= farLevel && drop.level > findPalette(fg, row, column, 0).level)
-                    s = (unsigned char)(s & ~ZE_MASK_PENDING);
-            }
-    });
-}
-
 template <class Depth>
 typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
     const Bracket& br = rows_[std::size_t(r - box_.lower[0])];
@@ -275,13 +251,18 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // samples lie. Its estimates go to a cache of their own, as they
     // answer another question.
     const NearEnough nearUnpainted{near.explained, near.onBackground, near.nearDrop, true};
+    // A Blend pixel is where the user said hair lies: a thin strand over a
+    // bright background is that near a drop sample too, and the rule made
+    // it transparent. Its estimates also go to a cache of their own.
+    const NearEnough nearBlend{near.explained, near.onBackground, 0.0f};
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
     });
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
         return [&, cache = std::make_shared<EstimateCache>(),
-                unpaintedCache = std::shared_ptr<EstimateCache>()](int item) mutable {
+                unpaintedCache = std::shared_ptr<EstimateCache>(),
+                blendCache = std::shared_ptr<EstimateCache>()](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
             const int r1 = std::min(r0 + perItem - 1, box_.upper[0]);
@@ -296,11 +277,15 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         if (!wanted_(r, c)) continue;
                         const utility::Colour<T>& p = input_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                        const bool unpainted = (nearestStatus(r, c) & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0;
+                        const unsigned char status = nearestStatus(r, c);
+                        const bool unpainted = (status & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0;
+                        const bool blend = (status & ZE_BLEND) != 0;
                         if (unpainted && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
+                        if (blend && !blendCache) blendCache = std::make_shared<EstimateCache>();
                         const ForegroundBackground e = estimateForegroundBackground<Types>(
-                            r, c, X, fg, bg, 0, 0, -0.01f, unpainted ? *unpaintedCache : *cache,
-                            unpainted ? nearUnpainted : near);
+                            r, c, X, fg, bg, 0, 0, -0.01f,
+                            unpainted ? *unpaintedCache : blend ? *blendCache : *cache,
+                            unpainted ? nearUnpainted : blend ? nearBlend : near);
                         const float keepDistance = nearestRepresentative(findPalette(fg, r, c, 0).palette, X);
                         const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
                         keepOverDrop_[i] = dropDistance > 0.0f ? keepDistance / dropDistance
@@ -703,7 +688,6 @@ int MatteStage<Depth>::run(ProgressRange range) {
         foregroundEstimates_.resize(start_.back());
         backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
-        leaveFarPixelsToLaterPasses(*fg, *bg);
         // Giving the pyramids' memory back takes a while: it goes on beside
         // the passes below, which never read them.
         release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {

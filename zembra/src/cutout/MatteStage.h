@@ -100,7 +100,6 @@ private:
     utility::Vec<T, 3> ownColour(int r, int c) const;
     std::size_t wantedIndex(int r, int c) const;
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
-    void leaveFarPixelsToLaterPasses(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg);
     void medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch, utility::Vec<T, 3>* fm,
                  utility::Vec<T, 3>* bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
