@@ -83,10 +83,11 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
 }
 
 // Dark fur matches a strip between Keep and Drop, and the drop side holds
-// a shade within 21 units of it, the keep samples as near as the drop
-// ones. Painted Blend, the strip is hair the user marked and the fur
-// explains it; left unpainted, the near drop shade makes it background.
-TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair) {
+// a shade within 21 units of it. The keep side mixes the fur with an
+// orange body in every cell: samples that disagree that much are no
+// evidence for opacity, so neither as Blend nor unpainted does the strip
+// become more opaque than the plain result (nearly transparent here).
+TEST(MattingStage, AStripBesideADropShadeGainsNoOpacityFromKeepSamplesThatDisagree) {
     typedef Colour<unsigned char> P8;
     const int rows = 16, cols = 96;
     const P8 fur(30, 40, 30, 255), body(150, 100, 50, 255), green(60, 160, 60, 255), shade(42, 52, 42, 255);
@@ -107,18 +108,12 @@ TEST(MattingStage, AnUnpaintedStripNearADropShadeIsBackgroundABlendOneStaysHair)
         ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch,
                                        4, ProgressRange()),
                   0);
-        // The strip's half beside the keep side: there, as Blend, the keep
-        // cell is as near as the drop cell and the fur wins.
-        int least = 255, most = 0;
+        // The strip's half beside the keep side, where the keep cell is as
+        // near as the drop cell.
+        int most = 0;
         for (int i = 0; i < rows; ++i)
-            for (int j = 44; j < 48; ++j) {
-                least = std::min(least, int(output(i, j)[3]));
-                most = std::max(most, int(output(i, j)[3]));
-            }
-        if (strip == ZE_UNASSIGNED)
-            EXPECT_LT(most, 64);
-        else
-            EXPECT_GT(least, 128);
+            for (int j = 44; j < 48; ++j) most = std::max(most, int(output(i, j)[3]));
+        EXPECT_LT(most, 64) << int(strip);
     }
 }
 
@@ -222,20 +217,19 @@ void darkBandOverNearDrop(const int band[3], unsigned char painted, int& least, 
         }
 }
 
-// Left unpainted, the fur's own colour is background: the near drop sample
-// explains it, not the far keep colour. In a Blend band the user said hair
-// may lie, and a strand of the fur's colour over that background stays
-// opaque. A colour on the short way from the fur to the drop shade, nearer
-// the shade, stays mostly see-through either way: the pair is too short to
-// be believed.
-TEST(MattingStage, FarKeepColourMakesNearBackgroundOpaqueOnlyInABlendBand) {
+// The fur's own colour is not made opaque, painted Blend or not: the keep
+// samples mix the fur with an orange body, and samples that disagree that
+// much are no evidence for opacity. A colour on the short way from the fur
+// to the drop shade, nearer the shade, stays mostly see-through either
+// way: the pair is too short to be believed.
+TEST(MattingStage, FarKeepColourDoesNotMakeNearBackgroundOpaque) {
     const struct {
         int band[3];
         unsigned char painted;
         int below, atLeast;  // of 255
     } cases[] = {
         {{30, 40, 30}, ZE_UNASSIGNED, 128, 0},
-        {{30, 40, 30}, ZE_BLEND, 256, 192},
+        {{30, 40, 30}, ZE_BLEND, 128, 0},
         {{37, 47, 37}, ZE_UNASSIGNED, 64, 0},
         {{37, 47, 37}, ZE_BLEND, 64, 0},
     };
@@ -316,26 +310,33 @@ struct FrugalMatting {
 // whether it builds its pyramids side by side or one after the other.
 // Red fur over blue background, a blend band of one colour between them,
 // and the plain pass's result already in the output. The hair takes
-// opacity away wherever its pair says so (a bluish band over an opaque
-// plain result), but adds opacity only where its pair explains the colour
-// and the colour looks like the fur: to a reddish band, not to a green one
-// (off every pair) nor to a purple one (on the pair, but nearer the drop
-// colours), whose pixels keep the plain result to the byte.
+// opacity away where its pair says so and the band's colour lies off the
+// fur's (a bluish band over an opaque plain result), not from a band of
+// one of the fur's own colours. It adds opacity only where its pair
+// explains the colour, the colour looks like the fur and the fur's
+// samples agree: to a reddish band, not to a green one (off every pair),
+// a purple one (on the pair, but nearer the drop colours), nor to the
+// reddish one when the fur's samples hold a green as well. Where the
+// plain result stays, it stays to the byte.
 TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
     typedef Colour<unsigned char> P8;
     enum Expect { MoreOpaque, LessOpaque, PlainKept };
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    const P8 green(40, 200, 40, 255), purple(120, 40, 120, 255);
     const struct {
         P8 band;
         unsigned char plainAlpha;
+        P8 otherFur;  // the keep side alternates red with this
         Expect expect;
     } rows[] = {
-        {P8(152, 40, 88, 255), 0, MoreOpaque},
-        {P8(40, 200, 40, 255), 0, PlainKept},
-        {P8(100, 40, 140, 255), 0, PlainKept},
-        {P8(88, 40, 152, 255), 255, LessOpaque},
+        {P8(152, 40, 88, 255), 0, darkRed, MoreOpaque},
+        {P8(40, 200, 40, 255), 0, darkRed, PlainKept},
+        {P8(100, 40, 140, 255), 0, darkRed, PlainKept},
+        {P8(88, 40, 152, 255), 255, darkRed, LessOpaque},
+        {P8(152, 40, 88, 255), 0, green, PlainKept},
+        {purple, 255, purple, PlainKept},
     };
     const int height = 8, width = 48;
-    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
     for (const auto& row : rows) {
         blitz::Array<P8, 2> input(height, width), output(height, width);
         blitz::Array<unsigned char, 2> status(height, width);
@@ -343,7 +344,7 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
             for (int j = 0; j < width; ++j) {
                 const bool keep = j < 16, drop = j >= 32;
                 const bool odd = (i + j) % 2 != 0;
-                input(i, j) = keep ? (odd ? red : darkRed) : drop ? (odd ? blue : darkBlue) : row.band;
+                input(i, j) = keep ? (odd ? red : row.otherFur) : drop ? (odd ? blue : darkBlue) : row.band;
                 status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : ZE_BLEND));
             }
         const P8 plain(9, 8, 7, row.plainAlpha);
@@ -357,7 +358,8 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
         for (int i = 0; i < height; ++i)
             for (int j = 20; j < 28; ++j) {
                 const P8& o = output(i, j);
-                const std::string at = std::to_string(int(row.band[0])) + " at " + std::to_string(i) + "," +
+                const std::string at = std::to_string(int(row.band[0])) + " fur " +
+                                       std::to_string(int(row.otherFur[1])) + " at " + std::to_string(i) + "," +
                                        std::to_string(j);
                 if (row.expect == MoreOpaque) {
                     EXPECT_GT(o[3], 64) << at;
@@ -377,9 +379,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 505153590431025601ull},  {8, 1, 4, 505153590431025601ull},  {8, 2, 1, 10301508232233163899ull},
-        {8, 2, 4, 10301508232233163899ull},  {8, 4, 4, 2642658233577759855ull}, {16, 2, 4, 1919053949710520751ull},
-        {15, 4, 1, 9557211412641329468ull}, {8, 1, 4, 5295980021663351120ull, true}, {8, 2, 4, 1164571811516857955ull, true},
+        {8, 1, 1, 12757669111182403573ull},  {8, 1, 4, 12757669111182403573ull},  {8, 2, 1, 7415281163891553363ull},
+        {8, 2, 4, 7415281163891553363ull},  {8, 4, 4, 557234891006070863ull}, {16, 2, 4, 15181520172267331387ull},
+        {15, 4, 1, 4171652456620854814ull}, {8, 1, 4, 7082648474263268226ull, true}, {8, 2, 4, 4967276346749657028ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -44,15 +44,27 @@ constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 // A pair is not trusted with a colour that lies off it by this share of
-// its length or more. The generated projects give much the same figures
-// from a twentieth to a fifth; the hand-painted ones prefer the smaller
-// shares (mean SAD 376, 381, 386 at a twentieth, a tenth, a fifth).
+// its length or more (over the set, from a twentieth to a fifth the mean
+// SAD of the painted projects moves by less than half a unit).
 constexpr float kUntrustedOffPair = 0.1f;
 // The hair adds opacity only where the pixel's colour lies nearer the keep
-// colours than the drop colours, fully from half as near (over the set a
-// weak slope: from a quarter to four times this share the painted
-// projects' mean SAD goes from 379 to 375).
+// colours than the drop colours, fully from half as near (flat over the
+// set from half to twice this share).
 constexpr float kNearerKeepShare = 1.0f;
+// Nor where the keep samples of its first cell disagree among themselves:
+// a cell whose colours spread this far (standard deviation, 8-bit units)
+// or less is trusted, one spreading twice as far not at all. Careless
+// strokes put half-transparent hair and background in the keep samples,
+// and a foreground from such a cell makes background opaque. Over the set
+// 16 to 32 give much the same; past 32 exact trimaps gain and painted
+// projects lose.
+constexpr float kKeepSpread = 32.0f;
+// The hair takes opacity away only as far as the pixel's colour lies off
+// the keep colours of its first cell: fully from this distance (8-bit
+// units). A strand that looks like the keep samples is foreground whatever
+// the pair says; background lies farther off (flat over the set from 16
+// to 32).
+constexpr float kOffKeepColours = 24.0f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -262,7 +274,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
         return [&, cache = std::make_shared<EstimateCache>(),
                 unpaintedCache = std::shared_ptr<EstimateCache>(),
-                blendCache = std::shared_ptr<EstimateCache>()](int item) mutable {
+                blendCache = std::shared_ptr<EstimateCache>(),
+                spreadOf = CellSpread{}](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
             const int r1 = std::min(r0 + perItem - 1, box_.upper[0]);
@@ -286,10 +299,14 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             r, c, X, fg, bg, 0, 0, -0.01f,
                             unpainted ? *unpaintedCache : blend ? *blendCache : *cache,
                             unpainted ? nearUnpainted : blend ? nearBlend : near);
-                        const float keepDistance = nearestRepresentative(findPalette(fg, r, c, 0).palette, X);
+                        const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
+                        const float keepDistance = nearestRepresentative(keepCell.palette, X);
                         const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
-                        keepOverDrop_[i] = dropDistance > 0.0f ? keepDistance / dropDistance
-                                           : keepDistance > 0.0f ? std::numeric_limits<float>::max() : 1.0f;
+                        if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
+                            spreadOf = {keepCell.palette.firstCluster(), keepCell.level,
+                                        memberSpread(keepCell.palette)};
+                        }
+                        trust_[i] = evidence(keepDistance, dropDistance, spreadOf.spread);
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -447,21 +464,55 @@ float MatteStage<Depth>::nearestRepresentative(const Quadrant<Types>& cell, cons
     return std::sqrt(nearest);
 }
 
-// The plain pass has produced `plain` already. The hair takes opacity away
-// wherever its pair says so, but adds opacity over the plain result only
-// as far as its pair explains the pixel and the pixel's colour looks like
-// the keep side: a pair that cannot reach the colour, or a colour as near
-// the drop colours as the keep colours, is how background turned into
-// blocks of far-off fur. `nearerSide` is the pixel's keepOverDrop_.
+// The standard deviation of the colours of all members of `cell`.
+template <class Depth>
+float MatteStage<Depth>::memberSpread(const Quadrant<Types>& cell) {
+    double sum[3] = {0.0, 0.0, 0.0}, squares = 0.0, n = 0.0;
+    for (int k = 0; k < cell.clusterCount(); ++k)
+        for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
+            const auto& m = cell.member(k, a);
+            for (int j = 0; j < 3; ++j) {
+                sum[j] += double(m[j]);
+                squares += double(m[j]) * double(m[j]);
+            }
+            n += 1.0;
+        }
+    if (!(n > 0.0)) return 0.0f;
+    double v = squares / n;
+    for (int j = 0; j < 3; ++j) v -= (sum[j] / n) * (sum[j] / n);
+    return float(std::sqrt(std::max(v, 0.0)));
+}
+
+// How far a wanted pixel's own colour lets the hair move it off the plain
+// result, from the distances of its colour to the nearest keep and drop
+// colours of its first cells and the spread of the keep cell's colours.
+template <class Depth>
+typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDistance, float dropDistance,
+                                                                 float keepSpread) {
+    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
+    auto byte = [](float x) { return (unsigned char)(x * 255.0f + 0.5f); };
+    const float unit = float(Depth::Max) / 255.0f;
+    // As near the drop colours as the keep colours, or nearer: nothing.
+    const float nearer = keepDistance < dropDistance
+                             ? (keepDistance > 0.0f ? share((dropDistance / keepDistance - 1.0f) / kNearerKeepShare)
+                                                    : 1.0f)
+                             : 0.0f;
+    const float agreeing = share(2.0f - keepSpread / (kKeepSpread * unit));
+    return Evidence{byte(share(keepDistance / (kOffKeepColours * unit))), byte(nearer * agreeing)};
+}
+
+// The plain pass has produced `plain` already. The hair moves it only as
+// far as the pixel's own evidence goes: it takes opacity away as far as
+// the colour lies off the keep colours, and adds opacity as far as its
+// pair explains the colour, the colour looks like the keep side and the
+// keep samples agree. A pair that cannot reach the colour, or keep samples
+// that hold background, is how background turned into blocks of far-off
+// fur; a foreground from the head's darkest hair is how thin strands that
+// look like the keep samples were taken away.
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
-                                               float pairTrust, float nearerSide) {
-    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
-    if (hair[3] <= plain[3]) {
-        plain = hair;
-        return;
-    }
-    const float trust = pairTrust * share((1.0f / nearerSide - 1.0f) / kNearerKeepShare);
+                                               float pairTrust, const Evidence& evidence) {
+    const float trust = hair[3] <= plain[3] ? float(evidence.away) / 255.0f : pairTrust * float(evidence.add) / 255.0f;
     if (trust >= 1.0f) {
         plain = hair;
         return;
@@ -616,7 +667,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
             // A pixel without estimates of its own has no evidence either way.
-            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), wanted ? keepOverDrop_[at] : 1.0f);
+            if (wanted) keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), trust_[at]);
         }
     }
 }
@@ -684,7 +735,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
-        keepOverDrop_.resize(start_.back());
+        trust_.resize(start_.back());
         foregroundEstimates_.resize(start_.back());
         backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;

@@ -122,8 +122,21 @@ private:
                                         const utility::Vec<T, 3>& ownBe, float F[3], float d[3]);
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
     static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
+    // How far the hair may take opacity away from the plain result and add
+    // opacity to it, as shares of 255.
+    struct Evidence {
+        unsigned char away = 0, add = 0;
+    };
+    // The keep cell whose spread a worker found last.
+    struct CellSpread {
+        std::uint32_t first = UINT32_MAX;
+        int level = -1;
+        float spread = 0.0f;
+    };
+    static float memberSpread(const Quadrant<Types>& cell);
+    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread);
     static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, float pairTrust,
-                                       float nearerSide);
+                                       const Evidence& evidence);
 
     // The picture, at output size.
     const Image& input_;
@@ -149,10 +162,8 @@ private:
     std::vector<std::size_t> start_;
     int stretches_ = 0;
     std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
-    // Per wanted pixel, the distance from its colour to the nearest keep
-    // colour of its first keep cell over that to the nearest drop colour
-    // of its first drop cell: which side the colour itself looks like.
-    std::vector<float> keepOverDrop_;
+    // Per wanted pixel, what its colour says of the plain result (evidence).
+    std::vector<Evidence> trust_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;
