@@ -306,7 +306,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             spreadOf = {keepCell.palette.firstCluster(), keepCell.level,
                                         memberSpread(keepCell.palette)};
                         }
-                        trust_[i] = evidence(keepDistance, dropDistance, spreadOf.spread);
+                        evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread);
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -658,6 +658,9 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                 w = utility::Colour<T>(0, 0, 0, 0);
                 continue;
             }
+            // A pixel without estimates of its own has no evidence either
+            // way: it keeps the plain result, and its hair is not worked out.
+            if (!wanted) continue;
             float X[3], d[3], F[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
             if (!haveMedians) {
@@ -666,8 +669,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
-            // A pixel without estimates of its own has no evidence either way.
-            if (wanted) keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), trust_[at]);
+            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), evidence_[at]);
         }
     }
 }
@@ -735,7 +737,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
             range.report(0.98f);
             return 0;
         }
-        trust_.resize(start_.back());
+        evidence_.resize(start_.back());
         foregroundEstimates_.resize(start_.back());
         backgroundEstimates_.resize(start_.back());
         if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;

@@ -163,7 +163,7 @@ private:
     int stretches_ = 0;
     std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
     // Per wanted pixel, what its colour says of the plain result (evidence).
-    std::vector<Evidence> trust_;
+    std::vector<Evidence> evidence_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;
