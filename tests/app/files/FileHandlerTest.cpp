@@ -1,5 +1,6 @@
 // The file handler in the main window with the real engine: cut-out names
 // and formats, atomic saves, the recent list and refused images.
+#include "BlockingCommand.h"
 #include "FullDisk.h"
 #include "ShellFixture.h"
 
@@ -209,11 +210,15 @@ TEST_F(FileHandlerTest, AnImageRefusedDuringEngineStartUpIsReportedAndNotListed)
     OvMainWindow* window = makeWindow();
     FileHandler* handler = window->fileHandler();
     QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
+    // The engine thread is held, so the first image's start-up stays queued
+    // while the second image is decoded, however loaded the machine.
+    CommandGate gate;
+    ASSERT_TRUE(window->zembraThread()->submit(new BlockingCommand(&gate, QStringLiteral("hold"))));
     ASSERT_TRUE(handler->loadImage(writeImage(QStringLiteral("first.png"))));
-    // The first image's engine start-up is still queued.
     EXPECT_FALSE(handler->loadImage(writeImage(QStringLiteral("second.png"))));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
     EXPECT_EQ(handler->recentFiles().size(), 1);
+    gate.release();
     ASSERT_TRUE(emptied.wait(10000));
     EXPECT_TRUE(GmModel::instance()->sourceImage()->fileName().endsWith(QStringLiteral("first.png")));
 }
