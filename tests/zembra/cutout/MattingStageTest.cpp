@@ -169,7 +169,8 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
             input(i, j) = keep ? brown : speck ? dark : bright;
             status(i, j) = (unsigned char)(128 | (keep ? 2 : j >= 6 ? 4 : 8));
         }
-    output = P8(5, 5, 5, 5);
+    // An opaque plain result: it holds no pair, and the hair's replaces it.
+    output = P8(5, 5, 5, 255);
     MaskRegion patch;
     patch.choices = true;
     patch.choices1 = patch.choices2 = 0.5f;
@@ -316,25 +317,36 @@ struct FrugalMatting {
 // explains the colour, the colour looks like the fur and the fur's
 // samples agree: to a reddish band, not to a green one (off every pair),
 // a purple one (on the pair, but nearer the drop colours), nor to the
-// reddish one when the fur's samples hold a green as well. Where the
-// plain result stays, it stays to the byte.
+// reddish one when the fur's samples hold a green as well. A careless
+// drop stroke that put a band of nearly the fur's red among the drop
+// samples lets it take opacity away from an opaque plain result, which
+// shows no pair, but hardly from a mostly opaque one whose own pair, red
+// to blue, is far longer. Where the plain result stays, it stays to the
+// byte.
 TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
     typedef Colour<unsigned char> P8;
-    enum Expect { MoreOpaque, LessOpaque, PlainKept };
+    enum Expect { MoreOpaque, LessOpaque, PlainKept, NearPlain };
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
-    const P8 green(40, 200, 40, 255), purple(120, 40, 120, 255);
+    const P8 green(40, 200, 40, 255), purple(120, 40, 120, 255), nearRed(176, 45, 64, 255);
+    // The plain pass's result with no pair to show, and its result for the
+    // near red, 15 % of the way from red to blue: the colour less 15 % of
+    // blue minus red, 85 % opaque.
+    const P8 opaque(9, 8, 7, 255), clear(9, 8, 7, 0), nearRedPlain(200, 45, 40, 217);
     const struct {
         P8 band;
-        unsigned char plainAlpha;
-        P8 otherFur;  // the keep side alternates red with this
+        P8 plain;
+        P8 otherFur;   // the keep side alternates red with this
+        P8 otherDrop;  // and the drop side blue with this
         Expect expect;
     } rows[] = {
-        {P8(152, 40, 88, 255), 0, darkRed, MoreOpaque},
-        {P8(40, 200, 40, 255), 0, darkRed, PlainKept},
-        {P8(100, 40, 140, 255), 0, darkRed, PlainKept},
-        {P8(88, 40, 152, 255), 255, darkRed, LessOpaque},
-        {P8(152, 40, 88, 255), 0, green, PlainKept},
-        {purple, 255, purple, PlainKept},
+        {P8(152, 40, 88, 255), clear, darkRed, darkBlue, MoreOpaque},
+        {P8(40, 200, 40, 255), clear, darkRed, darkBlue, PlainKept},
+        {P8(100, 40, 140, 255), clear, darkRed, darkBlue, PlainKept},
+        {P8(88, 40, 152, 255), opaque, darkRed, darkBlue, LessOpaque},
+        {P8(152, 40, 88, 255), clear, green, darkBlue, PlainKept},
+        {purple, opaque, purple, darkBlue, PlainKept},
+        {nearRed, opaque, red, nearRed, LessOpaque},
+        {nearRed, nearRedPlain, red, nearRed, NearPlain},
     };
     const int height = 8, width = 48;
     for (const auto& row : rows) {
@@ -344,10 +356,10 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
             for (int j = 0; j < width; ++j) {
                 const bool keep = j < 16, drop = j >= 32;
                 const bool odd = (i + j) % 2 != 0;
-                input(i, j) = keep ? (odd ? red : row.otherFur) : drop ? (odd ? blue : darkBlue) : row.band;
+                input(i, j) = keep ? (odd ? red : row.otherFur) : drop ? (odd ? blue : row.otherDrop) : row.band;
                 status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : ZE_BLEND));
             }
-        const P8 plain(9, 8, 7, row.plainAlpha);
+        const P8 plain = row.plain;
         output = plain;
         MaskRegion patch;
         patch.choices = true;
@@ -359,12 +371,16 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
             for (int j = 20; j < 28; ++j) {
                 const P8& o = output(i, j);
                 const std::string at = std::to_string(int(row.band[0])) + " fur " +
-                                       std::to_string(int(row.otherFur[1])) + " at " + std::to_string(i) + "," +
+                                       std::to_string(int(row.otherFur[1])) + " drop " +
+                                       std::to_string(int(row.otherDrop[0])) + " plain " +
+                                       std::to_string(int(row.plain[3])) + " at " + std::to_string(i) + "," +
                                        std::to_string(j);
                 if (row.expect == MoreOpaque) {
                     EXPECT_GT(o[3], 64) << at;
                 } else if (row.expect == LessOpaque) {
                     EXPECT_LT(o[3], 192) << at;
+                } else if (row.expect == NearPlain) {
+                    EXPECT_GE(o[3], 160) << at;
                 } else {
                     for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
                 }
@@ -379,9 +395,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 12757669111182403573ull},  {8, 1, 4, 12757669111182403573ull},  {8, 2, 1, 7415281163891553363ull},
-        {8, 2, 4, 7415281163891553363ull},  {8, 4, 4, 557234891006070863ull}, {16, 2, 4, 15181520172267331387ull},
-        {15, 4, 1, 4171652456620854814ull}, {8, 1, 4, 7082648474263268226ull, true}, {8, 2, 4, 4967276346749657028ull, true},
+        {8, 1, 1, 14192942656868484588ull},  {8, 1, 4, 14192942656868484588ull},  {8, 2, 1, 4684448341258109763ull},
+        {8, 2, 4, 4684448341258109763ull},  {8, 4, 4, 4151344803639873550ull}, {16, 2, 4, 2067572107613531885ull},
+        {15, 4, 1, 4613590352455422945ull}, {8, 1, 4, 8217743226756125240ull, true}, {8, 2, 4, 8042671202373986451ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -2,8 +2,8 @@
 // picture after a real analysis, at 1 and 8 threads and on the pair scan's
 // plain path as well as the one the machine picks, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
-// with a deliberate change of the cut-out (last: the estimate stops
-// widening once nearer cells explain the pixel).
+// with a deliberate change of the cut-out (last: the hair leaves the plain
+// result where the plain pass's own pair explains the colour).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
 #include "cutout/MattingTesting.h"
@@ -121,9 +121,9 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
         const char* const pathName = path ? "plain" : "chosen";
-        EXPECT_EQ(fnv1a(out8.pixels), 0x9fe21e8459c440fbull)
+        EXPECT_EQ(fnv1a(out8.pixels), 0x9c6ce1136cdeae67ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0x95d1971182d63c4bull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0x016fd53d992b33e8ull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

@@ -65,6 +65,17 @@ constexpr float kKeepSpread = 32.0f;
 // the pair says; background lies farther off (flat over the set from 16
 // to 32).
 constexpr float kOffKeepColours = 24.0f;
+// The plain result holds the plain pass's pair, and a hair pair much
+// shorter than it has a drop colour near the keep colours: a careless
+// stroke's half-transparent hair, which takes strands away and adds
+// background. Such a pair takes no opacity away from a quarter of the
+// plain pair's length down, and fully from three quarters (over the set,
+// longer shares take more of the careless strokes' damage away and cost
+// the exact trimaps more: a quarter is within their goal).
+constexpr float kShortPairAway = 0.25f;
+// It adds no opacity from half the plain pair's length down, and fully
+// from its whole length.
+constexpr float kShortPairAdd = 0.5f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -501,18 +512,44 @@ typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDista
     return Evidence{byte(share(keepDistance / (kOffKeepColours * unit))), byte(nearer * agreeing)};
 }
 
+// The plain result holds the plain pass's pair: its colour is the pixel's
+// less the background's share of the pair's difference, and its opacity
+// the rest. Where it is fully opaque, or its colour is the pixel's, it
+// shows no pair and the hair's evidence alone decides.
+template <class Depth>
+typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X[3], const utility::Colour<T>& plain,
+                                                                   const float d[3]) {
+    PlainPair out;
+    if (int(plain[3]) >= Depth::Max) return out;
+    const float background = 1.0f - (float(plain[3]) + 0.5f) / Depth::AlphaScale;
+    float vv = 0.0f;
+    for (int k = 0; k < 3; ++k) vv += (X[k] - float(plain[k])) * (X[k] - float(plain[k]));
+    if (!(vv > 0.0f) || !(background > 0.0f)) return out;
+    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
+    const float unit = float(Depth::Max) / 255.0f;
+    const float length = std::max(std::sqrt(vv) / background, unit);
+    const float ratio = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / length;
+    out.away = share((ratio - 0.5f * kShortPairAway) / kShortPairAway);
+    out.add = share((ratio - kShortPairAdd) / kShortPairAdd);
+    return out;
+}
+
 // The plain pass has produced `plain` already. The hair moves it only as
 // far as the pixel's own evidence goes: it takes opacity away as far as
 // the colour lies off the keep colours, and adds opacity as far as its
 // pair explains the colour, the colour looks like the keep side and the
-// keep samples agree. A pair that cannot reach the colour, or keep samples
-// that hold background, is how background turned into blocks of far-off
-// fur; a foreground from the head's darkest hair is how thin strands that
-// look like the keep samples were taken away.
+// keep samples agree; either only as far as its pair is not much shorter
+// than the plain pass's. A pair that cannot reach the colour, or keep
+// samples that hold background, is how background turned into blocks of
+// far-off fur; a foreground from the head's darkest hair, or a drop sample
+// of half-transparent hair, is how thin strands were taken away.
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
-                                               float pairTrust, const Evidence& evidence) {
-    const float trust = hair[3] <= plain[3] ? float(evidence.away) / 255.0f : pairTrust * float(evidence.add) / 255.0f;
+                                               const float X[3], const float F[3], const float d[3],
+                                               const Evidence& evidence) {
+    const PlainPair check = plainPair(X, plain, d);
+    const float trust = hair[3] <= plain[3] ? check.away * float(evidence.away) / 255.0f
+                                            : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f;
     if (trust >= 1.0f) {
         plain = hair;
         return;
@@ -669,7 +706,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
-            keepPlainUnlessTrusted(w, hair, pairTrust(X, F, d), evidence_[at]);
+            keepPlainUnlessTrusted(w, hair, X, F, d, evidence_[at]);
         }
     }
 }

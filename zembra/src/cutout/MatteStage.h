@@ -135,8 +135,13 @@ private:
     };
     static float memberSpread(const Quadrant<Types>& cell);
     static Evidence evidence(float keepDistance, float dropDistance, float keepSpread);
-    static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, float pairTrust,
-                                       const Evidence& evidence);
+    // How far the plain pass's own pair lets the hair's pair overrule it.
+    struct PlainPair {
+        float away = 1.0f, add = 1.0f;
+    };
+    static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float d[3]);
+    static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
+                                       const float F[3], const float d[3], const Evidence& evidence);
 
     // The picture, at output size.
     const Image& input_;
