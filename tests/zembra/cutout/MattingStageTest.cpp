@@ -388,6 +388,53 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
     }
 }
 
+// Columns of the fur's red between columns of a purple off every keep
+// colour, over an opaque plain result: as Blend the purple loses opacity,
+// unpainted it keeps it, as it lies beside pixels of a keep colour (a
+// strand) and no band says it may be hair. Unpainted purple with no red
+// beside it loses opacity as Blend does.
+TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    const P8 purple(88, 40, 152, 255), plain(9, 8, 7, 255);
+    const struct {
+        unsigned char band;
+        bool redColumns;
+        bool kept;
+    } rows[] = {{ZE_BLEND, true, false}, {ZE_UNASSIGNED, true, true}, {ZE_UNASSIGNED, false, false}};
+    const int height = 8, width = 48;
+    for (const auto& row : rows) {
+        blitz::Array<P8, 2> input(height, width), output(height, width);
+        blitz::Array<unsigned char, 2> status(height, width);
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j) {
+                const bool keep = j < 16, drop = j >= 32, odd = (i + j) % 2 != 0;
+                input(i, j) = keep   ? (odd ? red : darkRed)
+                              : drop ? (odd ? blue : darkBlue)
+                                     : (row.redColumns && j % 2 == 0 ? red : purple);
+                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : row.band));
+            }
+        output = plain;
+        MaskRegion patch;
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
+                                       patch, 4, ProgressRange()),
+                  0);
+        for (int i = 0; i < height; ++i)
+            for (int j = 21; j < 28; j += 2) {
+                const std::string at = "band " + std::to_string(int(row.band)) + " red columns " +
+                                       std::to_string(row.redColumns) + " at " + std::to_string(i) + "," +
+                                       std::to_string(j);
+                if (row.kept) {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(output(i, j)[c], plain[c]) << at << " channel " << c;
+                } else {
+                    EXPECT_LT(output(i, j)[3], 192) << at;
+                }
+            }
+    }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;

@@ -116,6 +116,16 @@ bool MatteStage<Depth>::anyPending() const {
     return false;
 }
 
+template <class Depth>
+bool MatteStage<Depth>::anyPendingUnpainted() const {
+    for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
+        for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
+            const unsigned char s = statuses_(r, c);
+            if (pending(s) && !(s & (ZE_KEEP | ZE_DROP | ZE_BLEND))) return true;
+        }
+    return false;
+}
+
 // Whether the region's pending pixels hold at least as many keep samples
 // as drop samples.
 template <class Depth>
@@ -657,13 +667,43 @@ utility::Colour<typename Depth::Channel> MatteStage<Depth>::hairPixel(const floa
     return hair;
 }
 
+// How far row r's matted pixels let the hair take opacity away (their
+// evidence), across the box; no bound at every other pixel and off the box.
+template <class Depth>
+void MatteStage<Depth>::awayRow(int r, std::vector<unsigned char>& out) const {
+    out.assign(std::size_t(box_.cols()), 255);
+    if (r < box_.lower[0] || r > box_.upper[0]) return;
+    std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
+    for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+        if (!wanted_(r, c)) continue;
+        const unsigned char away = evidence_[i++].away;
+        if (!(nearestStatus(r, c) & (ZE_KEEP | ZE_DROP))) out[std::size_t(c - box_.lower[1])] = away;
+    }
+}
+
 template <class Depth>
 void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
                                     bool plainCols, std::vector<T>& scratch) {
     const T top = T(Depth::Max);
+    // An unpainted pixel loses opacity only as far as every matted pixel
+    // around it lies off the keep colours: no band says it may be hair, and
+    // a strand's pixel lies beside others that look like the keep samples.
+    // The rows above and below are read as the rows go.
+    std::vector<unsigned char> above, here, below;
+    if (unpainted_) {
+        awayRow(r0 - 1, above);
+        awayRow(r0, here);
+    }
     // The medians of a row, worked out at its first pixel that reads them.
     std::vector<utility::Vec<T, 3>> fms(std::size_t(box_.cols())), bms(fms.size());
     for (int r = r0; r <= r1; ++r) {
+        if (unpainted_) {
+            if (r > r0) {
+                std::swap(above, here);
+                std::swap(here, below);
+            }
+            awayRow(r + 1, below);
+        }
         const StatusRows status = statusRows(r);
         const bool plain = plainCols && status.w[1] == 0.0f;
         const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - box_.lower[1]) * status.step;
@@ -706,7 +746,14 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
-            keepPlainUnlessTrusted(w, hair, X, F, d, evidence_[at]);
+            Evidence evidence = evidence_[at];
+            if (unpainted_ && !(nearestStatus(r, c) & (ZE_KEEP | ZE_DROP | ZE_BLEND))) {
+                const int j = c - box_.lower[1], last = box_.cols() - 1;
+                for (int k = std::max(j - 1, 0); k <= std::min(j + 1, last); ++k)
+                    evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
+                                              below[std::size_t(k)]});
+            }
+            keepPlainUnlessTrusted(w, hair, X, F, d, evidence);
         }
     }
 }
@@ -730,6 +777,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
     const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
+    unpainted_ = anyPendingUnpainted();
 
     std::optional<utility::BackgroundTask> release;
     // Worked out before the pyramids, the estimates made after them, and

@@ -61,6 +61,7 @@ private:
     };
     std::vector<Bracket> brackets(int first, int last, int axis) const;
     bool anyPending() const;
+    bool anyPendingUnpainted() const;
     void leaveToLaterPasses();
     bool moreKeepSamples() const;
     unsigned char lowerStatus(int r, int c) const {
@@ -111,6 +112,7 @@ private:
     void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
     void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
     // plainCols: plainColumns().
+    void awayRow(int r, std::vector<unsigned char>& out) const;
     void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge, bool plainCols,
                      std::vector<T>& scratch);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
@@ -156,6 +158,9 @@ private:
     const MaskRegion& patch_;
     int threads_;
     bool frugal_ = false;
+    // Whether any pixel to matte is unpainted (opacityRows then reads the
+    // evidence of the rows around each row).
+    bool unpainted_ = false;
     // The region's output pixels, clipped to the output (found by run).
     utility::PixelBox box_;
     std::vector<Bracket> rows_, cols_;
