@@ -19,6 +19,31 @@ namespace {
 
 typedef Colour<unsigned short> P16;
 
+// A strip of 8 by 48 pixels: keep in columns 0-15, drop from column 32,
+// the band between them of status `band`; colour(i, j, status) gives the
+// pixels. Matted at factor 1 on 4 threads, with even choices.
+struct FurStrip {
+    static constexpr int height = 8, width = 48;
+    blitz::Array<Colour<unsigned char>, 2> input{height, width}, output{height, width};
+    blitz::Array<unsigned char, 2> status{height, width};
+    template <class Colours>
+    FurStrip(int band, Colours colour) {
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j) {
+                const int side = j < 16 ? int(ZE_KEEP) : j >= 32 ? int(ZE_DROP) : band;
+                input(i, j) = colour(i, j, side);
+                status(i, j) = (unsigned char)(128 | side);
+            }
+    }
+    int matte() {
+        MaskRegion patch;
+        patch.choices = true;
+        patch.choices1 = patch.choices2 = 0.5f;
+        return computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
+                                    patch, 4, ProgressRange());
+    }
+};
+
 struct Stage {
     blitz::Array<P16, 2> input{8, 8}, output{8, 8};
     blitz::Array<unsigned char, 2> status{8, 8};
@@ -348,28 +373,19 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
         {nearRed, opaque, red, nearRed, LessOpaque},
         {nearRed, nearRedPlain, red, nearRed, NearPlain},
     };
-    const int height = 8, width = 48;
     for (const auto& row : rows) {
-        blitz::Array<P8, 2> input(height, width), output(height, width);
-        blitz::Array<unsigned char, 2> status(height, width);
-        for (int i = 0; i < height; ++i)
-            for (int j = 0; j < width; ++j) {
-                const bool keep = j < 16, drop = j >= 32;
-                const bool odd = (i + j) % 2 != 0;
-                input(i, j) = keep ? (odd ? red : row.otherFur) : drop ? (odd ? blue : row.otherDrop) : row.band;
-                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : ZE_BLEND));
-            }
+        FurStrip strip(ZE_BLEND, [&](int i, int j, int side) {
+            const bool odd = (i + j) % 2 != 0;
+            return side == ZE_KEEP   ? (odd ? red : row.otherFur)
+                   : side == ZE_DROP ? (odd ? blue : row.otherDrop)
+                                     : row.band;
+        });
         const P8 plain = row.plain;
-        output = plain;
-        MaskRegion patch;
-        patch.choices = true;
-        patch.choices1 = patch.choices2 = 0.5f;
-        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
-                                       patch, 4, ProgressRange()),
-                  0);
-        for (int i = 0; i < height; ++i)
+        strip.output = plain;
+        ASSERT_EQ(strip.matte(), 0);
+        for (int i = 0; i < FurStrip::height; ++i)
             for (int j = 20; j < 28; ++j) {
-                const P8& o = output(i, j);
+                const P8& o = strip.output(i, j);
                 const std::string at = std::to_string(int(row.band[0])) + " fur " +
                                        std::to_string(int(row.otherFur[1])) + " drop " +
                                        std::to_string(int(row.otherDrop[0])) + " plain " +
@@ -402,26 +418,17 @@ TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
         bool redColumns;
         bool kept;
     } rows[] = {{ZE_BLEND, true, false}, {ZE_UNASSIGNED, true, true}, {ZE_UNASSIGNED, false, false}};
-    const int height = 8, width = 48;
     for (const auto& row : rows) {
-        blitz::Array<P8, 2> input(height, width), output(height, width);
-        blitz::Array<unsigned char, 2> status(height, width);
-        for (int i = 0; i < height; ++i)
-            for (int j = 0; j < width; ++j) {
-                const bool keep = j < 16, drop = j >= 32, odd = (i + j) % 2 != 0;
-                input(i, j) = keep   ? (odd ? red : darkRed)
-                              : drop ? (odd ? blue : darkBlue)
+        FurStrip strip(row.band, [&](int i, int j, int side) {
+            const bool odd = (i + j) % 2 != 0;
+            return side == ZE_KEEP   ? (odd ? red : darkRed)
+                   : side == ZE_DROP ? (odd ? blue : darkBlue)
                                      : (row.redColumns && j % 2 == 0 ? red : purple);
-                status(i, j) = (unsigned char)(128 | (keep ? ZE_KEEP : drop ? ZE_DROP : row.band));
-            }
-        output = plain;
-        MaskRegion patch;
-        patch.choices = true;
-        patch.choices1 = patch.choices2 = 0.5f;
-        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
-                                       patch, 4, ProgressRange()),
-                  0);
-        for (int i = 0; i < height; ++i)
+        });
+        strip.output = plain;
+        ASSERT_EQ(strip.matte(), 0);
+        const auto& output = strip.output;
+        for (int i = 0; i < FurStrip::height; ++i)
             for (int j = 21; j < 28; j += 2) {
                 const std::string at = "band " + std::to_string(int(row.band)) + " red columns " +
                                        std::to_string(row.redColumns) + " at " + std::to_string(i) + "," +
