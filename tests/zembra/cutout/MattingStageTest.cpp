@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 using namespace ostrel::matting;
@@ -346,17 +347,19 @@ struct FrugalMatting {
 // drop stroke that put a band of nearly the fur's red among the drop
 // samples lets it take opacity away from an opaque plain result, which
 // shows no pair, but hardly from a mostly opaque one whose own pair, red
-// to blue, is far longer. Where the plain result stays, it stays to the
-// byte.
+// to blue, is far longer; nor, against that strong contrast, from a half
+// opaque grey purple whose drop stroke gives a pair half as long as the
+// plain one. Where the plain result stays, it stays to the byte.
 TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
     typedef Colour<unsigned char> P8;
     enum Expect { MoreOpaque, LessOpaque, PlainKept, NearPlain };
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
     const P8 green(40, 200, 40, 255), purple(120, 40, 120, 255), nearRed(176, 45, 64, 255);
-    // The plain pass's result with no pair to show, and its result for the
-    // near red, 15 % of the way from red to blue: the colour less 15 % of
-    // blue minus red, 85 % opaque.
-    const P8 opaque(9, 8, 7, 255), clear(9, 8, 7, 0), nearRedPlain(200, 45, 40, 217);
+    const P8 greyPurple(120, 50, 120, 255);
+    // The plain pass's result with no pair to show, and its results for the
+    // near red, 15 % of the way from red to blue (the colour less 15 % of
+    // blue minus red, 85 % opaque), and for the grey purple half-way.
+    const P8 opaque(9, 8, 7, 255), clear(9, 8, 7, 0), nearRedPlain(200, 45, 40, 217), halfRed(200, 50, 40, 127);
     const struct {
         P8 band;
         P8 plain;
@@ -372,6 +375,7 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
         {purple, opaque, purple, darkBlue, PlainKept},
         {nearRed, opaque, red, nearRed, LessOpaque},
         {nearRed, nearRedPlain, red, nearRed, NearPlain},
+        {greyPurple, halfRed, red, greyPurple, NearPlain},
     };
     for (const auto& row : rows) {
         FurStrip strip(ZE_BLEND, [&](int i, int j, int side) {
@@ -396,7 +400,7 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
                 } else if (row.expect == LessOpaque) {
                     EXPECT_LT(o[3], 192) << at;
                 } else if (row.expect == NearPlain) {
-                    EXPECT_GE(o[3], 160) << at;
+                    EXPECT_LE(std::abs(int(o[3]) - int(plain[3])), 32) << at;
                 } else {
                     for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
                 }
@@ -449,9 +453,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 14192942656868484588ull},  {8, 1, 4, 14192942656868484588ull},  {8, 2, 1, 4684448341258109763ull},
-        {8, 2, 4, 4684448341258109763ull},  {8, 4, 4, 4151344803639873550ull}, {16, 2, 4, 2067572107613531885ull},
-        {15, 4, 1, 4613590352455422945ull}, {8, 1, 4, 8217743226756125240ull, true}, {8, 2, 4, 8042671202373986451ull, true},
+        {8, 1, 1, 14564341327854155400ull},  {8, 1, 4, 14564341327854155400ull},  {8, 2, 1, 9399222388098378846ull},
+        {8, 2, 4, 9399222388098378846ull},  {8, 4, 4, 1201422861473299719ull}, {16, 2, 4, 16257815489019888202ull},
+        {15, 4, 1, 18017910973793069440ull}, {8, 1, 4, 3684845083098353692ull, true}, {8, 2, 4, 724435402802583233ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

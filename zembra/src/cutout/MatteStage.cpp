@@ -76,6 +76,17 @@ constexpr float kShortPairAway = 0.25f;
 // It adds no opacity from half the plain pair's length down, and fully
 // from its whole length.
 constexpr float kShortPairAdd = 0.5f;
+// A plain pair this long (8-bit units) or longer has keep and background
+// colours of a strong contrast, which determine the plain pass's opacity
+// well; from half as long again the hair takes opacity away only where
+// its pair reaches twice the share above, and only where the colour lies
+// off the plain pair's line through the hair's keep colour by a fifth of
+// that pair's length or more (`kPlainExplains`). Weaker contrasts, where
+// the hair's palettes do better, keep the share alone. (Over the set,
+// starts from 96 to 112 and shares around these give much the same; lower
+// starts cost the exact trimaps more than their goal allows.)
+constexpr float kLongPlainPair = 96.0f;
+constexpr float kPlainExplains = 0.2f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -528,19 +539,37 @@ typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDista
 // shows no pair and the hair's evidence alone decides.
 template <class Depth>
 typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X[3], const utility::Colour<T>& plain,
-                                                                   const float d[3]) {
+                                                                   const float F[3], const float d[3]) {
     PlainPair out;
     if (int(plain[3]) >= Depth::Max) return out;
     const float background = 1.0f - (float(plain[3]) + 0.5f) / Depth::AlphaScale;
-    float vv = 0.0f;
-    for (int k = 0; k < 3; ++k) vv += (X[k] - float(plain[k])) * (X[k] - float(plain[k]));
+    float v[3], vv = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        v[k] = X[k] - float(plain[k]);
+        vv += v[k] * v[k];
+    }
     if (!(vv > 0.0f) || !(background > 0.0f)) return out;
     auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
     const float unit = float(Depth::Max) / 255.0f;
-    const float length = std::max(std::sqrt(vv) / background, unit);
+    const float norm = std::sqrt(vv), length = std::max(norm / background, unit);
     const float ratio = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / length;
     out.away = share((ratio - 0.5f * kShortPairAway) / kShortPairAway);
     out.add = share((ratio - kShortPairAdd) / kShortPairAdd);
+    const float contrast = share((length - kLongPlainPair * unit) / (0.5f * kLongPlainPair * unit));
+    if (contrast > 0.0f) {
+        // The colour's distance off the line from the hair's keep colour
+        // along the plain pair.
+        float ee = 0.0f, along = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float e = X[k] - F[k];
+            ee += e * e;
+            along += e * v[k] / norm;
+        }
+        const float off = std::sqrt(std::max(ee - along * along, 0.0f));
+        const float strict = share((ratio - kShortPairAway) / (2.0f * kShortPairAway)) *
+                             share(off / length / kPlainExplains);
+        out.away += contrast * (std::min(strict, out.away) - out.away);
+    }
     return out;
 }
 
@@ -557,7 +586,7 @@ template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
                                                const float X[3], const float F[3], const float d[3],
                                                const Evidence& evidence) {
-    const PlainPair check = plainPair(X, plain, d);
+    const PlainPair check = plainPair(X, plain, F, d);
     const float trust = hair[3] <= plain[3] ? check.away * float(evidence.away) / 255.0f
                                             : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f;
     if (trust >= 1.0f) {

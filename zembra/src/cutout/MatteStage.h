@@ -141,7 +141,7 @@ private:
     struct PlainPair {
         float away = 1.0f, add = 1.0f;
     };
-    static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float d[3]);
+    static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float F[3], const float d[3]);
     static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
                                        const float F[3], const float d[3], const Evidence& evidence);
 
