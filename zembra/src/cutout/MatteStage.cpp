@@ -90,6 +90,9 @@ constexpr float kPlainExplains = 0.2f;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// x clamped to [0, 1].
+float share(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+
 // Every chain of cells ends in the one top cell, so it is empty exactly when
 // no pixel of the pyramid was sampled.
 template <class Types>
@@ -120,19 +123,11 @@ std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int
 }
 
 template <class Depth>
-bool MatteStage<Depth>::anyPending() const {
-    for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
-        for (int c = region_.lower[1]; c <= region_.upper[1]; ++c)
-            if (pending(statuses_(r, c))) return true;
-    return false;
-}
-
-template <class Depth>
-bool MatteStage<Depth>::anyPendingUnpainted() const {
+bool MatteStage<Depth>::anyPending(bool unpaintedOnly) const {
     for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
         for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
             const unsigned char s = statuses_(r, c);
-            if (pending(s) && !(s & (ZE_KEEP | ZE_DROP | ZE_BLEND))) return true;
+            if (pending(s) && (!unpaintedOnly || unpainted(s))) return true;
         }
     return false;
 }
@@ -323,14 +318,14 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const utility::Colour<T>& p = input_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                         const unsigned char status = nearestStatus(r, c);
-                        const bool unpainted = (status & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0;
+                        const bool unpaintedPixel = unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
-                        if (unpainted && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
+                        if (unpaintedPixel && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
                         if (blend && !blendCache) blendCache = std::make_shared<EstimateCache>();
                         const ForegroundBackground e = estimateForegroundBackground<Types>(
                             r, c, X, fg, bg, 0, 0, -0.01f,
-                            unpainted ? *unpaintedCache : blend ? *blendCache : *cache,
-                            unpainted ? nearUnpainted : blend ? nearBlend : near);
+                            unpaintedPixel ? *unpaintedCache : blend ? *blendCache : *cache,
+                            unpaintedPixel ? nearUnpainted : blend ? nearBlend : near);
                         const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
                         const float keepDistance = nearestRepresentative(keepCell.palette, X);
                         const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
@@ -479,7 +474,7 @@ float MatteStage<Depth>::pairTrust(const float X[3], const float F[3], const flo
     const float along = std::min(std::max((e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / q, 0.0f), 1.0f);
     float off = 0.0f;
     for (int k = 0; k < 3; ++k) off += (e[k] - along * d[k]) * (e[k] - along * d[k]);
-    return std::min(std::max(1.0f - std::sqrt(off / q) / kUntrustedOffPair, 0.0f), 1.0f);
+    return share(1.0f - std::sqrt(off / q) / kUntrustedOffPair);
 }
 
 // The distance from X to the nearest colour a cluster of `cell` stands for.
@@ -521,7 +516,6 @@ float MatteStage<Depth>::memberSpread(const Quadrant<Types>& cell) {
 template <class Depth>
 typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDistance, float dropDistance,
                                                                  float keepSpread) {
-    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
     auto byte = [](float x) { return (unsigned char)(x * 255.0f + 0.5f); };
     const float unit = float(Depth::Max) / 255.0f;
     // As near the drop colours as the keep colours, or nearer: nothing.
@@ -549,7 +543,6 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
         vv += v[k] * v[k];
     }
     if (!(vv > 0.0f) || !(background > 0.0f)) return out;
-    auto share = [](float x) { return std::min(std::max(x, 0.0f), 1.0f); };
     const float unit = float(Depth::Max) / 255.0f;
     const float norm = std::sqrt(vv), length = std::max(norm / background, unit);
     const float ratio = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / length;
@@ -586,9 +579,12 @@ template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
                                                const float X[3], const float F[3], const float d[3],
                                                const Evidence& evidence) {
+    const bool away = hair[3] <= plain[3];
+    // Evidence that allows nothing leaves the plain result as it is.
+    if ((away ? evidence.away : evidence.add) == 0) return;
     const PlainPair check = plainPair(X, plain, F, d);
-    const float trust = hair[3] <= plain[3] ? check.away * float(evidence.away) / 255.0f
-                                            : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f;
+    const float trust = away ? check.away * float(evidence.away) / 255.0f
+                             : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f;
     if (trust >= 1.0f) {
         plain = hair;
         return;
@@ -776,7 +772,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
                                                       bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
             Evidence evidence = evidence_[at];
-            if (unpainted_ && !(nearestStatus(r, c) & (ZE_KEEP | ZE_DROP | ZE_BLEND))) {
+            if (unpainted_ && unpainted(nearestStatus(r, c))) {
                 const int j = c - box_.lower[1], last = box_.cols() - 1;
                 for (int k = std::max(j - 1, 0); k <= std::min(j + 1, last); ++k)
                     evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
@@ -806,7 +802,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
     const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
-    unpainted_ = anyPendingUnpainted();
+    unpainted_ = anyPending(true);
 
     std::optional<utility::BackgroundTask> release;
     // Worked out before the pyramids, the estimates made after them, and

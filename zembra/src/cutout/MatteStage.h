@@ -60,8 +60,9 @@ private:
         int nearest;
     };
     std::vector<Bracket> brackets(int first, int last, int axis) const;
-    bool anyPending() const;
-    bool anyPendingUnpainted() const;
+    // Whether any pixel of the region is pending (and, with unpaintedOnly,
+    // unpainted as well).
+    bool anyPending(bool unpaintedOnly = false) const;
     void leaveToLaterPasses();
     bool moreKeepSamples() const;
     unsigned char lowerStatus(int r, int c) const {
@@ -71,6 +72,7 @@ private:
         return statuses_(rows_[std::size_t(r - box_.lower[0])].nearest, cols_[std::size_t(c - box_.lower[1])].nearest);
     }
     static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
+    static bool unpainted(unsigned char s) { return (s & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0; }
     // Whether the stage writes output pixel (r, c): by its nearest status,
     // as the mask core decides which pixels the matting has settled. By
     // the lower status, the first output rows and columns of a patch's
