@@ -65,6 +65,14 @@ constexpr float kKeepSpread = 32.0f;
 // the pair says; background lies farther off (flat over the set from 16
 // to 32).
 constexpr float kOffKeepColours = 24.0f;
+// A Blend pixel, where the user said hair lies, also only as far as its
+// colour lies off every member of that cell: fully from this distance. A
+// coarse cell stands for the head's many shades by colours between them,
+// and strands of one of those shades lost opacity inside whole cells.
+// (Over the set, 8 to 12 give much the same; from 12 the exact trimaps
+// lose more than their goal allows. Unpainted pixels lose from it: there
+// careless keep strokes put background among the members.)
+constexpr float kOffKeepMember = 8.0f;
 // The plain result holds the plain pass's pair, and a hair pair much
 // shorter than it has a drop colour near the keep colours: a careless
 // stroke's half-transparent hair, which takes strands away and adds
@@ -333,7 +341,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             spreadOf = {keepCell.palette.firstCluster(), keepCell.level,
                                         memberSpread(keepCell.palette)};
                         }
-                        evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread);
+                        // Only where it can lower the evidence.
+                        const float keepMember = blend && keepDistance > 0.0f
+                                                     ? nearestMember(keepCell.palette, X)
+                                                     : std::numeric_limits<float>::max();
+                        evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
@@ -491,6 +503,20 @@ float MatteStage<Depth>::nearestRepresentative(const Quadrant<Types>& cell, cons
     return std::sqrt(nearest);
 }
 
+// The distance from X to the nearest member of `cell`.
+template <class Depth>
+float MatteStage<Depth>::nearestMember(const Quadrant<Types>& cell, const float X[3]) {
+    float nearest = std::numeric_limits<float>::max();
+    for (int k = 0; k < cell.clusterCount(); ++k)
+        for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
+            const auto& m = cell.member(k, a);
+            float d = 0.0f;
+            for (int j = 0; j < 3; ++j) d += (float(m[j]) - X[j]) * (float(m[j]) - X[j]);
+            nearest = std::min(nearest, d);
+        }
+    return std::sqrt(nearest);
+}
+
 // The standard deviation of the colours of all members of `cell`.
 template <class Depth>
 float MatteStage<Depth>::memberSpread(const Quadrant<Types>& cell) {
@@ -512,10 +538,12 @@ float MatteStage<Depth>::memberSpread(const Quadrant<Types>& cell) {
 
 // How far a wanted pixel's own colour lets the hair move it off the plain
 // result, from the distances of its colour to the nearest keep and drop
-// colours of its first cells and the spread of the keep cell's colours.
+// colours of its first cells, the spread of the keep cell's colours and
+// the distance to the keep cell's nearest member (the largest float where
+// it is not asked).
 template <class Depth>
 typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDistance, float dropDistance,
-                                                                 float keepSpread) {
+                                                                 float keepSpread, float keepMember) {
     auto byte = [](float x) { return (unsigned char)(x * 255.0f + 0.5f); };
     const float unit = float(Depth::Max) / 255.0f;
     // As near the drop colours as the keep colours, or nearer: nothing.
@@ -524,7 +552,8 @@ typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDista
                                                     : 1.0f)
                              : 0.0f;
     const float agreeing = share(2.0f - keepSpread / (kKeepSpread * unit));
-    return Evidence{byte(share(keepDistance / (kOffKeepColours * unit))), byte(nearer * agreeing)};
+    const float offMembers = share(keepMember / (kOffKeepMember * unit));
+    return Evidence{byte(share(keepDistance / (kOffKeepColours * unit)) * offMembers), byte(nearer * agreeing)};
 }
 
 // The plain result holds the plain pass's pair: its colour is the pixel's

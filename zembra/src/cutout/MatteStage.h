@@ -138,7 +138,8 @@ private:
         float spread = 0.0f;
     };
     static float memberSpread(const Quadrant<Types>& cell);
-    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread);
+    static float nearestMember(const Quadrant<Types>& cell, const float X[3]);
+    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember);
     // How far the plain pass's own pair lets the hair's pair overrule it.
     struct PlainPair {
         float away = 1.0f, add = 1.0f;
