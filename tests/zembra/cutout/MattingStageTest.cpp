@@ -446,6 +446,41 @@ TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
     }
 }
 
+// A Blend band between a purplish keep colour and a pinker drop colour,
+// 28 units apart, over a plain result of three quarters' opacity. Where
+// the plain result shows a pair as long as the hair's, the hair takes
+// opacity away; where it shows one twice as long, as it does across the
+// whole band, the drop samples around are taken for the background's
+// mixture with the hair, and the plain result stays to the byte.
+TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) {
+    typedef Colour<unsigned char> P8;
+    const P8 keep(120, 40, 100, 255), drop(100, 40, 120, 255), band(112, 40, 108, 255);
+    // The band less the background's share (a quarter) of a pair along
+    // keep to drop of 28 and of 57 units.
+    const struct {
+        P8 plain;
+        bool kept;
+    } rows[] = {{P8(117, 40, 103, 191), false}, {P8(122, 40, 98, 191), true}};
+    for (const auto& row : rows) {
+        FurStrip strip(ZE_BLEND, [&](int, int, int side) {
+            return side == ZE_KEEP ? keep : side == ZE_DROP ? drop : band;
+        });
+        strip.output = row.plain;
+        ASSERT_EQ(strip.matte(), 0);
+        for (int i = 0; i < FurStrip::height; ++i)
+            for (int j = 20; j < 28; ++j) {
+                const std::string at = "plain " + std::to_string(int(row.plain[0])) + " at " + std::to_string(i) +
+                                       "," + std::to_string(j);
+                const P8& o = strip.output(i, j);
+                if (row.kept) {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], row.plain[c]) << at << " channel " << c;
+                } else {
+                    EXPECT_LT(int(o[3]), int(row.plain[3]) - 8) << at;
+                }
+            }
+    }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
@@ -453,9 +488,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 15212200254465514630ull},  {8, 1, 4, 15212200254465514630ull},  {8, 2, 1, 17253803316132323071ull},
-        {8, 2, 4, 17253803316132323071ull},  {8, 4, 4, 8732004893766247639ull}, {16, 2, 4, 11928600364679196001ull},
-        {15, 4, 1, 3469084089885379755ull}, {8, 1, 4, 4426334104274069024ull, true}, {8, 2, 4, 14515752863187612023ull, true},
+        {8, 1, 1, 3851775696390964288ull},  {8, 1, 4, 3851775696390964288ull},  {8, 2, 1, 1556438657151239353ull},
+        {8, 2, 4, 1556438657151239353ull},  {8, 4, 4, 16406061848427585160ull}, {16, 2, 4, 11234933992045553754ull},
+        {15, 4, 1, 10149714307886877603ull}, {8, 1, 4, 8309673522647292561ull, true}, {8, 2, 4, 2007865631018762143ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -95,6 +95,20 @@ constexpr float kShortPairAdd = 0.5f;
 // starts cost the exact trimaps more than their goal allows.)
 constexpr float kLongPlainPair = 96.0f;
 constexpr float kPlainExplains = 0.2f;
+// Where most pixels around have an own pair shorter than three quarters
+// of their plain pair (`kShortOwnPair`), the drop samples there are the
+// background's mixture with the hair (a careless stroke over the outer
+// hair), and the hair's pairs are short of the background even where
+// they pass the checks above: it moves the plain result fully where half
+// of them or fewer are short, not at all from four fifths. "Around" is
+// the blocks within `kShortReach` of a pixel's block (272 pixels across).
+// (Over the set, 144 to 272 pixels across and shares from 0.4-0.7 to
+// 0.5-0.8 give much the same; the exact trimaps, whose drop samples are
+// background, lose more than their goal allows from 0.45-0.75 at 144.)
+constexpr float kShortOwnPair = 0.75f;
+constexpr float kShortShareFrom = 0.5f;
+constexpr float kShortShareTo = 0.8f;
+constexpr int kShortReach = 8;
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -561,6 +575,88 @@ typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDista
 // the rest. Where it is fully opaque, or its colour is the pixel's, it
 // shows no pair and the hair's evidence alone decides.
 template <class Depth>
+float MatteStage<Depth>::plainLength(const float X[3], const utility::Colour<T>& plain) {
+    if (int(plain[3]) >= Depth::Max) return 0.0f;
+    const float background = 1.0f - (float(plain[3]) + 0.5f) / Depth::AlphaScale;
+    float vv = 0.0f;
+    for (int k = 0; k < 3; ++k) vv += (X[k] - float(plain[k])) * (X[k] - float(plain[k]));
+    if (!(vv > 0.0f) || !(background > 0.0f)) return 0.0f;
+    return std::max(std::sqrt(vv) / background, float(Depth::Max) / 255.0f);
+}
+
+template <class Depth>
+void MatteStage<Depth>::tallyShortPairs() {
+    blockRows_ = (box_.rows() + kBlock - 1) / kBlock;
+    blockCols_ = (box_.cols() + kBlock - 1) / kBlock;
+    const std::size_t blocks = std::size_t(blockRows_) * std::size_t(blockCols_);
+    std::vector<std::int32_t> pairs(blocks, 0), shorter(blocks, 0);
+    // A band of kBlock rows is one row of blocks.
+    utility::forRowBands(
+        box_, threads_, ProgressRange(), 0.0f, 1.0f,
+        [&](int band, int r0, int r1) {
+            std::int32_t* n = &pairs[std::size_t(band) * std::size_t(blockCols_)];
+            std::int32_t* m = &shorter[std::size_t(band) * std::size_t(blockCols_)];
+            for (int r = r0; r <= r1; ++r) {
+                std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
+                for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+                    if (!wanted_(r, c)) continue;
+                    const std::size_t at = i++;
+                    const utility::Colour<T>& p = input_(r, c);
+                    const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
+                    const float length = plainLength(X, output_(r, c));
+                    if (!(length > 0.0f)) continue;
+                    float own = 0.0f;
+                    for (int k = 0; k < 3; ++k) {
+                        const float e = float(backgroundEstimates_[at][k]) - float(foregroundEstimates_[at][k]);
+                        own += e * e;
+                    }
+                    const int b = (c - box_.lower[1]) / kBlock;
+                    ++n[b];
+                    if (own < (kShortOwnPair * length) * (kShortOwnPair * length)) ++m[b];
+                }
+            }
+        },
+        kBlock);
+    // Each block's share over the blocks within reach: the sums along the
+    // rows, then down the columns.
+    auto within = [&](const std::vector<std::int32_t>& v) {
+        std::vector<std::int64_t> across(blocks, 0), both(blocks, 0);
+        for (int i = 0; i < blockRows_; ++i)
+            for (int j = 0; j < blockCols_; ++j)
+                for (int x = std::max(j - kShortReach, 0); x <= std::min(j + kShortReach, blockCols_ - 1); ++x)
+                    across[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)] +=
+                        v[std::size_t(i) * std::size_t(blockCols_) + std::size_t(x)];
+        for (int i = 0; i < blockRows_; ++i)
+            for (int y = std::max(i - kShortReach, 0); y <= std::min(i + kShortReach, blockRows_ - 1); ++y)
+                for (int j = 0; j < blockCols_; ++j)
+                    both[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)] +=
+                        across[std::size_t(y) * std::size_t(blockCols_) + std::size_t(j)];
+        return both;
+    };
+    const std::vector<std::int64_t> n = within(pairs), m = within(shorter);
+    shortShare_.assign(blocks, 0.0f);
+    for (std::size_t b = 0; b < blocks; ++b)
+        if (n[b] > 0) shortShare_[b] = float(double(m[b]) / double(n[b]));
+}
+
+template <class Depth>
+float MatteStage<Depth>::regionalTrust(int r, int c) const {
+    // Between the four nearest block centres.
+    const float y = (float(r - box_.lower[0]) + 0.5f) / float(kBlock) - 0.5f;
+    const float x = (float(c - box_.lower[1]) + 0.5f) / float(kBlock) - 0.5f;
+    const int by = int(std::floor(y)), bx = int(std::floor(x));
+    const float fy = y - float(by), fx = x - float(bx);
+    float shorter = 0.0f;
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            const int i = clampInto(by + a, 0, blockRows_ - 1), j = clampInto(bx + b, 0, blockCols_ - 1);
+            shorter += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx) *
+                       shortShare_[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)];
+        }
+    return share((kShortShareTo - shorter) / (kShortShareTo - kShortShareFrom));
+}
+
+template <class Depth>
 typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X[3], const utility::Colour<T>& plain,
                                                                    const float F[3], const float d[3]) {
     PlainPair out;
@@ -607,13 +703,13 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
                                                const float X[3], const float F[3], const float d[3],
-                                               const Evidence& evidence) {
+                                               const Evidence& evidence, float regional) {
     const bool away = hair[3] <= plain[3];
     // Evidence that allows nothing leaves the plain result as it is.
     if ((away ? evidence.away : evidence.add) == 0) return;
     const PlainPair check = plainPair(X, plain, F, d);
-    const float trust = away ? check.away * float(evidence.away) / 255.0f
-                             : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f;
+    const float trust = regional * (away ? check.away * float(evidence.away) / 255.0f
+                                         : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f);
     if (trust >= 1.0f) {
         plain = hair;
         return;
@@ -807,7 +903,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                     evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
                                               below[std::size_t(k)]});
             }
-            keepPlainUnlessTrusted(w, hair, X, F, d, evidence);
+            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, regionalTrust(r, c));
         }
     }
 }
@@ -893,6 +989,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     ProgressRange filtering = range.subRange(0.9f);
     filtering.report(0.4f);
     const std::vector<EdgeValue> edge = keepEdge();
+    tallyShortPairs();
     filtering.report(0.9f);
     opacity(edge, range.subRange(0.95f));
     range.report(0.98f);

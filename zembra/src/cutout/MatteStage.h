@@ -145,8 +145,16 @@ private:
         float away = 1.0f, add = 1.0f;
     };
     static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float F[3], const float d[3]);
+    // The length of the plain pass's pair that `plain` shows, or 0.
+    static float plainLength(const float X[3], const utility::Colour<T>& plain);
+    // Tallies, per block of the box, the wanted pixels whose plain result
+    // shows a pair and those of them whose own pair is much shorter.
+    void tallyShortPairs();
+    // How far the pairs around (r, c) let the hair move the plain result.
+    float regionalTrust(int r, int c) const;
     static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
-                                       const float F[3], const float d[3], const Evidence& evidence);
+                                       const float F[3], const float d[3], const Evidence& evidence,
+                                       float regional);
 
     // The picture, at output size.
     const Image& input_;
@@ -177,6 +185,12 @@ private:
     std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
     // Per wanted pixel, what its colour says of the plain result (evidence).
     std::vector<Evidence> evidence_;
+    // Per block of kBlock x kBlock output pixels, row by row: the share of
+    // the wanted pixels around it with a plain pair whose own pair is much
+    // shorter; blockCols_ blocks to a row.
+    static constexpr int kBlock = 16;
+    std::vector<float> shortShare_;
+    int blockRows_ = 0, blockCols_ = 0;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;
