@@ -481,6 +481,33 @@ TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) 
     }
 }
 
+// A reddish band between the fur and the background over a transparent
+// plain result: as Blend the hair makes it partly opaque; unpainted, where
+// no band says hair lies, it leaves the plain result to the byte.
+TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    const P8 reddish(152, 40, 88, 255), clear(9, 8, 7, 0);
+    for (const int band : {int(ZE_BLEND), int(ZE_UNASSIGNED)}) {
+        FurStrip strip(band, [&](int i, int j, int side) {
+            const bool odd = (i + j) % 2 != 0;
+            return side == ZE_KEEP ? (odd ? red : darkRed) : side == ZE_DROP ? (odd ? blue : darkBlue) : reddish;
+        });
+        strip.output = clear;
+        ASSERT_EQ(strip.matte(), 0);
+        for (int i = 0; i < FurStrip::height; ++i)
+            for (int j = 20; j < 28; ++j) {
+                const std::string at = "band " + std::to_string(band) + " at " + std::to_string(i) + "," +
+                                       std::to_string(j);
+                if (band == ZE_BLEND) {
+                    EXPECT_GT(strip.output(i, j)[3], 64) << at;
+                } else {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(strip.output(i, j)[c], clear[c]) << at << " channel " << c;
+                }
+            }
+    }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;

@@ -360,6 +360,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                                      ? nearestMember(keepCell.palette, X)
                                                      : std::numeric_limits<float>::max();
                         evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
+                        // Where nothing is painted, no band says hair lies
+                        // there: the hair may take opacity away, never add
+                        // it (over the set, adding there made more
+                        // background partly opaque than it filled strands).
+                        if (unpaintedPixel) evidence_[i].add = 0;
                         for (int k = 0; k < 3; ++k) {
                             foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
