@@ -578,13 +578,17 @@ typename MatteStage<Depth>::Evidence MatteStage<Depth>::evidence(float keepDista
 // The plain result holds the plain pass's pair: its colour is the pixel's
 // less the background's share of the pair's difference, and its opacity
 // the rest. Where it is fully opaque, or its colour is the pixel's, it
-// shows no pair and the hair's evidence alone decides.
+// shows no pair (length 0) and the hair's evidence alone decides. v gets
+// the pixel's colour less the plain result's.
 template <class Depth>
-float MatteStage<Depth>::plainLength(const float X[3], const utility::Colour<T>& plain) {
+float MatteStage<Depth>::plainLength(const float X[3], const utility::Colour<T>& plain, float v[3]) {
     if (int(plain[3]) >= Depth::Max) return 0.0f;
     const float background = 1.0f - (float(plain[3]) + 0.5f) / Depth::AlphaScale;
     float vv = 0.0f;
-    for (int k = 0; k < 3; ++k) vv += (X[k] - float(plain[k])) * (X[k] - float(plain[k]));
+    for (int k = 0; k < 3; ++k) {
+        v[k] = X[k] - float(plain[k]);
+        vv += v[k] * v[k];
+    }
     if (!(vv > 0.0f) || !(background > 0.0f)) return 0.0f;
     return std::max(std::sqrt(vv) / background, float(Depth::Max) / 255.0f);
 }
@@ -608,7 +612,8 @@ void MatteStage<Depth>::tallyShortPairs() {
                     const std::size_t at = i++;
                     const utility::Colour<T>& p = input_(r, c);
                     const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                    const float length = plainLength(X, output_(r, c));
+                    float v[3];
+                    const float length = plainLength(X, output_(r, c), v);
                     if (!(length > 0.0f)) continue;
                     float own = 0.0f;
                     for (int k = 0; k < 3; ++k) {
@@ -665,16 +670,10 @@ template <class Depth>
 typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X[3], const utility::Colour<T>& plain,
                                                                    const float F[3], const float d[3]) {
     PlainPair out;
-    if (int(plain[3]) >= Depth::Max) return out;
-    const float background = 1.0f - (float(plain[3]) + 0.5f) / Depth::AlphaScale;
-    float v[3], vv = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        v[k] = X[k] - float(plain[k]);
-        vv += v[k] * v[k];
-    }
-    if (!(vv > 0.0f) || !(background > 0.0f)) return out;
+    float v[3];
+    const float length = plainLength(X, plain, v);
+    if (!(length > 0.0f)) return out;
     const float unit = float(Depth::Max) / 255.0f;
-    const float norm = std::sqrt(vv), length = std::max(norm / background, unit);
     const float ratio = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / length;
     out.away = share((ratio - 0.5f * kShortPairAway) / kShortPairAway);
     out.add = share((ratio - kShortPairAdd) / kShortPairAdd);
@@ -682,6 +681,7 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
     if (contrast > 0.0f) {
         // The colour's distance off the line from the hair's keep colour
         // along the plain pair.
+        const float norm = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         float ee = 0.0f, along = 0.0f;
         for (int k = 0; k < 3; ++k) {
             const float e = X[k] - F[k];
@@ -908,7 +908,9 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                     evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
                                               below[std::size_t(k)]});
             }
-            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, regionalTrust(r, c));
+            // The pairs around are read only where the evidence allows a move.
+            const float regional = evidence.away != 0 || evidence.add != 0 ? regionalTrust(r, c) : 0.0f;
+            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, regional);
         }
     }
 }

@@ -145,8 +145,9 @@ private:
         float away = 1.0f, add = 1.0f;
     };
     static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float F[3], const float d[3]);
-    // The length of the plain pass's pair that `plain` shows, or 0.
-    static float plainLength(const float X[3], const utility::Colour<T>& plain);
+    // The length of the plain pass's pair that `plain` shows, or 0; v gets
+    // X less the plain colour.
+    static float plainLength(const float X[3], const utility::Colour<T>& plain, float v[3]);
     // Tallies, per block of the box, the wanted pixels whose plain result
     // shows a pair and those of them whose own pair is much shorter.
     void tallyShortPairs();
