@@ -87,12 +87,14 @@ constexpr float kShortPairAdd = 0.5f;
 // A plain pair this long (8-bit units) or longer has keep and background
 // colours of a strong contrast, which determine the plain pass's opacity
 // well; from half as long again the hair takes opacity away only where
-// its pair reaches twice the share above, and only where the colour lies
-// off the plain pair's line through the hair's keep colour by a fifth of
-// that pair's length or more (`kPlainExplains`). Weaker contrasts, where
-// the hair's palettes do better, keep the share alone. (Over the set,
-// starts from 96 to 112 and shares around these give much the same; lower
-// starts cost the exact trimaps more than their goal allows.)
+// its pair reaches three halves of the share above (fully from three
+// times that), and only where the colour lies off the plain pair's line
+// through the hair's keep colour by a fifth of that pair's length or more
+// (`kPlainExplains`). Weaker contrasts, where the hair's palettes do
+// better, keep the share alone. (Over the set, starts from 96 to 112 and
+// shares from twice to four times give much the same mean; below three
+// times, strands over clear sky were taken away. Lower starts cost the
+// exact trimaps more than their goal allows.)
 constexpr float kLongPlainPair = 96.0f;
 constexpr float kPlainExplains = 0.2f;
 // Where most pixels around have an own pair shorter than three quarters
@@ -689,7 +691,7 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
             along += e * v[k] / norm;
         }
         const float off = std::sqrt(std::max(ee - along * along, 0.0f));
-        const float strict = share((ratio - kShortPairAway) / (2.0f * kShortPairAway)) *
+        const float strict = share((ratio - 1.5f * kShortPairAway) / (3.0f * kShortPairAway)) *
                              share(off / length / kPlainExplains);
         out.away += contrast * (std::min(strict, out.away) - out.away);
     }
