@@ -3,7 +3,11 @@
 # five wallpaper photographs at 12 MP and 1 MP, each case a folder with
 # image.png and alpha_gt.png.
 #
-#   bench/hairset/make-images.sh BUILD_DIR SET_DIR [JOBS]
+#   bench/hairset/make-images.sh BUILD_DIR SET_DIR [JOBS [SET]]
+#
+# SET o renders the outside set instead: four photos over four other
+# wallpapers, one subject and size each, for checking a choice on photos
+# the first set's rules never saw.
 #
 # Needs the bench target hairset_render built in BUILD_DIR and Debian's
 # plasma-workspace-wallpapers (installed here when missing).
@@ -11,6 +15,7 @@ set -euo pipefail
 build=${1:?build folder}
 set_dir=${2:?set folder}
 jobs=${3:-3}
+which=${4:-a}
 wallpapers=/usr/share/wallpapers
 if [ ! -d "$wallpapers/EveningGlow" ]; then
     apt-get update && apt-get install -y --no-install-recommends plasma-workspace-wallpapers
@@ -28,6 +33,24 @@ sizes=("12mp 4256 2832" "1mp 1248 832")
 
 mkdir -p "$set_dir/images"
 list=$(mktemp)
+if [ "$which" = o ]; then
+    # Case, file, why: a forest path (busy, dark), rippled cold water (smooth,
+    # pale), a dim lakeside, a bright canopy.
+    outside=(
+        "dark-path-12mp Path/contents/images/2560x1600.jpg 4256 2832"
+        "light-ripple-12mp ColdRipple/contents/images/2560x1600.jpg 4256 2832"
+        "dark-water-1mp BytheWater/contents/images/2560x1600.jpg 1248 832"
+        "light-canopee-1mp Canopee/contents/images/3840x2160.png 1248 832"
+    )
+    for entry in "${outside[@]}"; do
+        read -r case_name file w h <<<"$entry"
+        mkdir -p "$set_dir/images/$case_name"
+        echo "${case_name%%-*} $wallpapers/$file $w $h $set_dir/images/$case_name" >>"$list"
+    done
+    sort -k3,3nr "$list" | xargs -P "$jobs" -L 1 "$build/bench/hairset_render"
+    rm -f "$list"
+    exit 0
+fi
 for subject in dark light; do
     for entry in "${backgrounds[@]}"; do
         read -r name file _ <<<"$entry"

@@ -9,7 +9,8 @@
 # careless swapped, the band, the patch's kind and the unpainted gap
 # toggled, 12 MP at the other workspace resolution, other seeds) into
 # projects qNN-* and SET_DIR/manifest-b.txt: a second set to check on what
-# was chosen on the first.
+# was chosen on the first. VARIANT o paints the outside set's photos
+# (make-images.sh SET o) into oNN-* and SET_DIR/manifest-o.txt.
 # Needs the photos of make-images.sh. Each project's canvas at the end is
 # kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
 set -euo pipefail
@@ -43,9 +44,30 @@ recipes=(
     "light-autumn-1mp   1 careful  noband 0   rect"
 )
 
+# The outside set: case workspace care band gap patch seed.
+outside=(
+    "dark-path-12mp     1 careless band   180 poly 201"
+    "light-ripple-12mp  4 careless band   0   rect 202"
+    "dark-water-1mp     1 careless band   0   rect 203"
+    "light-canopee-1mp  1 careful  noband 60  poly 204"
+    "dark-path-12mp     4 careful  noband 200 rect 205"
+    "dark-water-1mp     1 careful  band   40  poly 206"
+    "light-ripple-12mp  1 careful  band   100 poly 207"
+    "light-canopee-1mp  1 careless band   0   rect 208"
+)
+
 list=$(mktemp)
 seed=0
 prefix=p
+if [ "$variant" = o ]; then
+    recipes=()
+    for recipe in "${outside[@]}"; do
+        read -r case factor care band gap patch seed_used <<<"$recipe"
+        seed=$((seed + 1))
+        name=$(printf "o%02d-%s-1to%s-%s-%s-gap%s-%s" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
+        echo "$name $case $factor $care $band $gap $patch $seed_used" >>"$list"
+    done
+fi
 for recipe in "${recipes[@]}"; do
     read -r case factor care band gap patch <<<"$recipe"
     seed=$((seed + 1))
@@ -85,6 +107,7 @@ export BUILD=$build SET_DIR=$set_dir
 
 manifest=$set_dir/manifest.txt
 [ "$variant" = b ] && manifest=$set_dir/manifest-b.txt
+[ "$variant" = o ] && manifest=$set_dir/manifest-o.txt
 {
     echo "# name project alpha description (painted through the main window by hairset_paint)"
     while read -r name case factor care band gap patch seed; do
