@@ -5,9 +5,9 @@
 #
 #   bench/hairset/make-images.sh BUILD_DIR SET_DIR [JOBS [SET]]
 #
-# SET o renders the outside set instead: four photos over four other
-# wallpapers, one subject and size each, for checking a choice on photos
-# the first set's rules never saw.
+# SET o renders the outside set instead: eight photos over six other
+# wallpapers, for checking a choice on photos the first set's rules never
+# saw.
 #
 # Needs the bench target hairset_render built in BUILD_DIR and Debian's
 # plasma-workspace-wallpapers (installed here when missing).
@@ -35,12 +35,17 @@ mkdir -p "$set_dir/images"
 list=$(mktemp)
 if [ "$which" = o ]; then
     # Case, file, why: a forest path (busy, dark), rippled cold water (smooth,
-    # pale), a dim lakeside, a bright canopy.
+    # pale), a dim lakeside, a bright canopy, fallen leaves (warm bokeh near
+    # the dark hair), smooth red and blue curves.
     outside=(
         "dark-path-12mp Path/contents/images/2560x1600.jpg 4256 2832"
         "light-ripple-12mp ColdRipple/contents/images/2560x1600.jpg 4256 2832"
         "dark-water-1mp BytheWater/contents/images/2560x1600.jpg 1248 832"
         "light-canopee-1mp Canopee/contents/images/3840x2160.png 1248 832"
+        "dark-leaf-1mp FallenLeaf/contents/images/2560x1600.jpg 1248 832"
+        "light-leaf-12mp FallenLeaf/contents/images/2560x1600.jpg 4256 2832"
+        "dark-kokkini-12mp Kokkini/contents/images/3840x2160.png 4256 2832"
+        "light-kokkini-1mp Kokkini/contents/images/3840x2160.png 1248 832"
     )
     for entry in "${outside[@]}"; do
         read -r case_name file w h <<<"$entry"

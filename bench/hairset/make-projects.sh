@@ -54,6 +54,10 @@ outside=(
     "dark-water-1mp     1 careful  band   40  poly 206"
     "light-ripple-12mp  1 careful  band   100 poly 207"
     "light-canopee-1mp  1 careless band   0   rect 208"
+    "dark-leaf-1mp      1 careless band   0   rect 209"
+    "light-leaf-12mp    4 careful  band   120 poly 210"
+    "dark-kokkini-12mp  1 careful  noband 0   rect 211"
+    "light-kokkini-1mp  1 careless noband 40  poly 212"
 )
 
 list=$(mktemp)
