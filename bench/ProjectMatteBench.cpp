@@ -184,7 +184,7 @@ int main(int argc, char** argv)
         bench::falseOpaque(out.width, out.height, out.pixels.data() + 3, 4, truth.pixels.data(), inside);
     std::printf("background opaque inside patches (alpha >= 128, truth <= 25): %ld pixels, largest area %ld\n",
                 blocks.pixels, blocks.largest);
-    std::printf("hair %s: SAD %.1f\n", hair, sad / 1000.0);
+    std::printf("hair %s: SAD %.2f\n", hair, sad / 1000.0);
     model->closeImage();
     bench::idle(thread);
     return 0;

@@ -67,7 +67,7 @@ grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1 }' | while read -r name; do
     in_off=$(field "$out/$name.off.log" "^inside patches" 'printf "%7s / %7s", $4, $10')
     op_on=$(field "$out/$name.on.log" "background opaque" 'printf "%8s / %5s", $11, $15')
     op_off=$(field "$out/$name.off.log" "background opaque" 'printf "%8s / %5s", $11, $15')
-    diff=$(awk -v a="${on:-nan}" -v b="${off:-nan}" 'BEGIN { printf "%+.1f", a - b }')
+    diff=$(awk -v a="${on:-nan}" -v b="${off:-nan}" 'BEGIN { printf "%+.2f", a - b }')
     printf "%-52s %8s %8s %8s %8s | %17s %17s | %15s %15s\n" "$name" "${on:-fail}" "${off:-fail}" "$zero" "$diff" \
         "$in_on" "$in_off" "$op_on" "$op_off"
 done | tee "$out/table.txt"
