@@ -703,17 +703,21 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
 // the colour lies off the keep colours, and adds opacity as far as its
 // pair explains the colour, the colour looks like the keep side and the
 // keep samples agree; either only as far as its pair is not much shorter
-// than the plain pass's. A pair that cannot reach the colour, or keep
+// than the plain pass's, and as the pairs around allow. A pair that cannot reach the colour, or keep
 // samples that hold background, is how background turned into blocks of
 // far-off fur; a foreground from the head's darkest hair, or a drop sample
 // of half-transparent hair, is how thin strands were taken away.
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
                                                const float X[3], const float F[3], const float d[3],
-                                               const Evidence& evidence, float regional) {
+                                               const Evidence& evidence, int r, int c) const {
     const bool away = hair[3] <= plain[3];
-    // Evidence that allows nothing leaves the plain result as it is.
+    // Evidence that allows nothing, or pairs around that allow nothing,
+    // leave the plain result as it is; the pairs around are read only where
+    // the evidence allows the move.
     if ((away ? evidence.away : evidence.add) == 0) return;
+    const float regional = regionalTrust(r, c);
+    if (!(regional > 0.0f)) return;
     const PlainPair check = plainPair(X, plain, F, d);
     const float trust = regional * (away ? check.away * float(evidence.away) / 255.0f
                                          : check.add * pairTrust(X, F, d) * float(evidence.add) / 255.0f);
@@ -910,9 +914,7 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
                     evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
                                               below[std::size_t(k)]});
             }
-            // The pairs around are read only where the evidence allows a move.
-            const float regional = evidence.away != 0 || evidence.add != 0 ? regionalTrust(r, c) : 0.0f;
-            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, regional);
+            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, r, c);
         }
     }
 }

@@ -153,9 +153,8 @@ private:
     void tallyShortPairs();
     // How far the pairs around (r, c) let the hair move the plain result.
     float regionalTrust(int r, int c) const;
-    static void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
-                                       const float F[3], const float d[3], const Evidence& evidence,
-                                       float regional);
+    void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
+                                const float F[3], const float d[3], const Evidence& evidence, int r, int c) const;
 
     // The picture, at output size.
     const Image& input_;
