@@ -52,24 +52,23 @@ if [ "$which" = o ]; then
         mkdir -p "$set_dir/images/$case_name"
         echo "${case_name%%-*} $wallpapers/$file $w $h $set_dir/images/$case_name" >>"$list"
     done
-    sort -k3,3nr "$list" | xargs -P "$jobs" -L 1 "$build/bench/hairset_render"
-    rm -f "$list"
-    exit 0
-fi
-for subject in dark light; do
-    for entry in "${backgrounds[@]}"; do
-        read -r name file _ <<<"$entry"
-        for size in "${sizes[@]}"; do
-            read -r tag w h <<<"$size"
-            case_dir="$set_dir/images/$subject-$name-$tag"
-            mkdir -p "$case_dir"
-            echo "$subject $wallpapers/$file $w $h $case_dir" >>"$list"
+else
+    for subject in dark light; do
+        for entry in "${backgrounds[@]}"; do
+            read -r name file _ <<<"$entry"
+            for size in "${sizes[@]}"; do
+                read -r tag w h <<<"$size"
+                case_dir="$set_dir/images/$subject-$name-$tag"
+                mkdir -p "$case_dir"
+                echo "$subject $wallpapers/$file $w $h $case_dir" >>"$list"
+            done
         done
     done
-done
+fi
 # The 12 MP cases first: they take longest.
 sort -k3,3nr "$list" | xargs -P "$jobs" -L 1 "$build/bench/hairset_render"
 rm -f "$list"
+[ "$which" = o ] && exit 0
 {
     echo "# case folders: SUBJECT-BACKGROUND-SIZE; backgrounds from Debian's plasma-workspace-wallpapers"
     for entry in "${backgrounds[@]}"; do echo "$entry"; done

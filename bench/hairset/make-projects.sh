@@ -64,16 +64,11 @@ list=$(mktemp)
 seed=0
 prefix=p
 if [ "$variant" = o ]; then
-    recipes=()
-    for recipe in "${outside[@]}"; do
-        read -r case factor care band gap patch seed_used <<<"$recipe"
-        seed=$((seed + 1))
-        name=$(printf "o%02d-%s-1to%s-%s-%s-gap%s-%s" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
-        echo "$name $case $factor $care $band $gap $patch $seed_used" >>"$list"
-    done
+    recipes=("${outside[@]}")
+    prefix=o
 fi
 for recipe in "${recipes[@]}"; do
-    read -r case factor care band gap patch <<<"$recipe"
+    read -r case factor care band gap patch given <<<"$recipe"
     seed=$((seed + 1))
     if [ "$variant" = b ]; then
         prefix=q
@@ -88,7 +83,7 @@ for recipe in "${recipes[@]}"; do
         fi
     fi
     name=$(printf "%s%02d-%s-1to%s-%s-%s-gap%s-%s" "$prefix" "$seed" "$case" "$factor" "$care" "$band" "$gap" "$patch")
-    [ "$variant" = b ] && seed_used=$((seed + 100)) || seed_used=$seed
+    [ "$variant" = b ] && seed_used=$((seed + 100)) || seed_used=${given:-$seed}
     echo "$name $case $factor $care $band $gap $patch $seed_used" >>"$list"
 done
 
