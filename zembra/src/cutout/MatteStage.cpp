@@ -703,10 +703,11 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
 // the colour lies off the keep colours, and adds opacity as far as its
 // pair explains the colour, the colour looks like the keep side and the
 // keep samples agree; either only as far as its pair is not much shorter
-// than the plain pass's, and as the pairs around allow. A pair that cannot reach the colour, or keep
-// samples that hold background, is how background turned into blocks of
-// far-off fur; a foreground from the head's darkest hair, or a drop sample
-// of half-transparent hair, is how thin strands were taken away.
+// than the plain pass's, and as the pairs around allow. A pair that
+// cannot reach the colour, or keep samples that hold background, is how
+// background turned into blocks of far-off fur; a foreground from the
+// head's darkest hair, or a drop sample of half-transparent hair, is how
+// thin strands were taken away.
 template <class Depth>
 void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
                                                const float X[3], const float F[3], const float d[3],
