@@ -30,7 +30,7 @@ private:
     };
     struct Level {
         const Sums* cells;  // null for the finest level
-        float s3, s4;
+        float s3, inverseS4;
     };
     const EdgeColourPyramid* pyramid_ = nullptr;
     utility::Point finestLower_;  // the finest level's first cell; its offsets are in cells

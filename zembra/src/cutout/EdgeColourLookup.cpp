@@ -46,7 +46,9 @@ EdgeColourLookup::EdgeColourLookup(const EdgeColourPyramid& levels, const PixelB
             rowStride = level.stride(0);
             colStride = level.stride(1);
         }
-        levels_.push_back(Level{cells, s * s * s, s * s * s * s});
+        // s is a power of two: multiplying by 1 / s^4 is dividing by s^4,
+        // bit for bit, without a division per channel and level.
+        levels_.push_back(Level{cells, s * s * s, 1.0f / (s * s * s * s)});
         for (int r = box.lower[0]; r <= box.upper[0]; ++r)
             rows_.push_back(axisEntry<Axis>(float(r), s, levels.lbound(k, 0), levels.ubound(k, 0), rowStride));
         for (int c = box.lower[1]; c <= box.upper[1]; ++c)
@@ -79,7 +81,7 @@ EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
         }
         for (int j = 0; j < 4; ++j) {
             const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
-            a[j] += sum / level.s4;
+            a[j] += sum * level.inverseS4;
         }
         if (a[3] * level.s3 > 2.0f) break;
     }

@@ -354,13 +354,22 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const float keepDistance = nearestRepresentative(keepCell.palette, X);
                         const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
                         if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
-                            spreadOf = {keepCell.palette.firstCluster(), keepCell.level,
-                                        memberSpread(keepCell.palette)};
+                            spreadOf.first = keepCell.palette.firstCluster();
+                            spreadOf.level = keepCell.level;
+                            spreadOf.spread = memberSpread(keepCell.palette);
+                            spreadOf.haveRadii = false;
                         }
-                        // Only where it can lower the evidence.
-                        const float keepMember = blend && keepDistance > 0.0f
-                                                     ? nearestMember(keepCell.palette, X)
-                                                     : std::numeric_limits<float>::max();
+                        // Only where it can lower the evidence; a member
+                        // farther off than kOffKeepMember lowers it no more
+                        // than none, so farther clusters are not read.
+                        float keepMember = std::numeric_limits<float>::max();
+                        if (blend && keepDistance > 0.0f) {
+                            if (!spreadOf.haveRadii) {
+                                clusterRadii(keepCell.palette, spreadOf.radii);
+                                spreadOf.haveRadii = true;
+                            }
+                            keepMember = nearestMember(keepCell.palette, spreadOf.radii, X, kOffKeepMember * unit);
+                        }
                         evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
                         // Where nothing is painted, no band says hair lies
                         // there: the hair may take opacity away, never add
@@ -524,18 +533,44 @@ float MatteStage<Depth>::nearestRepresentative(const Quadrant<Types>& cell, cons
     return std::sqrt(nearest);
 }
 
-// The distance from X to the nearest member of `cell`.
+// How far each cluster's members lie from its representative, at most.
 template <class Depth>
-float MatteStage<Depth>::nearestMember(const Quadrant<Types>& cell, const float X[3]) {
+void MatteStage<Depth>::clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii) {
+    radii.assign(std::size_t(cell.clusterCount()), 0.0f);
+    for (int k = 0; k < cell.clusterCount(); ++k) {
+        const auto& c = cell.representative(k);
+        float farthest = 0.0f;
+        for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
+            const auto& m = cell.member(k, a);
+            float d = 0.0f;
+            for (int j = 0; j < 3; ++j) d += (float(m[j]) - float(c[j])) * (float(m[j]) - float(c[j]));
+            farthest = std::max(farthest, d);
+        }
+        radii[std::size_t(k)] = std::sqrt(farthest);
+    }
+}
+
+// The distance from X to the nearest member of `cell`, where it is below
+// `cap`; otherwise some distance of at least `cap`. A cluster that lies
+// farther than cap beyond its radius is not read (the margin covers the
+// rounding of the distances).
+template <class Depth>
+float MatteStage<Depth>::nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii,
+                                       const float X[3], float cap) {
     float nearest = std::numeric_limits<float>::max();
-    for (int k = 0; k < cell.clusterCount(); ++k)
+    for (int k = 0; k < cell.clusterCount(); ++k) {
+        const auto& c = cell.representative(k);
+        float r = 0.0f;
+        for (int j = 0; j < 3; ++j) r += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
+        if (std::sqrt(r) > radii[std::size_t(k)] + cap * 1.01f) continue;
         for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
             const auto& m = cell.member(k, a);
             float d = 0.0f;
             for (int j = 0; j < 3; ++j) d += (float(m[j]) - X[j]) * (float(m[j]) - X[j]);
             nearest = std::min(nearest, d);
         }
-    return std::sqrt(nearest);
+    }
+    return nearest == std::numeric_limits<float>::max() ? cap : std::sqrt(nearest);
 }
 
 // The standard deviation of the colours of all members of `cell`.

@@ -131,14 +131,19 @@ private:
     struct Evidence {
         unsigned char away = 0, add = 0;
     };
-    // The keep cell whose spread a worker found last.
+    // The keep cell whose spread a worker found last, and the radii of its
+    // clusters once a pixel asked for its nearest member.
     struct CellSpread {
         std::uint32_t first = UINT32_MAX;
         int level = -1;
         float spread = 0.0f;
+        std::vector<float> radii;
+        bool haveRadii = false;
     };
     static float memberSpread(const Quadrant<Types>& cell);
-    static float nearestMember(const Quadrant<Types>& cell, const float X[3]);
+    static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
+    static float nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii, const float X[3],
+                               float cap);
     static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember);
     // How far the plain pass's own pair lets the hair's pair overrule it.
     struct PlainPair {
