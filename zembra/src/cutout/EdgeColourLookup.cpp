@@ -57,27 +57,36 @@ EdgeColourLookup::EdgeColourLookup(const EdgeColourPyramid& levels, const PixelB
 }
 
 EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
-    Sums a(0.0f, 0.0f, 0.0f, 0.0f);
-    if (levels_.empty()) return a;
+    if (levels_.empty()) return Sums(0.0f, 0.0f, 0.0f, 0.0f);
+    // The sums stay in registers: kept in a Sums, each level's additions
+    // went through memory, and the test on a[3] waited for them.
+    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const Axis* row = &rows_[0] + (r - box_.lower[0]);
     const Axis* column = &columns_[0] + (c - box_.lower[1]);
     for (size_t k = 0; k < levels_.size(); ++k, row += rowCount_, column += columnCount_) {
         const Level& level = levels_[k];
         const float fr = row->fraction, fc = column->fraction;
         const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
-        Sums v00, v10, v01, v11;
+        // The four cells read in place where the level holds them; the
+        // finest level's sums are worked out into locals.
+        Sums f00, f10, f01, f11;
+        const float *v00, *v10, *v01, *v11;
         if (level.cells) {
-            v00 = level.cells[row->offset0 + column->offset0];
-            v10 = level.cells[row->offset1 + column->offset0];
-            v01 = level.cells[row->offset0 + column->offset1];
-            v11 = level.cells[row->offset1 + column->offset1];
+            v00 = level.cells[row->offset0 + column->offset0].data();
+            v10 = level.cells[row->offset1 + column->offset0].data();
+            v01 = level.cells[row->offset0 + column->offset1].data();
+            v11 = level.cells[row->offset1 + column->offset1].data();
         } else {
             const int r0 = finestLower_[0] + row->offset0, r1 = finestLower_[0] + row->offset1;
             const int c0 = finestLower_[1] + column->offset0, c1 = finestLower_[1] + column->offset1;
-            v00 = pyramid_->finestSums(r0, c0);
-            v10 = r1 == r0 ? v00 : pyramid_->finestSums(r1, c0);
-            v01 = c1 == c0 ? v00 : pyramid_->finestSums(r0, c1);
-            v11 = r1 == r0 ? v01 : (c1 == c0 ? v10 : pyramid_->finestSums(r1, c1));
+            f00 = pyramid_->finestSums(r0, c0);
+            f10 = r1 == r0 ? f00 : pyramid_->finestSums(r1, c0);
+            f01 = c1 == c0 ? f00 : pyramid_->finestSums(r0, c1);
+            f11 = r1 == r0 ? f01 : (c1 == c0 ? f10 : pyramid_->finestSums(r1, c1));
+            v00 = f00.data();
+            v10 = f10.data();
+            v01 = f01.data();
+            v11 = f11.data();
         }
         for (int j = 0; j < 4; ++j) {
             const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
@@ -85,7 +94,7 @@ EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
         }
         if (a[3] * level.s3 > 2.0f) break;
     }
-    return a;
+    return Sums(a[0], a[1], a[2], a[3]);
 }
 
 }  // namespace matting
