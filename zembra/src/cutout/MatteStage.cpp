@@ -562,7 +562,8 @@ float MatteStage<Depth>::nearestMember(const Quadrant<Types>& cell, const std::v
         const auto& c = cell.representative(k);
         float r = 0.0f;
         for (int j = 0; j < 3; ++j) r += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
-        if (std::sqrt(r) > radii[std::size_t(k)] + cap * 1.01f) continue;
+        const float reach = radii[std::size_t(k)] + cap * 1.01f;
+        if (r > reach * reach) continue;
         for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
             const auto& m = cell.member(k, a);
             float d = 0.0f;
