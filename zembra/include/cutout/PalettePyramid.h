@@ -22,13 +22,42 @@
 namespace ostrel {
 namespace matting {
 
+// One bit per pixel of a domain: a byte mask of a 12 MP image would take
+// 12 MB where the matting's memory peaks.
+class PixelBits {
+public:
+    PixelBits() = default;
+    // Set where `bytes` is non-zero, over its domain.
+    explicit PixelBits(const blitz::Array<unsigned char, 2>& bytes);
+    bool operator()(int i, int j) const {
+        const int x = j - domain_.lower[1];
+        return (row(i)[x >> 6] >> (x & 63)) & 1u;
+    }
+    // Row i's words: bit (j - domain().lower[1]) of the row is pixel j.
+    const std::uint64_t* row(int i) const {
+        return bits_.data() + std::size_t(i - domain_.lower[0]) * words_;
+    }
+    const utility::PixelBox& domain() const { return domain_; }
+    void release() {
+        std::vector<std::uint64_t>().swap(bits_);
+        domain_ = utility::PixelBox();
+    }
+
+private:
+    utility::PixelBox domain_;
+    std::size_t words_ = 0;  // per row
+    std::vector<std::uint64_t> bits_;
+};
+
 // Which image pixels are sampled: those whose status pixel carries
-// ZE_MASK_PENDING and `statusBit`.
+// ZE_MASK_PENDING and `statusBit`, less those set in `leftOut` (image
+// coordinates, its domain the image's) where it is given.
 struct SampleSelector {
     const blitz::Array<unsigned char, 2>* status;
     float rowFactor;     // 1 / row scale from status to image coordinates
     float columnFactor;  // 1 / column scale
     int statusBit;
+    const PixelBits* leftOut = nullptr;
 
     bool selects(int i, int j) const {
         const int r = utility::truncateTo<int>(float(i) * rowFactor);
@@ -36,7 +65,7 @@ struct SampleSelector {
         const blitz::Array<unsigned char, 2>& s = *status;
         if (r < s.lbound(0) || r > s.ubound(0) || c < s.lbound(1) || c > s.ubound(1)) return false;
         const int v = s(r, c);
-        return (v & ZE_MASK_PENDING) != 0 && (v & statusBit) != 0;
+        return (v & ZE_MASK_PENDING) != 0 && (v & statusBit) != 0 && !(leftOut && (*leftOut)(i, j));
     }
 };
 
@@ -52,7 +81,10 @@ public:
             const std::ptrdiff_t c = columns_[j];
             if (c == outside) return false;
             const int v = status_[c];
-            return (v & ZE_MASK_PENDING) != 0 && (v & bit_) != 0;
+            if ((v & ZE_MASK_PENDING) == 0 || (v & bit_) == 0) return false;
+            if (!leftOut_) return true;
+            const int x = j - leftOutColumn_;
+            return !((leftOut_[x >> 6] >> (x & 63)) & 1u);
         }
 
     private:
@@ -60,6 +92,8 @@ public:
         const unsigned char* status_ = nullptr;  // the status row, at column 0
         const std::ptrdiff_t* columns_ = nullptr;  // by image column
         int bit_ = 0;
+        const std::uint64_t* leftOut_ = nullptr;  // the row of leftOut
+        int leftOutColumn_ = 0;                   // its first column
     };
 
     SelectorMap(const SampleSelector& selector, const utility::PixelBox& domain);
@@ -71,6 +105,10 @@ public:
         r.status_ = zero_ + at;
         r.columns_ = columns_.data() - domain.lower[1];
         r.bit_ = bit_;
+        if (leftOut_) {
+            r.leftOut_ = leftOut_->row(i);
+            r.leftOutColumn_ = leftOut_->domain().lower[1];
+        }
         return r;
     }
 
@@ -81,6 +119,7 @@ private:
     const unsigned char* zero_;  // the status at (0, 0)
     std::vector<std::ptrdiff_t> rows_, columns_;  // element offsets from zero_
     int bit_;
+    const PixelBits* leftOut_;
 };
 
 template <class Types>

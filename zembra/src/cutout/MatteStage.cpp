@@ -2,6 +2,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/PairFit.h"
+#include "cutout/SampleOutliers.h"
 #include "cutout/WantedPixels.h"
 #include "cutout/WindowMedians.h"
 #include "utility/BackgroundTask.h"
@@ -73,6 +74,17 @@ constexpr float kOffKeepColours = 24.0f;
 // lose more than their goal allows. Unpainted pixels lose from it: there
 // careless keep strokes put background among the members.)
 constexpr float kOffKeepMember = 8.0f;
+// How far (8-bit units) a sample's colour may lie from the median of its
+// side's samples in the 5 x 5 window around it before the second matting
+// leaves it out. Over the set of painted projects the mean of the two
+// mattings is flat from 6 to 16.
+constexpr float kOutlierSample = 8.0f;
+// Where the second matting's pair lies farther (8-bit units) from the
+// pixel's colour than the first's by more than this, the pixel takes the
+// first matting's opacity alone: a detail of the background that the
+// outlier search left out of the drop samples has no fitting pair in the
+// second. Over the set the result is flat from 6 to 16.
+constexpr float kWorseFit = 8.0f;
 // The plain result holds the plain pass's pair, and a hair pair much
 // shorter than it has a drop colour near the keep colours: a careless
 // stroke's half-transparent hair, which takes strands away and adds
@@ -292,8 +304,8 @@ std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
 }
 
 template <class Depth>
-bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
-                                 ProgressRange range) {
+bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, Matting& m,
+                                 bool coarse, ProgressRange range) {
     std::atomic<bool> failed(false);
     // Items of a few rows by a stretch of columns: the pixels to estimate
     // gather along the region's edge, so large bands would leave most
@@ -346,10 +358,20 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const bool blend = (status & ZE_BLEND) != 0;
                         if (unpaintedPixel && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
                         if (blend && !blendCache) blendCache = std::make_shared<EstimateCache>();
-                        const ForegroundBackground e = estimateForegroundBackground<Types>(
-                            r, c, X, fg, bg, 0, 0, -0.01f,
-                            unpaintedPixel ? *unpaintedCache : blend ? *blendCache : *cache,
-                            unpaintedPixel ? nearUnpainted : blend ? nearBlend : near);
+                        // An odd column's pixel shares the pair of the one on
+                        // its left, estimated just before in this item.
+                        ForegroundBackground e;
+                        if (coarse && (c & 1) && c > c0 && wanted_(r, c - 1)) {
+                            for (int k = 0; k < 3; ++k) {
+                                e.F[k] = float(m.foreground[i - 1][k]);
+                                e.B[k] = float(m.background[i - 1][k]);
+                            }
+                        } else {
+                            e = estimateForegroundBackground<Types>(
+                                r, c, X, fg, bg, 0, 0, -0.01f,
+                                unpaintedPixel ? *unpaintedCache : blend ? *blendCache : *cache,
+                                unpaintedPixel ? nearUnpainted : blend ? nearBlend : near);
+                        }
                         const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
                         const float keepDistance = nearestRepresentative(keepCell.palette, X);
                         const float dropDistance = nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
@@ -370,15 +392,15 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             }
                             keepMember = nearestMember(keepCell.palette, spreadOf.radii, X, kOffKeepMember * unit);
                         }
-                        evidence_[i] = evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
+                        m.evidence[i] = evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
                         // Where nothing is painted, no band says hair lies
                         // there: the hair may take opacity away, never add
                         // it (over the set, adding there made more
                         // background partly opaque than it filled strands).
-                        if (unpaintedPixel) evidence_[i].add = 0;
+                        if (unpaintedPixel) m.evidence[i].add = 0;
                         for (int k = 0; k < 3; ++k) {
-                            foregroundEstimates_[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
-                            backgroundEstimates_[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
+                            m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
+                            m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
                         ++i;
                     }
@@ -412,7 +434,7 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
 // order, each after its neighbour. Only these pixels change, so they are
 // kept apart instead of in a second background array over the box.
 template <class Depth>
-std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge() const {
+std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge(const Matting& estimates) const {
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     const int64_t cols = box_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - box_.lower[0]) * cols + (c - box_.lower[1]); };
@@ -431,7 +453,7 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
                 chained[std::size_t(band)].push_back(Point(r, c));
             else
                 taken[std::size_t(band)].push_back(EdgeValue{
-                    *at, wanted_(n[0], n[1]) ? backgroundEstimates_[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
+                    *at, wanted_(n[0], n[1]) ? estimates.background[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
         }
     };
     // Some thousands of pixels at the usual sizes, each a few reads far
@@ -468,13 +490,13 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge()
 
 // The pixels' own estimates over rows r0..r1 of the box, into f and b.
 template <class Depth>
-void MatteStage<Depth>::ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const {
+void MatteStage<Depth>::ownEstimates(const Matting& m, int r0, int r1, Estimate& f, Estimate& b) const {
     for (int r = r0; r <= r1; ++r) {
         std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c)
             if (wanted_(r, c)) {
-                f(r, c) = foregroundEstimates_[i];
-                b(r, c) = backgroundEstimates_[i];
+                f(r, c) = m.foreground[i];
+                b(r, c) = m.background[i];
                 ++i;
             } else {
                 f(r, c) = b(r, c) = ownColour(r, c);
@@ -511,12 +533,19 @@ template <class Depth>
 float MatteStage<Depth>::pairTrust(const float X[3], const float F[3], const float d[3]) {
     const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     if (!(q > 0.0f)) return 0.0f;
+    return share(1.0f - std::sqrt(squaredOffPair(X, F, d, q) / q) / kUntrustedOffPair);
+}
+
+// The squared distance from X to the segment F..F+d, where q = |d|^2.
+template <class Depth>
+float MatteStage<Depth>::squaredOffPair(const float X[3], const float F[3], const float d[3], float q) {
     float e[3];
     for (int k = 0; k < 3; ++k) e[k] = X[k] - F[k];
-    const float along = std::min(std::max((e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / q, 0.0f), 1.0f);
+    const float along =
+        q > 0.0f ? std::min(std::max((e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / q, 0.0f), 1.0f) : 0.0f;
     float off = 0.0f;
     for (int k = 0; k < 3; ++k) off += (e[k] - along * d[k]) * (e[k] - along * d[k]);
-    return share(1.0f - std::sqrt(off / q) / kUntrustedOffPair);
+    return off;
 }
 
 // The distance from X to the nearest colour a cluster of `cell` stands for.
@@ -632,7 +661,7 @@ float MatteStage<Depth>::plainLength(const float X[3], const utility::Colour<T>&
 }
 
 template <class Depth>
-void MatteStage<Depth>::tallyShortPairs() {
+void MatteStage<Depth>::tallyShortPairs(Matting& m) {
     blockRows_ = (box_.rows() + kBlock - 1) / kBlock;
     blockCols_ = (box_.cols() + kBlock - 1) / kBlock;
     const std::size_t blocks = std::size_t(blockRows_) * std::size_t(blockCols_);
@@ -642,7 +671,7 @@ void MatteStage<Depth>::tallyShortPairs() {
         box_, threads_, ProgressRange(), 0.0f, 1.0f,
         [&](int band, int r0, int r1) {
             std::int32_t* n = &pairs[std::size_t(band) * std::size_t(blockCols_)];
-            std::int32_t* m = &shorter[std::size_t(band) * std::size_t(blockCols_)];
+            std::int32_t* sm = &shorter[std::size_t(band) * std::size_t(blockCols_)];
             for (int r = r0; r <= r1; ++r) {
                 std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
                 for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
@@ -655,12 +684,12 @@ void MatteStage<Depth>::tallyShortPairs() {
                     if (!(length > 0.0f)) continue;
                     float own = 0.0f;
                     for (int k = 0; k < 3; ++k) {
-                        const float e = float(backgroundEstimates_[at][k]) - float(foregroundEstimates_[at][k]);
+                        const float e = float(m.background[at][k]) - float(m.foreground[at][k]);
                         own += e * e;
                     }
                     const int b = (c - box_.lower[1]) / kBlock;
                     ++n[b];
-                    if (own < (kShortOwnPair * length) * (kShortOwnPair * length)) ++m[b];
+                    if (own < (kShortOwnPair * length) * (kShortOwnPair * length)) ++sm[b];
                 }
             }
         },
@@ -681,14 +710,14 @@ void MatteStage<Depth>::tallyShortPairs() {
                         across[std::size_t(y) * std::size_t(blockCols_) + std::size_t(j)];
         return both;
     };
-    const std::vector<std::int64_t> n = within(pairs), m = within(shorter);
-    shortShare_.assign(blocks, 0.0f);
+    const std::vector<std::int64_t> n = within(pairs), sh = within(shorter);
+    m.shortShare.assign(blocks, 0.0f);
     for (std::size_t b = 0; b < blocks; ++b)
-        if (n[b] > 0) shortShare_[b] = float(double(m[b]) / double(n[b]));
+        if (n[b] > 0) m.shortShare[b] = float(double(sh[b]) / double(n[b]));
 }
 
 template <class Depth>
-float MatteStage<Depth>::regionalTrust(int r, int c) const {
+float MatteStage<Depth>::regionalTrust(const Matting& m, int r, int c) const {
     // Between the four nearest block centres.
     const float y = (float(r - box_.lower[0]) + 0.5f) / float(kBlock) - 0.5f;
     const float x = (float(c - box_.lower[1]) + 0.5f) / float(kBlock) - 0.5f;
@@ -699,7 +728,7 @@ float MatteStage<Depth>::regionalTrust(int r, int c) const {
         for (int b = 0; b < 2; ++b) {
             const int i = clampInto(by + a, 0, blockRows_ - 1), j = clampInto(bx + b, 0, blockCols_ - 1);
             shorter += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx) *
-                       shortShare_[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)];
+                       m.shortShare[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)];
         }
     return share((kShortShareTo - shorter) / (kShortShareTo - kShortShareFrom));
 }
@@ -745,15 +774,15 @@ typename MatteStage<Depth>::PlainPair MatteStage<Depth>::plainPair(const float X
 // head's darkest hair, or a drop sample of half-transparent hair, is how
 // thin strands were taken away.
 template <class Depth>
-void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair,
-                                               const float X[3], const float F[3], const float d[3],
-                                               const Evidence& evidence, int r, int c) const {
+void MatteStage<Depth>::keepPlainUnlessTrusted(const Matting& m, utility::Colour<T>& plain,
+                                               const utility::Colour<T>& hair, const float X[3], const float F[3],
+                                               const float d[3], const Evidence& evidence, int r, int c) const {
     const bool away = hair[3] <= plain[3];
     // Evidence that allows nothing, or pairs around that allow nothing,
     // leave the plain result as it is; the pairs around are read only where
     // the evidence allows the move.
     if ((away ? evidence.away : evidence.add) == 0) return;
-    const float regional = regionalTrust(r, c);
+    const float regional = regionalTrust(m, r, c);
     if (!(regional > 0.0f)) return;
     const PlainPair check = plainPair(X, plain, F, d);
     const float trust = regional * (away ? check.away * float(evidence.away) / 255.0f
@@ -766,37 +795,57 @@ void MatteStage<Depth>::keepPlainUnlessTrusted(utility::Colour<T>& plain, const 
         plain[k] = truncateClamp<T>(float(plain[k]) + trust * (float(hair[k]) - float(plain[k])), T(0), T(Depth::Max));
 }
 
-// The smoothed pair of a pixel is the median of the own foregrounds and of
-// the backgrounds after the keep edge (`edge`). Both are laid out a few
-// rows at a time, with a row either side for the medians.
 template <class Depth>
-void MatteStage<Depth>::opacity(const std::vector<EdgeValue>& edge, ProgressRange range) {
+struct MatteStage<Depth>::Tile {
+    // The own estimates, and the backgrounds after the keep edge.
+    Estimate fe, be, after;
+    // The medians of row medianRow, worked out at its first pixel that
+    // reads them.
+    std::vector<utility::Vec<T, 3>> fms, bms;
+    int medianRow = std::numeric_limits<int>::min();
+    // The evidence of the rows above, at and below the current row, for
+    // the unpainted pixels.
+    std::vector<unsigned char> above, here, below;
+};
+
+// The smoothed pair of a pixel is the median of the own foregrounds and of
+// the backgrounds after the keep edge (of each matting). Both are laid out
+// a few rows at a time, with a row either side for the medians.
+template <class Depth>
+void MatteStage<Depth>::opacity(ProgressRange range) {
     // Tiles of about 16 rows, of equal size within a band.
     const int perBand = bandRows(box_, threads_), step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(box_.cols());
     const bool plainCols = plainColumns();
     auto tiles = [&](int, int r0, int r1) {
-        std::vector<utility::Vec<T, 3>> store(3 * std::size_t(step + 2) * width);
+        const std::size_t perMatting = 3 * std::size_t(step + 2) * width;
+        std::vector<utility::Vec<T, 3>> store(mattings_.size() * perMatting);
+        std::vector<Tile> tile(mattings_.size());
         std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
             const int t0 = std::max(q0 - 1, box_.lower[0]), t1 = std::min(q1 + 1, box_.upper[0]);
             const int rows = t1 - t0 + 1;
             const Point base(t0, box_.lower[1]);
-            utility::Vec<T, 3>* data = store.data();
-            Estimate fe = utility::wrapRows(data, rows, box_.cols(), box_.cols(), base);
-            Estimate be = utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base);
-            Estimate after =
-                utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base);
-            ownEstimates(t0, t1, fe, be);
-            std::copy(&be(t0, box_.lower[1]), &be(t0, box_.lower[1]) + std::size_t(rows) * width,
-                      &after(t0, box_.lower[1]));
-            const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
-            auto e = std::lower_bound(edge.begin(), edge.end(), first,
-                                      [](const EdgeValue& v, int64_t at) { return v.at < at; });
-            for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
-                after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) = e->b;
-            opacityRows(q0, q1, fe, be, after, plainCols, scratch);
+            for (std::size_t k = 0; k < mattings_.size(); ++k) {
+                const Matting& m = mattings_[k];
+                Tile& t = tile[k];
+                utility::Vec<T, 3>* data = store.data() + k * perMatting;
+                t.fe.reference(utility::wrapRows(data, rows, box_.cols(), box_.cols(), base));
+                t.be.reference(utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+                t.after.reference(
+                    utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+                ownEstimates(m, t0, t1, t.fe, t.be);
+                std::copy(&t.be(t0, box_.lower[1]), &t.be(t0, box_.lower[1]) + std::size_t(rows) * width,
+                          &t.after(t0, box_.lower[1]));
+                const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
+                auto e = std::lower_bound(m.edge.begin(), m.edge.end(), first,
+                                          [](const EdgeValue& v, int64_t at) { return v.at < at; });
+                for (; e != m.edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
+                    t.after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) =
+                        e->b;
+            }
+            opacityRows(q0, q1, tile, plainCols, scratch);
         }
     };
     utility::forRowBands(box_, threads_, range, 0.0f, 1.0f, tiles, perBand);
@@ -868,44 +917,76 @@ utility::Colour<typename Depth::Channel> MatteStage<Depth>::hairPixel(const floa
 // How far row r's matted pixels let the hair take opacity away (their
 // evidence), across the box; no bound at every other pixel and off the box.
 template <class Depth>
-void MatteStage<Depth>::awayRow(int r, std::vector<unsigned char>& out) const {
+void MatteStage<Depth>::awayRow(const Matting& m, int r, std::vector<unsigned char>& out) const {
     out.assign(std::size_t(box_.cols()), 255);
     if (r < box_.lower[0] || r > box_.upper[0]) return;
     std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
     for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
         if (!wanted_(r, c)) continue;
-        const unsigned char away = evidence_[i++].away;
+        const unsigned char away = m.evidence[i++].away;
         if (!(nearestStatus(r, c) & (ZE_KEEP | ZE_DROP))) out[std::size_t(c - box_.lower[1])] = away;
     }
 }
 
 template <class Depth>
-void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge,
-                                    bool plainCols, std::vector<T>& scratch) {
+utility::Colour<typename Depth::Channel> MatteStage<Depth>::trustedHair(const Matting& m, Tile& tile, int r, int c,
+                                                                        std::size_t at, const float X[3], float K,
+                                                                        float D, const utility::Colour<T>& plain,
+                                                                        std::vector<T>& scratch, float* off) const {
+    if (tile.medianRow != r) {
+        medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
+        tile.medianRow = r;
+    }
+    float d[3], F[3];
+    const std::size_t j = std::size_t(c - box_.lower[1]);
+    const utility::Colour<T> hair = hairPixel(X, K, D, tile.fms[j], tile.bms[j], tile.fe(r, c), tile.be(r, c), F, d);
+    if (off) {
+        const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
+    }
+    Evidence evidence = m.evidence[at];
+    if (unpainted_ && unpainted(nearestStatus(r, c))) {
+        const int last = box_.cols() - 1;
+        for (int k = std::max(int(j) - 1, 0); k <= std::min(int(j) + 1, last); ++k)
+            evidence.away = std::min({evidence.away, tile.above[std::size_t(k)], tile.here[std::size_t(k)],
+                                      tile.below[std::size_t(k)]});
+    }
+    utility::Colour<T> w = plain;
+    keepPlainUnlessTrusted(m, w, hair, X, F, d, evidence, r, c);
+    return w;
+}
+
+template <class Depth>
+void MatteStage<Depth>::opacityRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols,
+                                    std::vector<T>& scratch) {
     const T top = T(Depth::Max);
     // An unpainted pixel loses opacity only as far as every matted pixel
     // around it lies off the keep colours: no band says it may be hair, and
     // a strand's pixel lies beside others that look like the keep samples.
     // The rows above and below are read as the rows go.
-    std::vector<unsigned char> above, here, below;
-    if (unpainted_) {
-        awayRow(r0 - 1, above);
-        awayRow(r0, here);
-    }
-    // The medians of a row, worked out at its first pixel that reads them.
-    std::vector<utility::Vec<T, 3>> fms(std::size_t(box_.cols())), bms(fms.size());
-    for (int r = r0; r <= r1; ++r) {
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        Tile& t = tiles[k];
+        t.fms.resize(std::size_t(box_.cols()));
+        t.bms.resize(std::size_t(box_.cols()));
+        t.medianRow = std::numeric_limits<int>::min();
         if (unpainted_) {
-            if (r > r0) {
-                std::swap(above, here);
-                std::swap(here, below);
-            }
-            awayRow(r + 1, below);
+            awayRow(mattings_[k], r0 - 1, t.above);
+            awayRow(mattings_[k], r0, t.here);
         }
+    }
+    for (int r = r0; r <= r1; ++r) {
+        if (unpainted_)
+            for (std::size_t k = 0; k < tiles.size(); ++k) {
+                Tile& t = tiles[k];
+                if (r > r0) {
+                    std::swap(t.above, t.here);
+                    std::swap(t.here, t.below);
+                }
+                awayRow(mattings_[k], r + 1, t.below);
+            }
         const StatusRows status = statusRows(r);
         const bool plain = plainCols && status.w[1] == 0.0f;
         const unsigned char* own = status.row[0] + std::ptrdiff_t(cols_[0].i0 - box_.lower[1]) * status.step;
-        bool haveMedians = false;
         // The wanted pixels' index in scan order, as ownEstimates keeps it.
         std::size_t next = start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_)];
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
@@ -925,33 +1006,36 @@ void MatteStage<Depth>::opacityRows(int r0, int r1, const Estimate& fe, const Es
             }
             const utility::Colour<T>& a = input_(r, c);
             utility::Colour<T>& w = output_(r, c);
+            // Storing the first matting's hair writes no output.
             if (double(K) > 0.99) {
-                w = utility::Colour<T>(a[0], a[1], a[2], top);
+                if (!storing_) w = utility::Colour<T>(a[0], a[1], a[2], top);
                 continue;
             }
             if (double(D) > 0.99) {
-                w = utility::Colour<T>(0, 0, 0, 0);
+                if (!storing_) w = utility::Colour<T>(0, 0, 0, 0);
                 continue;
             }
             // A pixel without estimates of its own has no evidence either
             // way: it keeps the plain result, and its hair is not worked out.
             if (!wanted) continue;
-            float X[3], d[3], F[3];
+            float X[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-            if (!haveMedians) {
-                medians(fe, edge, r, scratch, fms.data(), bms.data());
-                haveMedians = true;
+            float off = 0.0f;
+            const bool second = !firstOpacity_.empty();
+            const utility::Colour<T> hair =
+                trustedHair(mattings_[0], tiles[0], r, c, at, X, K, D, w, scratch, second ? &off : nullptr);
+            if (storing_) {
+                firstOpacity_[at] = hair[3];
+                firstOff_[at] = (unsigned char)std::min(off + 0.5f, 255.0f);
+            } else {
+                w = hair;
+                // The second matting's colour; the mean of the two opacities,
+                // or the first's where only its pair fits the pixel.
+                if (second)
+                    w[3] = off > float(firstOff_[at]) + kWorseFit
+                               ? firstOpacity_[at]
+                               : T((unsigned(firstOpacity_[at]) + unsigned(hair[3]) + 1) / 2);
             }
-            const utility::Colour<T> hair = hairPixel(X, K, D, fms[std::size_t(c - box_.lower[1])],
-                                                      bms[std::size_t(c - box_.lower[1])], fe(r, c), be(r, c), F, d);
-            Evidence evidence = evidence_[at];
-            if (unpainted_ && unpainted(nearestStatus(r, c))) {
-                const int j = c - box_.lower[1], last = box_.cols() - 1;
-                for (int k = std::max(j - 1, 0); k <= std::min(j + 1, last); ++k)
-                    evidence.away = std::min({evidence.away, above[std::size_t(k)], here[std::size_t(k)],
-                                              below[std::size_t(k)]});
-            }
-            keepPlainUnlessTrusted(w, hair, X, F, d, evidence, r, c);
         }
     }
 }
@@ -972,12 +1056,9 @@ int MatteStage<Depth>::run(ProgressRange range) {
     }
     range.report(0.05f);
 
-    const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
-    const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
     if (!anyPending()) return 0;
     unpainted_ = anyPending(true);
 
-    std::optional<utility::BackgroundTask> release;
     // Worked out before the pyramids, the estimates made after them, and
     // the pyramids released after the estimate, so that the working arrays
     // and the pyramids do not all peak together.
@@ -985,63 +1066,171 @@ int MatteStage<Depth>::run(ProgressRange range) {
         wanted_.reference(estimatedPixels());
         indexWanted();
     }
-    {
-        const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2};
-        const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4};
-        // Only the chains of the wanted pixels are read.
-        const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
-        std::shared_ptr<const PalettePyramid<Types>> fg, bg;
-        auto build = [&](bool keepSide, int threads, ProgressRange sub) {
-            auto p = std::make_shared<const PalettePyramid<Types>>(
-                buildPalettePyramid<Types>(input_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
-            // The building's scratch, and the lower levels' cells left out,
-            // go back before the next pyramid is built.
-            if (frugal_) utility::returnFreedPages();
-            (keepSide ? fg : bg) = std::move(p);
-        };
-        if (frugal_ || threads_ < 2) {
-            // The side with more samples first: its build's scratch, the
-            // larger, then does not come on top of the other side's pyramid.
-            const bool keepFirst = moreKeepSamples();
-            build(keepFirst, threads_, range.subRange(0.1f));
-            build(!keepFirst, threads_, range.subRange(0.2f));
-        } else {
-            // Side by side, on half the threads each: a build's upper levels
-            // and the starts of its pools leave threads idle that the other
-            // takes. The keep side reports for both.
-            const int half = threads_ / 2;
-            utility::BackgroundTask dropSide([&] { build(false, threads_ - half, ProgressRange()); });
-            build(true, half, range.subRange(0.2f));
-            dropSide.rethrow();
-        }
-        if (!any) return 0;
-        if (noSamples(*fg) || noSamples(*bg)) {
-            leaveToLaterPasses();
-            range.report(0.98f);
-            return 0;
-        }
-        evidence_.resize(start_.back());
-        foregroundEstimates_.resize(start_.back());
-        backgroundEstimates_.resize(start_.back());
-        if (!estimate(*fg, *bg, range.subRange(0.85f))) return 1;
-        // Giving the pyramids' memory back takes a while: it goes on beside
-        // the passes below, which never read them.
-        release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {
-            fg.reset();
-            bg.reset();
+    mattings_.assign(1, Matting());
+    firstOpacity_.clear();
+    firstOff_.clear();
+    // Below the frugal size there is memory for both mattings at once: the
+    // second is made beside the first, whose pyramid builds and passes
+    // leave threads idle that it takes. Above it, one after the other.
+    Matting second;
+    PixelBits outliers;
+    bool some = false, secondNone = false, secondMade = true;
+    std::optional<utility::BackgroundTask> secondRelease, beside;
+    auto makeSecond = [&](ProgressRange built, ProgressRange estimated) {
+        secondMade = matting(true, &outliers, second, secondRelease, secondNone, built, estimated);
+        // outlierSamples leaves samples on both sides.
+        if (secondMade && secondNone) throw std::logic_error("no samples left for the second matting");
+    };
+    if (any && !frugal_ && threads_ > 1)
+        beside.emplace([&] {
+            some = outlierSamples(outliers);
+            if (some) makeSecond(ProgressRange(), ProgressRange());
         });
+    std::optional<utility::BackgroundTask> release;
+    bool none = false;
+    if (!matting(any, nullptr, mattings_[0], release, none, range.subRange(0.15f), range.subRange(0.45f))) return 1;
+    if (!any) return 0;
+    if (none) {
+        // The second matting reads the statuses this changes.
+        if (beside) beside->join();
+        leaveToLaterPasses();
+        range.report(0.98f);
+        return 0;
     }
-
     // The medians are taken in the opacity pass, at the pixels that read
     // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    filtering.report(0.4f);
-    const std::vector<EdgeValue> edge = keepEdge();
-    tallyShortPairs();
+    Matting& m = mattings_[0];
+    m.edge = keepEdge(m);
+    tallyShortPairs(m);
+    if (beside) {
+        beside->rethrow();
+        if (!secondMade) return 1;
+    } else {
+        // The first pyramids go back while the outliers are found.
+        some = outlierSamples(outliers);
+        release.reset();
+        if (frugal_) utility::returnFreedPages();
+    }
+    if (some) {
+        // The first matting's opacity is kept, and its estimates go before
+        // the second's pyramids are built.
+        firstOpacity_.resize(start_.back());
+        firstOff_.resize(start_.back());
+        storing_ = true;
+        opacity(ProgressRange());
+        storing_ = false;
+        m = Matting();
+        if (frugal_) utility::returnFreedPages();
+        if (!beside) {
+            makeSecond(range.subRange(0.55f), range.subRange(0.85f));
+            if (!secondMade) return 1;
+        }
+        m = std::move(second);
+        m.edge = keepEdge(m);
+        tallyShortPairs(m);
+    }
     filtering.report(0.9f);
-    opacity(edge, range.subRange(0.95f));
+    opacity(range.subRange(0.95f));
     range.report(0.98f);
     return 0;
+}
+
+template <class Depth>
+bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
+                                std::optional<utility::BackgroundTask>& release, bool& none, ProgressRange built,
+                                ProgressRange range) {
+    const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
+    const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
+    const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2, leftOut};
+    const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4, leftOut};
+    // Only the chains of the wanted pixels are read.
+    const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
+    std::shared_ptr<const PalettePyramid<Types>> fg, bg;
+    auto build = [&](bool keepSide, int threads, ProgressRange sub) {
+        auto p = std::make_shared<const PalettePyramid<Types>>(
+            buildPalettePyramid<Types>(input_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
+        // The building's scratch, and the lower levels' cells left out,
+        // go back before the next pyramid is built.
+        if (frugal_) utility::returnFreedPages();
+        (keepSide ? fg : bg) = std::move(p);
+    };
+    if (frugal_ || threads_ < 2) {
+        // The side with more samples first: its build's scratch, the
+        // larger, then does not come on top of the other side's pyramid.
+        const bool keepFirst = moreKeepSamples();
+        build(keepFirst, threads_, built.subRange(0.5f));
+        build(!keepFirst, threads_, built);
+    } else {
+        // Side by side, on half the threads each: a build's upper levels
+        // and the starts of its pools leave threads idle that the other
+        // takes. The keep side reports for both.
+        const int half = threads_ / 2;
+        utility::BackgroundTask dropSide([&] { build(false, threads_ - half, ProgressRange()); });
+        build(true, half, built);
+        dropSide.rethrow();
+    }
+    // The pyramids hold what they took of the samples: the marks go
+    // before the estimate's arrays come.
+    if (leftOut) {
+        leftOut->release();
+        if (frugal_) utility::returnFreedPages();
+    }
+    none = noSamples(*fg) || noSamples(*bg);
+    if (!any || none) return true;
+    m.evidence.resize(start_.back());
+    m.foreground.resize(start_.back());
+    m.background.resize(start_.back());
+    if (!estimate(*fg, *bg, m, leftOut != nullptr, range)) return false;
+    // Giving the pyramids' memory back takes a while: it goes on beside
+    // what follows, which never reads them.
+    release.emplace([fg = std::move(fg), bg = std::move(bg)]() mutable {
+        fg.reset();
+        bg.reset();
+    });
+    return true;
+}
+
+template <class Depth>
+bool MatteStage<Depth>::outlierSamples(PixelBits& leftOut) const {
+    const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2};
+    const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4};
+    blitz::Array<unsigned char, 2> marks(input_.shape());
+    marks.reindexSelf(input_.base());
+    marks = 0;
+    const float delta = kOutlierSample * float(Depth::Max) / 255.0f;
+    markSampleOutliers(input_, drop, delta, nullptr, threads_, marks);
+    // A keep sample's own texture is the subject's: only a difference that
+    // points towards the drop colours makes it an outlier.
+    float dropMean[3];
+    if (sampleMean(input_, drop, threads_, dropMean)) markSampleOutliers(input_, keep, delta, dropMean, threads_, marks);
+    if (!blitz::any(marks != 0)) return false;
+    // The second matting is a coarse one: of the drop samples, the greater
+    // part on most photos, it takes one in four. Averaged with the first,
+    // it steadies the cut-out as a full one does. The keep samples are
+    // all taken, as a fine texture of the subject would lose colours.
+    const SelectorMap dropMap(drop, PixelBox::domainOf(input_));
+    for (int i = dropMap.domain.lower[0]; i <= dropMap.domain.upper[0]; ++i) {
+        const SelectorMap::Row row = dropMap.row(i);
+        if (!row) continue;
+        for (int j = dropMap.domain.lower[1]; j <= dropMap.domain.upper[1]; ++j)
+            if (((i | j) & 1) && row.selects(j)) marks(i, j) = 1;
+    }
+    leftOut = PixelBits(marks);
+    marks.free();
+    // A second matting needs samples left on both sides.
+    auto anyLeft = [&](const SampleSelector& side) {
+        const SelectorMap map(SampleSelector{side.status, side.rowFactor, side.columnFactor, side.statusBit, &leftOut},
+                              PixelBox::domainOf(input_));
+        for (int i = map.domain.lower[0]; i <= map.domain.upper[0]; ++i) {
+            const SelectorMap::Row row = map.row(i);
+            if (!row) continue;
+            for (int j = map.domain.lower[1]; j <= map.domain.upper[1]; ++j)
+                if (row.selects(j)) return true;
+        }
+        return false;
+    };
+    return anyLeft(keep) && anyLeft(drop);
 }
 
 void failEstimatesForTesting(bool fail) { g_failEstimates.store(fail); }

@@ -9,6 +9,7 @@
 #include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
 #include "cutout/MaskRegion.h"
+#include "utility/BackgroundTask.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
@@ -17,6 +18,7 @@
 #include <blitz/array.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ostrel {
@@ -102,7 +104,24 @@ private:
     void indexWanted();
     utility::Vec<T, 3> ownColour(int r, int c) const;
     std::size_t wantedIndex(int r, int c) const;
-    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, utility::ProgressRange range);
+    struct Matting;
+    // With `coarse`, a pixel takes the pair of the pixel on its left where
+    // that has one (a coarse matting's pairs, at half the work).
+    bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, Matting& m, bool coarse,
+                  utility::ProgressRange range);
+    // The pyramids of the samples (less those `leftOut` marks) and the
+    // estimates from them into m; false where the estimate failed. Sets
+    // `none` where a side has no sample left, and then estimates nothing.
+    // The pyramids' release goes to `release`. With `leftOut`, a coarse
+    // estimate (see estimate).
+    bool matting(bool any, PixelBits* leftOut, Matting& m,
+                 std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
+                 utility::ProgressRange range);
+    // The samples that stand out from their own side's around them
+    // (cutout/SampleOutliers.h), and every drop sample off the grid of even
+    // rows and columns, over the input's domain; false where none stands
+    // out, or where either side would have none left.
+    bool outlierSamples(PixelBits& leftOut) const;
     void medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch, utility::Vec<T, 3>* fm,
                  utility::Vec<T, 3>* bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
@@ -110,13 +129,21 @@ private:
         int64_t at;  // index in scan order
         utility::Vec<T, 3> b;
     };
-    std::vector<EdgeValue> keepEdge() const;
-    void ownEstimates(int r0, int r1, Estimate& f, Estimate& b) const;
-    void opacity(const std::vector<EdgeValue>& edge, utility::ProgressRange range);
+    std::vector<EdgeValue> keepEdge(const Matting& m) const;
+    void ownEstimates(const Matting& m, int r0, int r1, Estimate& f, Estimate& b) const;
+    void opacity(utility::ProgressRange range);
+    void awayRow(const Matting& m, int r, std::vector<unsigned char>& out) const;
+    // One matting's own estimates, its backgrounds after the keep edge, and
+    // the rows of evidence an unpainted pixel reads, over a tile of rows.
+    struct Tile;
+    // The hair of matting m for pixel (r, c) of colour X and shares K, D,
+    // moved from `plain` only as far as m trusts it; with `off`, also how
+    // far (8-bit units) X lies from the hair's pair.
+    utility::Colour<T> trustedHair(const Matting& m, Tile& tile, int r, int c, std::size_t at, const float X[3],
+                                   float K, float D, const utility::Colour<T>& plain, std::vector<T>& scratch,
+                                   float* off = nullptr) const;
     // plainCols: plainColumns().
-    void awayRow(int r, std::vector<unsigned char>& out) const;
-    void opacityRows(int r0, int r1, const Estimate& fe, const Estimate& be, const Estimate& edge, bool plainCols,
-                     std::vector<T>& scratch);
+    void opacityRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
@@ -125,6 +152,7 @@ private:
                                         const utility::Vec<T, 3>& bm, const utility::Vec<T, 3>& ownFe,
                                         const utility::Vec<T, 3>& ownBe, float F[3], float d[3]);
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
+    static float squaredOffPair(const float X[3], const float F[3], const float d[3], float q);
     static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
     // How far the hair may take opacity away from the plain result and add
     // opacity to it, as shares of 255.
@@ -155,11 +183,12 @@ private:
     static float plainLength(const float X[3], const utility::Colour<T>& plain, float v[3]);
     // Tallies, per block of the box, the wanted pixels whose plain result
     // shows a pair and those of them whose own pair is much shorter.
-    void tallyShortPairs();
+    void tallyShortPairs(Matting& m);
     // How far the pairs around (r, c) let the hair move the plain result.
-    float regionalTrust(int r, int c) const;
-    void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
-                                const float F[3], const float d[3], const Evidence& evidence, int r, int c) const;
+    float regionalTrust(const Matting& m, int r, int c) const;
+    void keepPlainUnlessTrusted(const Matting& m, utility::Colour<T>& plain, const utility::Colour<T>& hair,
+                                const float X[3], const float F[3], const float d[3], const Evidence& evidence, int r,
+                                int c) const;
 
     // The picture, at output size.
     const Image& input_;
@@ -187,14 +216,31 @@ private:
     blitz::Array<unsigned char, 2> wanted_;
     std::vector<std::size_t> start_;
     int stretches_ = 0;
-    std::vector<utility::Vec<T, 3>> foregroundEstimates_, backgroundEstimates_;
-    // Per wanted pixel, what its colour says of the plain result (evidence).
-    std::vector<Evidence> evidence_;
-    // Per block of kBlock x kBlock output pixels, row by row: the share of
-    // the wanted pixels around it with a plain pair whose own pair is much
-    // shorter; blockCols_ blocks to a row.
+    // One matting of the wanted pixels: from all samples, and a coarse one
+    // from the samples less those that stand out from their side's around
+    // them. The cut-out is the mean of the two: each is right where the
+    // other goes wrong (mixed samples spoil the first's pairs; the second
+    // misses true colours a textured side holds).
+    struct Matting {
+        std::vector<utility::Vec<T, 3>> foreground, background;
+        // Per wanted pixel, what its colour says of the plain result.
+        std::vector<Evidence> evidence;
+        // Per block of kBlock x kBlock output pixels, row by row: the share
+        // of the wanted pixels around it with a plain pair whose own pair
+        // is much shorter; blockCols_ blocks to a row.
+        std::vector<float> shortShare;
+        std::vector<EdgeValue> edge;
+    };
+    std::vector<Matting> mattings_;
+    // The first matting's opacity at each wanted pixel, kept while the
+    // second matting is made (empty with one matting); storing_ while the
+    // opacity pass writes it.
+    std::vector<T> firstOpacity_;
+    // and how far its colour lay from the first matting's pair (8-bit
+    // units, at most 255).
+    std::vector<unsigned char> firstOff_;
+    bool storing_ = false;
     static constexpr int kBlock = 16;
-    std::vector<float> shortShare_;
     int blockRows_ = 0, blockCols_ = 0;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
