@@ -83,8 +83,12 @@ constexpr float kOutlierSample = 8.0f;
 // pixel's colour than the first's by more than this, the pixel takes the
 // first matting's opacity alone: a detail of the background that the
 // outlier search left out of the drop samples has no fitting pair in the
-// second. Over the set the result is flat from 6 to 16.
+// second. Over the set the result is flat from 4 to 16.
 constexpr float kWorseFit = 8.0f;
+// How far (8-bit units) a pixel's colour may lie from the pair of the pixel
+// on its left for the coarse matting to let it share that pair. Over the
+// set the cut-out is flat from 4 to 16, and kWorseFit with it.
+constexpr float kSharedPairFit = 8.0f;
 // The plain result holds the plain pass's pair, and a hair pair much
 // shorter than it has a drop colour near the keep colours: a careless
 // stroke's half-transparent hair, which takes strands away and adds
@@ -330,6 +334,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // bright background is that near a drop sample too, and the rule made
     // it transparent. Its estimates also go to a cache of their own.
     const NearEnough nearBlend{near.explained, near.onBackground, 0.0f};
+    const float sharedFit = kSharedPairFit * unit;
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
@@ -359,14 +364,21 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         if (unpaintedPixel && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
                         if (blend && !blendCache) blendCache = std::make_shared<EstimateCache>();
                         // An odd column's pixel shares the pair of the one on
-                        // its left, estimated just before in this item.
+                        // its left, estimated just before in this item, where
+                        // that pair explains its colour.
                         ForegroundBackground e;
+                        bool shared = false;
                         if (coarse && (c & 1) && c > c0 && wanted_(r, c - 1)) {
+                            float d[3];
                             for (int k = 0; k < 3; ++k) {
                                 e.F[k] = float(m.foreground[i - 1][k]);
                                 e.B[k] = float(m.background[i - 1][k]);
+                                d[k] = e.B[k] - e.F[k];
                             }
-                        } else {
+                            const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                            shared = squaredOffPair(X, e.F, d, q) <= sharedFit * sharedFit;
+                        }
+                        if (!shared) {
                             e = estimateForegroundBackground<Types>(
                                 r, c, X, fg, bg, 0, 0, -0.01f,
                                 unpaintedPixel ? *unpaintedCache : blend ? *blendCache : *cache,
