@@ -7,17 +7,26 @@
 #
 # SET o renders the outside set instead: eight photos over six other
 # wallpapers, for checking a choice on photos the first set's rules never
-# saw.
+# saw. SET c renders the check set: two other subjects (long wavy hair with
+# flyaways, an animal's dense fur) over wallpapers of two other Debian
+# packages (lomiri-wallpapers-16.04, ukui-wallpapers), ten photos no
+# constant is chosen on.
 #
 # Needs the bench target hairset_render built in BUILD_DIR and Debian's
-# plasma-workspace-wallpapers (installed here when missing).
+# plasma-workspace-wallpapers (installed here when missing; for SET c the
+# two other packages).
 set -euo pipefail
 build=${1:?build folder}
 set_dir=${2:?set folder}
 jobs=${3:-3}
 which=${4:-a}
 wallpapers=/usr/share/wallpapers
-if [ ! -d "$wallpapers/EveningGlow" ]; then
+others=/usr/share/backgrounds
+if [ "$which" = c ]; then
+    if [ ! -f "$others/Dragonfly_by_Bolly.jpg" ] || [ ! -f "$others/the-mouse.jpg" ]; then
+        apt-get update && apt-get install -y --no-install-recommends lomiri-wallpapers-16.04 ukui-wallpapers
+    fi
+elif [ ! -d "$wallpapers/EveningGlow" ]; then
     apt-get update && apt-get install -y --no-install-recommends plasma-workspace-wallpapers
 fi
 
@@ -33,7 +42,30 @@ sizes=("12mp 4256 2832" "1mp 1248 832")
 
 mkdir -p "$set_dir/images"
 list=$(mktemp)
-if [ "$which" = o ]; then
+if [ "$which" = c ]; then
+    # Case, file, why. lomiri-wallpapers-16.04: a dragonfly among sunlit
+    # leaves and blue sky (busy), an autumn forest over green grass (warm,
+    # near the ginger fur), a dim forest stream (dark, busy), backlit
+    # dandelions (bright bokeh). ukui-wallpapers: a dark scene with glowing
+    # colours, flat teal and orange blocks with straight edges.
+    check=(
+        "long-dragonfly-12mp Dragonfly_by_Bolly.jpg 4256 2832"
+        "long-dragonfly-1mp Dragonfly_by_Bolly.jpg 1248 832"
+        "long-mouse-12mp the-mouse.jpg 4256 2832"
+        "long-mouse-1mp the-mouse.jpg 1248 832"
+        "long-seeding-1mp seeding_by_Clements_Engelhardt.jpg 1248 832"
+        "fur-aitz-12mp aitzgorri_by_Aitzol_Berasategi.jpg 4256 2832"
+        "fur-aitz-1mp aitzgorri_by_Aitzol_Berasategi.jpg 1248 832"
+        "fur-desert-12mp desert.png 4256 2832"
+        "fur-desert-1mp desert.png 1248 832"
+        "fur-life-12mp life_by_Aitzol_Berasategi.jpg 4256 2832"
+    )
+    for entry in "${check[@]}"; do
+        read -r case_name file w h <<<"$entry"
+        mkdir -p "$set_dir/images/$case_name"
+        echo "${case_name%%-*} $others/$file $w $h $set_dir/images/$case_name" >>"$list"
+    done
+elif [ "$which" = o ]; then
     # Case, file, why: a forest path (busy, dark), rippled cold water (smooth,
     # pale), a dim lakeside, a bright canopy, fallen leaves (warm bokeh near
     # the dark hair), smooth red and blue curves.
@@ -68,7 +100,14 @@ fi
 # The 12 MP cases first: they take longest.
 sort -k3,3nr "$list" | xargs -P "$jobs" -L 1 "$build/bench/hairset_render"
 rm -f "$list"
-[ "$which" = o ] && exit 0
+if [ "$which" = c ]; then
+    {
+        echo "# the check set: no constant is chosen on these photos; backgrounds from $others"
+        echo "# (lomiri-wallpapers-16.04: Dragonfly, aitzgorri, life, seeding; ukui-wallpapers: the-mouse, desert)"
+        for entry in "${check[@]}"; do echo "$entry"; done
+    } >"$set_dir/images/CHECKSET.txt"
+fi
+[ "$which" = o ] || [ "$which" = c ] && exit 0
 {
     echo "# case folders: SUBJECT-BACKGROUND-SIZE; backgrounds from Debian's plasma-workspace-wallpapers"
     for entry in "${backgrounds[@]}"; do echo "$entry"; done
