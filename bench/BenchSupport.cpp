@@ -40,6 +40,50 @@ void writePngRgba(const std::string& path, int width, int height, const uint8_t*
         throw std::runtime_error(path + ": " + png.message);
 }
 
+void writePngGrey(const std::string& path, int width, int height, const uint8_t* grey, int rowBytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(width);
+    png.height = png_uint_32(height);
+    png.format = PNG_FORMAT_GRAY;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, grey, rowBytes, nullptr))
+        throw std::runtime_error(path + ": " + png.message);
+}
+
+// The distance to the set's nearest pixel in each column (up to n + 1),
+// then the nearest over the columns within n.
+std::vector<uint8_t> within(const std::vector<uint8_t>& set, int width, int height, int n) {
+    const int w = width, h = height, far = n + 1;
+    std::vector<int> down(size_t(w) * h, far);
+    for (int x = 0; x < w; ++x) {
+        int d = far;
+        for (int y = 0; y < h; ++y) {
+            d = set[size_t(y) * w + size_t(x)] ? 0 : std::min(d + 1, far);
+            down[size_t(y) * w + size_t(x)] = d;
+        }
+        d = far;
+        for (int y = h - 1; y >= 0; --y) {
+            d = set[size_t(y) * w + size_t(x)] ? 0 : std::min(d + 1, far);
+            int& v = down[size_t(y) * w + size_t(x)];
+            v = std::min(v, d);
+        }
+    }
+    std::vector<uint8_t> near(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const int* row = &down[size_t(y) * w];
+        for (int x = 0; x < w; ++x) {
+            bool found = false;
+            for (int dx = -n; dx <= n && !found; ++dx) {
+                const int xx = x + dx;
+                if (xx < 0 || xx >= w || row[xx] > n) continue;
+                found = dx * dx + row[xx] * row[xx] <= n * n;
+            }
+            near[size_t(y) * w + size_t(x)] = found;
+        }
+    }
+    return near;
+}
+
 void writeCompositePng(const std::string& path, int width, int height, const uint8_t* rgba, uint8_t r, uint8_t g,
                        uint8_t b) {
     std::vector<uint8_t> out(size_t(width) * height * 4);

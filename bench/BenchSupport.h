@@ -20,6 +20,7 @@ struct Image {
 // Throws std::runtime_error with the reason.
 Image readPng(const std::string& path, int channels);
 void writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, int rowBytes);
+void writePngGrey(const std::string& path, int width, int height, const uint8_t* grey, int rowBytes);
 // The cut-out composited over one opaque colour, for looking at edges.
 void writeCompositePng(const std::string& path, int width, int height, const uint8_t* rgba, uint8_t r, uint8_t g,
                        uint8_t b);
@@ -46,6 +47,10 @@ struct FalseOpaque {
 };
 FalseOpaque falseOpaque(int width, int height, const uint8_t* alpha, int step, const uint8_t* truth,
                         const std::vector<uint8_t>& inside);
+
+// Every pixel within n pixels (Euclidean) of a nonzero pixel of `set` (one
+// byte a pixel, rows packed): 1 there, 0 elsewhere.
+std::vector<uint8_t> within(const std::vector<uint8_t>& set, int width, int height, int n);
 
 // Ends the program with a message when an engine call returned a status
 // other than 0 (success).

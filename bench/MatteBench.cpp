@@ -31,41 +31,13 @@ using bench::Timer;
 namespace {
 
 // Every pixel within n pixels (Euclidean) of an unknown pixel becomes
-// unknown (128): the distance to the nearest unknown pixel of each column,
-// then the nearest over the columns within n.
+// unknown (128).
 void widenBand(bench::Image& trimap, int n) {
-    const int w = trimap.width, h = trimap.height;
-    const int far = n + 1;
-    std::vector<int> down(size_t(w) * h, far);
-    auto unknown = [&](int x, int y) {
-        const uint8_t t = trimap.pixels[size_t(y) * w + size_t(x)];
-        return t != 0 && t != 255;
-    };
-    for (int x = 0; x < w; ++x) {
-        int d = far;
-        for (int y = 0; y < h; ++y) {
-            d = unknown(x, y) ? 0 : std::min(d + 1, far);
-            down[size_t(y) * w + size_t(x)] = d;
-        }
-        d = far;
-        for (int y = h - 1; y >= 0; --y) {
-            d = unknown(x, y) ? 0 : std::min(d + 1, far);
-            int& v = down[size_t(y) * w + size_t(x)];
-            v = std::min(v, d);
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        const int* row = &down[size_t(y) * w];
-        for (int x = 0; x < w; ++x) {
-            bool near = false;
-            for (int dx = -n; dx <= n && !near; ++dx) {
-                const int xx = x + dx;
-                if (xx < 0 || xx >= w || row[xx] > n) continue;
-                near = dx * dx + row[xx] * row[xx] <= n * n;
-            }
-            if (near) trimap.pixels[size_t(y) * w + size_t(x)] = 128;
-        }
-    }
+    std::vector<uint8_t> unknown(trimap.pixels.size());
+    for (size_t i = 0; i < unknown.size(); ++i) unknown[i] = trimap.pixels[i] != 0 && trimap.pixels[i] != 255;
+    const std::vector<uint8_t> near = bench::within(unknown, trimap.width, trimap.height, n);
+    for (size_t i = 0; i < near.size(); ++i)
+        if (near[i]) trimap.pixels[i] = 128;
 }
 
 }  // namespace
