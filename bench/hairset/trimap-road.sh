@@ -65,7 +65,7 @@ list=$out/list.txt
 for dir in "${photos[@]}"; do
     dir=${dir%/}
     name=$(basename "$dir")
-    [ -f "$dir/image.png" ] && [ -f "$dir/alpha_gt.png" ] || continue
+    if [ ! -f "$dir/image.png" ] || [ ! -f "$dir/alpha_gt.png" ]; then continue; fi
     # shellcheck disable=SC2053
     [[ $name == $pattern ]] || continue
     [[ $name == *12mp* ]] && size=12mp || size=1mp
@@ -143,5 +143,7 @@ awk 'NR > 1 && $5 + 0 == $5 && $6 + 0 == $6 {
         }
         if (n["all"]) printf "%-24s %5d | %9.1f %9.1f %7.3f\n", "all", n["all"], r["all"] / n["all"], c["all"] / n["all"],
                              c["all"] / r["all"]
-     }' "$out/table.txt" >>"$out/table.txt"
+     }' "$out/table.txt" >"$out/means.txt"
+cat "$out/means.txt" >>"$out/table.txt"
+rm -f "$out/means.txt"
 cat "$out/table.txt"
