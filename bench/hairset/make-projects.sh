@@ -10,7 +10,9 @@
 # toggled, 12 MP at the other workspace resolution, other seeds) into
 # projects qNN-* and SET_DIR/manifest-b.txt: a second set to check on what
 # was chosen on the first. VARIANT o paints the outside set's photos
-# (make-images.sh SET o) into oNN-* and SET_DIR/manifest-o.txt.
+# (make-images.sh SET o) into oNN-* and SET_DIR/manifest-o.txt, VARIANT c
+# the check set's (make-images.sh SET c) into cNN-* and
+# SET_DIR/manifest-c.txt: no constant is chosen on these.
 # Needs the photos of make-images.sh. Each project's canvas at the end is
 # kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
 set -euo pipefail
@@ -60,12 +62,29 @@ outside=(
     "light-kokkini-1mp  1 careless noband 40  poly 212"
 )
 
+# The check set: long hair and fur over other packages' wallpapers.
+check=(
+    "long-dragonfly-12mp 4 careful  band   0   rect 301"
+    "long-mouse-12mp     1 careless noband 150 poly 302"
+    "fur-aitz-12mp       4 careless noband 200 rect 303"
+    "fur-desert-12mp     1 careful  band   0   poly 304"
+    "fur-life-12mp       4 careful  band   100 rect 305"
+    "long-dragonfly-1mp  1 careless band   0   rect 306"
+    "long-mouse-1mp      1 careful  band   40  poly 307"
+    "long-seeding-1mp    1 careless noband 60  rect 308"
+    "fur-aitz-1mp        1 careful  noband 0   poly 309"
+    "fur-desert-1mp      1 careless band   30  rect 310"
+)
+
 list=$(mktemp)
 seed=0
 prefix=p
 if [ "$variant" = o ]; then
     recipes=("${outside[@]}")
     prefix=o
+elif [ "$variant" = c ]; then
+    recipes=("${check[@]}")
+    prefix=c
 fi
 for recipe in "${recipes[@]}"; do
     read -r case factor care band gap patch given <<<"$recipe"
@@ -107,6 +126,7 @@ export BUILD=$build SET_DIR=$set_dir
 manifest=$set_dir/manifest.txt
 [ "$variant" = b ] && manifest=$set_dir/manifest-b.txt
 [ "$variant" = o ] && manifest=$set_dir/manifest-o.txt
+[ "$variant" = c ] && manifest=$set_dir/manifest-c.txt
 {
     echo "# name project alpha description (painted through the main window by hairset_paint)"
     while read -r name case factor care band gap patch seed; do

@@ -3,7 +3,7 @@
 # and off, through project_matte_bench (the program's own cut-out), and
 # prints one table row per project and the means.
 #
-#   bench/hairset/score.sh [-j JOBS] [-k] [-o OUT_DIR] BUILD_DIR [SET_DIR [MANIFEST]]
+#   bench/hairset/score.sh [-j JOBS] [-k] [-o OUT_DIR] [-t TOOLS_BUILD] BUILD_DIR [SET_DIR [MANIFEST]]
 #
 # MANIFEST (default SET_DIR/manifest.txt) has one project a line:
 # "name project.qovp alpha_gt.png description...". -j runs that many
@@ -13,15 +13,26 @@
 # Columns: SAD with hair on and off, an all-transparent cut-out's SAD,
 # inside the patches the SAD over unpainted and over Blend pixels, and the
 # background made opaque inside the patches (pixels / largest area).
+# A second table (OUT_DIR/metrics.txt, from hairset_cutout_stats) gives per
+# project, hair on and off: real hair lost (truth > 0.5, cut-out < 0.1)
+# over the image, the mean cut-out where the truth is above 0.9 in the box
+# where the two cut-outs differ, and the seams there (the mean jump of the
+# error onto rows, columns, at multiples of 128 over the jump onto those 2-6
+# away); a row is flagged where hair on fails a goal: SAD above off's, more
+# than 2 % more hair lost, opacity more than 0.01 below off's, a seam ratio
+# above 1.2 and more than 0.1 above off's. -t takes the hair-set tools from
+# another build (for scoring a branch that lacks them).
 set -euo pipefail
 jobs=2
 keep=0
 out=
-while getopts "j:ko:" opt; do
+tools=
+while getopts "j:ko:t:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         k) keep=1 ;;
         o) out=$OPTARG ;;
+        t) tools=$(realpath "$OPTARG") ;;
         *) exit 2 ;;
     esac
 done
@@ -31,8 +42,16 @@ set_dir=$(realpath "${2:-/work/hairset}")
 manifest=${3:-$set_dir/manifest.txt}
 # The baseline's tool: from the build, or beside this script when the build
 # is of a branch without it.
-alpha_sum=$build/bench/hairset_alpha_sum
-[ -x "$alpha_sum" ] || alpha_sum=$(dirname "$(realpath "$0")")/hairset_alpha_sum
+tool() {
+    local found
+    for found in "${tools:+$tools/bench/$1}" "$build/bench/$1" "$(dirname "$(realpath "$0")")/$1"; do
+        [ -n "$found" ] && [ -x "$found" ] && { echo "$found"; return; }
+    done
+    echo "no $1 in ${tools:-$build}/bench" >&2
+    exit 1
+}
+alpha_sum=$(tool hairset_alpha_sum)
+cutout_stats=$(tool hairset_cutout_stats)
 mkdir -p "${out:=$set_dir/scores}"
 out=$(realpath "$out")
 
@@ -42,12 +61,13 @@ score_one() {
     for hair in on off; do
         "$build/bench/project_matte_bench" "$project" "$alpha" "$out/$name.$hair.png" "$hair" \
             >"$out/$name.$hair.log" 2>/dev/null || echo "failed" >>"$out/$name.$hair.log"
-        [ "$KEEP" = 1 ] || rm -f "$out/$name.$hair.png"
     done
+    "$cutout_stats" "$out/$name.on.png" "$out/$name.off.png" "$alpha" >"$out/$name.stats.log" 2>&1 || true
+    [ "$KEEP" = 1 ] || rm -f "$out/$name.on.png" "$out/$name.off.png"
     "$alpha_sum" "$alpha" >"$out/$name.zero.log"
 }
 export -f score_one
-export build out alpha_sum
+export build out alpha_sum cutout_stats
 export KEEP=$keep
 
 grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1, $2, $3 }' |
@@ -74,3 +94,43 @@ done | tee "$out/table.txt"
 awk '{ if ($2 + 0 == $2 && $3 + 0 == $3) { n++; on += $2; off += $3; zero += $4; if ($2 <= $3) better++ } }
      END { if (n) printf "%-52s %8.1f %8.1f %8.1f %+8.1f | hair on <= off on %d of %d\n", "mean", on / n, off / n,
                          zero / n, (on - off) / n, better, n }' "$out/table.txt"
+
+# The second table: hair lost, dense opacity and seams, on against off.
+{
+    printf "%-52s %8s %8s | %9s %9s | %7s %7s | %6s %6s | %6s %6s | %s\n" project "SAD on" "SAD off" "lost on" \
+        "lost off" "op. on" "op. off" "rows on" "off" "cols on" "off" "hair on fails"
+    grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1 }' | while read -r name; do
+        stats=$out/$name.stats.log
+        on=$(field "$out/$name.on.log" "SAD" 'print $NF')
+        off=$(field "$out/$name.off.log" "SAD" 'print $NF')
+        lost_on=$(field "$stats" "^hair on: hair lost" 'print $11 + 0')
+        lost_off=$(field "$stats" "^hair off: hair lost" 'print $11 + 0')
+        op_on=$(field "$stats" "^hair on: mean alpha" 'print $15')
+        op_off=$(field "$stats" "^hair off: mean alpha" 'print $15')
+        rows_on=$(field "$stats" "^hair on: seams" 'print $7')
+        rows_off=$(field "$stats" "^hair off: seams" 'print $7')
+        cols_on=$(field "$stats" "^hair on: seams" 'print $11')
+        cols_off=$(field "$stats" "^hair off: seams" 'print $11')
+        awk -v n="$name" -v on="${on:-nan}" -v off="${off:-nan}" -v lon="${lost_on:-nan}" -v loff="${lost_off:-nan}" \
+            -v oon="${op_on:-nan}" -v ooff="${op_off:-nan}" -v ron="${rows_on:-nan}" -v roff="${rows_off:-nan}" \
+            -v con="${cols_on:-nan}" -v coff="${cols_off:-nan}" 'function seam(a, b) { return a > 1.2 && a > b + 0.1 }
+            BEGIN {
+                fails = ""
+                if (on > off) fails = fails " SAD"
+                if (lon > loff * 1.02) fails = fails " lost"
+                if (oon < ooff - 0.01) fails = fails " opacity"
+                if (seam(ron, roff)) fails = fails " rows"
+                if (seam(con, coff)) fails = fails " columns"
+                printf "%-52s %8s %8s | %9s %9s | %7s %7s | %6s %6s | %6s %6s |%s\n", n, on, off, lon, loff, oon, ooff,
+                       ron, roff, con, coff, fails
+            }'
+    done
+} >"$out/metrics.txt"
+awk 'NR > 1 && $5 + 0 == $5 && $6 + 0 == $6 {
+        n++; lon += $5; loff += $6; oon += $8; ooff += $9; if (NF > 16) failing++
+     }
+     END { if (n) printf "%-52s %8s %8s | %9.0f %9.0f | %7.4f %7.4f | hair on fails a goal on %d of %d\n", "mean", "", "",
+                         lon / n, loff / n, oon / n, ooff / n, failing, n }' "$out/metrics.txt" >"$out/metrics-mean.txt"
+cat "$out/metrics-mean.txt" >>"$out/metrics.txt"
+rm -f "$out/metrics-mean.txt"
+cat "$out/metrics.txt"
