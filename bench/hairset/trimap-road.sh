@@ -9,14 +9,15 @@
 # where the candidate's SAD is more than 2 % above the reference's is
 # flagged.
 #
-#   bench/hairset/trimap-road.sh [-j JOBS] [-s SIZES] [-w WIDENINGS] [-p PATTERN] [-t THREADS] [-k] [-o OUT_DIR]
+#   bench/hairset/trimap-road.sh [-j JOBS] [-s SIZES] [-w WIDENINGS] [-p PATTERN] [-t THREADS] [-k] [-r] [-o OUT_DIR]
 #                                REF_BUILD CAND_BUILD [SET_DIR [PHOTO_DIR...]]
 #
 # -j runs that many photo-and-trimap pairs at once (default 2; a 12 MP run
 # takes about 0.6 GB), -s "1mp 12mp" (the default) or one of them, -w the
 # widenings (default "0 32 64"), -p keeps only the photo folders whose name
 # matches the shell pattern, -t passes a thread count to matte_bench, -k
-# keeps the cut-outs. PHOTO_DIRs default to every SET_DIR/images/*/ and
+# keeps the cut-outs, -r keeps the runs whose logs in OUT_DIR already hold
+# a SAD from both builds (to add photos to a table). PHOTO_DIRs default to every SET_DIR/images/*/ and
 # /work/shared/bench-images/*/. A folder holds image.png and alpha_gt.png;
 # its exact trimap is its own trimap.png where it has one, else made by
 # hairset_trimap (of either build) into OUT_DIR/trimaps/. The full output of
@@ -29,8 +30,9 @@ widenings="0 32 64"
 pattern="*"
 threads=
 keep=0
+resume=0
 out=
-while getopts "j:s:w:p:t:ko:" opt; do
+while getopts "j:s:w:p:t:kro:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         s) sizes=$OPTARG ;;
@@ -38,6 +40,7 @@ while getopts "j:s:w:p:t:ko:" opt; do
         p) pattern=$OPTARG ;;
         t) threads=$OPTARG ;;
         k) keep=1 ;;
+        r) resume=1 ;;
         o) out=$OPTARG ;;
         *) exit 2 ;;
     esac
@@ -83,6 +86,10 @@ done
 # One photo and trimap: both builds, the reference first on every other line.
 run_pair() {
     local index=$1 name=$2 widen=$4 dir=$5 trimap=$6
+    if [ "$RESUME" = 1 ] && grep -qs '^SAD' "$OUT/$name.w$widen.ref.log" &&
+        grep -qs '^SAD' "$OUT/$name.w$widen.cand.log"; then
+        return
+    fi
     local order="ref cand"
     [ $((index % 2)) = 1 ] && order="cand ref"
     for which in $order; do
@@ -97,7 +104,7 @@ run_pair() {
     done
 }
 export -f run_pair
-export REF=$ref CAND=$cand OUT=$out KEEP=$keep THREADS=$threads
+export REF=$ref CAND=$cand OUT=$out KEEP=$keep RESUME=$resume THREADS=$threads
 # The 12 MP ones first: they take longest.
 { grep ' 12mp ' "$list" || true; grep -v ' 12mp ' "$list" || true; } | awk '{ print NR, $0 }' |
     xargs -P "$jobs" -L 1 bash -c 'run_pair "$@"' _
