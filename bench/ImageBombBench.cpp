@@ -2,7 +2,7 @@
 // opens it the way the program would, printing what the user is told. Run
 // it under `/usr/bin/time -v` for the peak memory and the time.
 //
-// Usage: image_bomb_bench [make] <kind> [folder]
+// Usage: image_bomb_bench [make] <kind> [folder [count]]
 // kind: jpeg (23000 x 23000, 9.7 KB), jpeg-short (20000 x 20000, 9.7 KB),
 // svg (20000 x 20000, 9 KB), tiff8 and tiff16 (4000 x 8000, every strip
 // naming one row), drop (jpeg-short dropped as a local file), project (a
@@ -15,12 +15,24 @@
 // naming a 256 x 256 icon that holds a whole 1-bit 65535 x 65535 PNG,
 // 520 KB), tga-id (a whole 640 x 480 TGA with an ID field), tiff-palette-cut
 // (a 120 x 80 palette TIFF cut in half, its colour map gone), svg-text (a
-// 247-byte drawing holding the png-text PNG inline).
+// 247-byte drawing holding the png-text PNG inline), and the files that
+// read past the file or cost the square of it: svg-undeclared and
+// svg-undeclared-element (a drawing naming a FIFO the bench makes beside it,
+// by an undeclared prefix, or after an element of one), svgz-two (a
+// compressed drawing whose second gzip member names the FIFO), svg-pictures
+// (three inline 19000 x 19000 PNGs), svg-uses (2,000 uses of one 8000 x 8000
+// picture), ico-entries and cur-entries (65,535 entries naming one 1 MB
+// member), icns-signatures (N whole PNGs in a row, N the argument after the
+// folder, 100,000 unless given), tiff-short-map (a palette TIFF with 6 of
+// its 768 colour map values), tga-short (a TGA with the footer, one pixel
+// byte short). The FIFO tells when a reader opened it: the bench then
+// prints so and closes it, and the reader goes on.
 //
 // The whole files take seconds and hundreds of megabytes to make: `make`
 // only writes the file into the folder, and a later run opens the file it
 // finds there, so the measured run pays for the opening alone.
 #include "ContainerImages.h"
+#include "HostileImages.h"
 #include "ImageBombs.h"
 
 #include "files/ImageReceiver.h"
@@ -38,8 +50,15 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -94,41 +113,6 @@ QByteArray cutPng16(uint32_t width, uint32_t height)
     return out;
 }
 
-// A whole 1-bit PNG of width x height, all zero, deflated a row at a time:
-// 520 KB at 65535 x 65535 without holding its 537 MB of rows.
-QByteArray streamedMonoPng(uint32_t width, uint32_t height)
-{
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    imagebombs::put32(header, width, true);
-    imagebombs::put32(header, height, true);
-    header.append(char(1));
-    header.append(char(0));  // grey
-    header.append(QByteArray(3, '\0'));
-    imagebombs::chunk(out, "IHDR", header);
-    z_stream z{};
-    deflateInit(&z, 9);
-    const std::vector<unsigned char> row(size_t(width + 7) / 8 + 1, 0);
-    std::vector<unsigned char> packed(1 << 20);
-    QByteArray data;
-    for (uint32_t y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        z.next_in = const_cast<unsigned char*>(row.data());
-        z.avail_in = last ? 0 : uInt(row.size());
-        int status = Z_OK;
-        do {
-            z.next_out = packed.data();
-            z.avail_out = uInt(packed.size());
-            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            data.append(reinterpret_cast<const char*>(packed.data()), int(packed.size() - z.avail_out));
-        } while (z.avail_in > 0 || (last && status != Z_STREAM_END));
-    }
-    deflateEnd(&z);
-    imagebombs::chunk(out, "IDAT", data);
-    imagebombs::chunk(out, "IEND", QByteArray());
-    return out;
-}
-
 QByteArray projectBomb()
 {
     QByteArray bytes;
@@ -153,6 +137,9 @@ int main(int argc, char** argv)
     const QByteArray kind = argc > first ? QByteArray(argv[first]) : QByteArray("jpeg");
     QTemporaryDir temp;
     const QString folder = argc > first + 1 ? QString::fromLocal8Bit(argv[first + 1]) : temp.path();
+    const int count = argc > first + 2 ? std::atoi(argv[first + 2]) : 0;
+    const QString fifo = QDir(folder).filePath(QStringLiteral("fifo"));
+    const bool namesFifo = kind == "svg-undeclared" || kind == "svg-undeclared-element" || kind == "svgz-two";
     QByteArray bytes;
     QString name = QStringLiteral("bomb");
     const QString wholeName = QStringLiteral("whole-%1").arg(QString::fromLatin1(kind));
@@ -167,15 +154,12 @@ int main(int argc, char** argv)
     else if (kind == "png16-cut")
         bytes = cutPng16(20000, 20000), name = wholeFile;
     else if (kind == "ico-big")
-        bytes = containerimages::icoHolding(streamedMonoPng(65535, 65535)), name = wholeFile;
+        bytes = containerimages::icoHolding(hostileimages::streamedMonoPng(65535, 65535)), name = wholeFile;
     else if (kind == "ico-text" || kind == "ico-ztxt")
         bytes = containerimages::icoHolding(imagebombs::textChunkPng(kind == "ico-text" ? "tEXt" : "zTXt")),
         name += ".ico";
     else if (kind == "svg-text")
-        bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
-                "height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," +
-                imagebombs::textChunkPng("tEXt").toBase64() + "\"/></svg>",
-        name += ".svg";
+        bytes = hostileimages::drawingHolding(hostileimages::textChunkPng()), name += ".svg";
     else if (kind == "icns-text")
         bytes = containerimages::icnsHolding(imagebombs::textChunkPng("tEXt")), name += ".icns";
     else if (kind == "tga-id") {
@@ -209,6 +193,24 @@ int main(int argc, char** argv)
     if (makeOnly)
         return 0;
 
+    std::thread fifoWatch;
+    std::atomic<bool> done{false};
+    if (namesFifo) {
+        QFile::remove(fifo);
+        hostileimages::makeFifo(fifo);
+        // A writer's open succeeds only while a reader holds the FIFO open.
+        fifoWatch = std::thread([&] {
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    std::printf("the FIFO named inside was opened for reading\n");
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
     OvDialogs::setWarningHook([](const QString& title, const QString& text) {
         std::printf("warning: %s: %s\n", qPrintable(title), qPrintable(text));
     });
@@ -233,5 +235,8 @@ int main(int argc, char** argv)
             std::printf(", %d x %d", image.fullImage().width(), image.fullImage().height());
         std::printf("\n");
     }
+    done = true;
+    if (fifoWatch.joinable())
+        fifoWatch.join();
     return 0;
 }

@@ -1,0 +1,98 @@
+// Small hostile files of the kinds that once held the program or read past
+// the file it opened: a PNG chunk claiming 2 GB, drawings that name another
+// file or hold huge pictures, icons whose checks cost the square of the file,
+// a palette TIFF with a short colour map, a TGA short of its pixels. Each
+// maker returns the bytes; writeInto() puts them in a folder. The costly
+// ones take their sizes as arguments, so a test can use small counts where
+// the fault still shows and a benchmark the full ones.
+#ifndef ORVANE_TESTS_HOSTILEIMAGES_H
+#define ORVANE_TESTS_HOSTILEIMAGES_H
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace hostileimages {
+
+// A 50-byte 1 x 1 PNG whose tEXt chunk declares 2^31 - 1 bytes.
+QByteArray textChunkPng();
+
+// A 10 x 10 drawing holding `png` inline as its one image.
+QByteArray drawingHolding(const QByteArray& png);
+
+// A 10 x 10 drawing whose image names `path` with the prefix xlink never
+// declared: a namespace-aware reader stops at it, the toolkit reads on.
+QByteArray drawingNamingUndeclared(const QString& path);
+
+// The same, the image's prefix declared but an element of an undeclared
+// prefix before it.
+QByteArray drawingNamingAfterUndeclaredElement(const QString& path);
+
+// A compressed drawing of two gzip members: the first a whole-looking start
+// of a drawing, the second an image naming `path` and the end.
+QByteArray twoMemberSvgz(const QString& path);
+
+// A 200 x 200 drawing holding `count` inline 1-bit PNGs of side x side
+// (a few tens of KB each at 19000: deflate packs the blank rows).
+QByteArray drawingOfLargePictures(int count, int side);
+
+// A 200 x 200 drawing that defines one inline side x side picture and draws
+// it by `uses` use elements.
+QByteArray drawingOfUses(int uses, int side);
+
+// An ICO (or CUR when `cursor`) of `entries` directory entries all naming
+// one sound PNG member of `memberBytes` bytes (a 16 x 16 PNG padded by a
+// private chunk).
+QByteArray iconOfManyEntries(int entries, int memberBytes, bool cursor);
+
+// An ICNS whose one block holds `signatures` whole 1 x 1 PNGs in a row.
+QByteArray icnsOfPngSignatures(int signatures);
+
+// An 8-bit palette TIFF of 16 x 8 whose colour map holds `values` of the
+// 768 values it needs.
+QByteArray paletteTiffShortMap(int values);
+
+// A 24-bit 8 x 4 TGA with the version 2 footer, `missing` bytes of its
+// pixels cut before the footer.
+QByteArray tgaShortWithFooter(int missing);
+
+// A whole 1-bit PNG of width x height, all black, deflated a row at a time
+// (it never holds its rows): 520 KB at 65535 x 65535.
+QByteArray streamedMonoPng(quint32 width, quint32 height);
+
+// The bytes in a gzip member of their own.
+QByteArray gzipMember(const QByteArray& bytes);
+
+// Writes `bytes` to folder/name; the path, empty when the write failed.
+QString writeInto(const QString& folder, const QString& name, const QByteArray& bytes);
+
+// Makes a FIFO at `path`: opening it for reading blocks until a writer comes,
+// so a FIFO a file names shows whether anyone opened it.
+bool makeFifo(const QString& path);
+
+// One hostile file written for a table of routes.
+struct HostileFile {
+    QString label;
+    QString path;
+};
+
+// Sizes of the costly reproducers: the issue's own, or small ones that still
+// show the fault (with the physical memory a test sets low).
+struct HostileSizes {
+    int pictureSide = 19000;
+    int pictures = 3;
+    int usedSide = 8000;
+    int uses = 2000;
+    int iconEntries = 65535;
+    int iconMemberBytes = 1 << 20;
+    int icnsSignatures = 100000;
+};
+
+// Every reproducer above written into `folder`; those that name a file name
+// `outsidePath` (a FIFO from makeFifo, or any file a test watches).
+QVector<HostileFile> writeHostileFiles(const QString& folder, const QString& outsidePath,
+                                       const HostileSizes& sizes = HostileSizes());
+
+}  // namespace hostileimages
+
+#endif
