@@ -50,15 +50,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <zlib.h>
 
@@ -193,23 +188,11 @@ int main(int argc, char** argv)
     if (makeOnly)
         return 0;
 
-    std::thread fifoWatch;
-    std::atomic<bool> done{false};
+    std::unique_ptr<hostileimages::FifoWatch> fifoWatch;
     if (namesFifo) {
         QFile::remove(fifo);
         hostileimages::makeFifo(fifo);
-        // A writer's open succeeds only while a reader holds the FIFO open.
-        fifoWatch = std::thread([&] {
-            while (!done) {
-                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    std::printf("the FIFO named inside was opened for reading\n");
-                    ::close(fd);
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        fifoWatch.reset(new hostileimages::FifoWatch(fifo));
     }
     OvDialogs::setWarningHook([](const QString& title, const QString& text) {
         std::printf("warning: %s: %s\n", qPrintable(title), qPrintable(text));
@@ -235,8 +218,7 @@ int main(int argc, char** argv)
             std::printf(", %d x %d", image.fullImage().width(), image.fullImage().height());
         std::printf("\n");
     }
-    done = true;
-    if (fifoWatch.joinable())
-        fifoWatch.join();
+    if (fifoWatch)
+        std::printf("the FIFO named inside was %s\n", fifoWatch->opened() ? "opened for reading" : "not opened");
     return 0;
 }

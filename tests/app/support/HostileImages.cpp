@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QImage>
 
+#include <chrono>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace hostileimages {
@@ -235,6 +238,29 @@ QString writeInto(const QString& folder, const QString& name, const QByteArray& 
 bool makeFifo(const QString& path)
 {
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+FifoWatch::FifoWatch(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    thread_ = std::thread([this, name] {
+        while (!stop_) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened_ = true;
+                ::close(fd);
+                return;
+            }
+            // Nothing to wait on: a reader's open gives no signal here.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+FifoWatch::~FifoWatch()
+{
+    stop_ = true;
+    thread_.join();
 }
 
 QVector<HostileFile> writeHostileFiles(const QString& folder, const QString& outsidePath, const HostileSizes& sizes)

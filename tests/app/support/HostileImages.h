@@ -12,6 +12,9 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <thread>
+
 namespace hostileimages {
 
 // A 50-byte 1 x 1 PNG whose tEXt chunk declares 2^31 - 1 bytes.
@@ -69,6 +72,24 @@ QString writeInto(const QString& folder, const QString& name, const QByteArray& 
 // Makes a FIFO at `path`: opening it for reading blocks until a writer comes,
 // so a FIFO a file names shows whether anyone opened it.
 bool makeFifo(const QString& path);
+
+// Watches a FIFO from a thread of its own: a writer's open succeeds only
+// while a reader holds the FIFO open, so opened() tells whether anyone opened
+// it for reading. The watch then closes its end at once: the reader sees the
+// end of the data and goes on.
+class FifoWatch {
+public:
+    explicit FifoWatch(const QString& path);
+    ~FifoWatch();
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+    bool opened() const { return opened_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> opened_{false};
+    std::thread thread_;
+};
 
 // One hostile file written for a table of routes.
 struct HostileFile {
