@@ -164,7 +164,26 @@ int main(int argc, char** argv)
     } else if (kind == "tiff-palette-cut") {
         const QByteArray whole = containerimages::paletteTiff(120, 80);
         bytes = whole.left(whole.size() / 2), name += ".tif";
-    } else if (kind == "png-text")
+    } else if (kind == "svg-undeclared")
+        bytes = hostileimages::drawingNamingUndeclared(fifo), name += ".svg";
+    else if (kind == "svg-undeclared-element")
+        bytes = hostileimages::drawingNamingAfterUndeclaredElement(fifo), name += ".svg";
+    else if (kind == "svgz-two")
+        bytes = hostileimages::twoMemberSvgz(fifo), name += ".svgz";
+    else if (kind == "svg-pictures")
+        bytes = hostileimages::drawingOfLargePictures(3, 19000), name += ".svg";
+    else if (kind == "svg-uses")
+        bytes = hostileimages::drawingOfUses(2000, 8000), name += ".svg";
+    else if (kind == "ico-entries" || kind == "cur-entries")
+        bytes = hostileimages::iconOfManyEntries(65535, 1 << 20, kind == "cur-entries"),
+        name += kind == "ico-entries" ? ".ico" : ".cur";
+    else if (kind == "icns-signatures")
+        bytes = hostileimages::icnsOfPngSignatures(count > 0 ? count : 100000), name += ".icns";
+    else if (kind == "tiff-short-map")
+        bytes = hostileimages::paletteTiffShortMap(6), name += ".tif";
+    else if (kind == "tga-short")
+        bytes = hostileimages::tgaShortWithFooter(1), name += ".tga";
+    else if (kind == "png-text")
         bytes = imagebombs::textChunkPng("tEXt"), name += ".png";
     else if (kind == "jpeg")
         bytes = imagebombs::shortJpeg(23000, 23000, 9700), name += ".jpg";
