@@ -28,9 +28,10 @@
 // byte short). The FIFO tells when a reader opened it: the bench then
 // prints so and closes it, and the reader goes on.
 //
-// The whole files take seconds and hundreds of megabytes to make: `make`
-// only writes the file into the folder, and a later run opens the file it
-// finds there, so the measured run pays for the opening alone.
+// The whole files, the large drawings and the icons of many entries take
+// seconds (and some hundreds of megabytes) to make: `make` only writes the
+// file into the folder, and a later run opens the file it finds there, so
+// the measured run pays for the opening alone.
 #include "ContainerImages.h"
 #include "HostileImages.h"
 #include "ImageBombs.h"
@@ -137,9 +138,17 @@ int main(int argc, char** argv)
     const bool namesFifo = kind == "svg-undeclared" || kind == "svg-undeclared-element" || kind == "svgz-two";
     QByteArray bytes;
     QString name = QStringLiteral("bomb");
-    const QString wholeName = QStringLiteral("whole-%1").arg(QString::fromLatin1(kind));
-    const QString wholeFile = wholeName + (kind == "jpeg-grey" ? ".jpg" : kind == "ico-big" ? ".ico" : ".png");
-    const bool whole = kind == "png-mono" || kind == "jpeg-grey" || kind == "png16-cut" || kind == "ico-big";
+    const QString wholeName = QStringLiteral("whole-%1%2").arg(QString::fromLatin1(kind)).arg(count > 0 ? QString::number(count) : QString());
+    const bool drawing = kind == "svg-pictures" || kind == "svg-uses";
+    const QString wholeFile =
+        wholeName + (kind == "jpeg-grey"        ? ".jpg"
+                     : kind == "ico-big" || kind == "ico-entries" ? ".ico"
+                     : kind == "cur-entries"     ? ".cur"
+                     : kind == "icns-signatures" ? ".icns"
+                     : drawing                   ? ".svg"
+                                                 : ".png");
+    const bool whole = kind == "png-mono" || kind == "jpeg-grey" || kind == "png16-cut" || kind == "ico-big" || drawing ||
+                       kind == "ico-entries" || kind == "cur-entries" || kind == "icns-signatures";
     if (whole && !makeOnly && QFile::exists(QDir(folder).filePath(wholeFile)))
         name = wholeFile;
     else if (kind == "png-mono")
@@ -171,14 +180,13 @@ int main(int argc, char** argv)
     else if (kind == "svgz-two")
         bytes = hostileimages::twoMemberSvgz(fifo), name += ".svgz";
     else if (kind == "svg-pictures")
-        bytes = hostileimages::drawingOfLargePictures(3, 19000), name += ".svg";
+        bytes = hostileimages::drawingOfLargePictures(3, 19000), name = wholeFile;
     else if (kind == "svg-uses")
-        bytes = hostileimages::drawingOfUses(2000, 8000), name += ".svg";
+        bytes = hostileimages::drawingOfUses(2000, 8000), name = wholeFile;
     else if (kind == "ico-entries" || kind == "cur-entries")
-        bytes = hostileimages::iconOfManyEntries(65535, 1 << 20, kind == "cur-entries"),
-        name += kind == "ico-entries" ? ".ico" : ".cur";
+        bytes = hostileimages::iconOfManyEntries(65535, 1 << 20, kind == "cur-entries"), name = wholeFile;
     else if (kind == "icns-signatures")
-        bytes = hostileimages::icnsOfPngSignatures(count > 0 ? count : 100000), name += ".icns";
+        bytes = hostileimages::icnsOfPngSignatures(count > 0 ? count : 100000), name = wholeFile;
     else if (kind == "tiff-short-map")
         bytes = hostileimages::paletteTiffShortMap(6), name += ".tif";
     else if (kind == "tga-short")

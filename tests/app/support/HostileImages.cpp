@@ -87,7 +87,7 @@ QByteArray twoMemberSvgz(const QString& path)
 
 QByteArray drawingOfLargePictures(int count, int side)
 {
-    const QByteArray picture = inlinePng(streamedMonoPng(quint32(side), quint32(side)));
+    const QByteArray picture = inlinePng(streamedBlankPng(quint32(side), quint32(side), true));
     QByteArray out = DrawingStart;
     for (int i = 0; i < count; ++i)
         out += "<image width=\"200\" height=\"200\" xlink:href=\"" + picture + "\"/>";
@@ -98,7 +98,7 @@ QByteArray drawingOfUses(int uses, int side)
 {
     QByteArray out = DrawingStart;
     out += "<defs><image id=\"p\" width=\"200\" height=\"200\" xlink:href=\"" +
-           inlinePng(streamedMonoPng(quint32(side), quint32(side))) + "\"/></defs>";
+           inlinePng(streamedBlankPng(quint32(side), quint32(side), true)) + "\"/></defs>";
     for (int i = 0; i < uses; ++i)
         out += "<use xlink:href=\"#p\"/>";
     return out + "</svg>";
@@ -178,19 +178,19 @@ QByteArray tgaShortWithFooter(int missing)
     return bytes;
 }
 
-QByteArray streamedMonoPng(quint32 width, quint32 height)
+QByteArray streamedBlankPng(quint32 width, quint32 height, bool rgba)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
     imagebombs::put32(header, width, true);
     imagebombs::put32(header, height, true);
-    header.append(char(1));
-    header.append(char(0));  // grey
+    header.append(char(rgba ? 8 : 1));
+    header.append(char(rgba ? 6 : 0));  // RGBA or grey
     header.append(QByteArray(3, '\0'));
     imagebombs::chunk(out, "IHDR", header);
     z_stream z{};
     deflateInit(&z, 9);
-    const std::vector<unsigned char> row(size_t(width + 7) / 8 + 1, 0);
+    const std::vector<unsigned char> row((rgba ? size_t(width) * 4 : size_t(width + 7) / 8) + 1, 0);
     std::vector<unsigned char> packed(1 << 20);
     QByteArray data;
     for (quint32 y = 0; y <= height; ++y) {
@@ -209,6 +209,11 @@ QByteArray streamedMonoPng(quint32 width, quint32 height)
     imagebombs::chunk(out, "IDAT", data);
     imagebombs::chunk(out, "IEND", QByteArray());
     return out;
+}
+
+QByteArray streamedMonoPng(quint32 width, quint32 height)
+{
+    return streamedBlankPng(width, height, false);
 }
 
 QByteArray gzipMember(const QByteArray& bytes)

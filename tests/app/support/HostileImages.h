@@ -35,8 +35,9 @@ QByteArray drawingNamingAfterUndeclaredElement(const QString& path);
 // of a drawing, the second an image naming `path` and the end.
 QByteArray twoMemberSvgz(const QString& path);
 
-// A 200 x 200 drawing holding `count` inline 1-bit PNGs of side x side
-// (a few tens of KB each at 19000: deflate packs the blank rows).
+// A 200 x 200 drawing holding `count` inline blank RGBA PNGs of side x side
+// (1.4 MB each at 19000: deflate packs the blank rows; each decodes to
+// 1.4 GB).
 QByteArray drawingOfLargePictures(int count, int side);
 
 // A 200 x 200 drawing that defines one inline side x side picture and draws
@@ -59,8 +60,10 @@ QByteArray paletteTiffShortMap(int values);
 // pixels cut before the footer.
 QByteArray tgaShortWithFooter(int missing);
 
-// A whole 1-bit PNG of width x height, all black, deflated a row at a time
-// (it never holds its rows): 520 KB at 65535 x 65535.
+// A whole blank PNG of width x height, RGBA at 8 bits or grey at 1 bit,
+// deflated a row at a time (it never holds its rows): 1-bit grey takes
+// 520 KB at 65535 x 65535.
+QByteArray streamedBlankPng(quint32 width, quint32 height, bool rgba);
 QByteArray streamedMonoPng(quint32 width, quint32 height);
 
 // The bytes in a gzip member of their own.
