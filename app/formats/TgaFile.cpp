@@ -1,6 +1,5 @@
 #include "formats/TgaFile.h"
 
-
 #include <QtEndian>
 
 namespace {
@@ -20,6 +19,11 @@ enum : int {
 // Image types: colour-mapped, true colour, grey; each also run-length coded (+8).
 constexpr int UncompressedTrueColour = 2;
 
+// The version 2 footer: the extension area's and developer directory's
+// places (0: none), then this signature with its terminating zero.
+constexpr int FooterSize = 26;
+const char FooterSignature[] = "TRUEVISION-XFILE.";
+
 int byteAt(const QByteArray& bytes, int at)
 {
     return uchar(bytes[at]);
@@ -28,6 +32,22 @@ int byteAt(const QByteArray& bytes, int at)
 int le16(const QByteArray& bytes, int at)
 {
     return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+}
+
+// Where the pixels must end: before the version 2 footer, and before the
+// extension area and developer directory it places.
+qint64 pixelsEnd(const QByteArray& bytes)
+{
+    qint64 end = bytes.size();
+    if (end < TgaFile::HeaderSize + FooterSize || !bytes.endsWith(QByteArray(FooterSignature, 18)))
+        return end;
+    end -= FooterSize;
+    for (int at : {0, 4}) {
+        const qint64 place = qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + end + at));
+        if (place > 0)
+            end = qMin(end, place);
+    }
+    return end;
 }
 
 }  // namespace
@@ -62,7 +82,7 @@ ContainerImageCheck::Verdict TgaFile::prepare(const QByteArray& bytes, QByteArra
     const qint64 pixelsAt = HeaderSize + byteAt(bytes, IdLength) + mapBytes;
     const qint64 pixelBytes = width * height * (depth / 8);
     const ContainerImageCheck::Verdict verdict =
-        ContainerImageCheck::checkSize(width, height, pixelsAt + pixelBytes <= bytes.size(), refusal);
+        ContainerImageCheck::checkSize(width, height, pixelsAt + pixelBytes <= pixelsEnd(bytes), refusal);
     if (verdict != ContainerImageCheck::Sound)
         return verdict;
     out = bytes.left(HeaderSize);
@@ -73,7 +93,6 @@ ContainerImageCheck::Verdict TgaFile::prepare(const QByteArray& bytes, QByteArra
     out.append(bytes.constData() + pixelsAt, int(pixelBytes));
     // The version 2 footer: no extension area, no developer directory.
     out.append(QByteArray(8, '\0'));
-    out.append("TRUEVISION-XFILE.", 17);
-    out.append('\0');
+    out.append(FooterSignature, 18);
     return ContainerImageCheck::Sound;
 }

@@ -5,7 +5,8 @@
 // many bytes late). A file is therefore handed to it rewritten: the same
 // header without ID field or colour map, exactly the pixels the header
 // declares, and the footer. A file without all of its pixels is refused,
-// not filled. Any thread.
+// not filled: the footer, and the extension area and developer directory it
+// places, are not pixels. Any thread.
 #ifndef ORVANE_TGAFILE_H
 #define ORVANE_TGAFILE_H
 

@@ -35,6 +35,8 @@ quint64 typeSize(quint64 type)
     }
 }
 
+enum : quint64 { BitsPerSampleTag = 258, PhotometricTag = 262, ColourMapTag = 320, PaletteImage = 3 };
+
 }  // namespace
 
 bool TiffTagCheck::valuesInFile(const QByteArray& bytes)
@@ -62,10 +64,24 @@ bool TiffTagCheck::valuesInFile(const QByteArray& bytes)
     const quint64 count = bigTiff ? in.u64(directory) : in.u16(directory);
     if (count > (in.size() - directory - countBytes) / entryBytes)
         return false;
+    // A palette image's colour map holds three values for each of its
+    // 2^bits colours: libtiff drops a map of another length with a warning
+    // and the image decodes as grey.
+    quint64 photometric = 0, bitsPerSample = 1, colourMapValues = 0;
     for (quint64 i = 0; i < count; ++i) {
         const quint64 entry = directory + countBytes + i * entryBytes;
-        const quint64 each = typeSize(in.u16(entry + 2));
+        const quint64 tag = in.u16(entry);
+        const quint64 type = in.u16(entry + 2);
+        const quint64 each = typeSize(type);
         const quint64 values = bigTiff ? in.u64(entry + 4) : in.u32(entry + 4);
+        // The first value of a short, held in place.
+        const quint64 first = type == 3 ? in.u16(entry + (bigTiff ? 12 : 8)) : 0;
+        if (tag == PhotometricTag)
+            photometric = first;
+        else if (tag == BitsPerSampleTag && values == 1)
+            bitsPerSample = first;
+        else if (tag == ColourMapTag)
+            colourMapValues = values;
         if (each == 0)
             continue;
         if (values > in.size() / each)
@@ -77,5 +93,5 @@ bool TiffTagCheck::valuesInFile(const QByteArray& bytes)
         if (at > in.size() || length > in.size() - at)
             return false;
     }
-    return true;
+    return photometric != PaletteImage || (bitsPerSample <= 16 && colourMapValues == 3ull << bitsPerSample);
 }

@@ -12,7 +12,8 @@
 class TiffTagCheck {
 public:
     // True when the bytes are a TIFF or BigTIFF whose first directory, and
-    // every value it places outside itself, lie within the bytes.
+    // every value it places outside itself, lie within the bytes, and whose
+    // colour map (for a palette image) holds a colour for every value.
     static bool valuesInFile(const QByteArray& bytes);
 };
 
