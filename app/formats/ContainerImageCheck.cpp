@@ -1,17 +1,19 @@
 #include "formats/ContainerImageCheck.h"
 
+#include "formats/DrawingCopy.h"
 #include "formats/ImageMemoryBudget.h"
 #include "formats/RgbaFileIo.h"
 #include "formats/ToolkitImageReader.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
-#include <QXmlStreamReader>
+#include <QSize>
 #include <QtEndian>
 
-#include <algorithm>
-
-#include <zlib.h>
+#include <climits>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,52 +38,107 @@ quint32 be32(const QByteArray& bytes, qint64 at)
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + at));
 }
 
-// A gzip stream inflated to at most `most` bytes; false when it is damaged
-// or longer.
-bool inflateGzip(const QByteArray& packed, qint64 most, QByteArray& out)
+// How often a check's loop looks at Cancel.
+constexpr int CancelPollEvery = 1024;
+
+bool cancelled(const std::atomic<bool>* cancel)
 {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    z.avail_in = uInt(packed.size());
-    char chunk[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        status = inflate(&z, Z_NO_FLUSH);
-        const qint64 produced = qint64(sizeof chunk) - z.avail_out;
-        if (out.size() + produced > most) {
-            status = Z_MEM_ERROR;
-            break;
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// Where the chunk chain of a PNG inside the bytes leads from each chunk's
+// start: to the end of an IEND chunk, to the exact end of the bytes, or
+// nowhere (-1: a chunk claims more than is left). A chain walked once is
+// known from every chunk it passed, so the PNGs a file holds, however they
+// overlap, are walked in time linear in the file.
+class ChunkChains {
+public:
+    explicit ChunkChains(const QByteArray& bytes) : bytes_(bytes) {}
+
+    qint64 endFrom(qint64 start)
+    {
+        const qint64 size = bytes_.size();
+        std::vector<qint64> passed;
+        qint64 at = start, end = -1;
+        for (;;) {
+            const auto knownEnd = known_.constFind(at);
+            if (knownEnd != known_.constEnd()) {
+                end = *knownEnd;
+                break;
+            }
+            if (at == size) {
+                end = size;
+                break;
+            }
+            if (size - at < 8)
+                break;
+            passed.push_back(at);
+            const qint64 length = be32(bytes_, at);
+            if (length > 0x7FFFFFFF || length + 12 > size - at)
+                break;
+            if (std::memcmp(bytes_.constData() + at + 4, "IEND", 4) == 0) {
+                end = at + length + 12;
+                break;
+            }
+            at += length + 12;
         }
-        out.append(chunk, int(produced));
-        if (status == Z_BUF_ERROR && z.avail_in == 0)
-            break;
+        for (qint64 p : passed)
+            known_.insert(p, end);
+        return end;
     }
-    inflateEnd(&z);
-    return status == Z_STREAM_END;
+
+private:
+    const QByteArray& bytes_;
+    QHash<qint64, qint64> known_;
+};
+
+// The checks of a PNG's header: `png` its bytes (at least 8), `chunksFit`
+// whether its chunks lie within them.
+ContainerImageCheck::Verdict checkPngHeader(const QByteArray& png, bool chunksFit, ImageTooLarge* refusal,
+                                            QSize* size)
+{
+    // The header is the first chunk: 13 bytes from offset 16.
+    if (png.size() < 8 + 8 + 13 || !png.startsWith(pngSignature()) || std::memcmp(png.constData() + 12, "IHDR", 4) ||
+        !chunksFit)
+        return ContainerImageCheck::Unreadable;
+    const qint64 width = be32(png, 16);
+    const qint64 height = be32(png, 20);
+    if (width == 0 || height == 0)
+        return ContainerImageCheck::Unreadable;
+    if (size)
+        *size = QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX)));
+    const qint64 most = qint64(png.size()) * ToolkitImageReader::maxPixelsPerByte("png");
+    return ContainerImageCheck::checkSize(width, height, width <= most / height, refusal);
+}
+
+// The bytes from `at` on, `length` of them, without a copy.
+QByteArray slice(const QByteArray& bytes, qint64 at, qint64 length)
+{
+    return QByteArray::fromRawData(bytes.constData() + at, int(length));
 }
 
 }  // namespace
 
-ContainerImageCheck::Verdict ContainerImageCheck::check(const QByteArray& bytes, const QByteArray& kind,
-                                                        ImageTooLarge* refusal)
+ContainerImageCheck::Verdict ContainerImageCheck::prepare(const QByteArray& bytes, const QByteArray& kind,
+                                                          QByteArray& out, ImageTooLarge* refusal,
+                                                          const std::atomic<bool>* cancel)
 {
+    Verdict verdict = Sound;
     if (kind == "ico" || kind == "cur")
-        return checkIco(bytes, refusal);
-    if (kind == "icns")
-        return checkIcns(bytes, refusal);
-    if (kind == "svg")
-        return checkDrawing(bytes, refusal);
-    if (kind == "svgz") {
+        verdict = checkIco(bytes, refusal, cancel);
+    else if (kind == "icns")
+        verdict = checkIcns(bytes, refusal, cancel);
+    else if (kind == "svg")
+        return DrawingCopy::write(bytes, out, refusal, cancel);
+    else if (kind == "svgz") {
         QByteArray text;
-        if (!inflateGzip(bytes, MaxDrawingBytes, text))
+        if (!DrawingCopy::inflate(bytes, MaxDrawingBytes, text))
             return Unreadable;
-        return checkDrawing(text, refusal);
+        return DrawingCopy::write(text, out, refusal, cancel);
     }
-    return Sound;
+    if (verdict == Sound)
+        out = bytes;
+    return verdict;
 }
 
 ContainerImageCheck::Verdict ContainerImageCheck::checkSize(qint64 width, qint64 height, bool bytesHoldThem,
@@ -101,24 +158,19 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkSize(qint64 width, qint64
     return Sound;
 }
 
-ContainerImageCheck::Verdict ContainerImageCheck::checkPng(const QByteArray& png, ImageTooLarge* refusal)
+ContainerImageCheck::Verdict ContainerImageCheck::checkPng(const QByteArray& png, ImageTooLarge* refusal,
+                                                           QSize* size)
 {
-    // The header is the first chunk: 13 bytes from offset 16.
-    if (png.size() < 8 + 8 + 13 || !png.startsWith(pngSignature()) || png.mid(12, 4) != "IHDR" ||
-        !RgbaFileIo::pngChunksFit(png))
-        return Unreadable;
-    const qint64 width = be32(png, 16);
-    const qint64 height = be32(png, 20);
-    if (width == 0 || height == 0)
-        return Unreadable;
-    const qint64 most = qint64(png.size()) * ToolkitImageReader::maxPixelsPerByte("png");
-    return checkSize(width, height, width <= most / height, refusal);
+    return checkPngHeader(png, RgbaFileIo::pngChunksFit(png), refusal, size);
 }
 
 // The directory (6 bytes, then 16 for each entry) names each member's bytes;
 // the toolkit's reader decodes a member that starts with the PNG signature
-// as a PNG, any other as the BMP header and rows of an icon.
-ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& bytes, ImageTooLarge* refusal)
+// as a PNG, any other as the BMP header and rows of an icon. Entries may all
+// name one member: a PNG member is checked once for its place and length,
+// and its chunks walked once for the whole file.
+ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& bytes, ImageTooLarge* refusal,
+                                                           const std::atomic<bool>* cancel)
 {
     const qint64 size = bytes.size();
     if (size < 6 || le16(bytes, 0) != 0 || (le16(bytes, 2) != 1 && le16(bytes, 2) != 2))
@@ -126,7 +178,11 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
     const int count = le16(bytes, 4);
     if (count == 0 || 6 + 16 * qint64(count) > size)
         return Unreadable;
+    ChunkChains chains(bytes);
+    QHash<QPair<qint64, qint64>, Verdict> pngMembers;
     for (int i = 0; i < count; ++i) {
+        if (i % CancelPollEvery == 0 && cancelled(cancel))
+            return Unreadable;
         const qint64 entry = 6 + 16 * qint64(i);
         const int entryWidth = uchar(bytes[int(entry)]);
         const int entryHeight = uchar(bytes[int(entry + 1)]);
@@ -137,9 +193,18 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
         // reserve memory for.
         if (offset >= size || length > size - offset)
             return Unreadable;
-        const QByteArray member = bytes.mid(int(offset), int(length));
+        const QByteArray member = slice(bytes, offset, length);
         if (member.startsWith(pngSignature())) {
-            const Verdict verdict = checkPng(member, refusal);
+            const auto known = pngMembers.constFind(qMakePair(offset, length));
+            Verdict verdict = known != pngMembers.constEnd() ? *known : Sound;
+            if (known == pngMembers.constEnd()) {
+                // Its chunks end within it at an IEND, or at its end when
+                // that is the file's.
+                const qint64 chainEnd = length >= 8 ? chains.endFrom(offset + 8) : -1;
+                const bool fit = chainEnd >= 0 && chainEnd <= offset + length;
+                verdict = checkPngHeader(member, fit, refusal, nullptr);
+                pngMembers.insert(qMakePair(offset, length), verdict);
+            }
             if (verdict != Sound)
                 return verdict;
             continue;
@@ -154,6 +219,10 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
         const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
         if (width <= 0 || height <= 0 || !knownBits)
             return Unreadable;
+        // Over the cap the size is refused before its rows are counted (their
+        // bytes would pass 2^63).
+        if (width > MaxImagePixels || height > MaxImagePixels)
+            return checkSize(width, height, false, refusal);
         const qint64 colours = bits <= 8 ? (le32(member, 32) ? qint64(le32(member, 32)) : qint64(1) << bits) : 0;
         // The rows, then the mask's rows, each padded to 4 bytes; the
         // reader reads them from the file, past the member's length.
@@ -172,18 +241,23 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
 // signature as a PNG, and one that starts with the JPEG 2000 signature as
 // that; other blocks are raw icons of at most 4096 x 4096, filled from
 // their own bytes. A table of contents may place a member anywhere, so
-// every PNG signature in the file is checked as the start of one.
-ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& bytes, ImageTooLarge* refusal)
+// every PNG signature in the file is checked as the start of one, the rest
+// of the file its bytes.
+ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& bytes, ImageTooLarge* refusal,
+                                                            const std::atomic<bool>* cancel)
 {
     const qint64 size = bytes.size();
     if (size < 8 || !bytes.startsWith("icns") || be32(bytes, 4) > size)
         return Unreadable;
     const qint64 end = be32(bytes, 4);
+    int steps = 0;
     for (qint64 at = 8; at + 8 <= end;) {
+        if (++steps % CancelPollEvery == 0 && cancelled(cancel))
+            return Unreadable;
         const qint64 length = be32(bytes, at + 4);
         if (length < 8 || length > end - at)
             return Unreadable;
-        if (bytes.mid(int(at), 4) == "TOC ") {
+        if (std::memcmp(bytes.constData() + at, "TOC ", 4) == 0) {
             // Each entry: a type and the length of a block that follows
             // the table, in order.
             qint64 member = at + length;
@@ -199,42 +273,19 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& by
     static const QByteArray jpeg2000("\x00\x00\x00\x0cjP  \r\n\x87\n", 12);
     if (bytes.contains(jpeg2000))
         return Unreadable;
+    ChunkChains chains(bytes);
     for (int at = bytes.indexOf(pngSignature()); at >= 0; at = bytes.indexOf(pngSignature(), at + 1)) {
-        const Verdict verdict = checkPng(bytes.mid(at), refusal);
-        if (verdict != Sound)
-            return verdict;
-    }
-    return Sound;
-}
-
-// As the toolkit's drawing parser reads it (entities expanded): an element
-// named "image" names its picture by the attribute "xlink:href", inline
-// data as "data:...base64,<data>", anything else as a file's path.
-ContainerImageCheck::Verdict ContainerImageCheck::checkDrawing(const QByteArray& text, ImageTooLarge* refusal)
-{
-    QXmlStreamReader xml(text);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("image"))
-            continue;
-        const QString reference = xml.attributes().value(QLatin1String("xlink:href")).toString().trimmed();
-        if (reference.isEmpty())
-            continue;
-        const int data = reference.lastIndexOf(QLatin1String("base64,"));
-        if (!reference.startsWith(QLatin1String("data")) || data < 0)
+        if (++steps % CancelPollEvery == 0 && cancelled(cancel))
             return Unreadable;
-        const QByteArray member = QByteArray::fromBase64(reference.mid(data + 7).toLatin1());
-        Verdict verdict = Unreadable;
-        if (member.startsWith(pngSignature()))
-            verdict = checkPng(member, refusal);
-        else if (member.startsWith(QByteArray("\xFF\xD8", 2)))
-            verdict = checkJpeg(member, refusal);
+        const Verdict verdict = checkPngHeader(slice(bytes, at, size - at), chains.endFrom(at + 8) >= 0, refusal, nullptr);
         if (verdict != Sound)
             return verdict;
     }
     return Sound;
 }
 
-ContainerImageCheck::Verdict ContainerImageCheck::checkJpeg(const QByteArray& jpeg, ImageTooLarge* refusal)
+ContainerImageCheck::Verdict ContainerImageCheck::checkJpeg(const QByteArray& jpeg, ImageTooLarge* refusal,
+                                                            QSize* declared)
 {
     QByteArray data = jpeg;
     QBuffer buffer(&data);
@@ -244,6 +295,8 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkJpeg(const QByteArray& jp
     const QSize size = reader.size();
     if (!size.isValid())
         return Unreadable;
+    if (declared)
+        *declared = size;
     const qint64 most = qint64(jpeg.size()) * ToolkitImageReader::maxPixelsPerByte("jpeg");
     return checkSize(size.width(), size.height(), qint64(size.width()) * size.height() <= most, refusal);
 }

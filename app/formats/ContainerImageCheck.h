@@ -13,14 +13,19 @@
 //
 // A drawing (SVG) holds images too: the toolkit decodes each image element's
 // inline data while it parses the drawing, and reads any file the element
-// names by path, a FIFO that never answers included. An inline PNG or JPEG
-// passes the checks of a file of its own; a drawing with any other image,
-// or naming a file, is refused. Any thread.
+// names by path, a FIFO that never answers included. The toolkit gets a copy
+// of the drawing written from our own reading instead (DrawingCopy).
+//
+// The checks take time in proportion to the file, whatever its directory
+// repeats, and stop when told to. Any thread.
 #ifndef ORVANE_CONTAINERIMAGECHECK_H
 #define ORVANE_CONTAINERIMAGECHECK_H
 
 #include <QByteArray>
 
+#include <atomic>
+
+class QSize;
 struct ImageTooLarge;
 
 class ContainerImageCheck {
@@ -29,14 +34,21 @@ public:
 
     // kind: the toolkit's name of the format its reader decodes the bytes
     // as. "ico", "cur", "icns", "svg" and "svgz" files have their members
-    // checked; any other kind is Sound here. On TooLarge `refusal` (when given) tells the
-    // member's declared size and the rule it breaks.
-    static Verdict check(const QByteArray& bytes, const QByteArray& kind, ImageTooLarge* refusal = nullptr);
+    // checked; any other kind is Sound here. When Sound, `out` holds the
+    // bytes to hand the toolkit: for a drawing ("svg" or "svgz") a plain
+    // drawing ("svg") written from our reading, otherwise the bytes
+    // themselves. On TooLarge `refusal` (when given) tells the member's
+    // declared size and the rule it breaks. Once `cancel` is set the check
+    // stops as Unreadable.
+    static Verdict prepare(const QByteArray& bytes, const QByteArray& kind, QByteArray& out,
+                           ImageTooLarge* refusal = nullptr, const std::atomic<bool>* cancel = nullptr);
 
     // The checks of a PNG's own bytes before it is decoded: `png` holds at
     // most the bytes its decoder can be given (other data may follow its
-    // last chunk).
-    static Verdict checkPng(const QByteArray& png, ImageTooLarge* refusal = nullptr);
+    // last chunk). `size` (when given) gets the size it declares.
+    static Verdict checkPng(const QByteArray& png, ImageTooLarge* refusal = nullptr, QSize* size = nullptr);
+    // The same for a JPEG's bytes.
+    static Verdict checkJpeg(const QByteArray& jpeg, ImageTooLarge* refusal = nullptr, QSize* size = nullptr);
 
     // The rules for a size a file declares, in the order the decode takes
     // them: over the pixel cap it is TooLarge; when the bytes cannot hold
@@ -48,10 +60,8 @@ public:
     static constexpr qint64 MaxDrawingBytes = 64 * 1024 * 1024;
 
 private:
-    static Verdict checkIco(const QByteArray& bytes, ImageTooLarge* refusal);
-    static Verdict checkIcns(const QByteArray& bytes, ImageTooLarge* refusal);
-    static Verdict checkDrawing(const QByteArray& text, ImageTooLarge* refusal);
-    static Verdict checkJpeg(const QByteArray& jpeg, ImageTooLarge* refusal);
+    static Verdict checkIco(const QByteArray& bytes, ImageTooLarge* refusal, const std::atomic<bool>* cancel);
+    static Verdict checkIcns(const QByteArray& bytes, ImageTooLarge* refusal, const std::atomic<bool>* cancel);
 };
 
 #endif

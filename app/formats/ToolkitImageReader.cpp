@@ -124,6 +124,18 @@ bool isDrawing(const QByteArray& format)
     return format == "svg" || format == "svgz";
 }
 
+// The toolkit's name of the format it decodes the bytes as: `named`, or
+// told by their content when empty.
+QByteArray formatOf(const QByteArray& bytes, const QByteArray& named)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, named);
+    reader.setDecideFormatFromContent(named.isEmpty());
+    return reader.format().toLower();
+}
+
 int orientationOf(const QByteArray& bytes)
 {
     return readJpegHeaderBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()))
@@ -191,17 +203,21 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
             return prepared;
         named = QByteArrayLiteral("tga");
     }
-    CancellableBuffer buffer(data, cancel);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, named);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(named.isEmpty());
-    const QByteArray kind = reader.format().toLower();
+    const QByteArray kind = formatOf(data, named);
     // The images an icon or a drawing holds are decoded by other readers
-    // before the sizes below are known: each is checked as a file of its own.
-    const Result members = resultOf(ContainerImageCheck::check(data, kind, refusal));
+    // before the sizes below are known: each is checked as a file of its own,
+    // and a drawing is handed over as the copy written from our reading.
+    QByteArray checked;
+    const Result members = resultOf(ContainerImageCheck::prepare(data, kind, checked, refusal, cancel));
     if (members != Decoded)
         return members;
+    data = checked;
+    const QByteArray readAs = isDrawing(kind) ? QByteArrayLiteral("svg") : kind;
+    CancellableBuffer buffer(data, cancel);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, readAs);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(readAs.isEmpty());
     const qint64 most = pixelLimit(kind);
     auto overCap = [&](const QSize& s) {
         if (qint64(s.width()) * s.height() <= most)

@@ -10,8 +10,8 @@
 // pixels (a PNG chunk or TIFF strips claiming more than the file has
 // included), or its data ends early, it is refused as unreadable instead of
 // being filled with grey. The images an icon holds pass the same checks
-// (ContainerImageCheck), and a TGA is handed to the toolkit rewritten
-// (TgaFile). Any thread, one decode per thread at a time (a
+// (ContainerImageCheck); a TGA is handed to the toolkit rewritten (TgaFile),
+// a drawing as the copy written from our own reading (DrawingCopy). Any thread, one decode per thread at a time (a
 // truncated JPEG is told by the warning its decoder prints on its thread).
 #ifndef ORVANE_TOOLKITIMAGEREADER_H
 #define ORVANE_TOOLKITIMAGEREADER_H

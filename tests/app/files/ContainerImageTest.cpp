@@ -3,18 +3,23 @@
 // decoded, and a drawing never makes the program read another file; a TGA opens
 // with its own pixels whether or not it has an ID field or the version 2
 // footer; a TIFF that lost the values its directory points to is refused.
+#include "formats/ContainerImageCheck.h"
+#include "formats/ImageMemoryBudgetTesting.h"
 #include "formats/ToolkitImageReader.h"
 #include "formats/RgbaFileIo.h"
 #include "model/OvSourceImage.h"
 
 #include "ContainerImages.h"
 #include "EncodedImage.h"
+#include "HostileImages.h"
 #include "ImageBombs.h"
 #include "ImageFileFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <atomic>
 
 #include <zlib.h>
 
@@ -285,6 +290,178 @@ TEST_F(ContainerImageTest, ATiffThatLostItsColourMapIsRefused)
     EXPECT_FALSE(image.isValid());
     ASSERT_EQ(warnings_.size(), 1);
     EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+}
+
+// The toolkit's drawing parser reads on where a namespace-aware reader
+// stops, and inflates every gzip member: a drawing ours cannot read whole is
+// refused, and the file it names (a FIFO, which blocks whoever opens it) is
+// never opened.
+TEST_F(ContainerImageTest, DrawingsOurReaderCannotReadWholeAreRefusedWithoutOpeningWhatTheyName)
+{
+    const QString fifo = dir_.filePath(QStringLiteral("fifo"));
+    ASSERT_TRUE(hostileimages::makeFifo(fifo));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"undeclared.svg", hostileimages::drawingNamingUndeclared(fifo)},
+        {"after-element.svg", hostileimages::drawingNamingAfterUndeclaredElement(fifo)},
+        {"two-members.svgz", hostileimages::twoMemberSvgz(fifo)},
+        {"undeclared.svgz", hostileimages::gzipMember(hostileimages::drawingNamingUndeclared(fifo))},
+        {"undeclared-attribute.svg",
+         drawingWithImage(QFile::encodeName(fifo)).replace("<image", "<rect ink:label=\"x\" width=\"1\"/><image")},
+        {"unknown-element.svg", drawingWithImage(QFile::encodeName(fifo)).replace("<image", "<frob/><image")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        hostileimages::FifoWatch watch(fifo);
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_FALSE(image.isValid());
+        EXPECT_FALSE(watch.opened());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+    }
+}
+
+// The toolkit parses a copy written from our own reading: what our reader
+// leaves out (another namespace's elements and attributes, comments) never
+// reaches it, and what it keeps draws as before.
+TEST_F(ContainerImageTest, SoundDrawingsOpenFromTheCopyWrittenFromOurReading)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray svg = "<?xml version=\"1.0\"?><!-- made by hand --><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:ink=\"urn:editor\" width=\"20\" "
+                           "height=\"10\" ink:version=\"1\"><ink:layer><ink:note>x</ink:note></ink:layer>"
+                           "<defs><image id=\"p\" width=\"10\" height=\"10\" xlink:href=\"" +
+                           inlinePng(pngOf(red)) +
+                           "\"/></defs><rect width=\"20\" height=\"10\" fill=\"#0000ff\"/>"
+                           "<use xlink:href=\"#p\"/></svg>";
+    for (const char* name : {"sound.svg", "sound.svgz"}) {
+        SCOPED_TRACE(name);
+        warnings_.clear();
+        OvSourceImage image(write(name, QByteArray(name).endsWith('z') ? gzipped(svg) : svg));
+        ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+        ASSERT_EQ(image.fullImage().size(), QSize(20, 10));
+        EXPECT_EQ(image.fullImage().pixel(5, 5), qRgb(255, 0, 0));
+        EXPECT_EQ(image.fullImage().pixel(15, 5), qRgb(0, 0, 255));
+    }
+}
+
+// Each inline picture alone passes the memory rule; together, or drawn again
+// and again by use elements, they would not.
+TEST_F(ContainerImageTest, ADrawingsPicturesAreBoundedTogetherUsesIncluded)
+{
+    // A quarter of 128 MB: 2 million pixels at 16 bytes.
+    imagememorybudgettesting::setPhysicalMemory(128 * kMegabyte);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"one.svg", hostileimages::drawingOfLargePictures(1, 1200), true},
+        {"three.svg", hostileimages::drawingOfLargePictures(3, 1200), false},
+        {"two-uses.svg", hostileimages::drawingOfUses(1, 1000), true},
+        {"uses.svg", hostileimages::drawingOfUses(60, 500), false},
+        // A use of an element holding uses counts them all.
+        {"nested.svg",
+         hostileimages::drawingOfUses(0, 500).replace(
+             "</svg>", "<g id=\"g\"><use xlink:href=\"#p\"/><use xlink:href=\"#p\"/><use xlink:href=\"#p\"/>"
+                       "</g><g id=\"h\"><use xlink:href=\"#g\"/><use xlink:href=\"#g\"/></g>"
+                       "<use xlink:href=\"#h\"/><use xlink:href=\"#h\"/></svg>"),
+         false},
+        {"cycle.svg",
+         hostileimages::drawingOfUses(0, 10).replace("</svg>", "<g id=\"g\"><use xlink:href=\"#g\"/></g></svg>"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_EQ(image.isValid(), c.opens) << warnings_.join(' ').toStdString();
+        EXPECT_EQ(warnings_.size(), c.opens ? 0 : 1);
+    }
+    imagememorybudgettesting::setPhysicalMemory(0);
+}
+
+// A check told to stop answers at once, whatever the file holds.
+TEST_F(ContainerImageTest, TheChecksOfIconsAndDrawingsStopWhenCancelled)
+{
+    const std::atomic<bool> cancelled{true};
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"ico", hostileimages::iconOfManyEntries(3000, 2000, false)},
+        {"cur", hostileimages::iconOfManyEntries(3000, 2000, true)},
+        {"icns", hostileimages::icnsOfPngSignatures(3000)},
+        {"svg", hostileimages::drawingOfUses(3000, 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QByteArray out;
+        EXPECT_EQ(ContainerImageCheck::prepare(c.bytes, c.kind, out, nullptr, nullptr), ContainerImageCheck::Sound);
+        EXPECT_EQ(ContainerImageCheck::prepare(c.bytes, c.kind, out, nullptr, &cancelled),
+                  ContainerImageCheck::Unreadable);
+    }
+}
+
+// Every entry naming one member, or every PNG in a row, is checked without
+// copying the rest of the file each time (the bench measures it): the file
+// opens.
+TEST_F(ContainerImageTest, IconsOfManyEntriesOrSignaturesOpen)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        {"entries.ico", hostileimages::iconOfManyEntries(65535, 4096, false), QSize(16, 16)},
+        {"entries.cur", hostileimages::iconOfManyEntries(65535, 4096, true), QSize(16, 16)},
+        {"signatures.icns", hostileimages::icnsOfPngSignatures(20000), QSize(1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+        EXPECT_EQ(image.fullImage().size(), c.size);
+    }
+    // A member's header whose row bytes times rows pass 2^63.
+    QImage decoded;
+    EXPECT_EQ(ToolkitImageReader::read(icoHolding(iconBmp(0x7FFFFFFF, 0x3FFFFFFF, 0)), QByteArray(), decoded),
+              ToolkitImageReader::TooLarge);
+}
+
+// A palette TIFF whose colour map holds fewer than 3 x 2^bits values, and a
+// TGA whose pixels stop short of the footer (the footer is not pixels).
+TEST_F(ContainerImageTest, AShortColourMapOrTgaPixelsShortOfTheFooterAreRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"short-map.tif", hostileimages::paletteTiffShortMap(6)},
+        {"map-767.tif", hostileimages::paletteTiffShortMap(767)},
+        {"one-short.tga", hostileimages::tgaShortWithFooter(1)},
+        {"footer-short.tga", hostileimages::tgaShortWithFooter(26)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings_.clear();
+        OvSourceImage image(write(c.name, c.bytes));
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+    }
+    for (const char* name : {"map.tif", "whole.tga"}) {
+        SCOPED_TRACE(name);
+        warnings_.clear();
+        OvSourceImage image(write(name, QByteArray(name).endsWith("tif") ? hostileimages::paletteTiffShortMap(768)
+                                                                          : hostileimages::tgaShortWithFooter(0)));
+        EXPECT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
+    }
 }
 
 }  // namespace containerimagetest
