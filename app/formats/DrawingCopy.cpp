@@ -82,6 +82,16 @@ bool referencesOnlyInside(const QStringRef& text)
     return true;
 }
 
+// Whether the text holds only characters XML allows: the reader lets a
+// control character through where the writer would not.
+bool xmlText(const QStringRef& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return false;
+    return true;
+}
+
 // One kept element, for the count of what the toolkit draws.
 struct Node {
     int parent;
@@ -140,7 +150,7 @@ private:
                     xml_.skipCurrentElement();
                     break;
                 }
-                if (!keptElements().contains(name.toString()) && !isFilterPrimitive(name))
+                if ((!keptElements().contains(name.toString()) && !isFilterPrimitive(name)) || !xmlText(name))
                     return ContainerImageCheck::Unreadable;
                 const Verdict verdict = element(open.empty() ? -1 : open.back(), !root);
                 if (verdict != ContainerImageCheck::Sound)
@@ -158,7 +168,7 @@ private:
             case QXmlStreamReader::Characters:
                 if (open.empty())
                     break;
-                if (styles.back() && !referencesOnlyInside(xml_.text()))
+                if (!xmlText(xml_.text()) || (styles.back() && !referencesOnlyInside(xml_.text())))
                     return ContainerImageCheck::Unreadable;
                 writer_.writeCharacters(xml_.text().toString());
                 break;
@@ -200,7 +210,10 @@ private:
                 continue;
             if (!referencesOnlyInside(attribute.value()))
                 return ContainerImageCheck::Unreadable;
-            writer_.writeAttribute(plain ? local.toString() : QStringLiteral("xml:") + local, attribute.value().toString());
+            if (!xmlText(attribute.qualifiedName()) || !xmlText(attribute.value()))
+                return ContainerImageCheck::Unreadable;
+            const QString prefix = plain ? QString() : ns == XlinkNamespace ? QStringLiteral("xlink:") : QStringLiteral("xml:");
+            writer_.writeAttribute(prefix + local, attribute.value().toString());
         }
         if (hasHref) {
             if (name == QLatin1String("image")) {
