@@ -21,8 +21,6 @@
 
 #include <atomic>
 
-#include <zlib.h>
-
 // Named: the area's files are built as one unit.
 namespace containerimagetest {
 
@@ -71,22 +69,19 @@ QByteArray inlinePng(const QByteArray& png)
     return "data:image/png;base64," + png.toBase64();
 }
 
-QByteArray gzipped(const QByteArray& bytes)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(bytes.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(int(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
-class ContainerImageTest : public ImageFileFixture {};
+class ContainerImageTest : public ImageFileFixture {
+protected:
+    // Opens the bytes as a file of that name: refused, with one "could not
+    // open" box.
+    void expectRefused(const char* name, const QByteArray& bytes)
+    {
+        warnings_.clear();
+        OvSourceImage image(write(name, bytes));
+        EXPECT_FALSE(image.isValid());
+        ASSERT_EQ(warnings_.size(), 1);
+        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+    }
+};
 
 TEST_F(ContainerImageTest, IconsHoldingAPngWithAHugeChunkAreRefusedBeforeDecoding)
 {
@@ -192,7 +187,7 @@ TEST_F(ContainerImageTest, DrawingsHoldingABombOrNamingAFileAreRefusedBeforePars
         const char* size;  // what a refusal as too large names; null: unreadable
     } cases[] = {
         {"bomb.svg", bomb, nullptr},
-        {"bomb.svgz", gzipped(bomb), nullptr},
+        {"bomb.svgz", hostileimages::gzipMember(bomb), nullptr},
         {"huge.svg", drawingWithImage(inlinePng(imagebombs::shortPng(65535, 65535, 8))), "65535 x 65535"},
         // The toolkit would read the file the drawing names.
         {"path.svg", drawingWithImage(QFile::encodeName(picture)), nullptr},
@@ -314,13 +309,9 @@ TEST_F(ContainerImageTest, DrawingsOurReaderCannotReadWholeAreRefusedWithoutOpen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        warnings_.clear();
         hostileimages::FifoWatch watch(fifo);
-        OvSourceImage image(write(c.name, c.bytes));
-        EXPECT_FALSE(image.isValid());
+        expectRefused(c.name, c.bytes);
         EXPECT_FALSE(watch.opened());
-        ASSERT_EQ(warnings_.size(), 1);
-        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
     }
 }
 
@@ -341,7 +332,7 @@ TEST_F(ContainerImageTest, SoundDrawingsOpenFromTheCopyWrittenFromOurReading)
     for (const char* name : {"sound.svg", "sound.svgz"}) {
         SCOPED_TRACE(name);
         warnings_.clear();
-        OvSourceImage image(write(name, QByteArray(name).endsWith('z') ? gzipped(svg) : svg));
+        OvSourceImage image(write(name, QByteArray(name).endsWith('z') ? hostileimages::gzipMember(svg) : svg));
         ASSERT_TRUE(image.isValid()) << warnings_.join(' ').toStdString();
         ASSERT_EQ(image.fullImage().size(), QSize(20, 10));
         EXPECT_EQ(image.fullImage().pixel(5, 5), qRgb(255, 0, 0));
@@ -449,11 +440,7 @@ TEST_F(ContainerImageTest, AShortColourMapOrTgaPixelsShortOfTheFooterAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        warnings_.clear();
-        OvSourceImage image(write(c.name, c.bytes));
-        EXPECT_FALSE(image.isValid());
-        ASSERT_EQ(warnings_.size(), 1);
-        EXPECT_TRUE(warnings_[0].startsWith(QStringLiteral("Sorry - could not open file")));
+        expectRefused(c.name, c.bytes);
     }
     for (const char* name : {"map.tif", "whole.tga"}) {
         SCOPED_TRACE(name);
