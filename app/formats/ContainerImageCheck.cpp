@@ -249,7 +249,9 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& by
     const qint64 size = bytes.size();
     if (size < 8 || !bytes.startsWith("icns") || be32(bytes, 4) > size)
         return Unreadable;
-    const qint64 end = be32(bytes, 4);
+    // The reader reads blocks to the end of the file, whatever length the
+    // header gives, and reserves what each block claims.
+    const qint64 end = size;
     int steps = 0;
     for (qint64 at = 8; at + 8 <= end;) {
         if (++steps % CancelPollEvery == 0 && cancelled(cancel))

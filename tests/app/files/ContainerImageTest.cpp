@@ -425,6 +425,23 @@ TEST_F(ContainerImageTest, IconsOfManyEntriesOrSignaturesOpen)
               ToolkitImageReader::TooLarge);
 }
 
+// The toolkit's ICNS reader reads blocks to the end of the file and reserves
+// what each claims: a header giving a length of 0 hides no block from the
+// check.
+TEST_F(ContainerImageTest, AnIcnsBlockClaimingMoreThanTheFileHoldsIsRefused)
+{
+    QByteArray icns("icns", 4);
+    put32(icns, 0, true);
+    icns.append("ui08", 4);
+    put32(icns, 0x6300006Du, true);  // 1.6 GB
+    icns.append(pngOf(colourImage(12, 8)));
+    QByteArray checked;
+    EXPECT_EQ(ContainerImageCheck::prepare(icns, "icns", checked), ContainerImageCheck::Unreadable);
+    const qint64 before = peakResident();
+    expectRefused("claims.icns", icns);
+    EXPECT_LT(peakResident() - before, 64 * kMegabyte);
+}
+
 // A palette TIFF whose colour map holds fewer than 3 x 2^bits values, and a
 // TGA whose pixels stop short of the footer (the footer is not pixels).
 TEST_F(ContainerImageTest, AShortColourMapOrTgaPixelsShortOfTheFooterAreRefused)
