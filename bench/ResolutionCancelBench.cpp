@@ -5,13 +5,13 @@
 // A full change, not cancelled, is timed first for comparison.
 //
 // Usage: resolution_cancel_bench IMAGE FROM TO   (factors 1, 2, 4 or 8)
+#include "DocumentBench.h"
+
 #include "files/FileHandler.h"
 #include "dialogs/ShellPrompts.h"
-#include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/SegmentationStuff.h"
-#include "model/StreamTypes.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdNewStatusImage.h"
@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,22 +173,16 @@ int main(int argc, char** argv)
         return 2;
     }
     const int from = std::atoi(argv[2]), to = std::atoi(argv[3]);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::chooseOffscreenPlatform();
     QTemporaryDir settings;
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(format, QSettings::SystemScope, settings.filePath(QStringLiteral("system")));
-    }
+    bench::useSettingsFolder(settings);
     QApplication app(argc, argv);
-    QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
-    QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
-    registerStreamTypes();
+    bench::keepWebChecksLocal();
+    bench::answerDocumentQuestions();
     ShellPrompts::setMessageHook([](QMessageBox::Icon, const QString& title, const QString& text) {
         std::fprintf(stderr, "box: %s: %s\n", qPrintable(title), qPrintable(text));
     });
     ShellPrompts::setQuestionHook([](const QString&, const QString&) { return true; });
-    DocumentHooks::setResolutionQuestionHook([] { return true; });
 
     auto* window = new OvMainWindow();
     window->resize(1600, 1000);

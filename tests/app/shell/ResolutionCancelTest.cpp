@@ -69,6 +69,16 @@ protected:
         return file;
     }
 
+    // A shown window with the noisy photo open and analysed.
+    void openNoisyPhoto(OvMainWindow** window, int width, int height)
+    {
+        *window = makeWindow();
+        (*window)->resize(900, 600);
+        (*window)->show();
+        ASSERT_TRUE((*window)->fileHandler()->loadImage(noisyPhoto(width, height)));
+        waitUntilIdle();
+    }
+
     // A Keep stroke down the image column x, as the brush makes it.
     void keepStroke(OvMainWindow* window, int x)
     {
@@ -132,11 +142,8 @@ protected:
 // not count as a cancel).
 TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
     QComboBox* combo = ViewOptions::instance()->resolutionCombo();
     GmModel* model = GmModel::instance();
     EdgeDetectionOptions* panel = window->edgeFinder()->panel();
@@ -225,12 +232,9 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
 // to get there; choosing the factor again then changes it.
 TEST_F(ResolutionCancelTest, CancelAtAnyMomentKeepsTheDocumentOfBefore)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
     const int width = 320, height = 240;
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(width, height)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, width, height));
     GmModel* model = GmModel::instance();
     QComboBox* combo = ViewOptions::instance()->resolutionCombo();
     KeepLocalTool* local = toolOf<KeepLocalTool>(window);
@@ -355,11 +359,8 @@ TEST_F(ResolutionCancelTest, CancelAtAnyMomentKeepsTheDocumentOfBefore)
 // the change, and the redo history of before is still there.
 TEST_F(ResolutionCancelTest, UndoAfterACancelledChangeTakesOneStrokeBack)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
     GmModel* model = GmModel::instance();
     QAction* undo = window->action(OvMainWindow::UndoAction);
     QAction* redo = window->action(OvMainWindow::RedoAction);
@@ -398,11 +399,8 @@ TEST_F(ResolutionCancelTest, UndoAfterACancelledChangeTakesOneStrokeBack)
 // nothing to undo after opening it, and undo stops there after new strokes.
 TEST_F(ResolutionCancelTest, UndoAfterOpeningAProjectStopsAtItsStatuses)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
     GmModel* model = GmModel::instance();
     QAction* undo = window->action(OvMainWindow::UndoAction);
     QAction* redo = window->action(OvMainWindow::RedoAction);
@@ -438,11 +436,8 @@ TEST_F(ResolutionCancelTest, UndoAfterOpeningAProjectStopsAtItsStatuses)
 // A change that completes leaves the tool in hand as it found it.
 TEST_F(ResolutionCancelTest, TheToolInHandStaysAcrossAChange)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
     KeepLocalTool* local = toolOf<KeepLocalTool>(window);
     ASSERT_NE(local, nullptr);
     local->action()->trigger();
