@@ -11,6 +11,7 @@
 #include "dialogs/ShellPrompts.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
+#include "model/OvSourceImage.h"
 #include "model/SegmentationStuff.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZeCmdBeginSession.h"
