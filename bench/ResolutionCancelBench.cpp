@@ -41,6 +41,9 @@ const char* const kMomentNames[] = {"at once (first moment)", "Creating New Stat
                                     "Finding Edges, first report", "Finding Edges, 50 %",
                                     "twice (again while going back)"};
 
+// A document left without edges is reported after this many seconds.
+constexpr int kUsableWithin = 120;
+
 bool idle(ZembraThread* thread)
 {
     return QTest::qWaitFor([&] { return !thread->isBusy() && thread->isQueueEmpty(); }, 3600 * 1000);
@@ -154,11 +157,11 @@ void cancelAt(OvMainWindow* window, int from, int to, Moment moment)
             return pressed && !model->resolutionChangePending() && !thread->isBusy() && thread->isQueueEmpty() &&
                    model->imageSmeg()->hasAnalysedSession();
         },
-        3600 * 1000);
+        kUsableWithin * 1000);
     const double seconds = clock.isValid() ? clock.elapsed() / 1e3 : -1.0;
     const bool back = model->resolution() == from;
     std::printf("%-32s  Cancel %s; %s after %.2f s; analyses after Cancel %d; resident %ld MB\n",
-                kMomentNames[moment], enabled ? "enabled" : "GREY", !usable ? "NOT USABLE"
+                kMomentNames[moment], enabled ? "enabled" : "GREY", !usable ? "NOT USABLE (no edges)"
                                                                             : back ? "back and usable"
                                                                                    : "IGNORED, change completed",
                 seconds, analysesAfter, residentMegabytes());
