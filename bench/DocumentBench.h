@@ -9,6 +9,8 @@
 #include "model/ZembraThread.h"
 #include "dialogs/OvDialogs.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -20,6 +22,23 @@ inline void chooseOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Before the QApplication is made: the settings are kept in `folder`, so
+// that the user's own stay as they are.
+inline void useSettingsFolder(const QTemporaryDir& folder)
+{
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, folder.filePath(QStringLiteral("user")));
+        QSettings::setPath(format, QSettings::SystemScope, folder.filePath(QStringLiteral("system")));
+    }
+}
+
+// After it: a window's update and news checks stay on this machine.
+inline void keepWebChecksLocal()
+{
+    QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+    QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
 }
 
 // After it: warnings go to stderr and a large image opens at the resolution

@@ -34,6 +34,7 @@
 #include "workspace/ViewOptions.h"
 
 #include "BenchSupport.h"
+#include "DocumentBench.h"
 #include "HairsetStrokes.h"
 
 #include <QApplication>
@@ -173,16 +174,11 @@ int main(int argc, char** argv)
 
     // A settings folder of its own: the user's settings stay as they are, and
     // the speed notice of Complex Hair Blending counts as already seen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::chooseOffscreenPlatform();
     QTemporaryDir settings;
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, settings.filePath(QStringLiteral("user")));
-        QSettings::setPath(format, QSettings::SystemScope, settings.filePath(QStringLiteral("system")));
-    }
+    bench::useSettingsFolder(settings);
     QApplication app(argc, argv);
-    QSettings().setValue(QStringLiteral("ProductWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
-    QSettings().setValue(QStringLiteral("MakerWebRoot"), QStringLiteral("http://127.0.0.1:9/"));
+    bench::keepWebChecksLocal();
     QSettings().setValue(RegionBlendOptsWidget::speedWarningKey(), false);
     registerStreamTypes();
     const QString projectPath = QString::fromLocal8Bit(argv[3]);

@@ -28,6 +28,7 @@
 #include "model/DocumentMapCheck.h"
 #include "model/GmSession.h"
 #include "model/ImageCoords.h"
+#include "model/OvSourceImage.h"
 #include "model/ZeImageBlock.h"
 
 #include "zembra.h"
@@ -104,19 +105,26 @@ public:
 
     // --- Working resolution: 1, 2, 4 or 8 ---
     int resolution() const { return resolution_; }
-    // The view options' choice: ends the session and opens one at the new
-    // factor (asking first when keep, drop or blend statuses exist).
+    // The view options' choice: opens a session at the new factor (asking
+    // first when keep, drop or blend statuses exist). The session of before,
+    // with its statuses, edges and undo history, is kept aside until the
+    // new factor's edges are found, and comes back as it was when the
+    // change is cancelled.
     void setResolution(int factor);
     // The factor for an image of that many pixels; always announced.
     void chooseResolution(unsigned pixelCount);
     // The analysis command of the image's own options ended (`completed`
     // when it found the edges). Until one completes at a newly chosen
     // factor, a change of factor is not final: an analysis that ends
-    // otherwise, and was not replaced by another, takes the document back
-    // to the factor, options, statuses and brush patches of before.
+    // otherwise, and was not replaced by another, cancels the change.
     void imageAnalysisEnded(const ZembraCommand* command, bool completed);
     // Whether a change of factor waits for its analysis, or is being taken back.
     bool resolutionChangePending() const { return resolutionPhase_ != ResolutionSettled; }
+    // Drops the new factor's session and puts the kept one back, with the
+    // factor, options, statuses, edges, undo counts and brush patches of
+    // before, as soon as the commands already running let go (at once when
+    // none runs). Nothing without a pending change, or a second time.
+    void cancelResolutionChange();
 
     // --- The cut-out ---
     // The change counter the whole-image cut-out was submitted at; 1 from the
@@ -242,6 +250,10 @@ signals:
     // A change of the working resolution was cancelled, and the document is
     // back at `factor` with what it had there.
     void resolutionChangeCancelled(int factor);
+    // A change of the working resolution that can be cancelled has begun;
+    // resolutionChangeFinished follows when it is final or cancelled.
+    void resolutionChangeStarted();
+    void resolutionChangeFinished();
 
 public slots:
     void deleteActiveRegionSlot();
@@ -273,8 +285,11 @@ private:
     void createPatchActions();
     void stopWaiting();
     void freePendingDeletions();
+    bool keepSessionForChange(int factor);
+    void changeResolution(int factor);
     void revertResolutionChange();
     void settleResolutionChange();
+    void dropKeptSession();
 
     int resolution_ = 1;
     OvSourceImage* sourceImage_ = nullptr;
@@ -300,24 +315,35 @@ private:
     GmSession::SettingsPreservation pendingPreservation_ = GmSession::ResetSettings;
     QMetaObject::Connection closureConnection_;
     bool waiting_ = false;
+    // Whether the wait disabled the window (never for a change of resolution).
+    bool busyShown_ = false;
     std::atomic<int> cutoutGeneration_{1};
     bool forcedEdgesChanged_ = false;
 
-    // What a change of working resolution goes back to when it is cancelled.
+    // What a change of working resolution goes back to when it is cancelled:
+    // the engine objects of before, alive and untouched, and what the
+    // document held beside them.
     enum ResolutionPhase { ResolutionSettled, ResolutionChanging, ResolutionReverting };
     struct ResolutionBefore {
         int factor = 1;
         int brushSize = 0;
-        QVariant options;       // the image's EDOs
-        QImage statuses;        // null when none was assigned
+        QVariant options;  // the image's EDOs
         QVariantList brushPatches;
+        ZeSession* session = nullptr;
+        ZeSession* analysisSession = nullptr;
+        ZeImage* statusImage = nullptr;
+        OvSourceImage::WorkingCopy working;
+        uint32_t undoCount = 0;
+        uint32_t redoCount = 0;
     };
     ResolutionPhase resolutionPhase_ = ResolutionSettled;
     ResolutionBefore resolutionBefore_;
     // The image analysis whose end decides the change.
     QPointer<const QObject> awaitedAnalysis_;
-    // Statuses the next session starts with (a change taken back).
-    QImage sessionStatuses_;
+    // Waits for the queue to let go of the new factor's session.
+    QMetaObject::Connection revertConnection_;
+    // A factor chosen while a change was being taken back: changed to next.
+    int factorAfterRevert_ = 0;
 };
 
 // Builds the target of `model` a saved map describes by its "type" (0 rectangle patch,

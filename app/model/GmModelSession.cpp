@@ -111,8 +111,13 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
         if (thread->isRunning())
             thread->setPriority(QThread::HighPriority);
         if (thread->isBusy() || !thread->isQueueEmpty()) {
-            if (!waiting_)
-                DocumentHooks::setBusy(true);
+            // A change of resolution keeps the window usable: its Cancel
+            // works from the first moment.
+            if (!waiting_) {
+                busyShown_ = resolutionPhase_ == ResolutionSettled;
+                if (busyShown_)
+                    DocumentHooks::setBusy(true);
+            }
             waiting_ = true;
             disconnect(closureConnection_);
             closureConnection_ =
@@ -133,12 +138,6 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     if (!sourceImage_)
         return;
     sourceImage_->prepareWorkspaceImage();
-    // The statuses of a resolution change taken back; the status image of
-    // the session before has gone by now, so they go to the new one.
-    if (!sessionStatuses_.isNull()) {
-        statusArray_->setPendingStatusImage(sessionStatuses_);
-        sessionStatuses_ = QImage();
-    }
     submit(new ZeCmdNewStatusImage(this));
     submit(new ZeCmdBeginSession(this));
     for (ArrowTarget* target : arrowTargets())
@@ -153,7 +152,9 @@ void GmModel::stopWaiting()
     closureConnection_ = QMetaObject::Connection();
     if (waiting_) {
         waiting_ = false;
-        DocumentHooks::setBusy(false);
+        if (busyShown_)
+            DocumentHooks::setBusy(false);
+        busyShown_ = false;
     }
 }
 
@@ -167,6 +168,9 @@ void GmModel::freePendingDeletions()
 
 void GmModel::sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsPreservation preservation)
 {
+    // A change of resolution being cancelled: this session is dropped.
+    if (resolutionPhase_ == ResolutionReverting)
+        return;
     EDOs& options = imageSmeg_->options();
     if (defaults) {
         options.setDefaultsFromAnalysisOptions(*defaults);
@@ -216,10 +220,20 @@ bool GmModel::closeImage()
 {
     if (!sourceImage_)
         return true;
+    // A change of resolution in progress: the session kept for going back
+    // ends with the document.
+    if (resolutionPhase_ != ResolutionSettled) {
+        disconnect(revertConnection_);
+        revertConnection_ = QMetaObject::Connection();
+        if (ZembraThread* thread = ZembraThread::instance())
+            thread->setOpen(true);
+        dropKeptSession();
+    }
+    const bool changing = resolutionPhase_ != ResolutionSettled;
     resolutionPhase_ = ResolutionSettled;
-    resolutionBefore_ = ResolutionBefore();
     awaitedAnalysis_ = nullptr;
-    sessionStatuses_ = QImage();
+    if (changing)
+        emit resolutionChangeFinished();
     deleteAllTargets();
     if (DocumentHooks::isHandOver()) {
         endSession(nullptr, nullptr);
@@ -241,7 +255,8 @@ bool GmModel::isUnchanged() const
     switch (origin_) {
     case NothingOpen: return noTargets;
     case OpenedImage: return undoCount_ == 0 && redoCount_ == 0 && noTargets;
-    case OpenedProject: return undoCount_ <= 1 && redoCount_ == 0 && noTargets;
+    // A project's statuses are no undo step: they are where its history starts.
+    case OpenedProject: return undoCount_ == 0 && redoCount_ == 0 && noTargets;
     default: return false;
     }
 }

@@ -134,6 +134,13 @@ void GmStatusArray::setPendingStatusImage(const QImage& statuses)
         applyPendingStatusImage();
 }
 
+QImage GmStatusArray::takePendingStatusImage()
+{
+    QImage statuses = pending_;
+    pending_ = QImage();
+    return statuses;
+}
+
 void GmStatusArray::applyPendingStatusImage()
 {
     if (pending_.isNull())

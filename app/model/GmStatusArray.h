@@ -47,9 +47,12 @@ public:
     void setStatusImage(ZeImage* statusImage);
     // The statuses of a loaded project (one byte per working pixel), applied
     // by one set-status command at once when a status image exists, else
-    // when the next one arrives; a null image drops them.
+    // written into the next one as it is made (no undo step: they are where
+    // the history starts); a null image drops them.
     void setPendingStatusImage(const QImage& statuses);
     bool hasPendingStatusImage() const { return !pending_.isNull(); }
+    // Hands the waiting statuses to the command making the next status image.
+    QImage takePendingStatusImage();
     // Recomputes the statuses present and the display copy.
     void refreshDisplay();
     // The colour with the mask opacity: alpha a = base + (1 - base) * o with

@@ -335,6 +335,13 @@ void OvSourceImage::prepareWorkspaceImage()
     workingView_ = PixelView{w, h, const_cast<uchar*>(workingImage_.constBits()), int(workingImage_.bytesPerLine())};
 }
 
+void OvSourceImage::restoreWorkingCopy(const WorkingCopy& copy)
+{
+    workingImage_ = copy.image;
+    workingPixmap_ = copy.pixmap;
+    workingView_ = copy.view;
+}
+
 ZeImageBlock OvSourceImage::engineImage()
 {
     refreshPixmap();

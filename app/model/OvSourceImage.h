@@ -107,6 +107,16 @@ public:
     QImage workspaceImage();
     QPixmap workspacePixmap();
     void prepareWorkspaceImage();
+    // The working image with its pixmap and view. A change of resolution
+    // holds the one of before (its session reads those pixels until it
+    // ends) and puts it back when the change is cancelled.
+    struct WorkingCopy {
+        QImage image;
+        QPixmap pixmap;
+        PixelView view;
+    };
+    WorkingCopy workingCopy() const { return WorkingCopy{workingImage_, workingPixmap_, workingView_}; }
+    void restoreWorkingCopy(const WorkingCopy& copy);
     // The document whose working resolution the workspace image follows;
     // an image in no document is worked on at full size.
     void setModel(GmModel* model);

@@ -14,6 +14,12 @@ ZeCmdDeleteStatusImage::ZeCmdDeleteStatusImage(GmModel* model)
     detach();
 }
 
+ZeCmdDeleteStatusImage::ZeCmdDeleteStatusImage(GmModel* model, ZeImage* released)
+    : ZembraCommand(model, QCoreApplication::translate("ZeCmdDeleteStatusImage", "Deleting Status Image...")),
+      statusImage_(released)
+{
+}
+
 void ZeCmdDeleteStatusImage::detach()
 {
     GmStatusArray* array = model()->statusArray();
@@ -29,6 +35,10 @@ void ZeCmdDeleteStatusImage::execute()
 void ZeCmdDeleteStatusImage::hasFinished()
 {
     throwOnEngineError(status_);
+    // A status image installed meanwhile (a change of resolution taken
+    // back puts the one of before back at once) stays.
+    if (model()->statusArray()->engineStatusImage())
+        return;
     detach();
     model()->refreshStatusDisplay();
 }

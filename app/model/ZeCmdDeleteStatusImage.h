@@ -12,6 +12,9 @@ class ZeCmdDeleteStatusImage : public ZembraCommand {
     Q_OBJECT
 public:
     explicit ZeCmdDeleteStatusImage(GmModel* model);
+    // An image the status array no longer shows (a change of resolution
+    // kept it aside); the array is left alone.
+    ZeCmdDeleteStatusImage(GmModel* model, ZeImage* released);
     void execute() override;  // command thread
     void hasFinished() override;
     bool isCancellable() const override { return false; }

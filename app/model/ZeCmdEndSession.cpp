@@ -31,6 +31,12 @@ ZeCmdEndSession::ZeCmdEndSession(GmModel* model, ZeSession* first, ZeSession* se
         holder_ = model->imageSmeg();
 }
 
+ZeCmdEndSession::ZeCmdEndSession(GmModel* model, ZeSession* first, ZeSession* second, const QImage& workingPixels)
+    : ZembraCommand(model, describe()), first_(first), second_(second), sessionsGiven_(true),
+      workingPixels_(workingPixels)
+{
+}
+
 ZeCmdEndSession::ZeCmdEndSession(GmModel* model, SegmentationStuff* holder, Shape* shape)
     : ZembraCommand(model, describe()), holder_(holder)
 {
@@ -87,5 +93,6 @@ void ZeCmdEndSession::hasFinished()
     image_.reset();
     secondImage_.reset();
     oldState_.reset();
+    workingPixels_ = QImage();
     delete patch_.data();
 }

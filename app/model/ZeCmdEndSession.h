@@ -2,11 +2,14 @@
 //  - the image session (and its analysis session) with the document's
 //    images, which are deleted only after the engine let go of them;
 //  - a patch holder's sessions, keeping the patch shape's old mask alive;
-//  - a deleted patch's sessions, deleting the patch afterwards.
+//  - a deleted patch's sessions, deleting the patch afterwards;
+//  - an image session a change of resolution kept aside, with the working
+//    pixels it was begun on.
 // Whatever it owns is also freed when it is discarded.
 #ifndef ORVANE_ZECMDENDSESSION_H
 #define ORVANE_ZECMDENDSESSION_H
 
+#include <QImage>
 #include <QPointer>
 
 #include <memory>
@@ -32,6 +35,9 @@ public:
     ZeCmdEndSession(GmModel* model, SegmentationStuff* holder, Shape* shape);
     // A deleted patch: ends its sessions, then deletes it (owned from now).
     ZeCmdEndSession(GmModel* model, GmRegion* patch);
+    // The sessions of a working image that is no longer the source's own,
+    // which stays alive until they have ended.
+    ZeCmdEndSession(GmModel* model, ZeSession* first, ZeSession* second, const QImage& workingPixels);
     ~ZeCmdEndSession() override;
 
     QString argsString() const override;
@@ -49,6 +55,7 @@ private:
     QPointer<SegmentationStuff> holder_;
     QPointer<GmRegion> patch_;
     std::unique_ptr<PixelState> oldState_;
+    QImage workingPixels_;
     int status_ = 1;
 };
 

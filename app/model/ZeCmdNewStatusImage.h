@@ -1,7 +1,12 @@
 // Creates the status image of the working image; the engine derives the
-// first statuses from the pixels. hasFinished hands it to the status array.
+// first statuses from the pixels, and the statuses of a restored document,
+// when the status array holds some, are written over them before any session
+// edits the image, so that they are no undo step. hasFinished hands the
+// image to the status array.
 #ifndef ORVANE_ZECMDNEWSTATUSIMAGE_H
 #define ORVANE_ZECMDNEWSTATUSIMAGE_H
+
+#include <QImage>
 
 #include "model/ZeImageBlock.h"
 #include "model/ZembraCommand.h"
@@ -22,6 +27,7 @@ private:
     ZeEngine* engine_ = nullptr;
     ZeImageBlock working_;
     ZeImage* statusImage_ = nullptr;
+    QImage restored_;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "shell/CommandFeedback.h"
 
+#include "model/GmModel.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
@@ -66,6 +67,13 @@ void CommandFeedback::connectEngineThread(ZembraThread* thread)
     connect(thread, &ZembraThread::submissionRejectedLibraryDead, this, &CommandFeedback::submissionRejectedOnDeadLib);
 }
 
+void CommandFeedback::connectModel(GmModel* model)
+{
+    model_ = model;
+    connect(model, &GmModel::resolutionChangeStarted, this, &CommandFeedback::updateCancelEnabledness);
+    connect(model, &GmModel::resolutionChangeFinished, this, &CommandFeedback::updateCancelEnabledness);
+}
+
 void CommandFeedback::commandStarted(ZembraCommand* command)
 {
     progressBar_->setToolTip(command->description());
@@ -111,7 +119,8 @@ void CommandFeedback::updateCancelEnabledness()
 {
     ZembraThread* thread = window_->zembraThread();
     if (QAction* cancel = window_->action(MainWindowActionIds::CancelAction))
-        cancel->setEnabled(saveBusy_ || (thread && thread->canCancel()));
+        cancel->setEnabled(saveBusy_ || (model_ && model_->resolutionChangePending()) ||
+                           (thread && thread->canCancel()));
 }
 
 void CommandFeedback::internalError(const QString& command, const QString& error)
@@ -195,6 +204,10 @@ void CommandFeedback::cancel()
 {
     if (saveBusy_) {
         window_->requestSaveCancel();
+        return;
+    }
+    if (model_ && model_->resolutionChangePending()) {
+        model_->cancelResolutionChange();
         return;
     }
     if (ZembraThread* thread = window_->zembraThread())

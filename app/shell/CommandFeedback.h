@@ -12,9 +12,11 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class CommandFeedbackWindow;
+class GmModel;
 class QProgressBar;
 class QToolButton;
 class QWidget;
@@ -32,6 +34,9 @@ public:
     void createStatusBar();
     // The command thread's signals to the feedback.
     void connectEngineThread(ZembraThread* thread);
+    // A change of resolution is cancelled through the document, from its
+    // first moment.
+    void connectModel(GmModel* model);
 
     QProgressBar* progressBar() const { return progressBar_; }
 
@@ -53,11 +58,13 @@ public:
     void showMessageToActOn(const QString& text);
     bool isSaveBusy() const { return saveBusy_; }
     // Cancel: drops a save in its busy state (the window's
-    // saveCancelRequested), else cancels the engine's work.
+    // saveCancelRequested), else a change of resolution, else cancels the
+    // engine's work.
     void cancel();
 
 private:
     CommandFeedbackWindow* window_;
+    QPointer<GmModel> model_;
     QToolButton* cancelButton_ = nullptr;
     QWidget* progressContainer_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

@@ -78,6 +78,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
 
     zembraThread_ = new ZembraThread();
     feedback_->connectEngineThread(zembraThread_);
+    feedback_->connectModel(model_);
     connect(zembraThread_, &ZembraThread::stateChanged, this, &OvMainWindow::updateUndoRedoEnabledness);
     connect(zembraThread_, &ZembraThread::stateChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
 

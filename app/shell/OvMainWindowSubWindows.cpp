@@ -6,6 +6,7 @@
 
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "model/ZembraThread.h"
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspace.h"
 #include "options/ImageBlendingWindow.h"
@@ -77,9 +78,23 @@ void OvMainWindow::createSubWindows()
     connect(model, &GmModel::resolutionChanged, this, &OvMainWindow::setWindowTitleSlot);
     // The factor shows in the box again; the status bar says why it moved.
     connect(model, &GmModel::resolutionChangeCancelled, this, [this](int factor) {
-        statusBar()->showMessage(
-            tr("Canceled: back at %1", "[ov3]").arg(QStringLiteral("1:%1").arg(factor)));
+        const QString text = tr("Canceled: back at %1", "[ov3]").arg(QStringLiteral("1:%1").arg(factor));
+        // The commands that drop the new session clear the bar as they end:
+        // the text comes once they are done.
+        ZembraThread* thread = zembraThread_;
+        if (!thread || (!thread->isBusy() && thread->isQueueEmpty())) {
+            statusBar()->showMessage(text);
+            return;
+        }
+        auto* waiter = new QObject(this);
+        connect(thread, &ZembraThread::queueEmptied, waiter, [this, waiter, text] {
+            statusBar()->showMessage(text);
+            waiter->deleteLater();
+        });
     });
+    // The tool in hand before a change of resolution is in hand after it.
+    connect(model, &GmModel::resolutionChangeStarted, toolSet_, &ToolSet::keepToolForChange);
+    connect(model, &GmModel::resolutionChangeFinished, toolSet_, &ToolSet::restoreToolAfterChange);
 
     // The docking panels go into the column beside the image view; the
     // colour workspace and Patch Properties always float.

@@ -147,7 +147,7 @@ void ToolSet::deleteTools()
     // A current tool hands over to No Tool when deleted, so No Tool goes last.
     qDeleteAll(tools_);
     tools_.clear();
-    deleteExactTool_ = deleteLocalTool_ = panTool_ = savedTool_ = nullptr;
+    deleteExactTool_ = deleteLocalTool_ = panTool_ = savedTool_ = toolBeforeChange_ = nullptr;
     delete noTool_;
     noTool_ = nullptr;
 }
@@ -183,6 +183,25 @@ void ToolSet::imageAnalysisHasBegun()
     // stays in the tip window instead of the tool's tip.
     quietToolChange_ = true;
     selectToolOrFallback(deleteLocalTool_);
+    quietToolChange_ = false;
+}
+
+void ToolSet::keepToolForChange()
+{
+    // A change chosen while another was pending keeps the first one's tool.
+    GmTool* current = GmTool::currentTool();
+    if (!toolBeforeChange_ && current != noTool_ && tools_.contains(current))
+        toolBeforeChange_ = current;
+}
+
+void ToolSet::restoreToolAfterChange()
+{
+    GmTool* tool = toolBeforeChange_;
+    toolBeforeChange_ = nullptr;
+    if (!tool || !tools_.contains(tool) || tool == GmTool::currentTool())
+        return;
+    quietToolChange_ = true;
+    selectToolOrFallback(tool);
     quietToolChange_ = false;
 }
 

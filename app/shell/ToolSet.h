@@ -60,6 +60,10 @@ public:
     bool selectToolOrFallback(GmTool* tool);
     void imageAnalysisHasBegun();
     void regionCreated();
+    // A change of resolution takes the tools' edges away for a while: the
+    // tool in hand then is put back once the change is final or cancelled.
+    void keepToolForChange();
+    void restoreToolAfterChange();
     // Space holds the Hand tool; Escape and Ctrl+. cancel; Backspace deletes
     // the active patch; every key then goes to the current tool.
     void keyPress(QKeyEvent* event);
@@ -80,6 +84,8 @@ private:
     GmTool* panTool_ = nullptr;
     // The tool to restore while Space holds the Hand tool.
     GmTool* savedTool_ = nullptr;
+    // The tool in hand when a change of resolution began (one of tools_).
+    GmTool* toolBeforeChange_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
     BackgroundPicker* backgroundPicker_ = nullptr;
     QToolBar* optionsBar_ = nullptr;

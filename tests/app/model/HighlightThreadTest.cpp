@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include <vector>
 
@@ -53,14 +54,16 @@ std::vector<bool> flagsAt(std::initializer_list<int> values)
 void runToEnd(HighlightThread& thread, QImage& overlay, const QImage& source, const QImage& statuses,
               const QImage* mask, const QRect& region, ZeStatus filter)
 {
-    // Counted on the thread that emits it.
-    std::atomic<int> finished{0};
+    // Counted on the thread that emits it, in a counter the connection
+    // shares: a run that outlives a failed join counts into no dead frame.
+    auto finished = std::make_shared<std::atomic<int>>(0);
     const QMetaObject::Connection counting =
-        QObject::connect(&thread, &QThread::finished, [&finished] { finished.fetch_add(1); });
+        QObject::connect(&thread, &QThread::finished, [finished] { finished->fetch_add(1); });
     thread.launch(&overlay, &source, &statuses, mask, region, filter);
-    ASSERT_TRUE(thread.join(10000));
-    EXPECT_EQ(finished.load(), 1);
+    const bool joined = thread.join(10000);
     QObject::disconnect(counting);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(finished->load(), 1);
 }
 
 int bitsSet(const QImage& overlay, const QRect& area)

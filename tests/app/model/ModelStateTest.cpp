@@ -54,6 +54,7 @@ TEST_F(DocumentStateTest, UndoCountsKeepWhatIsMarkedUnchanged)
     EXPECT_EQ(changed.at(1).at(0).toUInt(), GmModel::UnchangedCount);
 }
 
+// A project's statuses are no undo step: one step after opening it is an edit.
 TEST_F(DocumentStateTest, IsUnchangedByOrigin)
 {
     const struct {
@@ -62,8 +63,8 @@ TEST_F(DocumentStateTest, IsUnchangedByOrigin)
         bool target;
         bool unchanged;
     } rows[] = {{0, 5, 5, false, true},  {0, 0, 0, true, false}, {1, 0, 0, false, true}, {1, 1, 0, false, false},
-                {1, 0, 1, false, false}, {1, 0, 0, true, false}, {2, 1, 0, false, true}, {2, 2, 0, false, false},
-                {2, 1, 1, false, false}, {3, 0, 0, false, false}};
+                {1, 0, 1, false, false}, {1, 0, 0, true, false}, {2, 0, 0, false, true}, {2, 1, 0, false, false},
+                {2, 2, 0, false, false}, {2, 1, 1, false, false}, {3, 0, 0, false, false}};
     for (const auto& row : rows) {
         std::unique_ptr<OvSourceImage> image(twoColourImage(8, 8));
         // setImages stores the origin first, even when it fails.

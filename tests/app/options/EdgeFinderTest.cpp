@@ -25,10 +25,12 @@ protected:
     SettingsSandbox sandbox_;
 };
 
-// Counted when the signal arrives: the commands are gone afterwards.
-void countAnalyses(ZembraThread* thread, void (ZembraThread::*signal)(ZembraCommand*), int& count)
+// Counted when the signal arrives: the commands are gone afterwards. The
+// counting ends with `scope`, which lives no longer than `count`.
+void countAnalyses(ZembraThread* thread, void (ZembraThread::*signal)(ZembraCommand*), int& count,
+                   QObject* scope)
 {
-    QObject::connect(thread, signal, [&count](ZembraCommand* command) {
+    QObject::connect(thread, signal, scope, [&count](ZembraCommand* command) {
         count += dynamic_cast<ZeCmdAnalyseImage*>(command) != nullptr;
     });
 }
@@ -159,9 +161,10 @@ TEST_F(EdgeFinderTest, OneAnalysisPerOpenedImageAndTheButtonStates)
 
     int started = 0;
     int cancelled = 0;
-    countAnalyses(thread_.get(), &ZembraThread::commandStarted, started);
-    countAnalyses(thread_.get(), &ZembraThread::commandCancelling, cancelled);
-    countAnalyses(thread_.get(), &ZembraThread::commandDiscarded, cancelled);
+    QObject scope;
+    countAnalyses(thread_.get(), &ZembraThread::commandStarted, started, &scope);
+    countAnalyses(thread_.get(), &ZembraThread::commandCancelling, cancelled, &scope);
+    countAnalyses(thread_.get(), &ZembraThread::commandDiscarded, cancelled, &scope);
 
     ASSERT_TRUE(open(twoColourImage(64, 48)));
     ASSERT_TRUE(waitIdle());

@@ -80,7 +80,8 @@ TEST_F(PatchPropertiesTest, FollowsTheActivePatchAnalysesItAloneAndProtectsIt)
     EXPECT_EQ(properties.pages()->currentIndex(), 0) << "No Active Patch";
 
     int analyses = 0;
-    QObject::connect(thread_.get(), &ZembraThread::commandStarted, [&analyses](ZembraCommand* command) {
+    QObject scope;  // the counting ends with the count
+    QObject::connect(thread_.get(), &ZembraThread::commandStarted, &scope, [&analyses](ZembraCommand* command) {
         analyses += dynamic_cast<ZeCmdAnalyseImage*>(command) != nullptr;
     });
     ASSERT_TRUE(openAnalysed(twoColourImage(64, 48)));

@@ -5,11 +5,18 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "model/OvSourceImage.h"
 #include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "model/GmStatusArray.h"
 #include "model/ZeCmdSelect.h"
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdAnalyseImage.h"
+#include "model/ZeCmdBeginSession.h"
+#include "model/ZeCmdNewStatusImage.h"
+#include "workspace/GmTool.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
 #include "options/EdgeDetectionOptions.h"
 #include "options/ImageEdgeFinder.h"
 #include "workspace/MaskBrushes.h"
@@ -62,6 +69,70 @@ protected:
         return file;
     }
 
+    // A shown window with the noisy photo open and analysed.
+    void openNoisyPhoto(OvMainWindow** window, int width, int height)
+    {
+        *window = makeWindow();
+        (*window)->resize(900, 600);
+        (*window)->show();
+        ASSERT_TRUE((*window)->fileHandler()->loadImage(noisyPhoto(width, height)));
+        waitUntilIdle();
+    }
+
+    // A Keep stroke down the image column x, as the brush makes it.
+    void keepStroke(OvMainWindow* window, int x)
+    {
+        GmModel* model = GmModel::instance();
+        auto* brushing = new GmBrushing(model, QColor(255, 255, 0));
+        brushing->brushing().beginStroke(QPointF(x, 20));
+        brushing->brushing().extendStroke(QPointF(x, 100));
+        window->zembraThread()->submit(new ZeCmdSelect(model, brushing, 15, ZE_KEEP, ZE_SELECT_PAINT, 0.0f, 0));
+        waitUntilIdle();
+    }
+
+    // The basic status at an image point.
+    static int statusAt(int x, int y)
+    {
+        GmModel* model = GmModel::instance();
+        const QImage& statuses = model->statusArray()->statusImage();
+        return statuses.constScanLine(y / model->resolution())[x / model->resolution()] & 15;
+    }
+
+    // Chooses the factor in the view options and waits for its edges.
+    void choose(int factor)
+    {
+        ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:%1").arg(factor));
+        waitUntilIdle();
+        ASSERT_EQ(GmModel::instance()->resolution(), factor);
+        ASSERT_TRUE(GmModel::instance()->imageSmeg()->hasAnalysedSession());
+    }
+
+    // Chooses the factor and presses Cancel as soon as its edges are being
+    // found; returns once the document says it is back.
+    void chooseAndCancelWhileFindingEdges(OvMainWindow* window, int factor)
+    {
+        GmModel* model = GmModel::instance();
+        QAction* cancel = window->action(OvMainWindow::CancelAction);
+        bool acted = false;
+        QObject scope;
+        QObject::connect(
+            window->zembraThread(), &ZembraThread::commandProgress, &scope,
+            [&](int, void*) {
+                if (acted || !model->imageSmeg()->isAnalysing() || model->resolution() != factor)
+                    return;
+                acted = true;
+                cancel->trigger();
+            },
+            Qt::QueuedConnection);
+        const int before = model->resolution();
+        QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+        ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:%1").arg(factor));
+        ASSERT_TRUE(back.count() > 0 || back.wait(20000));
+        waitUntilIdle();
+        ASSERT_TRUE(acted);
+        ASSERT_EQ(model->resolution(), before);
+    }
+
     int resolutionQuestions_ = 0;
 };
 
@@ -71,11 +142,8 @@ protected:
 // not count as a cancel).
 TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
 {
-    OvMainWindow* window = makeWindow();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
-    waitUntilIdle();
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
     QComboBox* combo = ViewOptions::instance()->resolutionCombo();
     GmModel* model = GmModel::instance();
     EdgeDetectionOptions* panel = window->edgeFinder()->panel();
@@ -102,8 +170,10 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
         const int questionsBefore = resolutionQuestions_;
 
         bool acted = false;
-        QMetaObject::Connection onProgress = QObject::connect(
-            window->zembraThread(), &ZembraThread::commandProgress, window,
+        // The lambda goes with this frame, also when an assertion leaves it early.
+        QObject scope;
+        QObject::connect(
+            window->zembraThread(), &ZembraThread::commandProgress, &scope,
             [&](int, void*) {
                 if (acted || !model->imageSmeg()->isAnalysing() || model->resolution() != 1)
                     return;
@@ -126,7 +196,6 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
                 ASSERT_TRUE(messages.wait(20000)) << window->statusBar()->currentMessage().toStdString();
         }
         waitUntilIdle();
-        QObject::disconnect(onProgress);
         ASSERT_TRUE(acted);
         EXPECT_EQ(resolutionQuestions_, questionsBefore + 1);
 
@@ -152,6 +221,232 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
         } else {
             EXPECT_FALSE(model->statusArray()->statusesPresent() & ZE_KEEP);
         }
+    }
+}
+
+// Cancel at every moment of a change, in both directions: from the first
+// one (Cancel is enabled at once), while the new status image is made and
+// the new session begun, while its edges are found, and again while the
+// document goes back. Every time the document is the one of before: factor,
+// working image, statuses, undo counts, edges and tool, with no analysis run
+// to get there; choosing the factor again then changes it.
+TEST_F(ResolutionCancelTest, CancelAtAnyMomentKeepsTheDocumentOfBefore)
+{
+    const int width = 320, height = 240;
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, width, height));
+    GmModel* model = GmModel::instance();
+    QComboBox* combo = ViewOptions::instance()->resolutionCombo();
+    KeepLocalTool* local = toolOf<KeepLocalTool>(window);
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(cancel, nullptr);
+
+    enum Moment { AtOnce, NewStatusImage, BeginSession, FindingEdges, Twice };
+    struct Row {
+        const char* name;
+        int from;
+        int to;
+        Moment moment;
+    };
+    const Row rows[] = {
+        {"at once", 2, 1, AtOnce},
+        {"making the status image", 2, 1, NewStatusImage},
+        {"beginning the session", 2, 1, BeginSession},
+        {"finding edges", 2, 1, FindingEdges},
+        {"twice", 2, 1, Twice},
+        {"at once, 1:1 to 1:2", 1, 2, AtOnce},
+        {"finding edges, 1:1 to 1:2", 1, 2, FindingEdges},
+        {"twice, 1:1 to 1:2", 1, 2, Twice},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(choose(row.from));
+        local->action()->trigger();
+        ASSERT_EQ(GmTool::currentTool(), local);
+        ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+        ASSERT_NO_FATAL_FAILURE(keepStroke(window, 60));
+        const QImage statusesBefore = model->statusArray()->statusImage().copy();
+        const QSize workingBefore = model->sourceImage()->workingCopy().image.size();
+        const unsigned undoBefore = model->undoCount(), redoBefore = model->redoCount();
+        ASSERT_EQ(undoBefore, 2u);
+
+        bool acted = false, enabled = false, goingBack = false;
+        int analysesAfterCancel = 0, wrongScale = 0;
+        auto press = [&] {
+            acted = true;
+            enabled = cancel->isEnabled();
+            cancel->trigger();
+        };
+        // The working image shown always matches the factor the canvas scales it by.
+        auto checkScale = [&] {
+            const QSize shown = model->sourceImage()->workingCopy().image.size();
+            const int f = model->resolution();
+            if (shown != QSize((width + f - 1) / f, (height + f - 1) / f))
+                ++wrongScale;
+        };
+        // The command is looked at as it starts; Cancel is pressed from the
+        // event loop, as a user would, while that command still runs.
+        bool pressNext = false;
+        QObject scope;
+        QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, &scope, [&](ZembraCommand* command) {
+            checkScale();
+            if (acted) {
+                if (dynamic_cast<ZeCmdAnalyseImage*>(command))
+                    ++analysesAfterCancel;
+                return;
+            }
+            if (model->resolution() == row.to &&
+                ((row.moment == NewStatusImage && dynamic_cast<ZeCmdNewStatusImage*>(command)) ||
+                 (row.moment == BeginSession && dynamic_cast<ZeCmdBeginSession*>(command))))
+                pressNext = true;
+        });
+        QObject::connect(
+            window->zembraThread(), &ZembraThread::commandStarted, &scope,
+            [&](ZembraCommand*) {
+                if (pressNext && !acted) {
+                    press();
+                } else if (acted && row.moment == Twice && !goingBack) {
+                    // Once more while the new session is being dropped.
+                    goingBack = true;
+                    cancel->trigger();
+                }
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            window->zembraThread(), &ZembraThread::commandProgress, &scope,
+            [&](int, void*) {
+                checkScale();
+                if (acted || (row.moment != FindingEdges && row.moment != Twice) ||
+                    !model->imageSmeg()->isAnalysing() || model->resolution() != row.to)
+                    return;
+                press();
+                if (row.moment == Twice)
+                    cancel->trigger();
+            },
+            Qt::QueuedConnection);
+        QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+        combo->setCurrentText(QStringLiteral("1:%1").arg(row.to));
+        if (row.moment == AtOnce)
+            press();
+        ASSERT_TRUE(back.count() > 0 || back.wait(20000));
+        waitUntilIdle();
+        ASSERT_TRUE(acted);
+
+        EXPECT_TRUE(enabled) << "Cancel was grey";
+        EXPECT_EQ(analysesAfterCancel, 0) << "going back found the edges again";
+        EXPECT_EQ(wrongScale, 0);
+        EXPECT_EQ(model->resolution(), row.from);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("1:%1").arg(row.from));
+        EXPECT_EQ(model->sourceImage()->workingCopy().image.size(), workingBefore);
+        EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+        EXPECT_EQ(model->undoCount(), undoBefore);
+        EXPECT_EQ(model->redoCount(), redoBefore);
+        EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
+        EXPECT_EQ(GmTool::currentTool(), local);
+        EXPECT_TRUE(local->action()->isEnabled());
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Canceled: back at 1:%1").arg(row.from));
+        EXPECT_GT(outlinePixels(window, QStringLiteral("resolution-cancel-%1.png").arg(&row - rows)), 0);
+
+        // The factor can be chosen again, and the change then completes.
+        ASSERT_NO_FATAL_FAILURE(choose(row.to));
+        EXPECT_EQ(GmTool::currentTool(), local);
+    }
+}
+
+// Undo after a cancelled change takes back one stroke at a time, as before
+// the change, and the redo history of before is still there.
+TEST_F(ResolutionCancelTest, UndoAfterACancelledChangeTakesOneStrokeBack)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    QAction* undo = window->action(OvMainWindow::UndoAction);
+    QAction* redo = window->action(OvMainWindow::RedoAction);
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    for (int x : {30, 60, 90})
+        ASSERT_NO_FATAL_FAILURE(keepStroke(window, x));
+    undo->trigger();
+    waitUntilIdle();
+    ASSERT_EQ(statusAt(90, 50), ZE_UNASSIGNED);
+
+    ASSERT_NO_FATAL_FAILURE(chooseAndCancelWhileFindingEdges(window, 1));
+    EXPECT_EQ(model->undoCount(), 2u);
+    EXPECT_EQ(model->redoCount(), 1u);
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    waitUntilIdle();
+    EXPECT_EQ(statusAt(90, 50), ZE_KEEP);
+
+    // One Ctrl+Z is one stroke.
+    const int expected[][3] = {{ZE_KEEP, ZE_KEEP, ZE_UNASSIGNED},
+                               {ZE_KEEP, ZE_UNASSIGNED, ZE_UNASSIGNED},
+                               {ZE_UNASSIGNED, ZE_UNASSIGNED, ZE_UNASSIGNED}};
+    for (const auto& row : expected) {
+        ASSERT_TRUE(undo->isEnabled());
+        undo->trigger();
+        waitUntilIdle();
+        EXPECT_EQ(statusAt(30, 50), row[0]);
+        EXPECT_EQ(statusAt(60, 50), row[1]);
+        EXPECT_EQ(statusAt(90, 50), row[2]);
+    }
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(model->redoCount(), 3u);
+}
+
+// The statuses a project brings are where its history starts: there is
+// nothing to undo after opening it, and undo stops there after new strokes.
+TEST_F(ResolutionCancelTest, UndoAfterOpeningAProjectStopsAtItsStatuses)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    QAction* undo = window->action(OvMainWindow::UndoAction);
+    QAction* redo = window->action(OvMainWindow::RedoAction);
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+    fileAnswers_.push_back(path(QStringLiteral("painted.qovp")));
+    window->fileHandler()->projectSaveAsSlot();
+    const QString project = path(QStringLiteral("painted.qovp"));
+    ASSERT_TRUE(QFileInfo::exists(project));
+    window->fileHandler()->fileCloseSlot();
+    waitUntilIdle();
+    ASSERT_TRUE(window->fileHandler()->loadProject(project));
+    waitUntilIdle();
+
+    EXPECT_EQ(statusAt(40, 50), ZE_KEEP);
+    EXPECT_EQ(model->undoCount(), 0u);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(window->okToLoseWork(QStringLiteral("Unsaved changes")));
+    EXPECT_TRUE(questions_.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 80));
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    waitUntilIdle();
+    EXPECT_EQ(statusAt(80, 50), ZE_UNASSIGNED);
+    EXPECT_EQ(statusAt(40, 50), ZE_KEEP) << "the project's statuses stay";
+    EXPECT_FALSE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    waitUntilIdle();
+    EXPECT_EQ(statusAt(80, 50), ZE_KEEP);
+}
+
+// A change that completes leaves the tool in hand as it found it.
+TEST_F(ResolutionCancelTest, TheToolInHandStaysAcrossAChange)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    KeepLocalTool* local = toolOf<KeepLocalTool>(window);
+    ASSERT_NE(local, nullptr);
+    local->action()->trigger();
+    ASSERT_EQ(GmTool::currentTool(), local);
+    for (int factor : {2, 1}) {
+        SCOPED_TRACE(factor);
+        ASSERT_NO_FATAL_FAILURE(choose(factor));
+        EXPECT_EQ(GmTool::currentTool(), local);
+        EXPECT_TRUE(local->action()->isChecked());
     }
 }
 

@@ -306,7 +306,8 @@ TEST_F(MouseClickFilterTest, SingleClickAfterTheInterval)
 {
     QPoint at;
     Qt::KeyboardModifiers modifiers;
-    QObject::connect(&filter_, &MouseClickFilter::singleClick, [&](const QMouseEvent* event) {
+    QObject scope;  // a late click reaches no local of a finished test
+    QObject::connect(&filter_, &MouseClickFilter::singleClick, &scope, [&](const QMouseEvent* event) {
         at = event->pos();
         modifiers = event->modifiers();
     });

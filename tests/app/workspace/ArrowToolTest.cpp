@@ -155,7 +155,9 @@ TEST_F(ArrowToolTest, TheActiveTargetKeepsItsHandlesOutlineAndInside)
 TEST_F(ArrowToolTest, DoubleClickZoomsOntoTheActiveTargetWithAMargin)
 {
     QList<QRectF> zooms;
-    QObject::connect(tool_.get(), &ArrowTool::zoomToRectSignal, [&zooms](const ImageRectF& r) { zooms << r; });
+    QObject scope;  // the listing ends with the list
+    QObject::connect(tool_.get(), &ArrowTool::zoomToRectSignal, &scope,
+                     [&zooms](const ImageRectF& r) { zooms << r; });
     QObject::connect(tool_.get(), &ArrowTool::zoomToRectSignal, view_, &ImageView::moveImageViewportToSlot);
     rectPatch(QRectF(10, 10, 20, 10));
     click({50, 40});
