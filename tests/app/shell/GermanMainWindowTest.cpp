@@ -3,8 +3,12 @@
 // accelerators stay unique, and the docked panels fit their German texts.
 #include "ShellFixture.h"
 
+#include "PatchPanels.h"
 #include "Screenshots.h"
 
+#include "options/colour/AxisWidget.h"
+#include "options/colour/ColourDisplay.h"
+#include "options/colour/ColourWorkspace.h"
 #include "shell/OvApp.h"
 #include "shell/TipWindow.h"
 #include "shell/Translations.h"
@@ -200,6 +204,50 @@ TEST_F(GermanMainWindowTest, DockedPanelsFitTheirTexts)
     }
     EXPECT_EQ(palette->windowTitle(), QStringLiteral("Werkzeuge"));
     EXPECT_GE(palette->width(), titleBar);
+}
+
+// The Color Workspace's rotated axis label reads "Häufigkeit (Farbton)" in
+// histogram mode: the room along the axis is measured from the German text,
+// at the size the panel is placed at and at its smallest, for every channel.
+// Known broken: the label is cut; giving it its room makes the panel taller,
+// and at 1024 x 768 the patch panels then find no place clear of the docked
+// panels (ReceivedImageTest.ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther)
+// until they can shrink or dock.
+TEST_F(GermanMainWindowTest, DISABLED_ColourWorkspaceAxisLabelFitsItsGermanText)
+{
+    OvMainWindow* window = makeWindow();
+    ASSERT_TRUE(showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)));
+    auto* colour = qobject_cast<ColourWorkspace*>(window->subWindowNamed(QStringLiteral("Color Workspace")));
+    ASSERT_NE(colour, nullptr);
+    ASSERT_TRUE(colour->isVisible());
+    ASSERT_EQ(colour->display()->mode(), ColourDisplay::Histogram);
+    auto* axis = colour->findChild<AxisWidget*>(QStringLiteral("verticalAxis_"));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->labelText(), QStringLiteral("Häufigkeit (Farbton)"));
+    for (const char* size : {"placed", "smallest"}) {
+        SCOPED_TRACE(size);
+        if (QByteArray(size) == "smallest") {
+            colour->resize(1, 1);
+            QApplication::processEvents();
+        }
+        for (int channel = Ot::colour::hue; channel <= Ot::colour::blue; ++channel) {
+            axis->setChannel(Ot::colour::channel(channel));
+            QApplication::processEvents();
+            const QString text = axis->labelText();
+            EXPECT_GE(axis->height(), axis->fontMetrics().boundingRect(text).width())
+                << text.toStdString() << " in a panel of " << str(colour->geometry());
+        }
+        axis->setChannel(Ot::colour::hue);
+        QApplication::processEvents();
+        // The label's two ends are blank: nothing of the text is cut there.
+        const QImage shot = colour->grab().toImage();
+        shot.save(screenshotPath(QStringLiteral("german-colour-workspace-%1.png").arg(QLatin1String(size))));
+        const QImage label = axis->grab().toImage();
+        for (int y : {0, label.height() - 1}) {
+            for (int x = 0; x < label.width(); ++x)
+                EXPECT_EQ(label.pixel(x, y), label.pixel(0, 0)) << "row " << y << " column " << x;
+        }
+    }
 }
 
 TEST_F(GermanMainWindowTest, UnsavedChangesBoxIsGerman)

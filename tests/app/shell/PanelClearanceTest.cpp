@@ -1,0 +1,260 @@
+// Where the program itself puts the floating patch panels (Color Workspace
+// and Patch Properties): at 1024 x 768, at 1600 x 1000 and with the window at
+// its minimum size, after a view switch and in the full-screen modes, their
+// frames keep clear of the controls the user reaches for while editing a
+// patch: the "Options" bar's Size and Strength, the docked Navigator and its
+// zoom box, the status bar's controls (Workspace Resolution), and in the
+// full-screen modes the floating panels of the column and the palette. The
+// Color Workspace leaves the visible image free where the user draws.
+#include "PatchPanels.h"
+#include "Screenshots.h"
+#include "ShellFixture.h"
+
+#include "workspace/GmSubWindow.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
+#include "workspace/NavigatorWindow.h"
+#include "workspace/OvWorkspace.h"
+#include "workspace/ParameterStack.h"
+#include "workspace/ToolPalette.h"
+#include "workspace/ViewOptions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+class PanelClearanceTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The panels in the program's own sub-window font (one point smaller,
+        // as the application object sets it).
+        normalFont_ = QApplication::font("GmSubWindow");
+        QFont smaller = QApplication::font();
+        smaller.setPointSize(smaller.pointSize() - 1);
+        QApplication::setFont(smaller, "GmSubWindow");
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        OvMainWindow::setScreenAreaHook({});
+        QApplication::setFont(normalFont_, "GmSubWindow");
+    }
+
+    struct Named {
+        QString name;
+        QRect rect;
+    };
+
+    static QRect globalRect(const QWidget* widget)
+    {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+
+    static GmSubWindow* colourOf(OvMainWindow* window)
+    {
+        return window->subWindowNamed(QStringLiteral("Color Workspace"));
+    }
+    static GmSubWindow* propertiesOf(OvMainWindow* window)
+    {
+        return window->subWindowNamed(QStringLiteral("Patch Properties"));
+    }
+
+    static QList<GmSubWindow*> shownPatchPanels(OvMainWindow* window)
+    {
+        QList<GmSubWindow*> shown;
+        for (GmSubWindow* panel : {colourOf(window), propertiesOf(window)})
+            if (panel && panel->isVisible())
+                shown.append(panel);
+        return shown;
+    }
+
+    // The floating windows other than the patch panels: the column's panels
+    // and the palette in the full-screen modes.
+    static QList<QWidget*> otherFloating(OvMainWindow* window)
+    {
+        QList<QWidget*> floating;
+        for (GmSubWindow* panel : window->subWindows())
+            if (!panel->isPatchPanel() && panel->isWindow() && panel->isVisible())
+                floating.append(panel);
+        ToolPalette* palette = window->toolPalette();
+        if (palette && palette->isFloating() && palette->isVisible())
+            floating.append(palette);
+        return floating;
+    }
+
+    // What the patch panels must leave in view, in screen coordinates.
+    static QList<Named> controls(OvMainWindow* window)
+    {
+        QList<Named> kept;
+        auto add = [&kept](const char* name, const QWidget* widget) {
+            if (widget && widget->isVisible())
+                kept.append({QLatin1String(name), globalRect(widget)});
+        };
+        QToolBar* bar = window->optionsBar();
+        add("Size", bar->findChild<QWidget*>(QStringLiteral("BrushSizeWidget")));
+        add("Strength", bar->findChild<ParameterStack*>());
+        NavigatorWindow* navigator = window->navigatorWindow();
+        if (!navigator->isWindow()) {
+            add("Navigator", navigator);
+            add("zoom box", navigator->percentBox());
+        }
+        if (ViewOptions* options = ViewOptions::instance()) {
+            add("Workspace Resolution", options->resolutionCombo());
+            add("status bar controls", options);
+        }
+        for (QWidget* floating : otherFloating(window))
+            kept.append({floating->objectName(), floating->frameGeometry()});
+        return kept;
+    }
+
+    // The part of the image the canvas shows.
+    static QRect visibleImage(OvMainWindow* window)
+    {
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        QWidget* port = window->imageView()->workspace()->viewport();
+        const QRect shown(canvas->mapToGlobal(canvas->imageRect().topLeft()), canvas->imageRect().size());
+        return shown & globalRect(port);
+    }
+
+    // Checks every shown patch panel against the controls and the Color
+    // Workspace against the visible image, and saves the screenshot: the
+    // window, the other floating windows and the patch panels on top, where
+    // each control's pixels are still the ones below the patch panels.
+    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree)
+    {
+        const QList<GmSubWindow*> shown = shownPatchPanels(window);
+        const QList<Named> kept = controls(window);
+        for (GmSubWindow* panel : shown) {
+            const QRect frame = panel->frameGeometry();
+            SCOPED_TRACE(panel->windowTitle().toStdString() + " " + str(frame));
+            for (const Named& control : kept) {
+                EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
+            }
+        }
+        if (imageFree && colourOf(window)->isVisible()) {
+            const QRect frame = colourOf(window)->frameGeometry();
+            EXPECT_FALSE(frame.intersects(visibleImage(window)))
+                << "Color Workspace " << str(frame) << " image " << str(visibleImage(window));
+        }
+        QList<GmSubWindow*> below;
+        for (QWidget* floating : otherFloating(window))
+            if (auto* panel = qobject_cast<GmSubWindow*>(floating))
+                below.append(panel);
+        const QImage bare = withFloatingPanels(window->grab().toImage(), window, below);
+        const QImage shot = withFloatingPanels(bare, window, shown);
+        shot.save(screenshotPath(shotName));
+        const QPoint origin = window->pos();
+        for (const Named& control : kept) {
+            const QRect inShot = control.rect.translated(-origin);
+            int covered = 0;
+            for (int y = inShot.top(); y <= inShot.bottom(); y += 2)
+                for (int x = inShot.left(); x <= inShot.right(); x += 2)
+                    covered += bare.valid(x, y) && shot.pixel(x, y) != bare.pixel(x, y);
+            EXPECT_EQ(covered, 0) << control.name.toStdString();
+        }
+    }
+
+    struct Row {
+        const char* name;
+        QRect screen;
+        // Empty: the window at its minimum size in the middle of the screen.
+        QRect window;
+        // Whether the Full Screen with Menu mode is gone through too.
+        bool fullScreen;
+    };
+
+    // A window on the row's screen with a photo and an active patch, taken
+    // through a view switch, the Full Screen with Menu mode where the row
+    // asks for it, and back to the standard mode; the panels are checked
+    // after each step.
+    void checkSteps(const Row& row, bool imageFree)
+    {
+        SCOPED_TRACE(row.name);
+        OvMainWindow::setScreenAreaHook([row](const QWidget*) { return row.screen; });
+        QSettings().remove(QStringLiteral("PersistVersion"));
+        OvMainWindow* window = makeWindow();
+        window->setWindowState(Qt::WindowNoState);
+        QRect geometry = row.window;
+        if (geometry.isEmpty()) {
+            geometry = QRect(QPoint(), window->minimumSizeHint());
+            geometry.moveCenter(row.screen.center());
+        }
+        window->setGeometry(geometry);
+        ASSERT_TRUE(showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)));
+        ASSERT_EQ(shownPatchPanels(window).size(), 2);
+        // A brush is in hand: its Size and Strength are in the bar.
+        ASSERT_TRUE(window->optionsBar()->findChild<QWidget*>(QStringLiteral("BrushSizeWidget"))->isVisible());
+
+        ImageView* view = window->imageView();
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            bool fullScreen;
+        };
+        const Step steps[] = {
+            {"opened", [] {}, false},
+            {"view-switch",
+             [view] {
+                 view->ensureViewTab(ImageView::Source, ImageView::Source);
+                 QApplication::processEvents();
+                 view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+             },
+             false},
+            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }, true},
+            {"standard", [window] { window->setScreenModeNormalSlot(); }, true},
+        };
+        for (const Step& step : steps) {
+            if (step.fullScreen && !row.fullScreen)
+                continue;
+            SCOPED_TRACE(step.name);
+            step.act();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(shownPatchPanels(window).size(), 2);
+            expectClear(window, QStringLiteral("panel-clearance-%1-%2.png").arg(row.name, step.name),
+                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal);
+        }
+        GmModel::instance()->closeImage();
+        waitUntilIdle();
+        delete window;
+    }
+
+    QFont normalFont_;
+};
+
+// The Full Screen mode is left out: the offscreen platform gives a full-screen
+// window its own screen's size, not the one the window is told it has; it
+// places the panels through the same road as Full Screen with Menu.
+// Known broken: the panels are placed over the Navigator at 1024 x 768 and
+// the column's floating panels float over Patch Properties at 1600 x 1000.
+TEST_F(PanelClearanceTest, DISABLED_PatchPanelsLeaveTheControlsInUseInView)
+{
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), false},
+                        {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), true}};
+    for (const Row& row : rows)
+        checkSteps(row, false);
+}
+
+// Where no place on the screen is clear of the controls (Patch Properties
+// alone is 353 x 501 here), or none clear of the visible image for the Color
+// Workspace (504 x 289 at its smallest), the panels must shrink or dock;
+// neither is built yet, so these screens still see a control or the image
+// covered.
+TEST_F(PanelClearanceTest, DISABLED_PatchPanelsShrinkOrDockWhereNoPlaceIsClear)
+{
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true},
+                        {"minimum", QRect(0, 0, 1024, 768), QRect(), true}};
+    for (const Row& row : rows)
+        checkSteps(row, true);
+}
+
+}  // namespace
