@@ -3,6 +3,7 @@
 // default places of floating panels, and images received by drop.
 #include "ExifJpeg.h"
 #include "PatchPanels.h"
+#include "ProgramPanelFont.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
@@ -48,6 +49,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 
 std::string str(const QString& text)
@@ -61,22 +64,16 @@ protected:
     {
         ShellFixture::SetUp();
         setScreen(QRect(0, 0, 1000, 800));
-        // The panels in the program's own sub-window font (one point smaller,
-        // as the application object sets it), so the docked column of four
-        // panels fits a 768-pixel screen as it does in the program.
-        normalFont_ = QApplication::font("GmSubWindow");
-        QFont smaller = QApplication::font();
-        smaller.setPointSize(smaller.pointSize() - 1);
-        QApplication::setFont(smaller, "GmSubWindow");
+        panelFont_ = std::make_unique<ProgramPanelFont>();
     }
     void TearDown() override
     {
         ShellFixture::TearDown();
         OvMainWindow::setScreenAreaHook({});
-        QApplication::setFont(normalFont_, "GmSubWindow");
+        panelFont_.reset();
     }
 
-    QFont normalFont_;
+    std::unique_ptr<ProgramPanelFont> panelFont_;
 
     void setScreen(const QRect& area)
     {

@@ -7,6 +7,7 @@
 // full-screen modes the floating panels of the column and the palette. The
 // Color Workspace leaves the visible image free where the user draws.
 #include "PatchPanels.h"
+#include "ProgramPanelFont.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
@@ -27,6 +28,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,18 +37,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        // The panels in the program's own sub-window font (one point smaller,
-        // as the application object sets it).
-        normalFont_ = QApplication::font("GmSubWindow");
-        QFont smaller = QApplication::font();
-        smaller.setPointSize(smaller.pointSize() - 1);
-        QApplication::setFont(smaller, "GmSubWindow");
+        panelFont_ = std::make_unique<ProgramPanelFont>();
     }
     void TearDown() override
     {
         ShellFixture::TearDown();
         OvMainWindow::setScreenAreaHook({});
-        QApplication::setFont(normalFont_, "GmSubWindow");
+        panelFont_.reset();
     }
 
     struct Named {
@@ -228,7 +225,7 @@ protected:
         delete window;
     }
 
-    QFont normalFont_;
+    std::unique_ptr<ProgramPanelFont> panelFont_;
 };
 
 // The Full Screen mode is left out: the offscreen platform gives a full-screen
