@@ -1,14 +1,20 @@
 // The matting of one complex-hair region at one output depth: palette
 // pyramids of its keep and drop pixels, a foreground and background
 // estimate per pixel, their 3x3 medians, and from them opacity and colour.
+// The stage finds the pixels to estimate (WantedPixels), makes the
+// mattings and their keep edge, and leaves the opacity to HairOpacity, the
+// plain result's trust to PlainResultTrust and the second, coarse matting's
+// samples and its share of the opacity to CoarseMatting.
 #ifndef ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 #define ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 
+#include "cutout/CoarseMatting.h"
 #include "cutout/ColourCluster.h"
 #include "cutout/ColourVector.h"
 #include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
 #include "cutout/MaskRegion.h"
+#include "cutout/PlainResultTrust.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -26,6 +32,8 @@ namespace matting {
 
 template <class Depth>
 class WantedPixels;
+template <class Depth>
+class HairOpacity;
 
 // Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
@@ -97,8 +105,11 @@ private:
     // Rows per band for the passes over the box, and the count of bands.
     static int bandRows(const utility::PixelBox& box, int threads);
     static int bandCount(const utility::PixelBox& box, int rows);
-    // It reads the statuses through the stage's brackets, as the passes do.
+    // They read the statuses through the stage's brackets, as the passes do.
     friend class WantedPixels<Depth>;
+    friend class PlainResultTrust<Depth>;
+    friend class HairOpacity<Depth>;
+    typedef PlainResultTrust<Depth> Trust;
     // Also finds keepEdgePixels_.
     blitz::Array<unsigned char, 2> estimatedPixels();
     void indexWanted();
@@ -117,78 +128,12 @@ private:
     bool matting(bool any, PixelBits* leftOut, Matting& m,
                  std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
                  utility::ProgressRange range);
-    // The samples that stand out from their own side's around them
-    // (cutout/SampleOutliers.h), and every drop sample off the grid of even
-    // rows and columns, over the input's domain; false where none stands
-    // out, or where either side would have none left.
-    bool outlierSamples(PixelBits& leftOut) const;
-    void medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch, utility::Vec<T, 3>* fm,
-                 utility::Vec<T, 3>* bm) const;
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order
         utility::Vec<T, 3> b;
     };
     std::vector<EdgeValue> keepEdge(const Matting& m) const;
-    void ownEstimates(const Matting& m, int r0, int r1, Estimate& f, Estimate& b) const;
-    void opacity(utility::ProgressRange range);
-    void awayRow(const Matting& m, int r, std::vector<unsigned char>& out) const;
-    // One matting's own estimates, its backgrounds after the keep edge, and
-    // the rows of evidence an unpainted pixel reads, over a tile of rows.
-    struct Tile;
-    // The hair of matting m for pixel (r, c) of colour X and shares K, D,
-    // moved from `plain` only as far as m trusts it; with `off`, also how
-    // far (8-bit units) X lies from the hair's pair.
-    utility::Colour<T> trustedHair(const Matting& m, Tile& tile, int r, int c, std::size_t at, const float X[3],
-                                   float K, float D, const utility::Colour<T>& plain, std::vector<T>& scratch,
-                                   float* off = nullptr) const;
-    // plainCols: plainColumns().
-    void opacityRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);
-    static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
-                          float D, float F[3], float d[3]);
-    static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
-                          const float d2[3]);
-    static utility::Colour<T> hairPixel(const float X[3], float K, float D, const utility::Vec<T, 3>& fm,
-                                        const utility::Vec<T, 3>& bm, const utility::Vec<T, 3>& ownFe,
-                                        const utility::Vec<T, 3>& ownBe, float F[3], float d[3]);
-    static float pairTrust(const float X[3], const float F[3], const float d[3]);
-    static float squaredOffPair(const float X[3], const float F[3], const float d[3], float q);
-    static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
-    // How far the hair may take opacity away from the plain result and add
-    // opacity to it, as shares of 255.
-    struct Evidence {
-        unsigned char away = 0, add = 0;
-    };
-    // The keep cell whose spread a worker found last, and the radii of its
-    // clusters once a pixel asked for its nearest member.
-    struct CellSpread {
-        std::uint32_t first = UINT32_MAX;
-        int level = -1;
-        float spread = 0.0f;
-        std::vector<float> radii;
-        bool haveRadii = false;
-    };
-    static float memberSpread(const Quadrant<Types>& cell);
-    static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
-    static float nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii, const float X[3],
-                               float cap);
-    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember);
-    // How far the plain pass's own pair lets the hair's pair overrule it.
-    struct PlainPair {
-        float away = 1.0f, add = 1.0f;
-    };
-    static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float F[3], const float d[3]);
-    // The length of the plain pass's pair that `plain` shows, or 0; v gets
-    // X less the plain colour.
-    static float plainLength(const float X[3], const utility::Colour<T>& plain, float v[3]);
-    // Tallies, per block of the box, the wanted pixels whose plain result
-    // shows a pair and those of them whose own pair is much shorter.
-    void tallyShortPairs(Matting& m);
-    // How far the pairs around (r, c) let the hair move the plain result.
-    float regionalTrust(const Matting& m, int r, int c) const;
-    void keepPlainUnlessTrusted(const Matting& m, utility::Colour<T>& plain, const utility::Colour<T>& hair,
-                                const float X[3], const float F[3], const float d[3], const Evidence& evidence, int r,
-                                int c) const;
 
     // The picture, at output size.
     const Image& input_;
@@ -203,8 +148,8 @@ private:
     const MaskRegion& patch_;
     int threads_;
     bool frugal_ = false;
-    // Whether any pixel to matte is unpainted (opacityRows then reads the
-    // evidence of the rows around each row).
+    // Whether any pixel to matte is unpainted (the opacity pass then
+    // reads the evidence of the rows around each row).
     bool unpainted_ = false;
     // The region's output pixels, clipped to the output (found by run).
     utility::PixelBox box_;
@@ -224,24 +169,14 @@ private:
     struct Matting {
         std::vector<utility::Vec<T, 3>> foreground, background;
         // Per wanted pixel, what its colour says of the plain result.
-        std::vector<Evidence> evidence;
-        // Per block of kBlock x kBlock output pixels, row by row: the share
-        // of the wanted pixels around it with a plain pair whose own pair
-        // is much shorter; blockCols_ blocks to a row.
-        std::vector<float> shortShare;
+        std::vector<typename Trust::Evidence> evidence;
+        // Its tally of short pairs around each pixel.
+        Trust trust;
         std::vector<EdgeValue> edge;
     };
     std::vector<Matting> mattings_;
-    // The first matting's opacity at each wanted pixel, kept while the
-    // second matting is made (empty with one matting); storing_ while the
-    // opacity pass writes it.
-    std::vector<T> firstOpacity_;
-    // and how far its colour lay from the first matting's pair (8-bit
-    // units, at most 255).
-    std::vector<unsigned char> firstOff_;
-    bool storing_ = false;
-    static constexpr int kBlock = 16;
-    int blockRows_ = 0, blockCols_ = 0;
+    // The first matting's opacity, kept while the second is made.
+    CoarseMatting<Depth> coarse_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
     // order: estimatedPixels looks for them anyway, so keepEdge need not.
     std::vector<int64_t> keepEdgePixels_;

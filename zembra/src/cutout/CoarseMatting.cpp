@@ -1,0 +1,78 @@
+#include "CoarseMatting.h"
+
+#include "cutout/SampleOutliers.h"
+#include "utility/PixelBox.h"
+
+namespace ostrel {
+namespace matting {
+
+using utility::PixelBox;
+
+// Their sweeps are in bench/hairset/sweeps.md.
+namespace {
+
+// A sample this far (8-bit units) from the median of its side's samples in
+// the 5 x 5 window around it is mixed, and the coarse matting leaves it out.
+constexpr float kOutlierSample = 8.0f;
+// A second pair farther from the colour than the first's by this much (8-bit
+// units) misses a background detail left out of its samples: the first's
+// opacity stands alone.
+constexpr float kWorseFit = 8.0f;
+
+}  // namespace
+
+template <class Depth>
+bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array<unsigned char, 2>& statuses,
+                                          const Float2& scale, int threads, PixelBits& leftOut) {
+    const SampleSelector keep{&statuses, 1.0f / scale[0], 1.0f / scale[1], 2};
+    const SampleSelector drop{&statuses, 1.0f / scale[0], 1.0f / scale[1], 4};
+    blitz::Array<unsigned char, 2> marks(input.shape());
+    marks.reindexSelf(input.base());
+    marks = 0;
+    const float delta = kOutlierSample * float(Depth::Max) / 255.0f;
+    markSampleOutliers(input, drop, delta, nullptr, threads, marks);
+    // A keep sample's own texture is the subject's: only a difference that
+    // points towards the drop colours makes it an outlier.
+    float dropMean[3];
+    if (sampleMean(input, drop, threads, dropMean)) markSampleOutliers(input, keep, delta, dropMean, threads, marks);
+    if (!blitz::any(marks != 0)) return false;
+    // The second matting is a coarse one: of the drop samples, the greater
+    // part on most photos, it takes one in four. Averaged with the first,
+    // it steadies the cut-out as a full one does. The keep samples are
+    // all taken, as a fine texture of the subject would lose colours.
+    const SelectorMap dropMap(drop, PixelBox::domainOf(input));
+    for (int i = dropMap.domain.lower[0]; i <= dropMap.domain.upper[0]; ++i) {
+        const SelectorMap::Row row = dropMap.row(i);
+        if (!row) continue;
+        for (int j = dropMap.domain.lower[1]; j <= dropMap.domain.upper[1]; ++j)
+            if (((i | j) & 1) && row.selects(j)) marks(i, j) = 1;
+    }
+    leftOut = PixelBits(marks);
+    marks.free();
+    // A second matting needs samples left on both sides.
+    auto anyLeft = [&](const SampleSelector& side) {
+        const SelectorMap map(SampleSelector{side.status, side.rowFactor, side.columnFactor, side.statusBit, &leftOut},
+                              PixelBox::domainOf(input));
+        for (int i = map.domain.lower[0]; i <= map.domain.upper[0]; ++i) {
+            const SelectorMap::Row row = map.row(i);
+            if (!row) continue;
+            for (int j = map.domain.lower[1]; j <= map.domain.upper[1]; ++j)
+                if (row.selects(j)) return true;
+        }
+        return false;
+    };
+    return anyLeft(keep) && anyLeft(drop);
+}
+
+template <class Depth>
+typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity, float off) const {
+    return off > float(firstOff_[at]) + kWorseFit ? firstOpacity_[at]
+                                                  : T((unsigned(firstOpacity_[at]) + unsigned(opacity) + 1) / 2);
+}
+
+template class CoarseMatting<Depth8>;
+template class CoarseMatting<Depth16>;
+template class CoarseMatting<Depth15>;
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,299 @@
+#include "HairOpacity.h"
+
+#include "cutout/MatteStage.h"
+#include "cutout/PairFit.h"
+#include "cutout/WindowMedians.h"
+#include "utility/Convert.h"
+#include "utility/RowBands.h"
+#include "utility/Views.h"
+#include "zembra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ostrel {
+namespace matting {
+
+using utility::PixelBox;
+using utility::Point;
+using utility::ProgressRange;
+using utility::truncateClamp;
+
+template <class Depth>
+HairOpacity<Depth>::HairOpacity(MatteStage<Depth>& stage) : stage_(stage), box_(stage.box_) {}
+
+// The pixels' own estimates over rows r0..r1 of the box, into f and b.
+template <class Depth>
+void HairOpacity<Depth>::ownEstimates(std::size_t which, int r0, int r1, Estimate& f, Estimate& b) const {
+    const auto& m = stage_.mattings_[which];
+    for (int r = r0; r <= r1; ++r) {
+        std::size_t i = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+        for (int c = box_.lower[1]; c <= box_.upper[1]; ++c)
+            if (stage_.wanted_(r, c)) {
+                f(r, c) = m.foreground[i];
+                b(r, c) = m.background[i];
+                ++i;
+            } else {
+                f(r, c) = b(r, c) = stage_.ownColour(r, c);
+            }
+    }
+}
+
+// F' and d = G' - F' of step 7.5 for the estimates fe, be.
+template <class Depth>
+void HairOpacity<Depth>::mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3],
+                                   float K, float D, float F[3], float d[3]) {
+    for (int k = 0; k < 3; ++k) {
+        F[k] = (1.0f - K) * float(fe[k]) + K * X[k];
+        d[k] = (1.0f - D) * float(be[k]) + D * X[k] - F[k];
+    }
+}
+
+// Whether X lies strictly nearer the segment F1..F1+d1 than F2..F2+d2; a
+// degenerate pair (no distance) loses to any other.
+template <class Depth>
+bool HairOpacity<Depth>::betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3],
+                                   const float d2[3]) {
+    const RealColour x{{X[0], X[1], X[2]}};
+    const RealColour f1{{F1[0], F1[1], F1[2]}}, g1{{F1[0] + d1[0], F1[1] + d1[1], F1[2] + d1[2]}};
+    const RealColour f2{{F2[0], F2[1], F2[2]}}, g2{{F2[0] + d2[0], F2[1] + d2[1], F2[2] + d2[2]}};
+    const float s1 = pairFitScoreOnly(f1, g1, x), s2 = pairFitScoreOnly(f2, g2, x);
+    return s1 > s2 || (std::isnan(s2) && !std::isnan(s1));
+}
+
+// The smoothed pair of a pixel is the median of the own foregrounds and of
+// the backgrounds after the keep edge (of each matting). Both are laid out
+// a few rows at a time, with a row either side for the medians.
+template <class Depth>
+void HairOpacity<Depth>::run(ProgressRange range) {
+    // Tiles of about 16 rows, of equal size within a band.
+    const int perBand = stage_.bandRows(box_, stage_.threads_),
+              step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
+    const std::size_t width = std::size_t(box_.cols());
+    const bool plainCols = stage_.plainColumns();
+    auto tiles = [&](int, int r0, int r1) {
+        const std::size_t perMatting = 3 * std::size_t(step + 2) * width;
+        std::vector<utility::Vec<T, 3>> store(stage_.mattings_.size() * perMatting);
+        std::vector<Tile> tile(stage_.mattings_.size());
+        std::vector<T> scratch;
+        for (int q0 = r0; q0 <= r1; q0 += step) {
+            const int q1 = std::min(q0 + step - 1, r1);
+            const int t0 = std::max(q0 - 1, box_.lower[0]), t1 = std::min(q1 + 1, box_.upper[0]);
+            const int rows = t1 - t0 + 1;
+            const Point base(t0, box_.lower[1]);
+            for (std::size_t k = 0; k < stage_.mattings_.size(); ++k) {
+                Tile& t = tile[k];
+                utility::Vec<T, 3>* data = store.data() + k * perMatting;
+                t.fe.reference(utility::wrapRows(data, rows, box_.cols(), box_.cols(), base));
+                t.be.reference(
+                    utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+                t.after.reference(
+                    utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+                ownEstimates(k, t0, t1, t.fe, t.be);
+                std::copy(&t.be(t0, box_.lower[1]), &t.be(t0, box_.lower[1]) + std::size_t(rows) * width,
+                          &t.after(t0, box_.lower[1]));
+                const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
+                const auto& edge = stage_.mattings_[k].edge;
+                auto e = std::lower_bound(
+                    edge.begin(), edge.end(), first,
+                    [](const typename MatteStage<Depth>::EdgeValue& v, int64_t at) { return v.at < at; });
+                for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
+                    t.after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) =
+                        e->b;
+            }
+            matteRows(q0, q1, tile, plainCols, scratch);
+        }
+    };
+    utility::forRowBands(box_, stage_.threads_, range, 0.0f, 1.0f, tiles, perBand);
+}
+
+// The 3x3 per-channel medians of f and of b over row r, into fm and bm,
+// the box's edge pixels standing in for those beyond it. Each is what the
+// rank filter of the depth gives for a full 3x3 window at rank 0.5 over
+// the image padded by replicateBorder: with nine cells the rank position
+// is exactly 5, so the fifth smallest value. f and b hold rows of the
+// box's width side by side.
+template <class Depth>
+void HairOpacity<Depth>::medians(const Estimate& f, const Estimate& b, int r, std::vector<T>& scratch,
+                                 utility::Vec<T, 3>* fm, utility::Vec<T, 3>* bm) const {
+    static_assert(sizeof(utility::Vec<T, 3>) == 3 * sizeof(T), "an estimate row is its channels side by side");
+    const int rows[3] = {std::max(r - 1, box_.lower[0]), r, std::min(r + 1, box_.upper[0])};
+    const int n = box_.cols();
+    scratch.resize(rowMediansScratch(n, 3));
+    for (int k = 0; k < 2; ++k) {
+        const Estimate& e = k == 0 ? f : b;
+        auto row = [&](int i) { return reinterpret_cast<const T*>(&e(rows[i], box_.lower[1])); };
+        rowMedians(row(0), row(1), row(2), n, 3, scratch.data(), reinterpret_cast<T*>(k == 0 ? fm : bm));
+    }
+}
+
+// The hair's opacity and colour for the pixel of colour X and shares K and
+// D, from its median pair fm, bm or its own pair ownFe, ownBe; the pair it
+// took goes to F and d = G - F.
+template <class Depth>
+utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairPixel(
+    const float X[3], float K, float D, const utility::Vec<T, 3>& fm, const utility::Vec<T, 3>& bm,
+    const utility::Vec<T, 3>& ownFe, const utility::Vec<T, 3>& ownBe, float F[3], float d[3]) {
+    mixedPair(fm, bm, X, K, D, F, d);
+    // The medians smooth noisy estimates, but on a textured background
+    // they can swap a pixel's well-fitting pair for one it lies far from,
+    // which leaves background partly opaque. The pixel keeps its own pair
+    // where that explains its colour strictly better; where its own pair
+    // is the median pair, neither fits better.
+    const bool medianPair = ownFe[0] == fm[0] && ownFe[1] == fm[1] && ownFe[2] == fm[2] && ownBe[0] == bm[0] &&
+                            ownBe[1] == bm[1] && ownBe[2] == bm[2];
+    if (!medianPair) {
+        float ownF[3], ownD[3];
+        mixedPair(ownFe, ownBe, X, K, D, ownF, ownD);
+        if (betterFit(X, ownF, ownD, F, d))
+            for (int k = 0; k < 3; ++k) {
+                F[k] = ownF[k];
+                d[k] = ownD[k];
+            }
+    }
+    const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
+    const float n = std::sqrt(q);
+    const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+    float b = 0.0f;
+    if (wgt != 0.0f) {
+        const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
+        b = wgt * std::min(std::max(proj / q, 0.0f), 1.0f);
+    }
+    const T top = T(Depth::Max);
+    utility::Colour<T> hair;
+    for (int k = 0; k < 3; ++k) hair[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
+    const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+    hair[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
+    return hair;
+}
+
+// How far row r's matted pixels let the hair take opacity away (their
+// evidence), across the box; no bound at every other pixel and off the box.
+template <class Depth>
+void HairOpacity<Depth>::awayRow(std::size_t which, int r, std::vector<unsigned char>& out) const {
+    const auto& m = stage_.mattings_[which];
+    out.assign(std::size_t(box_.cols()), 255);
+    if (r < box_.lower[0] || r > box_.upper[0]) return;
+    std::size_t i = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+    for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+        if (!stage_.wanted_(r, c)) continue;
+        const unsigned char away = m.evidence[i++].away;
+        if (!(stage_.nearestStatus(r, c) & (ZE_KEEP | ZE_DROP))) out[std::size_t(c - box_.lower[1])] = away;
+    }
+}
+
+template <class Depth>
+utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& tile, int r, int c, std::size_t at,
+                                                                         const float X[3], float K, float D,
+                                                                         const utility::Colour<T>& plain,
+                                                                         std::vector<T>& scratch, float* off) const {
+    const auto& m = stage_.mattings_[0];
+    if (tile.medianRow != r) {
+        medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
+        tile.medianRow = r;
+    }
+    float d[3], F[3];
+    const std::size_t j = std::size_t(c - box_.lower[1]);
+    const utility::Colour<T> hair = hairPixel(X, K, D, tile.fms[j], tile.bms[j], tile.fe(r, c), tile.be(r, c), F, d);
+    if (off) {
+        const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
+    }
+    Evidence evidence = m.evidence[at];
+    if (stage_.unpainted_ && stage_.unpainted(stage_.nearestStatus(r, c))) {
+        const int last = box_.cols() - 1;
+        for (int k = std::max(int(j) - 1, 0); k <= std::min(int(j) + 1, last); ++k)
+            evidence.away = std::min(
+                {evidence.away, tile.above[std::size_t(k)], tile.here[std::size_t(k)], tile.below[std::size_t(k)]});
+    }
+    utility::Colour<T> w = plain;
+    m.trust.keepPlainUnlessTrusted(w, hair, X, F, d, evidence, r, c);
+    return w;
+}
+
+template <class Depth>
+void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch) {
+    const T top = T(Depth::Max);
+    // An unpainted pixel loses opacity only as far as every matted pixel
+    // around it lies off the keep colours: no band says it may be hair, and
+    // a strand's pixel lies beside others that look like the keep samples.
+    // The rows above and below are read as the rows go.
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        Tile& t = tiles[k];
+        t.fms.resize(std::size_t(box_.cols()));
+        t.bms.resize(std::size_t(box_.cols()));
+        t.medianRow = std::numeric_limits<int>::min();
+        if (stage_.unpainted_) {
+            awayRow(k, r0 - 1, t.above);
+            awayRow(k, r0, t.here);
+        }
+    }
+    for (int r = r0; r <= r1; ++r) {
+        if (stage_.unpainted_)
+            for (std::size_t k = 0; k < tiles.size(); ++k) {
+                Tile& t = tiles[k];
+                if (r > r0) {
+                    std::swap(t.above, t.here);
+                    std::swap(t.here, t.below);
+                }
+                awayRow(k, r + 1, t.below);
+            }
+        const typename MatteStage<Depth>::StatusRows status = stage_.statusRows(r);
+        const bool plain = plainCols && status.w[1] == 0.0f;
+        const unsigned char* own = status.row[0] + std::ptrdiff_t(stage_.cols_[0].i0 - box_.lower[1]) * status.step;
+        // The wanted pixels' index in scan order, as ownEstimates keeps it.
+        std::size_t next = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+        for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
+            const bool wanted = stage_.wanted_(r, c) != 0;
+            const std::size_t at = next;
+            if (wanted) ++next;
+            float K, D;
+            if (plain) {
+                // The shares keepDropShares gives a bracket of one status.
+                const unsigned char v = own[std::ptrdiff_t(c) * status.step];
+                if (!stage_.pending(v)) continue;
+                K = (v & ZE_KEEP) ? 1.0f : 0.0f;
+                D = (v & ZE_DROP) ? 1.0f : 0.0f;
+            } else {
+                if (!stage_.toMatte(r, c)) continue;
+                stage_.keepDropShares(status, c, K, D);
+            }
+            const utility::Colour<T>& a = stage_.input_(r, c);
+            utility::Colour<T>& w = stage_.output_(r, c);
+            // Storing the first matting's hair writes no output.
+            if (double(K) > 0.99) {
+                if (!stage_.coarse_.storing()) w = utility::Colour<T>(a[0], a[1], a[2], top);
+                continue;
+            }
+            if (double(D) > 0.99) {
+                if (!stage_.coarse_.storing()) w = utility::Colour<T>(0, 0, 0, 0);
+                continue;
+            }
+            // A pixel without estimates of its own has no evidence either
+            // way: it keeps the plain result, and its hair is not worked out.
+            if (!wanted) continue;
+            float X[3];
+            for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
+            float off = 0.0f;
+            const bool second = stage_.coarse_.combining();
+            const utility::Colour<T> hair =
+                trustedHair(tiles[0], r, c, at, X, K, D, w, scratch, second ? &off : nullptr);
+            if (stage_.coarse_.storing()) {
+                stage_.coarse_.store(at, hair[3], off);
+            } else {
+                w = hair;
+                // The second matting's colour; the mean of the two opacities,
+                // or the first's where only its pair fits the pixel.
+                if (second) w[3] = stage_.coarse_.combined(at, hair[3], off);
+            }
+        }
+    }
+}
+
+template class HairOpacity<Depth8>;
+template class HairOpacity<Depth16>;
+template class HairOpacity<Depth15>;
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,100 @@
+// How far the hair matting may move the plain pass's result at a pixel:
+// the evidence of the pixel's own colour against its first keep and drop
+// cells, the plain pass's own pair, and the pairs of the pixels around.
+// Where the evidence is weak the plain result stands, so the hair is never
+// worse than the plain way by more than its evidence allows.
+#ifndef ZEMBRA_SRC_CUTOUT_PLAINRESULTTRUST_H
+#define ZEMBRA_SRC_CUTOUT_PLAINRESULTTRUST_H
+
+#include "cutout/ColourCluster.h"
+#include "cutout/Depth.h"
+#include "cutout/PalettePyramid.h"
+#include "utility/Colour.h"
+#include "utility/PixelBox.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ostrel {
+namespace matting {
+
+template <class Depth>
+class MatteStage;
+
+// Depth: one of the output depths of cutout/Depth.h. One per matting: it
+// holds that matting's tally of short pairs over the stage's box.
+template <class Depth>
+class PlainResultTrust {
+public:
+    typedef typename Depth::Channel T;
+    typedef cbbTypes<T> Types;
+
+    // A Blend pixel loses opacity only as far as its colour lies off every
+    // member of its first keep cell: fully from this distance (8-bit units).
+    static constexpr float kOffKeepMember = 8.0f;
+
+    // How far the hair may take opacity away from the plain result and add
+    // opacity to it, as shares of 255.
+    struct Evidence {
+        unsigned char away = 0, add = 0;
+    };
+    // The keep cell whose spread a worker found last, and the radii of its
+    // clusters once a pixel asked for its nearest member.
+    struct CellSpread {
+        std::uint32_t first = UINT32_MAX;
+        int level = -1;
+        float spread = 0.0f;
+        std::vector<float> radii;
+        bool haveRadii = false;
+    };
+
+    // How far a wanted pixel's own colour lets the hair move it off the
+    // plain result, from the distances of its colour to the nearest keep and
+    // drop colours of its first cells, the spread of the keep cell's colours
+    // and the distance to the keep cell's nearest member (the largest float
+    // where it is not asked).
+    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember);
+    // The distance from X to the nearest colour a cluster of `cell` stands for.
+    static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
+    static float memberSpread(const Quadrant<Types>& cell);
+    static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
+    static float nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii, const float X[3],
+                               float cap);
+    // How far the pair F..F+d explains X, from 1 on the segment down to 0.
+    static float pairTrust(const float X[3], const float F[3], const float d[3]);
+
+    // Tallies, per block of the stage's box, the wanted pixels whose plain
+    // result shows a pair and those of them whose own pair (of the matting
+    // with these estimates) is much shorter.
+    void tallyShortPairs(const MatteStage<Depth>& stage, const std::vector<utility::Vec<T, 3>>& foreground,
+                         const std::vector<utility::Vec<T, 3>>& background);
+    // Moves `plain` towards `hair` only as far as the evidence and the pairs
+    // around (r, c) trust it; F and d = G - F are the hair's pair.
+    void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
+                                const float F[3], const float d[3], const Evidence& evidence, int r, int c) const;
+
+private:
+    // How far the plain pass's own pair lets the hair's pair overrule it.
+    struct PlainPair {
+        float away = 1.0f, add = 1.0f;
+    };
+    static PlainPair plainPair(const float X[3], const utility::Colour<T>& plain, const float F[3], const float d[3]);
+    // The length of the plain pass's pair that `plain` shows, or 0; v gets
+    // X less the plain colour.
+    static float plainLength(const float X[3], const utility::Colour<T>& plain, float v[3]);
+    // How far the pairs around (r, c) let the hair move the plain result.
+    float regionalTrust(int r, int c) const;
+
+    static constexpr int kBlock = 16;
+    utility::Point origin_;
+    int blockRows_ = 0, blockCols_ = 0;
+    // Per block of kBlock x kBlock output pixels, row by row: the share of
+    // the wanted pixels around it with a plain pair whose own pair is much
+    // shorter; blockCols_ blocks to a row.
+    std::vector<float> shortShare_;
+};
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif
