@@ -412,8 +412,10 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge(c
     return out;
 }
 
+// Where the region lies in output pixels, and the brackets of its rows
+// and columns; false where none of it lies in the output.
 template <class Depth>
-int MatteStage<Depth>::run(ProgressRange range) {
+bool MatteStage<Depth>::placeBox() {
     Point lower = scaleIntVec2(region_.lower, scale_);
     Point upper(truncateTo<int>(float(region_.upper[0] + 1) * scale_[0] - 1.0f),
                 truncateTo<int>(float(region_.upper[1] + 1) * scale_[1] - 1.0f));
@@ -426,6 +428,63 @@ int MatteStage<Depth>::run(ProgressRange range) {
         rows_ = brackets(box_.lower[0], box_.upper[0], 0);
         cols_ = brackets(box_.lower[1], box_.upper[1], 1);
     }
+    return any;
+}
+
+template <class Depth>
+bool MatteStage<Depth>::findOutliers(Second& second) const {
+    second.some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, second.outliers);
+    return second.some;
+}
+
+template <class Depth>
+void MatteStage<Depth>::makeSecond(Second& second, ProgressRange built, ProgressRange estimated) {
+    second.made = matting(true, &second.outliers, second.matting, second.release, second.none, built, estimated);
+    // outlierSamples leaves samples on both sides.
+    if (second.made && second.none) throw std::logic_error("no samples left for the second matting");
+}
+
+// The medians are taken in the opacity pass, at the pixels that read them;
+// the filtering pass itself is the keep edge.
+template <class Depth>
+void MatteStage<Depth>::filter(Matting& m) {
+    m.edge = keepEdge(m);
+    m.trust.tallyShortPairs(*this, m.foreground, m.background);
+}
+
+template <class Depth>
+bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utility::BackgroundTask>& release,
+                                             ProgressRange& range) {
+    Matting& m = mattings_[0];
+    if (second.beside) {
+        second.beside->rethrow();
+        if (!second.made) return false;
+    } else {
+        // The first pyramids go back while the outliers are found.
+        findOutliers(second);
+        release.reset();
+        if (frugal_) utility::returnFreedPages();
+    }
+    if (!second.some) return true;
+    // The first matting's opacity is kept, and its estimates go before the
+    // second's pyramids are built.
+    coarse_.keepFirst(start_.back());
+    HairOpacity<Depth>(*this).run(ProgressRange());
+    coarse_.firstKept();
+    m = Matting();
+    if (frugal_) utility::returnFreedPages();
+    if (!second.beside) {
+        makeSecond(second, range.subRange(0.55f), range.subRange(0.85f));
+        if (!second.made) return false;
+    }
+    m = std::move(second.matting);
+    filter(m);
+    return true;
+}
+
+template <class Depth>
+int MatteStage<Depth>::run(ProgressRange range) {
+    const bool any = placeBox();
     range.report(0.05f);
 
     if (!anyPending()) return 0;
@@ -443,19 +502,10 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // Below the frugal size there is memory for both mattings at once: the
     // second is made beside the first, whose pyramid builds and passes
     // leave threads idle that it takes. Above it, one after the other.
-    Matting second;
-    PixelBits outliers;
-    bool some = false, secondNone = false, secondMade = true;
-    std::optional<utility::BackgroundTask> secondRelease, beside;
-    auto makeSecond = [&](ProgressRange built, ProgressRange estimated) {
-        secondMade = matting(true, &outliers, second, secondRelease, secondNone, built, estimated);
-        // outlierSamples leaves samples on both sides.
-        if (secondMade && secondNone) throw std::logic_error("no samples left for the second matting");
-    };
+    Second second;
     if (any && !frugal_ && threads_ > 1)
-        beside.emplace([&] {
-            some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, outliers);
-            if (some) makeSecond(ProgressRange(), ProgressRange());
+        second.beside.emplace([&] {
+            if (findOutliers(second)) makeSecond(second, ProgressRange(), ProgressRange());
         });
     std::optional<utility::BackgroundTask> release;
     bool none = false;
@@ -463,42 +513,14 @@ int MatteStage<Depth>::run(ProgressRange range) {
     if (!any) return 0;
     if (none) {
         // The second matting reads the statuses this changes.
-        if (beside) beside->join();
+        if (second.beside) second.beside->join();
         leaveToLaterPasses();
         range.report(0.98f);
         return 0;
     }
-    // The medians are taken in the opacity pass, at the pixels that read
-    // them; the filtering pass itself is the keep edge.
     ProgressRange filtering = range.subRange(0.9f);
-    Matting& m = mattings_[0];
-    m.edge = keepEdge(m);
-    m.trust.tallyShortPairs(*this, m.foreground, m.background);
-    if (beside) {
-        beside->rethrow();
-        if (!secondMade) return 1;
-    } else {
-        // The first pyramids go back while the outliers are found.
-        some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, outliers);
-        release.reset();
-        if (frugal_) utility::returnFreedPages();
-    }
-    if (some) {
-        // The first matting's opacity is kept, and its estimates go before
-        // the second's pyramids are built.
-        coarse_.keepFirst(start_.back());
-        HairOpacity<Depth>(*this).run(ProgressRange());
-        coarse_.firstKept();
-        m = Matting();
-        if (frugal_) utility::returnFreedPages();
-        if (!beside) {
-            makeSecond(range.subRange(0.55f), range.subRange(0.85f));
-            if (!secondMade) return 1;
-        }
-        m = std::move(second);
-        m.edge = keepEdge(m);
-        m.trust.tallyShortPairs(*this, m.foreground, m.background);
-    }
+    filter(mattings_[0]);
+    if (!secondInPlaceOfFirst(second, release, range)) return 1;
     filtering.report(0.9f);
     HairOpacity<Depth>(*this).run(range.subRange(0.95f));
     range.report(0.98f);

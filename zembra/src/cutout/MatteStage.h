@@ -135,6 +135,21 @@ private:
     };
     std::vector<EdgeValue> keepEdge(const Matting& m) const;
 
+    // The steps of run.
+    bool placeBox();
+    // The second, coarse matting on its way.
+    struct Second;
+    // The samples the second matting leaves out, into second; false where
+    // there is no second matting to make.
+    bool findOutliers(Second& second) const;
+    void makeSecond(Second& second, utility::ProgressRange built, utility::ProgressRange estimated);
+    // The keep edge and the tally of short pairs of matting m.
+    void filter(Matting& m);
+    // After the first matting: its opacity kept, and the second matting
+    // made (or joined) in its place; false where its estimate failed.
+    bool secondInPlaceOfFirst(Second& second, std::optional<utility::BackgroundTask>& release,
+                              utility::ProgressRange& range);
+
     // The picture, at output size.
     const Image& input_;
     // The mask's statuses, at their own size.
@@ -175,6 +190,15 @@ private:
         std::vector<EdgeValue> edge;
     };
     std::vector<Matting> mattings_;
+    // Made beside the first matting below the frugal size, after it above.
+    struct Second {
+        Matting matting;
+        PixelBits outliers;
+        // Whether samples stand out (a second matting is made), whether a
+        // side had no sample left, and whether its estimate went well.
+        bool some = false, none = false, made = true;
+        std::optional<utility::BackgroundTask> release, beside;
+    };
     // The first matting's opacity, kept while the second is made.
     CoarseMatting<Depth> coarse_;
     // The keep pixels that have a keep-edge neighbour, by index in scan
