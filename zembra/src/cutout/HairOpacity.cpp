@@ -20,6 +20,25 @@ using utility::Point;
 using utility::ProgressRange;
 using utility::truncateClamp;
 
+namespace {
+
+// A pair shorter than this (channel values) gives the hair no opacity: its
+// colours lie too close for a pixel's place between them to mean much.
+constexpr float kShortestPair = 11.312f;
+// The weight of a longer pair grows by this per channel value, 1 / 11.312,
+// to the whole at twice kShortestPair.
+constexpr float kPairRamp = 0.0884016976f;
+
+// ((6b - 15) b + 10) b^3: 0 and 1 at the ends, flat there.
+float smootherStep(float b) { return ((6.0f * b - 15.0f) * b + 10.0f) * b * b * b; }
+
+// The background's share of a pixel whose colour lies the share b of its
+// pair away from the foreground: the mean of the smoother step and b, which
+// keeps colours near either end of the pair near opaque or clear.
+float backgroundShare(float b) { return 0.5f * (smootherStep(b) + b); }
+
+}  // namespace
+
 template <class Depth>
 HairOpacity<Depth>::HairOpacity(MatteStage<Depth>& stage) : stage_(stage), box_(stage.box_) {}
 
@@ -40,7 +59,9 @@ void HairOpacity<Depth>::ownEstimates(std::size_t which, int r0, int r1, Estimat
     }
 }
 
-// F' and d = G' - F' of step 7.5 for the estimates fe, be.
+// The pair a pixel of shares K and D takes from the estimates fe, be: each
+// side's estimate mixed with the pixel's own colour as far as the pixel is
+// painted keep (F) or drop (G), and d = G - F.
 template <class Depth>
 void HairOpacity<Depth>::mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3],
                                    float K, float D, float F[3], float d[3]) {
@@ -154,7 +175,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairPixel(
     }
     const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
     const float n = std::sqrt(q);
-    const float wgt = std::min(std::max((n - 11.312f) * 0.0884016976f, 0.0f), 1.0f);
+    const float wgt = std::min(std::max((n - kShortestPair) * kPairRamp, 0.0f), 1.0f);
     float b = 0.0f;
     if (wgt != 0.0f) {
         const float proj = (X[0] - F[0]) * d[0] + (X[1] - F[1]) * d[1] + (X[2] - F[2]) * d[2];
@@ -163,7 +184,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairPixel(
     const T top = T(Depth::Max);
     utility::Colour<T> hair;
     for (int k = 0; k < 3; ++k) hair[k] = truncateClamp<T>(X[k] - b * d[k], T(0), top);
-    const float t = 0.5f * (((6.0f * b - 15.0f) * b + 10.0f) * b * b * b + b);
+    const float t = backgroundShare(b);
     hair[3] = truncateClamp<T>((1.0f - t) * Depth::AlphaScale, T(0), top);
     return hair;
 }

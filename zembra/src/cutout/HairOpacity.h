@@ -73,9 +73,6 @@ private:
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3], const float d2[3]);
-    // The share of the pair's length at which the pixel's colour lies,
-    // taken as opacity by the smoother step below.
-    static float hairOpacity(float b);
 
     // The pixels' own estimates of matting `which` over rows r0..r1 of the
     // box, into f and b.

@@ -45,6 +45,18 @@ std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
 int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The palettes' clustering threshold for a side from its choices setting
+// (0 to 1): the least threshold plus the range times a power of the rest
+// of the setting, so from 220 at no choices down to 5 at all.
+constexpr double kLeastClusterThreshold = 5.0;
+constexpr double kClusterThresholdRange = 215.0;
+// The keep side's threshold falls faster with its setting than the drop's.
+constexpr float kKeepChoicesPower = 5.0f;
+constexpr float kDropChoicesPower = 3.0f;
+float clusterThreshold(float choices, float power) {
+    return float(kLeastClusterThreshold + kClusterThresholdRange * double(std::pow(1.0f - choices, power)));
+}
+
 // Every chain of cells ends in the one top cell, so it is empty exactly when
 // no pixel of the pyramid was sampled.
 template <class Types>
@@ -337,8 +349,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     return !failed.load();
 }
 
-// The neighbour whose background the keep pixel (r, c) takes in step 6.3,
-// false when (r, c) is no keep pixel or all its neighbours are.
+// The neighbour whose background the keep pixel (r, c) takes at the keep
+// edge (a keep pixel beside one that is not keep takes that one's
+// background), false when (r, c) is no keep pixel or all its neighbours are.
 template <class Depth>
 bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
@@ -531,8 +544,8 @@ template <class Depth>
 bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
                                 std::optional<utility::BackgroundTask>& release, bool& none, ProgressRange built,
                                 ProgressRange range) {
-    const float tF = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices1, 5.0f)));
-    const float tB = float(5.0 + 215.0 * double(std::pow(1.0f - patch_.choices2, 3.0f)));
+    const float tF = clusterThreshold(patch_.choices1, kKeepChoicesPower);
+    const float tB = clusterThreshold(patch_.choices2, kDropChoicesPower);
     const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2, leftOut};
     const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4, leftOut};
     // Only the chains of the wanted pixels are read.
