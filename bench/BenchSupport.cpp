@@ -30,24 +30,26 @@ Image readPng(const std::string& path, int channels) {
     return img;
 }
 
-void writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, int rowBytes) {
+namespace {
+
+void writePng(const std::string& path, int width, int height, const uint8_t* pixels, int rowBytes, uint32_t format) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = png_uint_32(width);
     png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgba, rowBytes, nullptr))
+    png.format = format;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, pixels, rowBytes, nullptr))
         throw std::runtime_error(path + ": " + png.message);
 }
 
+}  // namespace
+
+void writePngRgba(const std::string& path, int width, int height, const uint8_t* rgba, int rowBytes) {
+    writePng(path, width, height, rgba, rowBytes, PNG_FORMAT_RGBA);
+}
+
 void writePngGrey(const std::string& path, int width, int height, const uint8_t* grey, int rowBytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width);
-    png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_GRAY;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, grey, rowBytes, nullptr))
-        throw std::runtime_error(path + ": " + png.message);
+    writePng(path, width, height, grey, rowBytes, PNG_FORMAT_GRAY);
 }
 
 // The distance to the set's nearest pixel in each column (up to n + 1),

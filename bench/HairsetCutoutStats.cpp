@@ -7,7 +7,8 @@
 // For each cut-out (alpha 0..1, truth t):
 // - hair lost: pixels of real hair (t > 0.5) left below 0.1, over the image
 //   and inside the box where the two cut-outs differ;
-// - dense opacity: the mean alpha where t > 0.9, over the image and in the box;
+// - dense opacity: the mean alpha where t > 0.9, over the image and in the box,
+//   and in the box where 0.9 < t < 1: dense hair, without the solid body;
 // - seams, in the box: with e = alpha - t, the jump onto row r is the mean
 //   of |e(r) - e(r - 1)| along the row; the mean jump onto the rows at
 //   multiples of PERIOD (default 128, image rows) over the mean jump onto
@@ -56,8 +57,8 @@ void report(const char* which, const bench::Image& cut, const bench::Image& trut
     const int w = truth.width, h = truth.height;
     auto alpha = [&](int x, int y) { return cut.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
     auto real = [&](int x, int y) { return truth.pixels[size_t(y) * size_t(w) + size_t(x)]; };
-    long lost = 0, lostBox = 0, dense = 0, denseBox = 0;
-    double opacity = 0, opacityBox = 0;
+    long lost = 0, lostBox = 0, dense = 0, denseBox = 0, hair = 0;
+    double opacity = 0, opacityBox = 0, opacityHair = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int a = alpha(x, y), t = real(x, y);
@@ -73,12 +74,18 @@ void report(const char* which, const bench::Image& cut, const bench::Image& trut
                     ++denseBox;
                     opacityBox += a / 255.0;
                 }
+                if (in && t < 255) {
+                    ++hair;
+                    opacityHair += a / 255.0;
+                }
             }
         }
     std::printf("hair %s: hair lost (truth > 0.5, alpha < 0.1) %ld, in the box %ld\n", which, lost, lostBox);
     std::printf("hair %s: mean alpha where truth > 0.9: %.4f (%ld pixels), in the box %.4f (%ld pixels)\n", which,
                 dense ? opacity / double(dense) : 0.0, dense, denseBox ? opacityBox / double(denseBox) : 0.0,
                 denseBox);
+    std::printf("hair %s: mean alpha of dense hair (0.9 < truth < 1) in the box: %.4f (%ld pixels)\n", which,
+                hair ? opacityHair / double(hair) : 0.0, hair);
     if (box.empty())
         return;
     auto e = [&](int x, int y) { return (alpha(x, y) - real(x, y)) / 255.0; };

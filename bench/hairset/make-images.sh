@@ -42,13 +42,16 @@ sizes=("12mp 4256 2832" "1mp 1248 832")
 
 mkdir -p "$set_dir/images"
 list=$(mktemp)
+# Lists of cases (case, file, width, height) with the folder their files are in.
+cases=()
 if [ "$which" = c ]; then
     # Case, file, why. lomiri-wallpapers-16.04: a dragonfly among sunlit
     # leaves and blue sky (busy), an autumn forest over green grass (warm,
     # near the ginger fur), a dim forest stream (dark, busy), backlit
     # dandelions (bright bokeh). ukui-wallpapers: a dark scene with glowing
     # colours, flat teal and orange blocks with straight edges.
-    check=(
+    from=$others
+    cases=(
         "long-dragonfly-12mp Dragonfly_by_Bolly.jpg 4256 2832"
         "long-dragonfly-1mp Dragonfly_by_Bolly.jpg 1248 832"
         "long-mouse-12mp the-mouse.jpg 4256 2832"
@@ -60,16 +63,12 @@ if [ "$which" = c ]; then
         "fur-desert-1mp desert.png 1248 832"
         "fur-life-12mp life_by_Aitzol_Berasategi.jpg 4256 2832"
     )
-    for entry in "${check[@]}"; do
-        read -r case_name file w h <<<"$entry"
-        mkdir -p "$set_dir/images/$case_name"
-        echo "${case_name%%-*} $others/$file $w $h $set_dir/images/$case_name" >>"$list"
-    done
 elif [ "$which" = o ]; then
     # Case, file, why: a forest path (busy, dark), rippled cold water (smooth,
     # pale), a dim lakeside, a bright canopy, fallen leaves (warm bokeh near
     # the dark hair), smooth red and blue curves.
-    outside=(
+    from=$wallpapers
+    cases=(
         "dark-path-12mp Path/contents/images/2560x1600.jpg 4256 2832"
         "light-ripple-12mp ColdRipple/contents/images/2560x1600.jpg 4256 2832"
         "dark-water-1mp BytheWater/contents/images/2560x1600.jpg 1248 832"
@@ -79,10 +78,12 @@ elif [ "$which" = o ]; then
         "dark-kokkini-12mp Kokkini/contents/images/3840x2160.png 4256 2832"
         "light-kokkini-1mp Kokkini/contents/images/3840x2160.png 1248 832"
     )
-    for entry in "${outside[@]}"; do
+fi
+if [ ${#cases[@]} -gt 0 ]; then
+    for entry in "${cases[@]}"; do
         read -r case_name file w h <<<"$entry"
         mkdir -p "$set_dir/images/$case_name"
-        echo "${case_name%%-*} $wallpapers/$file $w $h $set_dir/images/$case_name" >>"$list"
+        echo "${case_name%%-*} $from/$file $w $h $set_dir/images/$case_name" >>"$list"
     done
 else
     for subject in dark light; do
@@ -104,7 +105,7 @@ if [ "$which" = c ]; then
     {
         echo "# the check set: no constant is chosen on these photos; backgrounds from $others"
         echo "# (lomiri-wallpapers-16.04: Dragonfly, aitzgorri, life, seeding; ukui-wallpapers: the-mouse, desert)"
-        for entry in "${check[@]}"; do echo "$entry"; done
+        for entry in "${cases[@]}"; do echo "$entry"; done
     } >"$set_dir/images/CHECKSET.txt"
 fi
 [ "$which" = o ] || [ "$which" = c ] && exit 0

@@ -3,7 +3,7 @@
 # and off, through project_matte_bench (the program's own cut-out), and
 # prints one table row per project and the means.
 #
-#   bench/hairset/score.sh [-j JOBS] [-k] [-o OUT_DIR] [-t TOOLS_BUILD] BUILD_DIR [SET_DIR [MANIFEST]]
+#   bench/hairset/score.sh [-j JOBS] [-k] [-r] [-o OUT_DIR] [-t TOOLS_BUILD] BUILD_DIR [SET_DIR [MANIFEST]]
 #
 # MANIFEST (default SET_DIR/manifest.txt) has one project a line:
 # "name project.qovp alpha_gt.png description...". -j runs that many
@@ -16,21 +16,26 @@
 # A second table (OUT_DIR/metrics.txt, from hairset_cutout_stats) gives per
 # project, hair on and off: real hair lost (truth > 0.5, cut-out < 0.1)
 # over the image, the mean cut-out where the truth is above 0.9 in the box
-# where the two cut-outs differ, and the seams there (the mean jump of the
+# where the two cut-outs differ and there where it is between 0.9 and 1
+# (dense hair, without the solid body), and the seams there (the mean jump of the
 # error onto rows, columns, at multiples of 128 over the jump onto those 2-6
 # away); a row is flagged where hair on fails a goal: SAD above off's, more
-# than 2 % more hair lost, opacity more than 0.01 below off's, a seam ratio
+# than 2 % more hair lost, either opacity more than 0.01 below off's, a seam ratio
 # above 1.2 and more than 0.1 above off's. -t takes the hair-set tools from
-# another build (for scoring a branch that lacks them).
+# another build (for scoring a branch that lacks them). -r keeps the
+# projects whose logs in OUT_DIR are already whole (to add projects to a
+# table, or finish one that was stopped).
 set -euo pipefail
 jobs=2
 keep=0
+resume=0
 out=
 tools=
-while getopts "j:ko:t:" opt; do
+while getopts "j:kro:t:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         k) keep=1 ;;
+        r) resume=1 ;;
         o) out=$OPTARG ;;
         t) tools=$(realpath "$OPTARG") ;;
         *) exit 2 ;;
@@ -58,6 +63,10 @@ out=$(realpath "$out")
 # One project: both runs and the baseline, each into its own log.
 score_one() {
     local name=$1 project=$2 alpha=$3
+    if [ "$RESUME" = 1 ] && grep -qs "SAD" "$out/$name.on.log" && grep -qs "SAD" "$out/$name.off.log" &&
+        grep -qs "dense hair" "$out/$name.stats.log" && grep -qs "SAD" "$out/$name.zero.log"; then
+        return
+    fi
     for hair in on off; do
         "$build/bench/project_matte_bench" "$project" "$alpha" "$out/$name.$hair.png" "$hair" \
             >"$out/$name.$hair.log" 2>/dev/null || echo "failed" >>"$out/$name.$hair.log"
@@ -68,7 +77,7 @@ score_one() {
 }
 export -f score_one
 export build out alpha_sum cutout_stats
-export KEEP=$keep
+export KEEP=$keep RESUME=$resume
 
 grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1, $2, $3 }' |
     xargs -P "$jobs" -L 1 bash -c 'score_one "$@"' _
@@ -97,8 +106,8 @@ awk '{ if ($2 + 0 == $2 && $3 + 0 == $3) { n++; on += $2; off += $3; zero += $4;
 
 # The second table: hair lost, dense opacity and seams, on against off.
 {
-    printf "%-52s %8s %8s | %9s %9s | %7s %7s | %6s %6s | %6s %6s | %s\n" project "SAD on" "SAD off" "lost on" \
-        "lost off" "op. on" "op. off" "rows on" "off" "cols on" "off" "hair on fails"
+    printf "%-52s %8s %8s | %9s %9s | %7s %7s | %7s %7s | %6s %6s | %6s %6s | %s\n" project "SAD on" "SAD off" \
+        "lost on" "lost off" "op. on" "op. off" "hair on" "off" "rows on" "off" "cols on" "off" "hair on fails"
     grep -v '^\s*\(#\|$\)' "$manifest" | awk '{ print $1 }' | while read -r name; do
         stats=$out/$name.stats.log
         on=$(field "$out/$name.on.log" "SAD" 'print $NF')
@@ -107,30 +116,34 @@ awk '{ if ($2 + 0 == $2 && $3 + 0 == $3) { n++; on += $2; off += $3; zero += $4;
         lost_off=$(field "$stats" "^hair off: hair lost" 'print $11 + 0')
         op_on=$(field "$stats" "^hair on: mean alpha" 'print $15')
         op_off=$(field "$stats" "^hair off: mean alpha" 'print $15')
+        hair_on=$(field "$stats" "^hair on: mean alpha of dense hair" 'print $16')
+        hair_off=$(field "$stats" "^hair off: mean alpha of dense hair" 'print $16')
         rows_on=$(field "$stats" "^hair on: seams" 'print $7')
         rows_off=$(field "$stats" "^hair off: seams" 'print $7')
         cols_on=$(field "$stats" "^hair on: seams" 'print $11')
         cols_off=$(field "$stats" "^hair off: seams" 'print $11')
         awk -v n="$name" -v on="${on:-nan}" -v off="${off:-nan}" -v lon="${lost_on:-nan}" -v loff="${lost_off:-nan}" \
-            -v oon="${op_on:-nan}" -v ooff="${op_off:-nan}" -v ron="${rows_on:-nan}" -v roff="${rows_off:-nan}" \
+            -v oon="${op_on:-nan}" -v ooff="${op_off:-nan}" -v hon="${hair_on:-nan}" -v hoff="${hair_off:-nan}" \
+            -v ron="${rows_on:-nan}" -v roff="${rows_off:-nan}" \
             -v con="${cols_on:-nan}" -v coff="${cols_off:-nan}" 'function seam(a, b) { return a > 1.2 && a > b + 0.1 }
             BEGIN {
                 fails = ""
                 if (on > off) fails = fails " SAD"
                 if (lon > loff * 1.02) fails = fails " lost"
                 if (oon < ooff - 0.01) fails = fails " opacity"
+                if (hon < hoff - 0.01) fails = fails " dense"
                 if (seam(ron, roff)) fails = fails " rows"
                 if (seam(con, coff)) fails = fails " columns"
-                printf "%-52s %8s %8s | %9s %9s | %7s %7s | %6s %6s | %6s %6s |%s\n", n, on, off, lon, loff, oon, ooff,
-                       ron, roff, con, coff, fails
+                printf "%-52s %8s %8s | %9s %9s | %7s %7s | %7s %7s | %6s %6s | %6s %6s |%s\n", n, on, off, lon, loff,
+                       oon, ooff, hon, hoff, ron, roff, con, coff, fails
             }'
     done
 } >"$out/metrics.txt"
 awk 'NR > 1 && $5 + 0 == $5 && $6 + 0 == $6 {
-        n++; lon += $5; loff += $6; oon += $8; ooff += $9; if (NF > 16) failing++
+        n++; lon += $5; loff += $6; oon += $8; ooff += $9; hon += $11; hoff += $12; if (NF > 19) failing++
      }
-     END { if (n) printf "%-52s %8s %8s | %9.0f %9.0f | %7.4f %7.4f | hair on fails a goal on %d of %d\n", "mean", "", "",
-                         lon / n, loff / n, oon / n, ooff / n, failing, n }' "$out/metrics.txt" >"$out/metrics-mean.txt"
+     END { if (n) printf "%-52s %8s %8s | %9.0f %9.0f | %7.4f %7.4f | %7.4f %7.4f | hair on fails a goal on %d of %d\n",
+                         "mean", "", "", lon / n, loff / n, oon / n, ooff / n, hon / n, hoff / n, failing, n }' "$out/metrics.txt" >"$out/metrics-mean.txt"
 cat "$out/metrics-mean.txt" >>"$out/metrics.txt"
 rm -f "$out/metrics-mean.txt"
 cat "$out/metrics.txt"
