@@ -359,7 +359,7 @@ bool FileHandler::loadProject(const QString& path)
     const QString name = path.isEmpty() ? projectFileName_ : path;
     if (name.isEmpty())
         return false;
-    if (refuseWhileBusy())
+    if (refuseWhileBusy(name))
         return false;
     ProjectFile::Contents contents;
     if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))

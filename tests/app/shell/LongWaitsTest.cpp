@@ -1,5 +1,7 @@
 // Long waits in the real window: a project saved to a new name lets the
-// window paint before its work and moves the bar with that work.
+// window paint before its work and moves the bar with that work; a file
+// chosen while another is read can take its place.
+#include "BlockingCommand.h"
 #include "FileLoadFixture.h"
 
 #include "files/FileHandler.h"
@@ -16,7 +18,9 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -122,4 +126,55 @@ TEST_F(LongWaitsTest, TheBarMovesWithAProjectSaveAndNeverGoesBack)
     EXPECT_GE(between.size(), 3u);
     EXPECT_GE(seen.back(), 95);
     EXPECT_TRUE(isProject(path(QStringLiteral("work.qovp"))));
+}
+
+// File > Open while another file is still being read: asked, the user
+// stops that load for the new file, whose busy state shows at once; the
+// new file opens and the old one never does. No passing word is left.
+TEST_F(LongWaitsTest, ASecondOpenDuringALoadCanTakeItsPlace)
+{
+    OvMainWindow* window = openPhoto(QSize(64, 48));
+    QImage other(QSize(40, 30), QImage::Format_RGB32);
+    other.fill(Qt::green);
+    const QString first = path(QStringLiteral("first.png")), second = path(QStringLiteral("second.png"));
+    ASSERT_TRUE(other.save(first));
+    ASSERT_TRUE(other.save(second));
+    FileHandler* handler = window->fileHandler();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+    QString textInPlace;
+    bool cancelInPlace = false, secondOpened = false;
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window->statusBar()->currentMessage() == QStringLiteral("Loading file first.png") &&
+                       cancel->isEnabled();
+            },
+            10000));
+        QTimer::singleShot(0, window, [&] {
+            textInPlace = window->statusBar()->currentMessage();
+            cancelInPlace = cancel->isEnabled();
+            gate->release();
+        });
+        answer_ = true;
+        fileAnswers_.push_back(second);
+        window->action(OvMainWindow::OpenAction)->trigger();
+        secondOpened = GmModel::instance()->sourceImage() &&
+                       GmModel::instance()->sourceImage()->fileName() == second;
+    });
+    EXPECT_FALSE(handler->loadImage(first));
+    imageloadtesting::setBeforeDecode({});
+    gate->release();
+    EXPECT_EQ(questions_, QStringList{productName()});
+    EXPECT_EQ(textInPlace, QStringLiteral("Loading file second.png"));
+    EXPECT_TRUE(cancelInPlace);
+    EXPECT_TRUE(secondOpened);
+    waitUntilIdle();
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), second);
+    EXPECT_TRUE(handler->recentFiles().first().endsWith(QStringLiteral("second.png")));
+    EXPECT_FALSE(handler->recentFiles().join(QLatin1Char(' ')).contains(QStringLiteral("first.png")));
+    EXPECT_NE(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+    EXPECT_TRUE(messages_.empty());
 }
