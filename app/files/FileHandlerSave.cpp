@@ -211,12 +211,13 @@ bool FileHandler::saveProjectTo(const QString& name)
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         QPointer<FileHandler> self(this);
         // The worker's progress reaches the bar through this thread's loop,
-        // each step in turn.
+        // each step in turn; the handler is looked at on this thread only
+        // (it may go while the worker writes).
         const bool saved = ProjectDocument::save(
             model_, name,
             [self](int percent) {
                 QMetaObject::invokeMethod(
-                    self.data(),
+                    qApp,
                     [self, percent] {
                         if (self && self->mainWindow_ && self->writeCancel_)
                             self->mainWindow_->setSaveProgress(percent);
