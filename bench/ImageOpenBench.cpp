@@ -8,10 +8,19 @@
 // The picture is made by ImageMagick's `convert` (a noisy gradient, 16 bits
 // a channel) unless a file is given.
 //
+// With --window the file opens in the program's main window (offscreen,
+// settings in a temporary folder), and each event-loop turn looks at its
+// status bar: after the bar has reached 100 % (the decode done), the time
+// until the engine's queue is idle that the status bar says nothing, that
+// Cancel is grey, that the window is disabled, and the longest freeze in
+// that stretch. --trace also prints each engine command's start and end
+// and every freeze over 0.2 s.
+//
 // Usage: image_open_bench [runs [width height]]
 //        image_open_bench --file IMAGE [runs]
 //        image_open_bench --project PROJECT [runs]   (File > Load Project)
 //        image_open_bench --drop IMAGE [runs]        (the file dropped on the window)
+//        image_open_bench --window IMAGE [runs] [--trace]
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
@@ -19,9 +28,15 @@
 #include "files/ImageReceiver.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
+#include "shell/OvMainWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QElapsedTimer>
@@ -84,6 +99,91 @@ struct TurnClock {
     }
 };
 
+// What the window shows after the decode has reached 100 %, until the
+// engine's queue is idle.
+struct LastPhase {
+    double start = -1;  // s: the bar at 100 % (or the decode over)
+    double silent = 0;  // s without status text
+    double noCancel = 0;
+    double disabled = 0;
+    double longestFreeze = 0;
+};
+
+int openInWindow(const QString& file, int runs, bool trace)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings.filePath(QStringLiteral("system")));
+    qputenv("TMPDIR", QFile::encodeName(settings.path()));
+    auto* window = new OvMainWindow();
+    window->resize(1600, 1000);
+    window->show();
+    ZembraThread* thread = window->zembraThread();
+    GmModel* model = GmModel::instance();
+    FileHandler* handler = window->fileHandler();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    QElapsedTimer clock;
+    if (trace) {
+        QObject::connect(thread, &ZembraThread::commandStarted, [&](ZembraCommand* command) {
+            std::printf("  %7.2f s  start  %s (%s)\n", clock.nsecsElapsed() / 1e9, qPrintable(command->description()),
+                        command->metaObject() ? command->metaObject()->className() : "");
+        });
+        QObject::connect(thread, &ZembraThread::commandFinished, [&](ZembraCommand* command) {
+            std::printf("  %7.2f s  end    %s\n", clock.nsecsElapsed() / 1e9, qPrintable(command->description()));
+        });
+    }
+    for (int run = 0; run <= runs; ++run) {
+        LastPhase phase;
+        double last = 0;
+        QString text;
+        bool cancelOn = false, enabled = true;
+        auto look = [&] {
+            const double now = clock.nsecsElapsed() / 1e9;
+            if (phase.start < 0 && (window->progressBar()->value() >= 100 ||
+                                     (last > 0 && !handler->isLoadingImage())))
+                phase.start = now;
+            if (phase.start >= 0 && last >= phase.start) {
+                const double step = now - last;
+                phase.silent += text.isEmpty() ? step : 0;
+                phase.noCancel += cancelOn ? 0 : step;
+                phase.disabled += enabled ? 0 : step;
+                phase.longestFreeze = std::max(phase.longestFreeze, step);
+            }
+            if (trace && now - last > 0.2)
+                std::printf("  %7.2f s  freeze %.2f s\n", now, now - last);
+            last = now;
+            text = window->statusBar()->currentMessage();
+            cancelOn = cancel && cancel->isEnabled();
+            enabled = window->isEnabled();
+        };
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, look);
+        clock.start();
+        ticker.start();
+        const bool opened = handler->loadImage(file);
+        const bool idle = opened && QTest::qWaitFor([&] {
+            return !thread->isBusy() && thread->isQueueEmpty() && !model->sessionPending();
+        }, 3600 * 1000);
+        look();
+        ticker.stop();
+        if (!idle) {
+            std::fprintf(stderr, "the image did not open\n");
+            return 1;
+        }
+        std::printf("%s open in the window: %6.2f s in all; after the bar's 100 %% at %6.2f s: %6.2f s without "
+                    "status text, %6.2f s Cancel grey, %6.2f s window disabled, longest freeze %6.2f s\n",
+                    run == 0 ? "first" : "over a document", last, phase.start, phase.silent, phase.noCancel,
+                    phase.disabled, phase.longestFreeze);
+        std::fflush(stdout);
+    }
+    model->closeImage();
+    QTest::qWaitFor([&] { return !thread->isBusy() && thread->isQueueEmpty(); }, 600 * 1000);
+    delete window;
+    GmModel::destroyInstance();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -93,6 +193,11 @@ int main(int argc, char** argv)
     bench::answerDocumentQuestions();
     QString file;
     bool project = false, drop = false;
+    if (argc > 2 && std::strcmp(argv[1], "--window") == 0) {
+        const bool trace = std::strcmp(argv[argc - 1], "--trace") == 0;
+        const int last = trace ? argc - 1 : argc;
+        return openInWindow(QString::fromLocal8Bit(argv[2]), last > 3 ? std::max(1, std::atoi(argv[3])) : 1, trace);
+    }
     int runs = 3, width = 9000, height = 9000;
     if (argc > 2 && (std::strcmp(argv[1], "--file") == 0 || std::strcmp(argv[1], "--project") == 0 ||
                      std::strcmp(argv[1], "--drop") == 0)) {

@@ -222,18 +222,28 @@ void FileHandler::fileOpenSlot()
         loadImage(path);
 }
 
-// While a load or a project's write runs, another load would replace the
-// document under it: refused with a word.
-bool FileHandler::refuseWhileBusy()
+// While a project's write runs, another load would replace the document
+// under it: refused with a word. A file chosen while another is still being
+// read is what the user now wants, but the wait so far may have been long:
+// asked whether to stop that load for it. Kept, the load's busy text stays
+// (a passing word would leave the status bar empty while it goes on);
+// stopped, the new file's load takes the busy state at once.
+bool FileHandler::refuseWhileBusy(const QString& path)
 {
-    if (loadingImage_) {
-        showStatus(tr("Please wait until the image is opened", "[ov3]"));
-        return true;
-    }
     if (writeCancel_) {
         showStatus(tr("Please wait until the project is saved", "[ov3]"));
         return true;
     }
+    if (!loadingImage_ || !loadJob_)
+        return false;
+    const QString loading = QFileInfo(loadJob_->path).fileName();
+    if (QFileInfo(loadJob_->path) == QFileInfo(path) ||
+        !ShellPrompts::askYesNo(dialogParent(), productName(),
+                                tr("%1 is still being opened.\nStop opening it and open %2 instead?", "[ov3]")
+                                    .arg(loading, QFileInfo(path).fileName())))
+        return true;
+    // The load may have ended while the question was open.
+    cancelImageLoad();
     return false;
 }
 
@@ -242,7 +252,7 @@ bool FileHandler::refuseWhileBusy()
 // Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
-    if (refuseWhileBusy())
+    if (refuseWhileBusy(path))
         return false;
     if (RegularFileCheck::isOtherThanAFile(path)) {
         warn(RegularFileCheck::refusalText(path));
@@ -310,6 +320,9 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
     loadWorkers_.removeAll(QPointer<QThread>());
     loadWorkers_.append(worker);
     const int generation = ++imageLoadGeneration_;
+    // In place of a stopped load whose busy state shows: this one's text at once.
+    if (imageLoadShown_ && mainWindow_ && !isSavePending())
+        mainWindow_->beginSaveBusy(text);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QTimer::singleShot(kImageLoadShownAfterMs, this, [this, generation, text] {
         if (!loadingImage_ || generation != imageLoadGeneration_ || !mainWindow_ || isSavePending())

@@ -133,7 +133,7 @@ private:
     bool writeWhenIdle(const QString& text, std::function<bool()> write);
     bool runPendingWrite();
     bool runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel);
-    bool refuseWhileBusy();
+    bool refuseWhileBusy(const QString& path);
     void engineIdleSlot();
     void watchRestoring(const QString& file);
     void restoringStep();

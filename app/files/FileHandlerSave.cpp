@@ -1,6 +1,7 @@
 // FileHandler: saving the cut-out, saving and loading projects.
 #include "files/FileHandler.h"
 #include "files/FileHandlerWindow.h"
+#include "files/ImageLoadTesting.h"
 
 #include "model/GmModel.h"
 #include "files/ProjectDocument.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,6 +30,8 @@ namespace {
 constexpr int kNoCutout = 1;
 // A mark no change counter takes.
 constexpr int kNothingSaved = -1;
+
+std::function<void()> g_beforeSaveWork;
 
 // A project whose patches are set up again for longer than this shows its
 // load as the busy state.
@@ -60,6 +64,11 @@ int exportTypeOfSuffix(const QString& suffix)
 }
 
 }  // namespace
+
+void imageloadtesting::setBeforeSaveWork(std::function<void()> hook)
+{
+    g_beforeSaveWork = std::move(hook);
+}
 
 bool FileHandler::fileSaveSlot()
 {
@@ -196,25 +205,29 @@ bool FileHandler::saveProjectTo(const QString& name)
 {
     const QString file = QFileInfo(name).fileName();
     return writeWhenIdle(tr("Saving project %1...", "[ov3]").arg(file), [this, name, file] {
-        // The images' own rows would restart the bar for each image: the
-        // project reports its steps instead.
-        const RgbaFileIo::WriteProgress rows = RgbaFileIo::setWriteProgress({});
         // The file holds the document as it is now; strokes made while the
         // worker writes are not in it.
         const int mark = changeCounter();
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         QPointer<FileHandler> self(this);
+        // The worker's progress reaches the bar through this thread's loop,
+        // each step in turn; the handler is looked at on this thread only
+        // (it may go while the worker writes).
         const bool saved = ProjectDocument::save(
             model_, name,
-            [this](int percent) {
-                if (mainWindow_)
-                    mainWindow_->setSaveProgress(percent);
+            [self](int percent) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, percent] {
+                        if (self && self->mainWindow_ && self->writeCancel_)
+                            self->mainWindow_->setSaveProgress(percent);
+                    },
+                    Qt::QueuedConnection);
             },
             [this, cancel](std::function<bool()> write) { return runWriteOnWorker(std::move(write), cancel); },
             cancel);
         if (!self)
             return false;
-        RgbaFileIo::setWriteProgress(rows);
         if (!saved)
             return false;
         const bool renamed = name != projectFileName_;
@@ -273,6 +286,12 @@ bool FileHandler::runPendingWrite()
             mainWindow_->setSaveProgress(percent);
     });
     QPointer<FileHandler> self(this);
+    // The window paints before the work begins: a dialog that has just
+    // closed must not leave its picture in the window while it runs.
+    if (mainWindow_)
+        mainWindow_->fileHandlerWidget()->repaint();
+    if (g_beforeSaveWork)
+        g_beforeSaveWork();
     const bool written = write();
     RgbaFileIo::setWriteProgress(std::move(previous));
     // The window went while a project was written on a worker.
@@ -341,7 +360,7 @@ bool FileHandler::loadProject(const QString& path)
     const QString name = path.isEmpty() ? projectFileName_ : path;
     if (name.isEmpty())
         return false;
-    if (refuseWhileBusy())
+    if (refuseWhileBusy(name))
         return false;
     ProjectFile::Contents contents;
     if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))

@@ -1,6 +1,6 @@
-// Test-only switch of FileHandler's loads (images and projects): a function
-// their worker runs before reading, so a test can hold a load in its busy
-// state.
+// Test-only switches of FileHandler's loads (images and projects) and
+// saves: a function their worker runs before reading, so a test can hold a
+// load in its busy state, and functions run where a save's work begins.
 #ifndef ORVANE_IMAGELOADTESTING_H
 #define ORVANE_IMAGELOADTESTING_H
 
@@ -15,6 +15,10 @@ void setBeforeDecode(std::function<void()> hook);
 
 // The same for the worker that writes a project: runs before the write.
 void setBeforeProjectWrite(std::function<void()> hook);
+
+// Runs on the window's thread when a save begins its work (the document
+// taken, a cut-out encoded), once its wait for the engine is over.
+void setBeforeSaveWork(std::function<void()> hook);
 
 }  // namespace imageloadtesting
 

@@ -91,22 +91,19 @@ bool ProjectDocument::save(GmModel* model, const QString& path, const std::funct
         WaitCursor wait;
         report(0);
         const quint16 check = model->sourceImage()->checksum();
-        auto document = std::make_shared<QVariant>(model->toVariant());
-        if (runWrite) {
-            try {
-                *document = ownCopy(*document);
-            } catch (const std::bad_alloc&) {
-                *error = QStringLiteral("out of memory");
-                document.reset();
-            }
+        // Given a runner, the document is only copied here (pixels
+        // included) and every image is encoded by the write.
+        auto document = std::make_shared<QVariant>();
+        try {
+            *document = runWrite ? ownCopy(model->toVariant(PendingPng::EncodedByWriter)) : model->toVariant();
+        } catch (const std::bad_alloc&) {
+            *error = QStringLiteral("out of memory");
+            document.reset();
         }
-        // Encoding the images is most of the work; the stream is the rest.
-        report(runWrite ? 10 : 60);
-        auto write = [document, path, check, error, cancel] {
-            return document && ProjectFile::save(path, check, *document, error.get(), cancel.get());
+        auto write = [document, path, check, error, cancel, progress] {
+            return document && ProjectFile::save(path, check, *document, error.get(), cancel.get(), progress);
         };
         ok = runWrite ? runWrite(write) : write();
-        report(100);
     }
     if (cancel && cancel->load()) {
         appLog() << "Project save to " << path << " cancelled";

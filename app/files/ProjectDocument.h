@@ -30,9 +30,11 @@ public:
 
     // Writes model's document into `path`. False after telling the user
     // (the document then does not count as saved). `progress`, when given,
-    // hears the percentage done at each step of the write. With `runWrite`
-    // the write goes through it; once `cancel` is set the old file stays,
-    // and false comes without a message.
+    // hears the rising percentage done, on the thread that writes. With
+    // `runWrite` the write goes through it, and the document is taken as a
+    // copy whose images the write encodes (the window's thread only copies);
+    // once `cancel` is set the old file stays, and false comes without a
+    // message.
     static bool save(GmModel* model, const QString& path, const std::function<void(int)>& progress = {},
                      const WriteRunner& runWrite = {}, std::shared_ptr<std::atomic<bool>> cancel = {});
     // Reads a project into model from a device open for reading; `shownName`

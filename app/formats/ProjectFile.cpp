@@ -1,5 +1,6 @@
 #include "formats/ProjectFile.h"
 
+#include "formats/PendingPng.h"
 #include "formats/PngEncoder.h"
 #include "formats/ProjectStreamCheck.h"
 
@@ -11,16 +12,88 @@
 #include <QImage>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
+
+// The share of a save's progress that encoding the images takes; checking
+// the stream and writing the file take the rest.
+constexpr int kEncodingPercent = 90;
+constexpr int kCheckedPercent = 95;
+
+// A save's progress through the images it encodes, by pixels; the bar
+// moves on the rows each encoder reports.
+class EncodingProgress {
+public:
+    EncodingProgress(const std::function<void(int)>& report, qint64 totalPixels)
+        : report_(report), total_(std::max<qint64>(1, totalPixels))
+    {
+    }
+    // A function for the encoder of an image `width` pixels wide; empty
+    // when nobody listens.
+    std::function<void(int rows)> rowsOf(int width)
+    {
+        if (!report_)
+            return {};
+        const qint64 start = done_;
+        return [this, start, width](int rows) { tell(start + qint64(rows) * width); };
+    }
+    void finished(qint64 pixels)
+    {
+        done_ += pixels;
+        tell(done_);
+    }
+
+private:
+    void tell(qint64 pixels)
+    {
+        const int percent = int(std::min<qint64>(pixels, total_) * kEncodingPercent / total_);
+        if (report_ && percent > last_) {
+            last_ = percent;
+            report_(percent);
+        }
+    }
+
+    const std::function<void(int)>& report_;
+    qint64 total_;
+    qint64 done_ = 0;
+    int last_ = -1;
+};
+
+// The pixels of the images a tree holds, which the writer encodes.
+qint64 imagePixels(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap: {
+        qint64 sum = 0;
+        const QVariantMap map = value.toMap();
+        for (const QVariant& item : map)
+            sum += imagePixels(item);
+        return sum;
+    }
+    case QMetaType::QVariantList: {
+        qint64 sum = 0;
+        for (const QVariant& item : value.toList())
+            sum += imagePixels(item);
+        return sum;
+    }
+    case QMetaType::QImage: {
+        const QImage image = value.value<QImage>();
+        return qint64(image.width()) * image.height();
+    }
+    default:
+        return value.userType() == qMetaTypeId<PendingPng>() ? value.value<PendingPng>().pixelCount() : 0;
+    }
+}
 
 // The PNG the toolkit would write for the image, as far as its reader tells:
 // the same colour type (so the same format when read), pixels and
 // resolution. False for what only the toolkit's writer knows how to keep
 // (text, offset, colour space, other formats).
-bool encodeImage(const QImage& image, QByteArray& png)
+bool encodeImage(const QImage& image, QByteArray& png, const std::function<void(int rows)>& rows)
 {
     if (image.isNull() || !image.textKeys().isEmpty() || !image.offset().isNull() || image.colorSpace().isValid())
         return false;
@@ -81,6 +154,7 @@ bool encodeImage(const QImage& image, QByteArray& png)
         put << quint32(qMax(0, image.dotsPerMeterX())) << quint32(qMax(0, image.dotsPerMeterY())) << quint8(1);
         out.chunks.push_back({QByteArrayLiteral("pHYs"), physical});
     }
+    out.progress = rows;
     png = PngEncoder::encode(out);
     return !png.isEmpty();
 }
@@ -104,7 +178,8 @@ struct EncodedStream {
 // encodeImage(): the toolkit's writer spends seconds on a photo. Maps and
 // lists are walked here to reach their images, byte for byte as the toolkit
 // writes them (a map's entries from the last key to the first).
-void writeTree(QDataStream& out, const QVariant& value, std::vector<EncodedStream::Image>& images)
+void writeTree(QDataStream& out, const QVariant& value, std::vector<EncodedStream::Image>& images,
+               EncodingProgress& progress)
 {
     const int type = value.userType();
     const qint8 isNull = value.data_ptr().is_null ? 1 : 0;
@@ -114,7 +189,7 @@ void writeTree(QDataStream& out, const QVariant& value, std::vector<EncodedStrea
         for (auto it = map.constEnd(); it != map.constBegin();) {
             --it;
             out << it.key();
-            writeTree(out, it.value(), images);
+            writeTree(out, it.value(), images, progress);
         }
         return;
     }
@@ -122,27 +197,41 @@ void writeTree(QDataStream& out, const QVariant& value, std::vector<EncodedStrea
         const QVariantList list = value.toList();
         out << quint32(type) << isNull << quint32(list.size());
         for (const QVariant& item : list)
-            writeTree(out, item, images);
+            writeTree(out, item, images, progress);
         return;
     }
     QByteArray png;
-    if (type == QMetaType::QImage && encodeImage(value.value<QImage>(), png)) {
-        out << quint32(type) << isNull;
-        images.push_back({out.device()->pos(), png});
-        out << qint32(0);  // a null image in the frame; see EncodedStream
+    if (type == QMetaType::QImage) {
+        const QImage image = value.value<QImage>();
+        const bool encoded = encodeImage(image, png, progress.rowsOf(image.width()));
+        progress.finished(qint64(image.width()) * image.height());
+        if (encoded) {
+            out << quint32(type) << isNull;
+            images.push_back({out.device()->pos(), png});
+            out << qint32(0);  // a null image in the frame; see EncodedStream
+            return;
+        }
+    }
+    // The bytes the tree would have held had the document encoded them.
+    if (type == qMetaTypeId<PendingPng>()) {
+        const PendingPng pending = value.value<PendingPng>();
+        out << QVariant(pending.encode(progress.rowsOf(pending.width)));
+        progress.finished(pending.pixelCount());
         return;
     }
     out << value;
 }
 
-bool encodeStream(quint16 checkValue, const QVariant& document, EncodedStream& stream)
+bool encodeStream(quint16 checkValue, const QVariant& document, EncodedStream& stream,
+                  const std::function<void(int percent)>& report = {})
 {
+    EncodingProgress progress(report, report ? imagePixels(document) : 0);
     QBuffer buffer(&stream.frame);
     buffer.open(QIODevice::WriteOnly);
     QDataStream out(&buffer);
     out.setVersion(ProjectFile::StreamVersion);
     out << ProjectFile::Magic << ProjectFile::Version << checkValue;
-    writeTree(out, document, stream.images);
+    writeTree(out, document, stream.images, progress);
     return out.status() == QDataStream::Ok;
 }
 
@@ -198,8 +287,12 @@ bool ProjectFile::write(QIODevice& device, quint16 checkValue, const QVariant& d
 }
 
 bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& document, QString* error,
-                       const std::atomic<bool>* cancel)
+                       const std::atomic<bool>* cancel, const std::function<void(int percent)>& progress)
 {
+    auto report = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
     auto cancelled = [cancel] { return cancel && cancel->load(); };
     const QString stopped = QStringLiteral("cancelled");
     auto fail = [error](const QString& why) {
@@ -215,7 +308,7 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
     // frame, and their own bytes pass the loader's structural check of an
     // embedded image (decoding a photo again would double the save's time).
     EncodedStream stream;
-    if (!encodeStream(checkValue, document, stream))
+    if (!encodeStream(checkValue, document, stream, progress))
         return fail(notWritten);
     if (cancelled())
         return fail(stopped);
@@ -230,6 +323,7 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
             return fail(notWritten);
     if (cancelled())
         return fail(stopped);
+    report(kCheckedPercent);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -251,6 +345,7 @@ bool ProjectFile::save(const QString& path, quint16 checkValue, const QVariant& 
     }
     if (!file.commit())
         return fail(file.errorString());
+    report(100);
     return true;
 }
 

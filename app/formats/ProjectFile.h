@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 
 class QIODevice;
 
@@ -44,14 +45,19 @@ public:
     static QString dialogFilter();
 
     // Writes header and tree; true when every byte reached the device.
+    // PendingPng pixels are written as the PNG bytes they stand for.
     static bool write(QIODevice& device, quint16 checkValue, const QVariant& document);
     // Writes through a temporary file that replaces `path` only when the
     // whole stream was written; on failure the old file is untouched and
     // `error` (when given) says why. Any thread, for a tree that shares no
     // data another thread writes; once `cancel` is set nothing replaces the
-    // old file.
+    // old file. The tree's images (and PendingPng pixels, written as the
+    // PNG bytes they stand for) are encoded here; `progress`, when given,
+    // hears the rising percentage done on the calling thread, most of it
+    // while the images are encoded, 100 once the file is in place.
     static bool save(const QString& path, quint16 checkValue, const QVariant& document, QString* error = nullptr,
-                     const std::atomic<bool>* cancel = nullptr);
+                     const std::atomic<bool>* cancel = nullptr,
+                     const std::function<void(int percent)>& progress = {});
 
     // Reads the header and, when it passes, the whole tree. The tree counts
     // only when the stream stayed intact to the last byte. Never throws.

@@ -1,7 +1,7 @@
 // PNG and TIFF reading and writing of R, G, B, A pixel buffers (8-bit bytes
 // or 16-bit words in host order), over libpng and libtiff. The readers run
-// on any thread (an image opens on a worker); the writers and their progress
-// on the main thread. A reader given a cancel flag stops soon after the
+// on any thread (an image opens on a worker), and so does writePng with its
+// own progress; the other writers and their progress on the main thread. A reader given a cancel flag stops soon after the
 // flag is set and fails. Running out of memory is
 // reported by std::bad_alloc, a file declaring more than MaxImagePixels
 // pixels, or more than ImageMemoryBudget allows, by ImageTooLarge, every
@@ -65,6 +65,10 @@ public:
     static bool readPng8(const QByteArray& bytes, QImage& out);
     // depth 8 or 16; rowBytes of the source rows. RGBA, not interlaced.
     static bool writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
+    // The same bytes on any thread: `rows`, when given, hears the rows
+    // encoded so far, on the calling thread (setWriteProgress is not told).
+    static bool writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out,
+                         const std::function<void(int rows)>& rows);
 
     // True when the file is a TIFF whose header reads.
     static bool isTiff(const QString& path);

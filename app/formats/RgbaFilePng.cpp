@@ -193,6 +193,16 @@ void RgbaFileIo::reportRows(int done, int total)
 
 bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
 {
+    g_lastPercent = -1;
+    std::function<void(int)> rows;
+    if (g_writeProgress)
+        rows = [height](int done) { RgbaFileIo::reportRows(done, height); };
+    return writePng(pixels, width, height, rowBytes, depth, out, rows);
+}
+
+bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out,
+                          const std::function<void(int rows)>& rows)
+{
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))
         return false;
     out.clear();
@@ -216,9 +226,7 @@ bool RgbaFileIo::writePng(const void* pixels, int width, int height, int rowByte
             }
         };
     }
-    g_lastPercent = -1;
-    if (g_writeProgress)
-        image.progress = [height](int rows) { RgbaFileIo::reportRows(rows, height); };
+    image.progress = rows;
     out = PngEncoder::encode(image);
     return !out.isEmpty();
 }

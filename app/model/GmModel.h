@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "formats/PendingPng.h"
 #include "model/DocumentMapCheck.h"
 #include "model/GmSession.h"
 #include "model/ImageCoords.h"
@@ -195,8 +196,10 @@ public:
 
     // --- Saved state ---
     // The document map: "segImg_", "blendImg_", "statusArray_", "imageSmeg_",
-    // "imageBlendage_", "resolution_", "arrowTargetList".
-    QVariant toVariant() const;
+    // "imageBlendage_", "resolution_", "arrowTargetList". With
+    // EncodedByWriter the images' buffers go in as copies for the project
+    // writer to encode (PendingPng), so the tree is made in moments.
+    QVariant toVariant(PendingPng::Timing png = PendingPng::EncodedNow) const;
     // Restores a checked document map into the closed document and starts
     // the engine for it. False (nothing restored left behind) when the
     // restored images cannot be installed. The check's images, when given,

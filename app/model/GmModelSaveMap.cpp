@@ -11,13 +11,13 @@
 #include "model/SegmentationStuff.h"
 #include "values/BlendingStuff.h"
 
-QVariant GmModel::toVariant() const
+QVariant GmModel::toVariant(PendingPng::Timing png) const
 {
     QVariantMap map;
     if (sourceImage_)
-        map.insert(QStringLiteral("segImg_"), sourceImage_->toVariant());
+        map.insert(QStringLiteral("segImg_"), sourceImage_->toVariant(png));
     if (blendImage_)
-        map.insert(QStringLiteral("blendImg_"), blendImage_->toVariant());
+        map.insert(QStringLiteral("blendImg_"), blendImage_->toVariant(png));
     // A snapshot: the engine owns the buffer the status array wraps.
     map.insert(QStringLiteral("statusArray_"), statusArray_->statusImage().copy());
     map.insert(QStringLiteral("imageSmeg_"), imageSmeg_->toVariant());

@@ -25,6 +25,7 @@
 
 #include <vector>
 
+#include "formats/PendingPng.h"
 #include "formats/RgbaFileIo.h"
 #include "model/ZeImageBlock.h"
 
@@ -101,7 +102,9 @@ public:
     static OvSourceImage* fromPlugInPixels8(const PixelView& view, const QString& name);
     static OvSourceImage* fromPlugInPixels16(const PixelView& view, const QString& name);
 
-    QVariant toVariant() const;
+    // The saved map. A 16- or 8-bit buffer goes in as its PNG bytes, or
+    // (EncodedByWriter) as a copy of its pixels the project writer encodes.
+    QVariant toVariant(PendingPng::Timing png = PendingPng::EncodedNow) const;
     void init();
     void refreshPixmap();
     QImage workspaceImage();

@@ -226,7 +226,7 @@ bool OvSourceImage::save()
     return false;
 }
 
-QVariant OvSourceImage::toVariant() const
+QVariant OvSourceImage::toVariant(PendingPng::Timing png) const
 {
     QVariantMap map;
     map.insert(QStringLiteral("valid_"), valid_);
@@ -238,9 +238,15 @@ QVariant OvSourceImage::toVariant() const
     } else {
         const bool wide = masterKind_ == Master16;
         const PixelView& view = wide ? view16_ : view8_;
-        QByteArray png;
-        RgbaFileIo::writePng(view.pixels, view.width, view.height, view.rowBytes, wide ? 16 : 8, png);
-        map.insert(QStringLiteral("imageImage_"), png);
+        if (png == PendingPng::EncodedByWriter) {
+            map.insert(QStringLiteral("imageImage_"), QVariant::fromValue(PendingPng::copyOf(
+                                                          view.pixels, view.width, view.height, view.rowBytes,
+                                                          wide ? 16 : 8)));
+        } else {
+            QByteArray bytes;
+            RgbaFileIo::writePng(view.pixels, view.width, view.height, view.rowBytes, wide ? 16 : 8, bytes);
+            map.insert(QStringLiteral("imageImage_"), bytes);
+        }
     }
     return map;
 }

@@ -698,6 +698,13 @@ Es ist keine Datei: Ordner, Pipes, Sockets und Geräte können nicht geöffnet w
         <translation>Bitte warten Sie, bis das Bild geöffnet ist</translation>
     </message>
     <message>
+        <source>%1 is still being opened.
+Stop opening it and open %2 instead?</source>
+        <comment>[ov3]</comment>
+        <translation>%1 wird noch geöffnet.
+Soll das Öffnen abgebrochen und stattdessen %2 geöffnet werden?</translation>
+    </message>
+    <message>
         <source>Save As</source>
         <comment>[ov3]</comment>
         <translation>Speichern unter</translation>

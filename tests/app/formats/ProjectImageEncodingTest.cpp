@@ -10,10 +10,13 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 
+#include "formats/PendingPng.h"
 #include "formats/ProjectFile.h"
+#include "formats/RgbaFileIo.h"
 #include "model/StreamTypes.h"
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -146,3 +149,28 @@ TEST(ProjectImageEncoding, SaveWritesTheSameBytesAsTheWriter)
 }
 
 }  // namespace
+
+// Pixels handed to the writer to encode (a 16- or 8-bit buffer with padded
+// rows) make the same file, byte for byte, as a tree that holds their PNG
+// bytes already; the file reads back to those bytes.
+TEST(ProjectImageEncoding, PendingPixelsWriteTheBytesOfTheirPng)
+{
+    for (const int depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        const int width = 37, height = 23, rowBytes = width * 4 * (depth / 8) + 6;
+        std::vector<uchar> rows(size_t(rowBytes) * height);
+        std::mt19937 random(depth);
+        for (uchar& byte : rows)
+            byte = uchar(random());
+        QByteArray png;
+        ASSERT_TRUE(RgbaFileIo::writePng(rows.data(), width, height, rowBytes, depth, png));
+        QVariantMap encoded{{QStringLiteral("imageImage_"), png}, {QStringLiteral("format_"), 2}};
+        QVariantMap pending = encoded;
+        pending[QStringLiteral("imageImage_")] =
+            QVariant::fromValue(PendingPng::copyOf(rows.data(), width, height, rowBytes, depth));
+        const QByteArray file = programFile(7, QVariantMap{{QStringLiteral("segImg_"), pending}});
+        EXPECT_EQ(file, programFile(7, QVariantMap{{QStringLiteral("segImg_"), encoded}}));
+        EXPECT_EQ(readTree(file).toMap()[QStringLiteral("segImg_")].toMap()[QStringLiteral("imageImage_")].toByteArray(),
+                  png);
+    }
+}

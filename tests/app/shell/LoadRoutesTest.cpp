@@ -268,8 +268,9 @@ TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
 }
 
 // A dropped file opens through the load's worker: while its decode is held
-// the window shows the busy state, another drop meanwhile is refused, and
-// Cancel keeps the open document. Let go, the drop opens its image.
+// the window shows the busy state, another drop meanwhile stays out when the
+// user keeps the load, and Cancel keeps the open document. Let go, the drop
+// opens its image.
 TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
 {
     const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
@@ -296,8 +297,11 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
             }
             EXPECT_TRUE(onWorker);
             EXPECT_TRUE(handler->isLoadingImage());
+            // Asked whether to stop this load for the other file: kept.
             dropFile(first);
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
+            ASSERT_FALSE(questions_.isEmpty());
+            EXPECT_EQ(questions_.takeLast(), productName());
+            EXPECT_TRUE(handler->isLoadingImage());
             if (cancelled)
                 window->action(OvMainWindow::CancelAction)->trigger();
             else

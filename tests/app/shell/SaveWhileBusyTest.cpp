@@ -441,9 +441,13 @@ TEST_F(SaveWhileBusyTest, ALongLoadIsBusyAndCancelKeepsTheOpenDocument)
                             QApplication::overrideCursor()->shape() == Qt::WaitCursor);
                 EXPECT_TRUE(cancel->isEnabled());
                 EXPECT_TRUE(window->progressBar()->isTextVisible());
+                // Another file: asked whether to stop this load for it,
+                // kept. The same file again: kept without a question. The
+                // busy text stays either way.
+                const int asked = questions_.size();
                 EXPECT_FALSE(handler->loadImage(second));
-                EXPECT_EQ(window->statusBar()->currentMessage(),
-                          QStringLiteral("Please wait until the image is opened"));
+                EXPECT_EQ(questions_.size() - asked, row.file == second ? 0 : 1);
+                EXPECT_EQ(window->statusBar()->currentMessage(), row.loading);
                 if (cancelled) {
                     // The open document still shows, half by half.
                     const QImage shot = window->grab().toImage();
