@@ -48,5 +48,7 @@ build-tsan/tests/app/app_colour_tests
 build-tsan/tests/app/app_files_tests --gtest_filter='-HttpChecksTest.*:ImageDropTest.*'
 build-tsan/tests/app/app_files_tests --gtest_filter='HttpChecksTest.*:ImageDropTest.*'
 build-tsan/tests/app/app_workspace_tests
-build-tsan/tests/app/app_model_tests --gtest_filter='HighlightThreadTest.*:StatusArrayHighlightTest.*'
-build-tsan/tests/app/app_shell_tests --gtest_filter='SaveWhileBusyTest.*:SaveAndApplyTest.*:LoadRoutesTest.*'
+# In this tree the model's and the shell's programs hold only the files of
+# the cases named above (tests/app/CMakeLists.txt): they run whole.
+build-tsan/tests/app/app_model_tests
+build-tsan/tests/app/app_shell_tests
