@@ -10,3 +10,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE
 if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja > /dev/null; then
   export CMAKE_GENERATOR=Ninja
 fi
+# A stage's start and the time since the script began, for the CI log.
+stage() {
+  printf '== %s UTC, %d min %02d s in: %s\n' "$(date -u +%H:%M:%S)" $((SECONDS / 60)) $((SECONDS % 60)) "$*"
+}
