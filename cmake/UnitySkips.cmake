@@ -1,6 +1,8 @@
 # The engine's and the shell's test files share fixture names (W, H,
 # Picture, kWidth, ...) file by file: those programs are compiled file by
-# file.
+# file. Batching them needs those names unique first: in one batch a file's
+# file-local names also capture another file's uses of a shared helper's
+# names (a cancel counter did, and its test never ended), with no error.
 set_target_properties(zembra_tests PROPERTIES UNITY_BUILD OFF)
 if(TARGET app_shell_tests)
   set_target_properties(app_shell_tests PROPERTIES UNITY_BUILD OFF)

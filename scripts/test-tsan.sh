@@ -18,13 +18,16 @@ jobs=$(nproc)
 # the build too. Huge allocations answer null, as they do without the tool.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
 # Reports need file and line only (-g1), as in the address sanitizer tree.
+stage "thread sanitizer tree: build"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DORVANE_THREAD_SANITIZE=ON -DORVANE_BENCH=OFF -DORVANE_UNITY_BUILD=ON
 cmake --build build-tsan -j "$jobs" --target base_tests zembra_tests app_colour_tests \
   app_model_tests app_model_engine_tests app_files_tests app_workspace_tests app_shell_tests \
   tsan_planted_race
+stage "thread sanitizer tree: tests"
 (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(base|zembra)_tests$')
 
+stage "thread sanitizer tree: the application's programs"
 # The toolkit's libraries are not instrumented: the suppressions, each
 # explained in the file, cover their own hand-overs between threads.
 export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$PWD/scripts/tsan-suppressions.txt" QT_QPA_PLATFORM=offscreen
@@ -48,5 +51,7 @@ build-tsan/tests/app/app_colour_tests
 build-tsan/tests/app/app_files_tests --gtest_filter='-HttpChecksTest.*:ImageDropTest.*'
 build-tsan/tests/app/app_files_tests --gtest_filter='HttpChecksTest.*:ImageDropTest.*'
 build-tsan/tests/app/app_workspace_tests
-build-tsan/tests/app/app_model_tests --gtest_filter='HighlightThreadTest.*:StatusArrayHighlightTest.*'
-build-tsan/tests/app/app_shell_tests --gtest_filter='SaveWhileBusyTest.*:SaveAndApplyTest.*:LoadRoutesTest.*'
+# In this tree the model's and the shell's programs hold only the files of
+# the cases named above (tests/app/CMakeLists.txt): they run whole.
+build-tsan/tests/app/app_model_tests
+build-tsan/tests/app/app_shell_tests

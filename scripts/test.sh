@@ -6,9 +6,13 @@
 # (scripts/test-tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-env.sh
+stage "set-up and build"
 bash scripts/setup.sh
+# Again: the set-up may just have installed Ninja.
 . scripts/build-env.sh
 jobs=$(nproc)
+stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 # Test discovery runs the executables while building, so the sanitizer
@@ -22,9 +26,13 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # still see every access (the usual level for them); -g1 keeps the file and
 # line of every frame in a report at a fraction of full debug information's
 # compile and link time.
+stage "address sanitizer tree: build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SANITIZE=ON -DORVANE_UNITY_BUILD=ON \
   -DORVANE_BENCH=OFF
 cmake --build build-asan -j "$jobs"
+stage "address sanitizer tree: tests"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 
+stage "thread sanitizer tree"
 bash scripts/test-tsan.sh
+stage "done"
