@@ -235,8 +235,12 @@ int main(int argc, char** argv)
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        receiveDroppedImage(&event, [](const NamedImage& image) {
-            std::printf("handed on %d x %d\n", image.width(), image.height());
+        // As the window takes it: handed on undecoded, then decoded as its
+        // load's worker decodes it.
+        receiveDroppedImage(&event, [](const DroppedImages& images) {
+            std::printf("handed on %d item(s)\n", int(images.items.size()));
+            const DroppedImages::Winner winner = images.decodeLargest();
+            std::printf("decoded: %s\n", winner.kind == DroppedImages::Winner::DecodedItem ? "yes" : "no");
         });
     } else {
         OvSourceImage image(path);
