@@ -6,6 +6,7 @@
 // project is written on a worker.
 #include "BlockingCommand.h"
 #include "FileLoadFixture.h"
+#include "OpenWatch.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
@@ -254,9 +255,11 @@ TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
         EXPECT_FALSE(handler->loadImage(file));
     }
     // The first worker still reads; the new load waits with its busy state,
-    // which lasts until the held one is let go.
+    // which says what it waits for (not a bare "0%") and keeps its Cancel,
+    // until the held one is let go.
     QTimer::singleShot(0, window, [&] {
-        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png")));
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png (waiting for a cancelled load to stop)")));
+        EXPECT_EQ(window->progressBar()->maximum(), 0);
         EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_waits_for_cancelled.png"))));
         gate->release();
     });
@@ -303,13 +306,15 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
             else
                 gate->release();
         });
-        // Nothing is decoded on the window's thread.
-        std::atomic<int> decodedHere{0};
+        // The window's thread never opens the dropped file, not even to
+        // size it: only the worker does.
         {
-            DecodeProgress::Scope windowThread(&decodedHere);
+            OpenWatch opens({dropped});
             dropFile(dropped);
+            EXPECT_EQ(opens.onWatchingThread(), 0);
+            if (!cancelled)
+                EXPECT_GE(opens.anywhere(), 1);
         }
-        EXPECT_EQ(decodedHere.load(), 0);
         gate->release();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : dropped);
@@ -318,25 +323,39 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
     }
 }
 
-// The bar follows what the worker reports of its decode.
+// The bar follows what the worker reports of its decode; a decoder that
+// has read the whole file and does not answer leaves no bar at 100 %: the
+// status says what the load waits for, the bar has no end, Cancel acts.
 TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
 {
     const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
     OvMainWindow* window = makeWindow();
     window->show();
-    auto gate = std::make_shared<CommandGate>();
-    imageloadtesting::setBeforeDecode([gate] {
-        DecodeProgress::report(37, 100);
-        gate->wait();
-    });
-    QTimer::singleShot(0, window, [&] {
-        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file photo.png")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->progressBar()->value() == 37; }, 10000));
-        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
-        gate->release();
-    });
-    EXPECT_TRUE(window->fileHandler()->loadImage(file));
-    waitUntilIdle();
+    for (const int reported : {37, 100}) {
+        SCOPED_TRACE(reported);
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeDecode([gate, reported] {
+            DecodeProgress::report(reported, 100);
+            gate->wait();
+        });
+        const bool stuck = reported == 100;
+        QTimer::singleShot(0, window, [&] {
+            ASSERT_TRUE(waitForBusy(window, stuck ? QStringLiteral("Loading file photo.png (read; waiting for the decoder)")
+                                                  : QStringLiteral("Loading file photo.png")));
+            QProgressBar* bar = window->progressBar();
+            if (stuck) {
+                EXPECT_EQ(bar->maximum(), 0);
+                window->action(OvMainWindow::CancelAction)->trigger();
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 37; }, 10000));
+                EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
+            }
+            gate->release();
+        });
+        EXPECT_EQ(window->fileHandler()->loadImage(file), !stuck);
+        EXPECT_EQ(window->progressBar()->maximum(), 100);
+        waitUntilIdle();
+    }
 }
 
 // Save Project writes on a worker while the window answers and paints:
