@@ -312,8 +312,9 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
             OpenWatch opens({dropped});
             dropFile(dropped);
             EXPECT_EQ(opens.onWatchingThread(), 0);
-            if (!cancelled)
+            if (!cancelled) {
                 EXPECT_GE(opens.anywhere(), 1);
+            }
         }
         gate->release();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);

@@ -69,15 +69,6 @@ int open(const char* path, int flags, ...)
     return counted<OpenFn>("open", path)(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return counted<OpenFn>("open64", path)(path, flags, mode);
-}
-
 int openat(int dir, const char* path, int flags, ...)
 {
     va_list args;
@@ -87,14 +78,9 @@ int openat(int dir, const char* path, int flags, ...)
     return counted<OpenAtFn>("openat", path)(dir, path, flags, mode);
 }
 
-int openat64(int dir, const char* path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return counted<OpenAtFn>("openat64", path)(dir, path, flags, mode);
-}
+// On this 64-bit system the 64 forms are the same calls.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 }  // extern "C"
 
