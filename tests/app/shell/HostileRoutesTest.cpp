@@ -1,6 +1,7 @@
 // Hostile files through the window's real routes: File > Open, a local file
 // dropped on the window, the same bytes dropped from a web address (a
-// loopback server), and for names the command line and Recent Files. Each
+// loopback server), a project holding them as its picture (Load Project),
+// and for names the command line and Recent Files. Each
 // gets an answer within seconds (the image, or a word why not), its peak
 // stays bounded, and no file but the one opened is opened: a drawing names
 // a FIFO, whose sentinel gets through only if someone opened it to read.
@@ -10,12 +11,14 @@
 #include "../files/LoopbackServer.h"
 
 #include "files/FileHandler.h"
+#include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -32,7 +35,8 @@
 
 namespace {
 
-constexpr int kAnswerMs = 5000;
+// Long enough for the checked decode of each file under the sanitizers.
+constexpr int kAnswerMs = 10000;
 // A route that decoded the 2 GB chunk, or a picture drawn at its claimed
 // size, would pass this by far.
 constexpr qint64 kPeakKilobytes = 200 * 1024;
@@ -99,6 +103,20 @@ QByteArray drawingNaming(const QString& path)
                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
                              "<image width=\"10\" height=\"10\" xlink:href=\"") +
            QFile::encodeName(path) + QByteArrayLiteral("\"/></svg>");
+}
+
+// A project of version 11 whose one picture (a status image) is `picture`,
+// as its stream stores an image.
+QByteArray projectHolding(const QByteArray& picture)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(11);
+    out << ProjectFile::Magic << qint32(11) << quint16(0);
+    out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QStringLiteral("statusArray_");
+    out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
+    out.writeRawData(picture.constData(), picture.size());
+    return bytes;
 }
 
 class HostileRoutesTest : public FileLoadFixture {
@@ -168,6 +186,12 @@ protected:
                  data.setUrls({QUrl(server_.url(QString::fromUtf8(name)))});
                  drop(&data);
              }},
+            // The project holding the file is written beside it beforehand.
+            {"Load Project",
+             [this](const QString& path, const QByteArray&, const QByteArray&) {
+                 fileAnswers_.push_back(path + QStringLiteral(".qovp"));
+                 main_->action(OvMainWindow::LoadProjectAction)->trigger();
+             }},
         };
     }
 
@@ -187,44 +211,61 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
     const QString fifo = path(QStringLiteral("outside.fifo"));
     ASSERT_TRUE(hostileimages::makeFifo(fifo));
     const QString folder = path(QString());
-    const QByteArray chunk = hostileimages::textChunkPng();
+    enum Outcome { Refused, Opens, Either };
     struct Row {
-        const char* label;
+        QString label;
         QString name;
         QByteArray bytes;
-        QByteArray type;  // the web server's content type
-        bool opens;
+        Outcome outcome;
     };
-    const Row rows[] = {
-        {"PNG with a 2^31-1 text chunk", QStringLiteral("text-chunk.png"), chunk, "image/png", false},
-        {"drawing holding that PNG", QStringLiteral("text-chunk.svg"), hostileimages::drawingHolding(chunk),
-         "image/svg+xml", false},
-        {"drawing naming a FIFO", QStringLiteral("names-fifo.svg"), drawingNaming(fifo), "image/svg+xml", false},
-        {"TGA with an ID field", QStringLiteral("with-id.tga"), tgaWithIdField(), "image/x-tga", true},
+    std::vector<Row> rows = {
+        {QStringLiteral("drawing naming a FIFO"), QStringLiteral("names-fifo.svg"), drawingNaming(fifo), Refused},
+        {QStringLiteral("TGA with an ID field"), QStringLiteral("with-id.tga"), tgaWithIdField(), Opens},
     };
+    // The issue's reproducers, the costly ones at sizes that still take
+    // their route's whole way; the drawings name the FIFO.
+    hostileimages::HostileSizes sizes;
+    sizes.pictureSide = 600;
+    sizes.usedSide = 400;
+    sizes.uses = 100;
+    sizes.iconEntries = 500;
+    sizes.iconMemberBytes = 16 << 10;
+    sizes.icnsSignatures = 1000;
+    QDir(folder).mkdir(QStringLiteral("made"));
+    for (const hostileimages::HostileFile& made :
+         hostileimages::writeHostileFiles(folder + QStringLiteral("/made"), fifo, sizes)) {
+        QFile file(made.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString name = QFileInfo(made.path).fileName();
+        const bool refused = name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
+        rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
+    }
     FifoSentinel sentinel(fifo);
     for (const Row& row : rows) {
         const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
         ASSERT_FALSE(file.isEmpty());
+        ASSERT_FALSE(hostileimages::writeInto(folder, row.name + QStringLiteral(".qovp"), projectHolding(row.bytes))
+                         .isEmpty());
+        const QString suffix = QFileInfo(file).suffix();
+        const QByteArray type = "image/" + (suffix == QLatin1String("svg") ? QByteArray("svg+xml") : suffix.toLatin1());
         for (const Route& route : routes()) {
-            SCOPED_TRACE(std::string(row.label) + " by " + route.name);
+            SCOPED_TRACE(row.label.toStdString() + " by " + route.name);
             waitUntilIdle();
             GmModel::instance()->closeImage();
             const qint64 peakBefore = peakKilobytes();
-            OpenWatch opens({file, fifo});
-            QElapsedTimer took;
-            took.start();
-            ASSERT_TRUE(answered([&] { route.take(file, row.bytes, row.type); }));
-            EXPECT_LT(took.elapsed(), kAnswerMs);
+            OpenWatch opens({file, file + QStringLiteral(".qovp"), fifo});
+            ASSERT_TRUE(answered([&] { route.take(file, row.bytes, type); }));
             EXPECT_LT(peakKilobytes() - peakBefore, kPeakKilobytes);
             EXPECT_EQ(opens.onWatchingThread(), 0);
             EXPECT_FALSE(sentinel.opened());
             const bool web = std::string(route.name) == "web drop";
-            if (row.opens) {
+            // A project's pictures are PNGs.
+            const bool project = std::string(route.name) == "Load Project";
+            if (row.outcome == Opens && !project) {
                 EXPECT_TRUE(opened(web ? row.name : file));
                 ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
                 EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(4, 2));
-            } else {
+            } else if (row.outcome == Refused || project) {
                 EXPECT_EQ(messages_.size(), 1u);
             }
         }
@@ -235,6 +276,8 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
     const QString ordinary = path(QStringLiteral("photo.png"));
     ASSERT_TRUE(photo.save(ordinary));
     for (const Route& route : routes()) {
+        if (std::string(route.name) == "Load Project")
+            continue;
         SCOPED_TRACE(route.name);
         waitUntilIdle();
         GmModel::instance()->closeImage();
