@@ -7,6 +7,7 @@
 #include "BlockingCommand.h"
 #include "FileLoadFixture.h"
 #include "OpenWatch.h"
+#include "../files/LoopbackServer.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -319,6 +321,57 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
         gate->release();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : dropped);
+        EXPECT_TRUE(messages_.empty());
+        waitUntilIdle();
+    }
+}
+
+// A picture dropped from a web address goes the same way: its body is
+// decoded on the load's worker with the busy state, and Cancel keeps the
+// open document. Let go, the drop opens the picture under its address's
+// name.
+TEST_F(LoadRoutesTest, AWebDropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
+{
+    const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    LoopbackServer server;
+    server.setReply("/web.png", ScriptedReply{200, "OK", "image/png", png});
+    OvMainWindow* window = makeWindow();
+    window->show();
+    FileHandler* handler = window->fileHandler();
+    ASSERT_TRUE(handler->loadImage(first));
+    waitUntilIdle();
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+        // The fetch ends later; its load then waits in a loop of its own,
+        // where this watch acts.
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window, [&] {
+            if (acted || !handler->isLoadingImage())
+                return;
+            acted = true;
+            watch.stop();
+            EXPECT_TRUE(waitForBusy(window, QStringLiteral("Loading file web.png")));
+            if (cancelled)
+                window->action(OvMainWindow::CancelAction)->trigger();
+            gate->release();
+        });
+        watch.start(10);
+        QMimeData data;
+        data.setUrls({QUrl(server.url(QStringLiteral("/web.png")))});
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        WorkspaceHooks::dropImage(&event);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return acted && !handler->isLoadingImage(); }, 20000));
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : QStringLiteral("web.png"));
         EXPECT_TRUE(messages_.empty());
         waitUntilIdle();
     }
