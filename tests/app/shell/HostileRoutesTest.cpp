@@ -7,16 +7,15 @@
 // a FIFO, whose sentinel gets through only if someone opened it to read.
 #include "FileLoadFixture.h"
 #include "HostileImages.h"
+#include "ProjectHolding.h"
 #include "OpenWatch.h"
 #include "../files/LoopbackServer.h"
 
 #include "files/FileHandler.h"
-#include "formats/ProjectFile.h"
 #include "model/OvSourceImage.h"
 #include "workspace/WorkspaceHooks.h"
 
 #include <QAction>
-#include <QDataStream>
 #include <QDir>
 #include <QDropEvent>
 #include <QMenu>
@@ -103,20 +102,6 @@ QByteArray drawingNaming(const QString& path)
                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
                              "<image width=\"10\" height=\"10\" xlink:href=\"") +
            QFile::encodeName(path) + QByteArrayLiteral("\"/></svg>");
-}
-
-// A project of version 11 whose one picture (a status image) is `picture`,
-// as its stream stores an image.
-QByteArray projectHolding(const QByteArray& picture)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(11);
-    out << ProjectFile::Magic << qint32(11) << quint16(0);
-    out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QStringLiteral("statusArray_");
-    out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
-    out.writeRawData(picture.constData(), picture.size());
-    return bytes;
 }
 
 class HostileRoutesTest : public FileLoadFixture {
@@ -244,8 +229,8 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
     for (const Row& row : rows) {
         const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
         ASSERT_FALSE(file.isEmpty());
-        ASSERT_FALSE(hostileimages::writeInto(folder, row.name + QStringLiteral(".qovp"), projectHolding(row.bytes))
-                         .isEmpty());
+        const QByteArray project = projectholding::projectHolding(row.bytes);
+        ASSERT_FALSE(hostileimages::writeInto(folder, row.name + QStringLiteral(".qovp"), project).isEmpty());
         const QString suffix = QFileInfo(file).suffix();
         const QByteArray type = "image/" + (suffix == QLatin1String("svg") ? QByteArray("svg+xml") : suffix.toLatin1());
         for (const Route& route : routes()) {

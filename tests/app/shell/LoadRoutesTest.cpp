@@ -118,6 +118,18 @@ protected:
         WorkspaceHooks::dropImage(&event);
     }
 
+    // A window shown with `image` open and its engine idle; null when the
+    // image did not open.
+    OvMainWindow* windowShowing(const QString& image)
+    {
+        OvMainWindow* window = makeWindow();
+        window->show();
+        if (!window->fileHandler()->loadImage(image))
+            return nullptr;
+        waitUntilIdle();
+        return window;
+    }
+
     // Waits until the held load shows its busy state with `text`.
     bool waitForBusy(OvMainWindow* window, const QString& text)
     {
@@ -279,11 +291,9 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
 {
     const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
     const QString dropped = writeImage(QStringLiteral("dropped.png"), QSize(40, 30), Qt::blue);
-    OvMainWindow* window = makeWindow();
-    window->show();
+    OvMainWindow* window = windowShowing(first);
+    ASSERT_NE(window, nullptr);
     FileHandler* handler = window->fileHandler();
-    ASSERT_TRUE(handler->loadImage(first));
-    waitUntilIdle();
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled);
         auto gate = std::make_shared<CommandGate>();
@@ -341,11 +351,9 @@ TEST_F(LoadRoutesTest, AWebDropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCance
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
     LoopbackServer server;
     server.setReply("/web.png", ScriptedReply{200, "OK", "image/png", png});
-    OvMainWindow* window = makeWindow();
-    window->show();
+    OvMainWindow* window = windowShowing(first);
+    ASSERT_NE(window, nullptr);
     FileHandler* handler = window->fileHandler();
-    ASSERT_TRUE(handler->loadImage(first));
-    waitUntilIdle();
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled);
         auto gate = std::make_shared<CommandGate>();
