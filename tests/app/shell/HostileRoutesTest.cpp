@@ -4,7 +4,7 @@
 // and for names the command line and Recent Files. Each
 // gets an answer within seconds (the image, or a word why not), its peak
 // stays bounded, and no file but the one opened is opened: a drawing names
-// a FIFO, whose sentinel gets through only if someone opened it to read.
+// a FIFO, whose watch gets through only if someone opened it to read.
 #include "FileLoadFixture.h"
 #include "HostileImages.h"
 #include "ProjectHolding.h"
@@ -23,12 +23,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,38 +42,6 @@ qint64 peakKilobytes()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
-
-// Tries now and then to open the FIFO for writing without waiting, which
-// succeeds only while someone holds it open for reading: it tells whether
-// anyone did, and lets a reader blocked in open() go on (to an empty file).
-class FifoSentinel {
-public:
-    explicit FifoSentinel(const QString& fifo) : path_(QFile::encodeName(fifo))
-    {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    opened_ = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~FifoSentinel()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    bool opened() const { return opened_; }
-
-private:
-    QByteArray path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> opened_{false};
-    std::thread thread_;
-};
 
 // An ordinary 4 x 2 true-colour TGA whose header carries a 5-byte ID field.
 QByteArray tgaWithIdField()
@@ -225,7 +189,7 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
         const bool refused = name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
         rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
     }
-    FifoSentinel sentinel(fifo);
+    hostileimages::FifoWatch fifoWatch(fifo);
     for (const Row& row : rows) {
         const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
         ASSERT_FALSE(file.isEmpty());
@@ -242,7 +206,7 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
             ASSERT_TRUE(answered([&] { route.take(file, row.bytes, type); }));
             EXPECT_LT(peakKilobytes() - peakBefore, kPeakKilobytes);
             EXPECT_EQ(opens.onWatchingThread(), 0);
-            EXPECT_FALSE(sentinel.opened());
+            EXPECT_FALSE(fifoWatch.opened());
             const bool web = std::string(route.name) == "web drop";
             // A project's pictures are PNGs.
             const bool project = std::string(route.name) == "Load Project";
