@@ -35,6 +35,7 @@
 #include "ContainerImages.h"
 #include "HostileImages.h"
 #include "ImageBombs.h"
+#include "ProjectHolding.h"
 
 #include "files/ImageReceiver.h"
 #include "formats/ProjectFile.h"
@@ -42,7 +43,6 @@
 #include "dialogs/OvDialogs.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QDropEvent>
 #include <QBuffer>
@@ -111,15 +111,7 @@ QByteArray cutPng16(uint32_t width, uint32_t height)
 
 QByteArray projectBomb()
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(11);
-    out << ProjectFile::Magic << qint32(11) << quint16(0);
-    out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QStringLiteral("statusArray_");
-    out << quint32(QMetaType::QImage) << qint8(0) << qint32(1);
-    const QByteArray png = imagebombs::shortPng(20000, 20000, 8);
-    out.writeRawData(png.constData(), png.size());
-    return bytes;
+    return projectholding::projectHolding(imagebombs::shortPng(20000, 20000, 8));
 }
 
 }  // namespace
@@ -235,8 +227,12 @@ int main(int argc, char** argv)
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        receiveDroppedImage(&event, [](const NamedImage& image) {
-            std::printf("handed on %d x %d\n", image.width(), image.height());
+        // As the window takes it: handed on undecoded, then decoded as its
+        // load's worker decodes it.
+        receiveDroppedImage(&event, [](const DroppedImages& images) {
+            std::printf("handed on %d item(s)\n", int(images.items.size()));
+            const DroppedImages::Winner winner = images.decodeLargest();
+            std::printf("decoded: %s\n", winner.kind == DroppedImages::Winner::DecodedItem ? "yes" : "no");
         });
     } else {
         OvSourceImage image(path);

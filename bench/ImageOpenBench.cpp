@@ -20,7 +20,10 @@
 //        image_open_bench --file IMAGE [runs]
 //        image_open_bench --project PROJECT [runs]   (File > Load Project)
 //        image_open_bench --drop IMAGE [runs]        (the file dropped on the window)
+//        image_open_bench --web URL [runs]           (the web address dropped on the window)
 //        image_open_bench --window IMAGE [runs] [--trace]
+// A dropped file or address that does not open is measured too: the run
+// prints its figures as refused and goes on.
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
@@ -38,6 +41,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -192,7 +197,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::answerDocumentQuestions();
     QString file;
-    bool project = false, drop = false;
+    bool project = false, drop = false, web = false;
     if (argc > 2 && std::strcmp(argv[1], "--window") == 0) {
         const bool trace = std::strcmp(argv[argc - 1], "--trace") == 0;
         const int last = trace ? argc - 1 : argc;
@@ -200,9 +205,10 @@ int main(int argc, char** argv)
     }
     int runs = 3, width = 9000, height = 9000;
     if (argc > 2 && (std::strcmp(argv[1], "--file") == 0 || std::strcmp(argv[1], "--project") == 0 ||
-                     std::strcmp(argv[1], "--drop") == 0)) {
+                     std::strcmp(argv[1], "--drop") == 0 || std::strcmp(argv[1], "--web") == 0)) {
         project = std::strcmp(argv[1], "--project") == 0;
-        drop = std::strcmp(argv[1], "--drop") == 0;
+        web = std::strcmp(argv[1], "--web") == 0;
+        drop = web || std::strcmp(argv[1], "--drop") == 0;
         file = QString::fromLocal8Bit(argv[2]);
         runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : runs;
     } else {
@@ -239,17 +245,29 @@ int main(int argc, char** argv)
         if (drop) {
             // As the window takes a dropped local file: File > Open's load.
             QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(file)});
+            data.setUrls({web ? QUrl(file) : QUrl::fromLocalFile(file)});
             QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            receiveDroppedImage(&event, [&](const NamedImage& image) {
-                opened = image.url().isLocalFile() && handler.loadImage(image.url().toLocalFile());
+            QPointer<ImageReceiver> receiver = receiveDroppedImage(&event, [&](const DroppedImages& images) {
+                opened = handler.loadDroppedImages(images);
             });
+            // A web address's fetch ends later, through the event loop.
+            if (receiver) {
+                QEventLoop fetching;
+                QObject::connect(receiver, &QObject::destroyed, &fetching, &QEventLoop::quit);
+                fetching.exec();
+            }
         } else {
             opened = project ? handler.loadProject(file) : handler.loadImage(file);
         }
         const bool idle = opened && bench::idle(thread) && !model->sessionPending();
         turns.turn();
         ticker.stop();
+        if (!idle && drop) {
+            std::printf("not opened: %6.2f s in all, longest freeze %6.2f s (ending at %6.2f s)\n", turns.last / 1e9,
+                        turns.longest / 1e9, turns.longestEnd / 1e9);
+            std::fflush(stdout);
+            continue;
+        }
         if (!idle) {
             std::fprintf(stderr, "the image did not open\n");
             return 1;

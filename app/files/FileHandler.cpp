@@ -1,7 +1,9 @@
 #include "files/FileHandler.h"
 
+#include "files/DroppedImages.h"
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
+#include "files/LocalFileNames.h"
 #include "files/RegularFileCheck.h"
 
 #include "model/GmModel.h"
@@ -65,11 +67,16 @@ struct FileHandler::LoadJob {
     std::atomic<bool> cancel{false};
     // The work's progress, 0 to 100, written by the worker.
     std::atomic<int> percent{0};
+    // Set while the worker waits for a cancelled load before it to stop.
+    std::atomic<bool> waiting{false};
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
     DecodedImageFile decoded;
     DecodedImageFile cutout;
+    // A drop's winner (DroppedImages::Winner).
+    int winnerKind = 0;
+    int winnerIndex = -1;
     bool opened = false;
     ProjectFile::Contents project;
 
@@ -133,6 +140,8 @@ FileHandler::FileHandler(GmModel* model, FileHandlerWindow* mainWindow)
     : QObject(nullptr), model_(model), mainWindow_(mainWindow)
 {
     g_fileHandler = this;
+    // Names that are not UTF-8 are opened as they are named.
+    LocalFileNames::keepUndecodableBytes();
     connect(model_, &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
     if (mainWindow_)
         mainWindow_->connectSaveCancel(this);
@@ -272,16 +281,63 @@ bool FileHandler::loadImage(const QString& path)
         job->decoded = std::move(decoded);
         job->cutout = std::move(cutout);
     });
-    if (!read)
-        return false;
-    auto* image = new OvSourceImage(path, std::move(job->decoded));
-    OvSourceImage* blend = image->isValid() ? new OvSourceImage(path, std::move(job->cutout)) : nullptr;
+    return read && openLoaded(path, *job);
+}
+
+// The worker's pixels become the document's images under `name`; a failed
+// decode is told by the image itself.
+bool FileHandler::openLoaded(const QString& name, LoadJob& job)
+{
+    auto* image = new OvSourceImage(name, std::move(job.decoded));
+    OvSourceImage* blend = image->isValid() ? new OvSourceImage(name, std::move(job.cutout)) : nullptr;
     const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
     if (!ok) {
         delete image;
         delete blend;
     }
     return ok;
+}
+
+bool FileHandler::loadDroppedImages(const DroppedImages& images)
+{
+    if (images.isEmpty())
+        return false;
+    // The drop's own image is an image already.
+    auto openDropImage = [this, &images] {
+        auto* source = new OvSourceImage(images.image, images.image.name());
+        const bool ok = source->isValid() && openSourceImages(source, nullptr);
+        if (!ok)
+            delete source;
+        return ok;
+    };
+    if (images.items.isEmpty())
+        return openDropImage();
+    if (refuseWhileBusy())
+        return false;
+    auto job = std::make_shared<LoadJob>();
+    job->path = images.items.first().name();
+    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
+                             .arg(QFileInfo(job->path).fileName());
+    const bool read = waitForLoad(job, text, [job, images, formats = OvSourceImage::pixmapFormats()] {
+        DroppedImages::Winner winner = images.decodeLargest(&job->cancel);
+        DecodedImageFile cutout;
+        if (winner.kind == DroppedImages::Winner::DecodedItem)
+            cutout = OvSourceImage::prepareDocumentCopies(winner.decoded, formats, &job->cancel);
+        if (job->cancel)
+            return;
+        std::lock_guard<std::mutex> hold(job->lock);
+        job->winnerKind = winner.kind;
+        job->winnerIndex = winner.index;
+        job->decoded = std::move(winner.decoded);
+        job->cutout = std::move(cutout);
+    });
+    if (!read)
+        return false;
+    if (job->winnerKind == DroppedImages::Winner::DropImage)
+        return openDropImage();
+    // Nothing decoded: the first failure is told as File > Open tells it.
+    const int index = qMax(0, job->winnerIndex);
+    return openLoaded(images.items.at(index).name(), *job);
 }
 
 // Runs `work` on a worker while the window keeps painting and answering;
@@ -300,7 +356,9 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
         // A cancelled job ends only after the one before it, so "done"
         // means every earlier worker has stopped reading.
         if (previous) {
+            job->waiting = true;
             previous->waitUntilDone();
+            job->waiting = false;
             previous.reset();
         }
         if (!job->cancel) {
@@ -330,10 +388,25 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
         imageLoadShown_ = true;
         mainWindow_->beginSaveBusy(text);
     });
+    // A worker that does not move on says why: one waiting for a stuck
+    // reader before it, or one whose file is read but whose decoder has not
+    // answered, shows that in words and a bar without an end.
     QTimer progress;
-    connect(&progress, &QTimer::timeout, this, [this, job] {
-        if (imageLoadShown_ && mainWindow_ && !isSavePending())
-            mainWindow_->setSaveProgress(job->percent.load(std::memory_order_relaxed));
+    QString shownText = text;
+    connect(&progress, &QTimer::timeout, this, [this, job, text, &shownText] {
+        if (!imageLoadShown_ || !mainWindow_ || isSavePending())
+            return;
+        const int percent = job->percent.load(std::memory_order_relaxed);
+        QString now = text;
+        if (job->waiting)
+            now = tr("%1 (waiting for a cancelled load to stop)", "[ov3]").arg(text);
+        else if (percent >= 100)
+            now = tr("%1 (read; waiting for the decoder)", "[ov3]").arg(text);
+        if (now != shownText) {
+            shownText = now;
+            mainWindow_->beginSaveBusy(now);
+        }
+        mainWindow_->setSaveProgress(now == text ? percent : -1);
     });
     progress.start(kProgressPollMs);
     QPointer<FileHandler> self(this);

@@ -34,6 +34,7 @@
 
 #include "formats/ProjectFile.h"
 
+class DroppedImages;
 class FileHandlerWindow;
 class GmModel;
 class OvSourceImage;
@@ -73,6 +74,10 @@ public:
     // A file named outside the dialogs: a ".qovp" project, else (start mode
     // 0 only) an image. Asks about unsaved changes first.
     void loadFile(const QString& path);
+    // A drop's images: its files and downloads are decoded on the load's
+    // worker as loadImage decodes a file (busy state, Cancel, every check),
+    // and the largest opens. True once one is open.
+    bool loadDroppedImages(const DroppedImages& images);
     // Hands both images to the model; false (the caller keeps them) when
     // refused. The recent list gets the source's name only on success.
     bool openSourceImages(OvSourceImage* source, OvSourceImage* blend);
@@ -120,6 +125,7 @@ private:
     struct LoadJob;
 
     bool waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work);
+    bool openLoaded(const QString& name, LoadJob& job);
     bool readProjectFile(const QString& name, ProjectFile::Contents& contents);
 
     bool installImages(OvSourceImage* source, OvSourceImage* blend);

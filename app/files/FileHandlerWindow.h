@@ -22,7 +22,9 @@ public:
     // image named on the command line or dropped.
     virtual int startMode() const = 0;
     // A save waiting for the queue and writing: the window's busy state and
-    // progress; endSaveBusy shows its text for a few seconds.
+    // progress (-1: a bar without an end, for work that cannot tell how far
+    // it is); endSaveBusy shows its text for a few seconds. beginSaveBusy
+    // again while busy changes the text.
     virtual void beginSaveBusy(const QString& text) = 0;
     virtual void setSaveProgress(int percent) = 0;
     virtual void endSaveBusy(const QString& text) = 0;

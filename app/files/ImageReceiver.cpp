@@ -1,12 +1,12 @@
 #include "files/ImageReceiver.h"
 
 #include "files/BoundedBody.h"
+#include "files/LocalFileNames.h"
 #include "files/NetworkImageGetter.h"
 #include "files/RegularFileCheck.h"
 #include "dialogs/OvDialogs.h"
 
 #include <QDropEvent>
-#include <QImageReader>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QUrlQuery>
@@ -25,7 +25,7 @@ void ImageReceiver::setDropByteLimit(qint64 bytes)
 ImageReceiver::ImageReceiver(const QMimeData* data) : budget_(std::make_shared<DownloadBudget>(g_dropByteLimit))
 {
     if (data->hasImage())
-        imageReceivedSlot(NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl()));
+        receiveImageData(data);
     if (data->hasText())
         receiveUrl(QUrl(data->text(), QUrl::TolerantMode), false);
     if (data->hasUrls()) {
@@ -72,7 +72,7 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
         const QUrl fetch(QUrl::fromPercentEncoding(url.toString().toUtf8()), QUrl::TolerantMode);
         auto* getter = new NetworkImageGetter(fetch, budget_);
         getters_.append(getter);
-        connect(getter, &NetworkImageGetter::imageReceived, this, &ImageReceiver::imageReceivedSlot);
+        connect(getter, &NetworkImageGetter::bodyReceived, this, &ImageReceiver::bodyReceivedSlot);
         connect(getter, &NetworkImageGetter::finished, getter, &QObject::deleteLater);
         connect(getter, &QObject::destroyed, this, &ImageReceiver::possiblyFinished);
         getter->start();
@@ -81,41 +81,55 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
     // An address taken from a web page's query never reads a local file.
     if (fromQuery)
         return;
-    if (!url.toLocalFile().isEmpty())
+    if (!LocalFileNames::fromUrl(url).isEmpty())
         receiveLocalFile(url);
 }
 
-// Only the header is read here: the file that wins is decoded where File >
-// Open decodes, on its worker with its checks, busy state and Cancel. It
-// competes with the size it declares (0 when it declares none).
+// Nothing of the file is read here, not even its header: a pipe would hold
+// the window in open(), and the toolkit's reader would parse what our checks
+// have not seen. It competes once decoded, on the load's worker.
 void ImageReceiver::receiveLocalFile(const QUrl& url)
 {
-    const QString path = url.toLocalFile();
-    // A pipe would hold the window in open() until a writer came.
+    const QString path = LocalFileNames::fromUrl(url);
     if (RegularFileCheck::isOtherThanAFile(path)) {
         refusedPath_ = path;
         return;
     }
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return;
-    const QSize size = reader.size();
-    offer(NamedImage(QImage(), url), size.isValid() ? qint64(size.width()) * size.height() : 0);
+    // The same file comes as the drop's text and in its address list: it
+    // competes once.
+    for (const DroppedImages::Item& item : best_.items)
+        if (item.path == path)
+            return;
+    DroppedImages::Item item;
+    item.url = url;
+    item.path = path;
+    best_.items.append(item);
 }
 
-void ImageReceiver::imageReceivedSlot(NamedImage candidate)
+// Image data from another program comes encoded: decoding it here would be
+// a route around the checks, so its bytes go to the worker like a body.
+// Only an image made in this program is taken as it is.
+void ImageReceiver::receiveImageData(const QMimeData* data)
 {
-    if (candidate.isNull())
-        return;
-    offer(candidate, qint64(candidate.width()) * candidate.height());
-}
-
-void ImageReceiver::offer(const NamedImage& candidate, qint64 area)
-{
-    if (area > bestArea_) {
-        best_ = candidate;
-        bestArea_ = area;
+    for (const QString& type : data->formats()) {
+        if (!type.startsWith(QLatin1String("image/")))
+            continue;
+        DroppedImages::Item item;
+        item.body = data->data(type);
+        item.format = type.mid(6).toLatin1();
+        if (!item.body.isEmpty()) {
+            best_.items.append(item);
+            return;
+        }
     }
+    best_.image = NamedImage(qvariant_cast<QImage>(data->imageData()), QUrl());
+}
+
+void ImageReceiver::bodyReceivedSlot(DroppedImages::Item body)
+{
+    // Whatever comes after the hand-on is not handed on.
+    if (!delivered_)
+        best_.items.append(body);
 }
 
 void ImageReceiver::start()
@@ -165,7 +179,7 @@ void ImageReceiver::cancelSlot()
     }
 }
 
-ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const NamedImage&)> deliver)
+ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const DroppedImages&)> deliver)
 {
     const QMimeData* data = event->mimeData();
     if (!data || !(data->hasUrls() || data->hasImage() || data->hasText()))
@@ -175,9 +189,9 @@ ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const N
         return nullptr;
     auto* receiver = new ImageReceiver(data);
     QObject::connect(receiver, &ImageReceiver::bestImage, receiver,
-                     [deliver](const NamedImage& image) {
+                     [deliver](const DroppedImages& images) {
                          if (deliver)
-                             deliver(image);
+                             deliver(images);
                      });
     QObject::connect(receiver, &ImageReceiver::finished, receiver, &QObject::deleteLater);
     receiver->start();

@@ -1,10 +1,10 @@
-// Turns one drop into at most one image: image data that came with the drop,
-// local files (by the size their header declares) and web addresses
-// (fetched by NetworkImageGetter) compete, and the largest area wins. A
-// local file is handed on undecoded, as its address with a null image: the
-// window opens it as File > Open does. An address whose query has items is
-// not fetched itself: the web addresses named in its query values are
-// followed instead (never a local file).
+// Gathers what one drop brings: image data that came with the drop, local
+// files and the bodies of web addresses (fetched by NetworkImageGetter). It
+// reads none of them: they are handed on together, undecoded, and compete
+// where they are decoded, on the load's worker as File > Open decodes
+// (DroppedImages). An address whose query has items is not fetched itself:
+// the web addresses named in its query values are followed instead (never
+// a local file).
 //
 // Created without a parent, one per drop; it emits bestImage at most once
 // and finished() when all work is over. Main thread only.
@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "formats/NamedImage.h"
+#include "files/DroppedImages.h"
 #include "files/NetworkImageGetter.h"
 
 class DownloadBudget;
@@ -48,9 +48,9 @@ public:
     // nothing to fetch the drop ends here).
     void start();
 
-    // The winner so far; a local file's is a null image with its address.
-    const NamedImage& best() const { return best_; }
-    bool hasBest() const { return bestArea_ >= 0; }
+    // What arrived so far.
+    const DroppedImages& best() const { return best_; }
+    bool hasBest() const { return !best_.isEmpty(); }
     QProgressDialog* progressDialog() const { return progress_; }
     int getterCount() const { return getters_.size(); }
 
@@ -59,22 +59,22 @@ public:
     static bool isNetworkUrl(const QUrl& url);
 
 signals:
-    void bestImage(NamedImage image);
+    // Everything the drop brought, once the fetches ended or Cancel was
+    // pressed.
+    void bestImage(DroppedImages images);
     void finished();
 
 private slots:
-    void imageReceivedSlot(NamedImage candidate);
+    void bodyReceivedSlot(DroppedImages::Item body);
     void cancelSlot();
     void possiblyFinished();
 
 private:
     void receiveUrl(const QUrl& url, bool fromQuery);
     void receiveLocalFile(const QUrl& url);
-    void offer(const NamedImage& candidate, qint64 area);
+    void receiveImageData(const QMimeData* data);
 
-    NamedImage best_;
-    // The winner's area; -1 while there is none.
-    qint64 bestArea_ = -1;
+    DroppedImages best_;
     // A dropped path that is no file, named when nothing else arrives.
     QString refusedPath_;
     std::shared_ptr<DownloadBudget> budget_;
@@ -84,9 +84,9 @@ private:
 };
 
 // The canvas's drop entry: accepts a drop that carries addresses, an image
-// or text; for addresses or an image it starts a receiver whose chosen image
-// goes to `deliver` and which deletes itself when finished. Returns that
-// receiver (null for text only or an unusable drop).
-ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const NamedImage&)> deliver);
+// or text; for addresses or an image it starts a receiver whose gathered
+// images go to `deliver` and which deletes itself when finished. Returns
+// that receiver (null for text only or an unusable drop).
+ImageReceiver* receiveDroppedImage(QDropEvent* event, std::function<void(const DroppedImages&)> deliver);
 
 #endif

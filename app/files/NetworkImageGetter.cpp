@@ -1,17 +1,12 @@
 #include "files/NetworkImageGetter.h"
 
 #include "files/BoundedBody.h"
-#include "formats/RgbaFileIo.h"
-#include "formats/ToolkitImageReader.h"
 #include "product/AppLogger.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <new>
 
 namespace {
 
@@ -107,33 +102,17 @@ void NetworkImageGetter::headFinished(QNetworkReply* reply)
 
 void NetworkImageGetter::getFinished(QNetworkReply* reply)
 {
-    // The header names the size: nothing beyond the limits is decoded. A
-    // format that cannot tell is decoded and checked afterwards (the
-    // download itself is capped, counted as it arrives). The decoding is
-    // File > Open's, with its checks and the EXIF orientation.
-    QByteArray bytes;
-    if (const BoundedBody* body = BoundedBody::of(reply))
-        bytes = body->bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Reading a PNG's size reads its chunks: one claiming more than the
-    // body holds is left to the decode to refuse.
-    const bool chunksFit = !RgbaFileIo::isPng(bytes) || RgbaFileIo::pngChunksFit(bytes);
-    const QSize size = chunksFit ? QImageReader(&buffer, format_).size() : QSize();
-    buffer.close();
-    bool decoded = false;
-    if (!size.isValid() || acceptableSize(size)) {
-        try {
-            decoded = ToolkitImageReader::read(bytes, format_, image_) == ToolkitImageReader::Decoded &&
-                      acceptableSize(image_.size());
-        } catch (const std::bad_alloc&) {
-            decoded = false;
-        }
-    }
-    if (decoded)
-        emit imageReceived(NamedImage(image_, url_));
-    else
+    // Nothing of the body is parsed here, not even its header: a body is
+    // sized and decoded only by the checked decode on the load's worker.
+    DroppedImages::Item body;
+    body.url = url_;
+    body.format = format_;
+    if (const BoundedBody* bounded = BoundedBody::of(reply))
+        body.body = bounded->bytes();
+    if (body.body.isEmpty())
         logFailure(QStringLiteral(", format: ") + QString::fromLatin1(format_));
+    else
+        emit bodyReceived(body);
     emit finished();
 }
 

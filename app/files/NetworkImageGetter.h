@@ -4,8 +4,9 @@
 // wire), each on its own and, through a budget shared with the other
 // fetches of the same drop, all together; a transfer that stalls, or that
 // is still running at its deadline, ends as a network error, as does a body
-// cut short, and the image's dimensions are checked before it is decoded.
-// Redirects are followed to http and https addresses only.
+// cut short. The body is handed on undecoded: it is decoded where a dropped
+// file is, on the load's worker with every check, its busy state and
+// Cancel. Redirects are followed to http and https addresses only.
 //
 // Created without a parent; emits finished() exactly once, after which the
 // owner deletes it. Main thread only.
@@ -13,13 +14,13 @@
 #define ORVANE_NETWORKIMAGEGETTER_H
 
 #include <QByteArray>
-#include <QImage>
+#include <QSize>
 #include <QObject>
 #include <QUrl>
 
 #include <memory>
 
-#include "formats/NamedImage.h"
+#include "files/DroppedImages.h"
 
 class DownloadBudget;
 class QNetworkAccessManager;
@@ -52,11 +53,13 @@ public:
     const QUrl& url() const { return url_; }
     int state() const { return state_; }
 
-    // Whether an image of that size may be decoded at all.
+    // Whether a fetched image of that size is taken.
     static bool acceptableSize(const QSize& size);
 
 signals:
-    void imageReceived(NamedImage image);
+    // The complete body of the GET, with the address and the format named
+    // by the HEAD reply's content type.
+    void bodyReceived(DroppedImages::Item body);
     void finished();
 
 private slots:
@@ -70,7 +73,6 @@ private:
     QUrl url_;
     std::shared_ptr<DownloadBudget> budget_;
     QNetworkAccessManager* manager_;
-    QImage image_;
     int state_ = 0;
     QByteArray format_;
 };

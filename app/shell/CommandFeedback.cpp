@@ -148,6 +148,7 @@ void CommandFeedback::beginSaveBusy(const QString& text)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     saveBusy_ = true;
     saveText_ = text;
+    progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(true);
     progressBar_->setToolTip(text);
@@ -159,9 +160,16 @@ void CommandFeedback::beginSaveBusy(const QString& text)
 
 void CommandFeedback::setSaveProgress(int percent)
 {
-    if (!saveBusy_ || percent == progressBar_->value())
+    if (!saveBusy_)
         return;
-    progressBar_->setValue(percent);
+    // A bar without an end (the toolkit's busy bar) for work that cannot
+    // tell how far it is.
+    const int maximum = percent < 0 ? 0 : 100;
+    if (progressBar_->maximum() == maximum && (percent < 0 || percent == progressBar_->value()))
+        return;
+    progressBar_->setRange(0, maximum);
+    if (percent >= 0)
+        progressBar_->setValue(percent);
     progressBar_->repaint();
 }
 
@@ -170,6 +178,7 @@ void CommandFeedback::endSaveBusy(const QString& text)
     if (!saveBusy_)
         return;
     saveBusy_ = false;
+    progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
     progressBar_->setToolTip(QString());

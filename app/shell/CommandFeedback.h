@@ -51,6 +51,7 @@ public:
 
     // endSaveBusy shows its text for a few seconds.
     void beginSaveBusy(const QString& text);
+    // -1 makes the bar one without an end.
     void setSaveProgress(int percent);
     void endSaveBusy(const QString& text);
     // Stays in the status bar until the next message replaces it; a box

@@ -15,6 +15,7 @@
 #include "resources/AppResources.h"
 #include "shell/StartUpChecks.h"
 #include "shell/Translations.h"
+#include "files/LocalFileNames.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -103,6 +104,8 @@ QString OvApp::tutorialsUrl()
 
 void OvApp::init(int& argc, char** argv)
 {
+    // Before any name is read: argv's file names are bytes.
+    LocalFileNames::keepUndecodableBytes();
     initAppResources();
     QCoreApplication::setOrganizationName(organisationName());
     QCoreApplication::setOrganizationDomain(organisationDomain());

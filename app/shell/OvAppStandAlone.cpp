@@ -3,6 +3,9 @@
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
+#include "files/LocalFileNames.h"
+
+#include <QFile>
 
 #include <exception>
 
@@ -41,9 +44,10 @@ bool OvAppStandAlone::writeResultBack()
 void OvAppStandAlone::init(int& argc, char** argv)
 {
     // Taken before the toolkit removes the options it knows from argv.
+    LocalFileNames::keepUndecodableBytes();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromUtf8(argv[i]));
+        arguments.append(QFile::decodeName(argv[i]));
     OvApp::init(argc, argv);
     if (startMode() != StartNormal)
         readHandOver(arguments);

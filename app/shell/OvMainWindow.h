@@ -56,7 +56,7 @@ class GmTool;
 class ImageBlendingWindow;
 class ImageEdgeFinder;
 class ImageView;
-class NamedImage;
+class DroppedImages;
 class NavigatorWindow;
 class RegionalProperties;
 class TipWindow;
@@ -275,7 +275,7 @@ public slots:
     // Tab (false) hides or shows everything, Shift+Tab (true) the panels.
     void tabPressed(bool shift) { layout_->tabPressed(shift); }
     // Opens a dropped, pasted or fetched image after the unsaved-changes test.
-    void receivedImageSlot(NamedImage image);
+    void receivedImageSlot(const DroppedImages& images);
     // "Show Object Edges" is possible while the edge finding in force (the
     // active patch's own, else the image's) keeps fewer than all edges.
     void updateShowEdgesSlot() { actionTable_->updateShowEdges(); }

@@ -5,7 +5,6 @@
 
 #include "files/FileHandler.h"
 #include "files/ImageReceiver.h"
-#include "formats/NamedImage.h"
 #include "model/GmModel.h"
 #include "model/OvSourceImage.h"
 #include "values/GmColor.h"
@@ -18,19 +17,15 @@
 #include <QPointer>
 #include <QStatusBar>
 
-void OvMainWindow::receivedImageSlot(NamedImage image)
+void OvMainWindow::receivedImageSlot(const DroppedImages& images)
 {
     if (!okToLoseWork(tr("Unsaved changes", "[all]")))
         return;
-    // A dropped file opens as File > Open opens it: its own depth, its
-    // folder for the next dialogs, and a place in Recent Files.
-    if (image.url().isLocalFile() && fileHandler_) {
-        fileHandler_->loadImage(image.url().toLocalFile());
-    } else {
-        auto* source = new OvSourceImage(image, image.name());
-        if (!source->isValid() || !fileHandler_ || !fileHandler_->openSourceImages(source, nullptr))
-            delete source;
-    }
+    // A dropped file opens as File > Open opens it: decoded on the load's
+    // worker, its own depth, its folder for the next dialogs, and a place in
+    // Recent Files; a download the same way, under its address's name.
+    if (fileHandler_)
+        fileHandler_->loadDroppedImages(images);
     GmTool* none = GmTool::noTool();
     if (none && GmTool::currentTool() != none)
         none->installSlot();
@@ -67,9 +62,9 @@ void OvMainWindow::connectLayoutHooks()
 
     QPointer<OvMainWindow> window(this);
     WorkspaceHooks::dropImage = [window](QDropEvent* event) {
-        receiveDroppedImage(event, [window](const NamedImage& image) {
+        receiveDroppedImage(event, [window](const DroppedImages& images) {
             if (window)
-                window->receivedImageSlot(image);
+                window->receivedImageSlot(images);
         });
     };
     WorkspaceHooks::showActionTip = [window](QAction* action) {

@@ -849,6 +849,16 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
         <comment>[ov3]</comment>
         <translation>Laden abgebrochen</translation>
     </message>
+    <message>
+        <source>%1 (waiting for a cancelled load to stop)</source>
+        <comment>[ov3]</comment>
+        <translation>%1 (wartet, bis ein abgebrochener Ladevorgang endet)</translation>
+    </message>
+    <message>
+        <source>%1 (read; waiting for the decoder)</source>
+        <comment>[ov3]</comment>
+        <translation>%1 (gelesen; wartet auf den Decoder)</translation>
+    </message>
 </context>
 <context>
     <name>ForcedEdgeTool</name>

@@ -1,6 +1,7 @@
-// Drops onto the canvas: image data, local files and web addresses compete
-// and the largest image wins; web addresses go HEAD, then GET, against a
-// loopback server.
+// Drops onto the canvas: image data, local files and web addresses are
+// gathered undecoded and compete where the window's load decodes them (the
+// largest image wins); web addresses go HEAD, then GET, against a loopback
+// server.
 #include <gtest/gtest.h>
 
 #include "ExifJpeg.h"
@@ -59,13 +60,34 @@ protected:
     {
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         ImageReceiver* receiver =
-            receiveDroppedImage(&event, [this](const NamedImage& image) {
-                delivered.append(image);
+            receiveDroppedImage(&event, [this](const DroppedImages& images) {
+                handedOn.append(images);
+                if (!decideLater)
+                    decide(images);
                 if (onDeliver)
                     onDeliver();
             });
         accepted = event.isAccepted();
         return receiver;
+    }
+
+    // What the window's load makes of a drop (on its worker there, at once
+    // here): the winner as an image with its address, or the name of the
+    // first one refused.
+    void decide(const DroppedImages& images)
+    {
+        const DroppedImages::Winner winner = images.decodeLargest();
+        if (winner.kind == DroppedImages::Winner::DropImage) {
+            delivered.append(images.image);
+        } else if (winner.kind == DroppedImages::Winner::DecodedItem) {
+            const DecodedImageFile& decoded = winner.decoded;
+            const QImage image = decoded.wide ? QImage(decoded.pixels.width, decoded.pixels.height,
+                                                       QImage::Format_RGBA64)
+                                              : decoded.image;
+            delivered.append(NamedImage(image, images.items[winner.index].url));
+        } else if (winner.index >= 0) {
+            refused.append(images.items[winner.index].name());
+        }
     }
 
     // Drops and waits for the receiver to finish.
@@ -86,7 +108,10 @@ protected:
     }
 
     LoopbackServer server;
+    QList<DroppedImages> handedOn;
+    bool decideLater = false;
     QList<NamedImage> delivered;
+    QStringList refused;
     std::function<void()> onDeliver;  // runs inside each hand-on
     QStringList warnings;
     bool accepted = false;
@@ -104,7 +129,7 @@ TEST_F(ImageDropTest, TextOnlyIsAcceptedAndNothingElseHappens)
 }
 
 // A local file is handed on undecoded, as its address: the window decodes
-// it where File > Open does, on its worker.
+// it where File > Open does, on its worker, and names it after the file.
 TEST_F(ImageDropTest, LocalFileIsHandedOnAtOnceWithItsName)
 {
     QTemporaryDir folder;
@@ -115,15 +140,19 @@ TEST_F(ImageDropTest, LocalFileIsHandedOnAtOnceWithItsName)
     ImageReceiver* receiver = drop(&data);
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->progressDialog(), nullptr);
+    ASSERT_EQ(handedOn.size(), 1);
+    ASSERT_EQ(handedOn[0].items.size(), 1);
+    EXPECT_EQ(handedOn[0].items[0].path, path);
+    EXPECT_TRUE(handedOn[0].items[0].body.isEmpty());
     ASSERT_EQ(delivered.size(), 1);
-    EXPECT_TRUE(delivered[0].isNull());
+    EXPECT_EQ(delivered[0].size(), QSize(12, 7));
     EXPECT_EQ(delivered[0].url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(delivered[0].name(), QStringLiteral("dog photo.png"));
 }
 
-// Local files compete by the size their headers declare, with the drop's
-// own image: the largest wins, undecoded.
-TEST_F(ImageDropTest, LocalFilesCompeteByTheirDeclaredSize)
+// Local files compete by the size their checked decode gives, with the
+// drop's own image: the largest wins.
+TEST_F(ImageDropTest, LocalFilesCompeteByTheirDecodedSize)
 {
     QTemporaryDir folder;
     const QString small = folder.filePath(QStringLiteral("small.png"));
@@ -144,7 +173,6 @@ TEST_F(ImageDropTest, LocalFilesCompeteByTheirDeclaredSize)
         ASSERT_NE(drop(&data), nullptr);
         ASSERT_EQ(delivered.size(), 1);
         EXPECT_EQ(delivered[0].url(), row.wins);
-        EXPECT_EQ(delivered[0].isNull(), !row.wins.isEmpty());
     }
     EXPECT_TRUE(warnings.isEmpty());
 }
@@ -228,21 +256,22 @@ TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
         ScriptedReply head;
         int gets;
         bool image;
+        bool refused;     // fetched, and refused by the decode
         QString logLine;  // "%1" is the address
     };
     const Row rows[] = {
-        {"/a.png", {200, "OK", "image/png", encoded(9, 9, "PNG")}, 1, true, {}},
-        {"/a.jpg", {200, "OK", "image/jpeg", encoded(9, 9, "JPEG")}, 1, true, {}},
-        {"/a.html", {200, "OK", "text/html", "<html></html>"}, 0, false, {}},
-        {"/a.x", {200, "OK", "image/x-unknown", "data"}, 0, false,
+        {"/a.png", {200, "OK", "image/png", encoded(9, 9, "PNG")}, 1, true, false, {}},
+        {"/a.jpg", {200, "OK", "image/jpeg", encoded(9, 9, "JPEG")}, 1, true, false, {}},
+        {"/a.html", {200, "OK", "text/html", "<html></html>"}, 0, false, false, {}},
+        {"/a.x", {200, "OK", "image/x-unknown", "data"}, 0, false, false,
          QStringLiteral("NetworkImageGetter: Failed to load image%1Unsupported content type: image/x-unknown")},
-        {"/bad.png", {200, "OK", "image/png", "not a png at all"}, 1, false,
-         QStringLiteral("NetworkImageGetter: Failed to load image%1, format: png")},
-        {"/gone.png", {404, "Not Found", "image/png", "missing"}, 0, false, {}},
+        {"/bad.png", {200, "OK", "image/png", "not a png at all"}, 1, false, true, {}},
+        {"/gone.png", {404, "Not Found", "image/png", "missing"}, 0, false, false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path.constData());
         delivered.clear();
+        refused.clear();
         warnings.clear();
         server.setReply(row.path, row.head);
         LogTail log;
@@ -253,7 +282,8 @@ TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
         EXPECT_EQ(server.count("HEAD", row.path), 2);
         EXPECT_EQ(server.count("GET", row.path), 2 * row.gets);
         EXPECT_EQ(delivered.size(), row.image ? 1 : 0);
-        EXPECT_EQ(warnings.size(), row.image ? 0 : 1);
+        EXPECT_EQ(refused.size(), row.refused ? 1 : 0);
+        EXPECT_EQ(warnings.size(), row.image || row.refused ? 0 : 1);
         if (!row.logLine.isEmpty()) {
             EXPECT_TRUE(log.contains(row.logLine.arg(server.url(QString::fromLatin1(row.path)))))
                 << log.dump();
@@ -271,11 +301,9 @@ TEST_F(ImageDropTest, ImageLargerThanTheLimitIsNotDecoded)
     server.setReply("/huge.png", ScriptedReply{200, "OK", "image/bmp", bmp});
     QMimeData data;
     data.setUrls({QUrl(server.url("/huge.png"))});
-    LogTail log;
     dropAndWait(&data);
     EXPECT_TRUE(delivered.isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("NetworkImageGetter: Failed to load image%1, format: bmp")
-                                 .arg(server.url("/huge.png"))));
+    EXPECT_EQ(refused, QStringList{QStringLiteral("huge.png")});
     EXPECT_FALSE(NetworkImageGetter::acceptableSize(QSize(side, 1)));
     EXPECT_FALSE(NetworkImageGetter::acceptableSize(QSize(20000, 20000)));
     EXPECT_TRUE(NetworkImageGetter::acceptableSize(QSize(12000, 12000)));
@@ -357,10 +385,7 @@ TEST_F(ImageDropTest, DroppedAndFetchedJpegsAreTurnedUpright)
         else
             ASSERT_NE(drop(&data), nullptr);
         ASSERT_EQ(delivered.size(), 1);
-        // A local file is decoded by the window, as File > Open decodes it.
-        const QSize size = route.fetched ? delivered[0].size()
-                                         : OvSourceImage::decodeFile(delivered[0].url().toLocalFile()).image.size();
-        EXPECT_EQ(size, QSize(20, 40));
+        EXPECT_EQ(delivered[0].size(), QSize(20, 40));
     }
 }
 
@@ -380,13 +405,15 @@ TEST_F(ImageDropTest, DroppedImageBombIsRefusedUndecoded)
     getrusage(RUSAGE_SELF, &before);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
+    decideLater = true;
     ASSERT_NE(drop(&data), nullptr);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
-    ASSERT_EQ(delivered.size(), 1);
-    EXPECT_TRUE(delivered[0].isNull());
+    ASSERT_EQ(handedOn.size(), 1);
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(OvSourceImage::decodeFile(path).outcome, DecodedImageFile::Unreadable);
+    const DroppedImages::Winner winner = handedOn[0].decodeLargest();
+    EXPECT_EQ(winner.kind, DroppedImages::Winner::Nothing);
+    EXPECT_EQ(winner.decoded.outcome, DecodedImageFile::Unreadable);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }

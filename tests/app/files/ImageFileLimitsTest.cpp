@@ -255,11 +255,10 @@ TEST_F(ImageMemoryRuleTest, EveryRouteRefusesBeforeTheTurnAndTellsTheRefusal)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(side)});
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QList<NamedImage> delivered;
-    receiveDroppedImage(&event, [&delivered](const NamedImage& image) { delivered << image; });
+    QList<DroppedImages> delivered;
+    receiveDroppedImage(&event, [&delivered](const DroppedImages& images) { delivered << images; });
     ASSERT_EQ(delivered.size(), 1);
-    EXPECT_TRUE(delivered[0].isNull());
-    const DecodedImageFile opened = OvSourceImage::decodeFile(delivered[0].url().toLocalFile());
+    const DecodedImageFile opened = delivered[0].decodeLargest().decoded;
     EXPECT_EQ(opened.outcome, DecodedImageFile::TooLarge);
     EXPECT_EQ(opened.refusal.memoryNeeded, 2000 * 1000 * ImageMemoryBudget::BytesPerPixel8);
     EXPECT_LT(peakResident() - before, 4 * kMegabyte);

@@ -235,8 +235,8 @@ TEST_F(ProjectDocumentTest, ARestoredProjectEqualsTheSavedOne)
     EXPECT_EQ(model_->sourceImage()->masterKind(), int(OvSourceImage::Master16));
     EXPECT_EQ(firstDifference(before, model_->toVariant(), "").toStdString(), "");
     EXPECT_TRUE(warnings_.isEmpty());
-    // Restoring the statuses is the one undo step of a fresh project.
-    EXPECT_EQ(model_->undoCount(), 1u);
+    // The restored statuses are where the history starts: nothing to undo.
+    EXPECT_EQ(model_->undoCount(), 0u);
     EXPECT_EQ(model_->redoCount(), 0u);
 }
 

@@ -6,6 +6,8 @@
 // project is written on a worker.
 #include "BlockingCommand.h"
 #include "FileLoadFixture.h"
+#include "OpenWatch.h"
+#include "../files/LoopbackServer.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -113,6 +116,18 @@ protected:
         data.setUrls({QUrl::fromLocalFile(file)});
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         WorkspaceHooks::dropImage(&event);
+    }
+
+    // A window shown with `image` open and its engine idle; null when the
+    // image did not open.
+    OvMainWindow* windowShowing(const QString& image)
+    {
+        OvMainWindow* window = makeWindow();
+        window->show();
+        if (!window->fileHandler()->loadImage(image))
+            return nullptr;
+        waitUntilIdle();
+        return window;
     }
 
     // Waits until the held load shows its busy state with `text`.
@@ -254,9 +269,11 @@ TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
         EXPECT_FALSE(handler->loadImage(file));
     }
     // The first worker still reads; the new load waits with its busy state,
-    // which lasts until the held one is let go.
+    // which says what it waits for (not a bare "0%") and keeps its Cancel,
+    // until the held one is let go.
     QTimer::singleShot(0, window, [&] {
-        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png")));
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png (waiting for a cancelled load to stop)")));
+        EXPECT_EQ(window->progressBar()->maximum(), 0);
         EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_waits_for_cancelled.png"))));
         gate->release();
     });
@@ -275,11 +292,9 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
 {
     const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
     const QString dropped = writeImage(QStringLiteral("dropped.png"), QSize(40, 30), Qt::blue);
-    OvMainWindow* window = makeWindow();
-    window->show();
+    OvMainWindow* window = windowShowing(first);
+    ASSERT_NE(window, nullptr);
     FileHandler* handler = window->fileHandler();
-    ASSERT_TRUE(handler->loadImage(first));
-    waitUntilIdle();
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled);
         auto gate = std::make_shared<CommandGate>();
@@ -307,13 +322,16 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
             else
                 gate->release();
         });
-        // Nothing is decoded on the window's thread.
-        std::atomic<int> decodedHere{0};
+        // The window's thread never opens the dropped file, not even to
+        // size it: only the worker does.
         {
-            DecodeProgress::Scope windowThread(&decodedHere);
+            OpenWatch opens({dropped});
             dropFile(dropped);
+            EXPECT_EQ(opens.onWatchingThread(), 0);
+            if (!cancelled) {
+                EXPECT_GE(opens.anywhere(), 1);
+            }
         }
-        EXPECT_EQ(decodedHere.load(), 0);
         gate->release();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : dropped);
@@ -322,25 +340,88 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
     }
 }
 
-// The bar follows what the worker reports of its decode.
+// A picture dropped from a web address goes the same way: its body is
+// decoded on the load's worker with the busy state, and Cancel keeps the
+// open document. Let go, the drop opens the picture under its address's
+// name.
+TEST_F(LoadRoutesTest, AWebDropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
+{
+    const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    LoopbackServer server;
+    server.setReply("/web.png", ScriptedReply{200, "OK", "image/png", png});
+    OvMainWindow* window = windowShowing(first);
+    ASSERT_NE(window, nullptr);
+    FileHandler* handler = window->fileHandler();
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+        // The fetch ends later; its load then waits in a loop of its own,
+        // where this watch acts.
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window, [&] {
+            if (acted || !handler->isLoadingImage())
+                return;
+            acted = true;
+            watch.stop();
+            EXPECT_TRUE(waitForBusy(window, QStringLiteral("Loading file web.png")));
+            if (cancelled)
+                window->action(OvMainWindow::CancelAction)->trigger();
+            gate->release();
+        });
+        watch.start(10);
+        QMimeData data;
+        data.setUrls({QUrl(server.url(QStringLiteral("/web.png")))});
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        WorkspaceHooks::dropImage(&event);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return acted && !handler->isLoadingImage(); }, 20000));
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : QStringLiteral("web.png"));
+        EXPECT_TRUE(messages_.empty());
+        waitUntilIdle();
+    }
+}
+
+// The bar follows what the worker reports of its decode; a decoder that
+// has read the whole file and does not answer leaves no bar at 100 %: the
+// status says what the load waits for, the bar has no end, Cancel acts.
 TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
 {
     const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
     OvMainWindow* window = makeWindow();
     window->show();
-    auto gate = std::make_shared<CommandGate>();
-    imageloadtesting::setBeforeDecode([gate] {
-        DecodeProgress::report(37, 100);
-        gate->wait();
-    });
-    QTimer::singleShot(0, window, [&] {
-        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file photo.png")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->progressBar()->value() == 37; }, 10000));
-        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
-        gate->release();
-    });
-    EXPECT_TRUE(window->fileHandler()->loadImage(file));
-    waitUntilIdle();
+    for (const int reported : {37, 100}) {
+        SCOPED_TRACE(reported);
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeDecode([gate, reported] {
+            DecodeProgress::report(reported, 100);
+            gate->wait();
+        });
+        const bool stuck = reported == 100;
+        QTimer::singleShot(0, window, [&] {
+            ASSERT_TRUE(waitForBusy(window, stuck ? QStringLiteral("Loading file photo.png (read; waiting for the decoder)")
+                                                  : QStringLiteral("Loading file photo.png")));
+            QProgressBar* bar = window->progressBar();
+            if (stuck) {
+                EXPECT_EQ(bar->maximum(), 0);
+                window->action(OvMainWindow::CancelAction)->trigger();
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 37; }, 10000));
+                EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
+            }
+            gate->release();
+        });
+        EXPECT_EQ(window->fileHandler()->loadImage(file), !stuck);
+        EXPECT_EQ(window->progressBar()->maximum(), 100);
+        waitUntilIdle();
+    }
 }
 
 // Save Project writes on a worker while the window answers and paints:

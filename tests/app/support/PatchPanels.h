@@ -6,6 +6,7 @@
 
 #include "TestHelpers.h"
 
+#include "files/DroppedImages.h"
 #include "formats/NamedImage.h"
 #include "model/GmModel.h"
 #include "model/RectRegion.h"
