@@ -48,6 +48,7 @@ set(orvane_unity_skips
   zembra/src/classification/HistogramBuild.cpp
   zembra/src/classification/segmentation/GradientLevels.cpp
   zembra/src/classification/segmentation/PixelStatistics.cpp
+  zembra/src/cutout/SampleOutliers.cpp
 )
 list(TRANSFORM orvane_unity_skips PREPEND ${PROJECT_SOURCE_DIR}/)
 

@@ -312,7 +312,7 @@ bool FileHandler::loadDroppedImages(const DroppedImages& images)
     };
     if (images.items.isEmpty())
         return openDropImage();
-    if (refuseWhileBusy())
+    if (refuseWhileBusy(images.items.first().name()))
         return false;
     auto job = std::make_shared<LoadJob>();
     job->path = images.items.first().name();
