@@ -1,5 +1,6 @@
 // FileHandler: saving the cut-out, saving and loading projects.
 #include "files/FileHandler.h"
+#include "files/SaveProgressRelay.h"
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
 
@@ -212,22 +213,22 @@ bool FileHandler::saveProjectTo(const QString& name)
         QPointer<FileHandler> self(this);
         // The worker's progress reaches the bar through this thread's loop,
         // each step in turn; the handler is looked at on this thread only
-        // (it may go while the worker writes).
-        const bool saved = ProjectDocument::save(
-            model_, name,
-            [self](int percent) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, percent] {
-                        if (self && self->mainWindow_ && self->writeCancel_)
-                            self->mainWindow_->setSaveProgress(percent);
-                    },
-                    Qt::QueuedConnection);
+        // (it may go while the worker writes, and its connection with it).
+        SaveProgressRelay* relay = SaveProgressRelay::instance();
+        const QMetaObject::Connection shown = connect(
+            relay, &SaveProgressRelay::reported, this,
+            [this](int percent) {
+                if (mainWindow_ && writeCancel_)
+                    mainWindow_->setSaveProgress(percent);
             },
+            Qt::QueuedConnection);
+        const bool saved = ProjectDocument::save(
+            model_, name, [relay](int percent) { emit relay->reported(percent); },
             [this, cancel](std::function<bool()> write) { return runWriteOnWorker(std::move(write), cancel); },
             cancel);
         if (!self)
             return false;
+        disconnect(shown);
         if (!saved)
             return false;
         const bool renamed = name != projectFileName_;

@@ -1,0 +1,7 @@
+#include "files/SaveProgressRelay.h"
+
+SaveProgressRelay* SaveProgressRelay::instance()
+{
+    static SaveProgressRelay relay;
+    return &relay;
+}
