@@ -107,19 +107,25 @@ void GmModel::createPatchActions()
     connect(actions_[FillWithDeleteAction], &QAction::triggered, this, &GmModel::autoFillWithDeleteSlot);
 }
 
-void GmModel::chooseResolution(unsigned pixelCount)
+int GmModel::resolutionFor(unsigned pixelCount)
 {
     const unsigned limit = 4000000u;
-    int factor = 1;
-    if (pixelCount > limit) {
-        factor = 8;
-        for (int f : {2, 4}) {
-            if (pixelCount / unsigned(f) <= limit) {
-                factor = f;
-                break;
-            }
-        }
-    }
+    if (pixelCount <= limit)
+        return 1;
+    for (int f : {2, 4})
+        if (pixelCount / unsigned(f) <= limit)
+            return f;
+    return 8;
+}
+
+int WorkingFactorChoice::factorFor(int width, int height) const
+{
+    return bySize ? GmModel::resolutionFor(unsigned(width) * unsigned(height)) : current;
+}
+
+void GmModel::chooseResolution(unsigned pixelCount)
+{
+    const int factor = resolutionFor(pixelCount);
     const int old = resolution_;
     resolution_ = factor;
     emit resolutionChanged(old, factor);

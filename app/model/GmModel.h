@@ -54,6 +54,14 @@ enum DirtyHint { DirtyImageContent = 0, DirtyShape = 1, DirtyOutline = 2 };
 // With 1 the canvas first removes a patch preview that it shows.
 enum PatchPreviewWanted { NoPatchPreview = 0, WithPatchPreview = 1 };
 
+// The working resolution an image opened now will get, known before its
+// pixels are: any thread may ask it once it has been taken on the model's.
+struct WorkingFactorChoice {
+    bool bySize = true;  // chosen from the image's size
+    int current = 1;     // else the document's factor of now
+    int factorFor(int width, int height) const;
+};
+
 class GmModel : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +91,10 @@ public:
     // True while the session of a newly set image waits for the engine to
     // finish the previous one; sessionOpened() follows.
     bool sessionPending() const { return waiting_; }
+    // Set by an opener that shows that wait itself (its text, bar and
+    // Cancel): the window is then left usable, as for a change of
+    // resolution. Read when setImages begins to wait.
+    void setWaitShownByOpener(bool shown) { waitShownByOpener_ = shown; }
     // Called by the begin-session command with the engine's defaults.
     void sessionBegun(const AnalysisOptions* defaults, GmSession::SettingsPreservation preservation);
     // Ends the image session; the images, when given, are deleted after the
@@ -114,6 +126,11 @@ public:
     void setResolution(int factor);
     // The factor for an image of that many pixels; always announced.
     void chooseResolution(unsigned pixelCount);
+    // The factor chooseResolution picks; any thread.
+    static int resolutionFor(unsigned pixelCount);
+    // How the factor of an image opened through setImages(ResetSettings)
+    // will be chosen, for work made ready off this thread.
+    WorkingFactorChoice factorChoiceForImage() const;
     // The analysis command of the image's own options ended (`completed`
     // when it found the edges). Until one completes at a newly chosen
     // factor, a change of factor is not final: an analysis that ends
@@ -318,8 +335,10 @@ private:
     GmSession::SettingsPreservation pendingPreservation_ = GmSession::ResetSettings;
     QMetaObject::Connection closureConnection_;
     bool waiting_ = false;
-    // Whether the wait disabled the window (never for a change of resolution).
+    // Whether the wait disabled the window (never for a change of resolution,
+    // nor when the opener shows the wait).
     bool busyShown_ = false;
+    bool waitShownByOpener_ = false;
     std::atomic<int> cutoutGeneration_{1};
     bool forcedEdgesChanged_ = false;
 

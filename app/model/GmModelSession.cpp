@@ -50,6 +50,12 @@ bool GmModel::submit(ZembraCommand* command)
     return thread->submit(command);
 }
 
+// As setImages chooses for an image: by its size unless the options persist.
+WorkingFactorChoice GmModel::factorChoiceForImage() const
+{
+    return WorkingFactorChoice{!persistOptions(), resolution_};
+}
+
 bool GmModel::setImages(GmSession::SettingsPreservation preservation, int origin, OvSourceImage* image,
                         OvSourceImage* blend)
 {
@@ -114,7 +120,7 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
             // A change of resolution keeps the window usable: its Cancel
             // works from the first moment.
             if (!waiting_) {
-                busyShown_ = resolutionPhase_ == ResolutionSettled;
+                busyShown_ = resolutionPhase_ == ResolutionSettled && !waitShownByOpener_;
                 if (busyShown_)
                     DocumentHooks::setBusy(true);
             }

@@ -1,5 +1,6 @@
 #include "model/OvSourceImage.h"
 
+#include "formats/DecodeProgress.h"
 #include "model/GmModel.h"
 #include "model/ModelLog.h"
 
@@ -100,6 +101,8 @@ bool OvSourceImage::copyPixelsFrom(const OvSourceImage& other)
                     static_cast<const uchar*>(from.pixels) + size_t(y) * size_t(from.rowBytes), rowBytes);
     workingImage_ = QImage();
     workingPixmap_ = QPixmap();
+    preparedWorking_ = QImage();
+    preparedFactor_ = 0;
     init();
     fileName_ = other.fileName_;
     valid_ = true;
@@ -117,12 +120,16 @@ namespace {
 
 // 16-bit pixels into their 8-bit display copy, channel order kept. Any
 // thread; stops early when `cancel` is set.
-void displayCopy(const PixelView& wide, bool fifteen, uchar* out, const std::atomic<bool>* cancel)
+void displayCopy(const PixelView& wide, bool fifteen, uchar* out, const std::atomic<bool>* cancel,
+                 bool reported = false)
 {
     const int w = wide.width, h = wide.height;
     for (int y = 0; y < h; ++y) {
         if (cancel && (y & 63) == 0 && cancel->load())
             return;
+        // The display copy is half of the copies' work.
+        if (reported && (y & 63) == 0)
+            DecodeProgress::report(y, qint64(h) * 2);
         const quint16* in = reinterpret_cast<const quint16*>(static_cast<const uchar*>(wide.pixels) +
                                                              size_t(y) * size_t(wide.rowBytes));
         uchar* row = out + size_t(y) * size_t(w) * 4;
@@ -138,6 +145,13 @@ void displayCopy(const PixelView& wide, bool fifteen, uchar* out, const std::ato
 bool isCancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load();
+}
+
+// The working image's size at factor f: each side divided, rounded up.
+QSize workingSize(const QSize& full, int f)
+{
+    const double inv = 1.0 / f;
+    return QSize(int(std::ceil(full.width() * inv)), int(std::ceil(full.height() * inv)));
 }
 
 // R, G, B, A pixels in the format a pixmap would convert them to: the
@@ -188,12 +202,13 @@ DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded,
             const Rgba16Buffer& wide = decoded.pixels;
             const PixelView view{wide.width, wide.height, const_cast<quint16*>(wide.pixels.data()), wide.width * 8};
             decoded.display.resize(size_t(wide.width) * size_t(wide.height) * 4);
-            displayCopy(view, false, decoded.display.data(), cancel);
+            displayCopy(view, false, decoded.display.data(), cancel, true);
             if (!isCancelled(cancel)) {
                 cutout.pixels.width = wide.width;
                 cutout.pixels.height = wide.height;
                 cutout.pixels.pixels = wide.pixels;
                 cutout.display = decoded.display;
+                DecodeProgress::report(3, 4);
                 decoded.screen = screenImage(QImage(decoded.display.data(), wide.width, wide.height,
                                                     wide.width * 4, QImage::Format_RGBA8888),
                                              formats);
@@ -206,8 +221,11 @@ DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded,
             if (copy.isNull())
                 throw std::bad_alloc();
             const size_t rowBytes = size_t(from.width()) * 4;
-            for (int y = 0; y < from.height() && !((y & 63) == 0 && isCancelled(cancel)); ++y)
+            for (int y = 0; y < from.height() && !((y & 63) == 0 && isCancelled(cancel)); ++y) {
+                if ((y & 63) == 0)
+                    DecodeProgress::report(y, qint64(from.height()) * 2);
                 std::memcpy(copy.scanLine(y), from.constScanLine(y), rowBytes);
+            }
             cutout.image = std::move(copy);
             if (!isCancelled(cancel))
                 decoded.screen = screenImage(from, formats);
@@ -215,6 +233,7 @@ DecodedImageFile OvSourceImage::prepareDocumentCopies(DecodedImageFile& decoded,
         // Both pictures start with the same pixels; a pixmap's pixels are
         // copied before they are painted on.
         cutout.screen = decoded.screen;
+        DecodeProgress::report(1, 1);
     } catch (const std::bad_alloc&) {
         decoded = DecodedImageFile();
         decoded.outcome = DecodedImageFile::OutOfMemory;
@@ -315,24 +334,61 @@ void OvSourceImage::prepareWorkspaceImage()
         workingView_ = view8_;
         return;
     }
-    const double inv = 1.0 / f;
-    const int w = int(std::ceil(fullImage_.width() * inv));
-    const int h = int(std::ceil(fullImage_.height() * inv));
-    QImage working(w, h, fullImage_.format());
+    // The one made while the file was loaded, when it fits: scaling a
+    // large image here would hold the window for seconds.
+    const QImage prepared = std::move(preparedWorking_);
+    const int preparedFactor = preparedFactor_;
+    preparedWorking_ = QImage();
+    preparedFactor_ = 0;
+    const QSize size = workingSize(fullImage_.size(), f);
+    workingImage_ = preparedFactor == f && prepared.size() == size && prepared.format() == fullImage_.format()
+                        ? prepared
+                        : scaledWorkingImage(fullImage_, f);
+    workingPixmap_ = QPixmap::fromImage(workingImage_);
+    workingView_ = PixelView{workingImage_.width(), workingImage_.height(),
+                             const_cast<uchar*>(workingImage_.constBits()), int(workingImage_.bytesPerLine())};
+}
+
+// Any thread.
+QImage OvSourceImage::scaledWorkingImage(const QImage& full, int f)
+{
+    const QSize size = workingSize(full.size(), f);
+    QImage working(size, full.format());
+    if (working.isNull())
+        return working;
     working.fill(0);
     const ZeImageBlock dst = imageBlock(working);
-    const ZeImageBlock src = imageBlock(fullImage_);
+    const ZeImageBlock src = imageBlock(full);
     const int scaled = ZeScaleImage(dst.width, dst.height, dst.rowBytes, dst.format, dst.pixels, src.width,
                                     src.height, src.rowBytes, src.format, src.pixels);
     if (scaled != ZE_OK) {
         // Never a blank working image: the engine would analyse and cut out
         // nothing. Qt's smooth scaling stands in.
         qWarning("Scaling the working image to 1:%d failed (engine status %d); using a plain scaling", f, scaled);
-        working = fullImage_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        working = full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    workingImage_ = working;
-    workingPixmap_ = QPixmap::fromImage(workingImage_);
-    workingView_ = PixelView{w, h, const_cast<uchar*>(workingImage_.constBits()), int(workingImage_.bytesPerLine())};
+    return working;
+}
+
+void OvSourceImage::prepareWorkingImage(DecodedImageFile& decoded, int factor, const std::atomic<bool>* cancel)
+{
+    decoded.working = QImage();
+    decoded.workingFactor = 0;
+    if (decoded.outcome != DecodedImageFile::Decoded || factor <= 1 || isCancelled(cancel))
+        return;
+    // The pixels the image's full image will wrap: the display copy of wide
+    // pixels, else the decoded image itself.
+    QImage full;
+    if (decoded.wide) {
+        const int w = decoded.pixels.width, h = decoded.pixels.height;
+        if (decoded.display.size() != size_t(w) * size_t(h) * 4)
+            return;
+        full = QImage(decoded.display.data(), w, h, w * 4, QImage::Format_RGBA8888);
+    } else {
+        full = decoded.image;
+    }
+    decoded.working = scaledWorkingImage(full, factor);
+    decoded.workingFactor = decoded.working.isNull() ? 0 : factor;
 }
 
 void OvSourceImage::restoreWorkingCopy(const WorkingCopy& copy)
@@ -369,6 +425,8 @@ void OvSourceImage::pixelsWritten()
 {
     if (!valid_)
         return;
+    preparedWorking_ = QImage();
+    preparedFactor_ = 0;
     if (masterKind_ == Master16) {
         displayStale_ = true;
         refreshPixmap();

@@ -52,7 +52,13 @@ struct DecodedImageFile {
     Rgba16Buffer pixels;  // 16-bit pixels when wide
     std::vector<uchar> display;  // the 8-bit display copy of wide pixels, once made
     QImage screen;               // the display pixels in the pixmap's own format, once made
+    QImage working;              // the working image at workingFactor, once made
+    int workingFactor = 0;
     ImageTooLarge refusal{0, 0};
+
+    // The decoded pixels' size (empty when none were decoded).
+    int width() const { return wide ? pixels.width : image.width(); }
+    int height() const { return wide ? pixels.height : image.height(); }
 };
 
 // The formats a display pixmap keeps an opaque and a translucent picture in.
@@ -82,9 +88,15 @@ public:
     // and returns the cut-out's own copy of everything, ready for the
     // constructor. `decoded` becomes Cancelled when `cancel` is set, or
     // OutOfMemory (its pixels freed) when a copy cannot be allocated; the
-    // copy is then empty.
+    // copy is then empty. Its progress goes to DecodeProgress.
     static DecodedImageFile prepareDocumentCopies(DecodedImageFile& decoded, const PixmapFormats& formats,
                                                   const std::atomic<bool>* cancel = nullptr);
+    // Any thread, after prepareDocumentCopies: the working image at
+    // `factor` (1 needs none: the full image is it), scaled from the
+    // display pixels, for the first prepareWorkspaceImage at that factor.
+    // Nothing when `cancel` is set; a failed allocation leaves it to be
+    // made there.
+    static void prepareWorkingImage(DecodedImageFile& decoded, int factor, const std::atomic<bool>* cancel = nullptr);
     // Main thread: the formats this platform's pixmaps keep pictures in.
     static PixmapFormats pixmapFormats();
     OvSourceImage(const QString& path, DecodedImageFile decoded);
@@ -159,6 +171,7 @@ private:
     void finishInit(const QImage& screen = QImage());
     void wrapView8();
     void restore(const QVariantMap& map);
+    static QImage scaledWorkingImage(const QImage& full, int factor);
     bool writeFile(int depth) const;
     static OvSourceImage* saveCopy16(const OvSourceImage& other);
     static OvSourceImage* fromPlugInPixels(const PixelView& view, const QString& name, bool sixteenBit);
@@ -171,6 +184,9 @@ private:
     QImage fullImage_;
     QImage workingImage_;
     PixelView workingView_;
+    // A working image made on the loading thread, until it is taken.
+    QImage preparedWorking_;
+    int preparedFactor_ = 0;
     PixelView view8_;
     PixelView view16_;
     std::vector<uchar> owned8_;

@@ -137,6 +137,8 @@ void OvSourceImage::takeDecoded(DecodedImageFile& decoded)
     fileType_ = decoded.fileType;
     if (decoded.outcome != DecodedImageFile::Decoded)
         return;
+    preparedWorking_ = std::move(decoded.working);
+    preparedFactor_ = decoded.workingFactor;
     if (decoded.wide) {
         masterKind_ = Master16;
         pixelFormat_ = 2;

@@ -478,3 +478,47 @@ TEST_F(OvSourceImageTest, CopiesOwnTheirPixels)
 }
 
 }  // namespace
+
+// A working image made on the loading thread is the one the window's thread
+// takes at that factor, without scaling again; at another factor it is
+// dropped and the image scaled as always. Either way the working image is
+// the full image's scaling at the document's factor: 16-bit and 8-bit files.
+TEST_F(OvSourceImageTest, AWorkingImageMadeWhileLoadingIsTakenOnlyAtItsFactor)
+{
+    const int w = 37, h = 22;
+    const std::vector<quint16> wide = words(w, h, false);
+    QByteArray png16;
+    ASSERT_TRUE(RgbaFileIo::writePng(wide.data(), w, h, w * 8, 16, png16));
+    ASSERT_TRUE(writeFile(path("wide.png"), png16));
+    ASSERT_TRUE(bytesImage(w, h).save(path("narrow.png")));
+    struct Row {
+        const char* file;
+        int prepared;
+        int documentFactor;
+    };
+    for (const Row& row : {Row{"wide.png", 2, 2}, Row{"wide.png", 4, 2}, Row{"narrow.png", 4, 4},
+                           Row{"narrow.png", 2, 8}, Row{"narrow.png", 1, 2}}) {
+        SCOPED_TRACE(std::string(row.file) + " prepared at " + std::to_string(row.prepared) + ", opened at " +
+                     std::to_string(row.documentFactor));
+        DecodedImageFile decoded = OvSourceImage::decodeFile(path(row.file));
+        ASSERT_EQ(decoded.outcome, DecodedImageFile::Decoded);
+        OvSourceImage::prepareDocumentCopies(decoded, OvSourceImage::pixmapFormats());
+        OvSourceImage::prepareWorkingImage(decoded, row.prepared);
+        EXPECT_EQ(decoded.working.isNull(), row.prepared == 1);
+        GmModel::instance()->setResolution(row.documentFactor);
+        OvSourceImage plain(path(row.file));
+        plain.setModel(GmModel::instance());
+        const QImage expected = plain.workspaceImage();
+        ASSERT_EQ(expected.size(), QSize((w + row.documentFactor - 1) / row.documentFactor,
+                                         (h + row.documentFactor - 1) / row.documentFactor));
+
+        fakezembra::reset();
+        OvSourceImage image(path(row.file), std::move(decoded));
+        image.setModel(GmModel::instance());
+        const QImage working = image.workspaceImage();
+        EXPECT_EQ(fakezembra::scaleCalls().size(), row.prepared == row.documentFactor ? 0u : 1u);
+        EXPECT_EQ(working, expected);
+        EXPECT_EQ(image.workspacePixmap().size(), expected.size());
+        GmModel::instance()->setResolution(1);
+    }
+}
