@@ -10,6 +10,7 @@
 #include "model/OvSourceImage.h"
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdInit.h"
+#include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
 #include "files/StartMode.h"
@@ -30,10 +31,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -55,6 +58,7 @@ constexpr int kWorkerEndWaitMs = 1000;
 
 std::function<void()> g_beforeDecode;
 std::function<void()> g_beforeProjectWrite;
+std::function<void()> g_beforeWorkingImage;
 
 }  // namespace
 
@@ -63,10 +67,17 @@ std::function<void()> g_beforeProjectWrite;
 // worker fills its part (nothing once cancelled), then marks the job done
 // under the lock; a cancelled load leaves the worker to stop on its own.
 struct FileHandler::LoadJob {
+    // What an image's worker does after the decode: the copies the document
+    // keeps, then the working image, each told in the busy state.
+    enum Stage { Decoding, Copying, Scaling };
+
     QString path;
     std::atomic<bool> cancel{false};
-    // The work's progress, 0 to 100, written by the worker.
+    // The current stage's progress, 0 to 100, written by the worker.
     std::atomic<int> percent{0};
+    std::atomic<int> stage{Decoding};
+    // An image's load: the bar covers the stages after the decode too.
+    bool staged = false;
     // Set while the worker waits for a cancelled load before it to stop.
     std::atomic<bool> waiting{false};
     std::mutex lock;
@@ -80,6 +91,24 @@ struct FileHandler::LoadJob {
     bool opened = false;
     ProjectFile::Contents project;
 
+    void enter(Stage next)
+    {
+        percent.store(0, std::memory_order_relaxed);
+        stage.store(next, std::memory_order_relaxed);
+    }
+    // The whole load's progress: the decode up to 70 %, the copies to 90 %,
+    // the working image the rest (about their shares of a large PNG's time).
+    int overallPercent() const
+    {
+        const int p = percent.load(std::memory_order_relaxed);
+        if (!staged)
+            return p;
+        switch (stage.load(std::memory_order_relaxed)) {
+        case Decoding: return p * 70 / 100;
+        case Copying: return 70 + p * 20 / 100;
+        default: return 90 + p * 10 / 100;
+        }
+    }
     void finish()
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -91,6 +120,14 @@ struct FileHandler::LoadJob {
         std::unique_lock<std::mutex> hold(lock);
         ended.wait(hold, [this] { return done; });
     }
+};
+
+// What the worker needs to make the document ready, taken on the window's
+// thread when the load starts.
+struct FileHandler::DocumentPreparation {
+    PixmapFormats formats;
+    WorkingFactorChoice factors;
+    std::function<void()> beforeScaling;
 };
 
 namespace {
@@ -125,6 +162,11 @@ void imageloadtesting::setBeforeDecode(std::function<void()> hook)
 void imageloadtesting::setBeforeProjectWrite(std::function<void()> hook)
 {
     g_beforeProjectWrite = std::move(hook);
+}
+
+void imageloadtesting::setBeforeWorkingImage(std::function<void()> hook)
+{
+    g_beforeWorkingImage = std::move(hook);
 }
 
 namespace {
@@ -245,14 +287,37 @@ bool FileHandler::refuseWhileBusy(const QString& path)
     }
     if (!loadingImage_ || !loadJob_)
         return false;
-    const QString loading = QFileInfo(loadJob_->path).fileName();
-    if (QFileInfo(loadJob_->path) == QFileInfo(path) ||
-        !ShellPrompts::askYesNo(dialogParent(), productName(),
-                                tr("%1 is still being opened.\nStop opening it and open %2 instead?", "[ov3]")
-                                    .arg(loading, QFileInfo(path).fileName())))
+    if (!askToStopOpening(loadJob_->path, path))
         return true;
     // The load may have ended while the question was open.
     cancelImageLoad();
+    return false;
+}
+
+// Whether the user would rather open `path` than wait for `opening`.
+bool FileHandler::askToStopOpening(const QString& opening, const QString& path)
+{
+    return QFileInfo(opening) != QFileInfo(path) &&
+           ShellPrompts::askYesNo(dialogParent(), productName(),
+                                  tr("%1 is still being opened.\nStop opening it and open %2 instead?", "[ov3]")
+                                      .arg(QFileInfo(opening).fileName(), QFileInfo(path).fileName()));
+}
+
+// An image whose engine is still starting is being opened as much as one
+// being read: asked as refuseWhileBusy asks. Stopped, it stays open until
+// the new file is read (a load that fails or is cancelled leaves it), and
+// the new load's busy state takes its place at once.
+bool FileHandler::refuseWhileStarting(const QString& path)
+{
+    const OvSourceImage* opening = model_->sourceImage();
+    if ((!starting_ && !engineStarting()) || !opening)
+        return false;
+    if (!askToStopOpening(opening->fileName(), path))
+        return true;
+    if (starting_) {
+        imageLoadShown_ = startingShown_;
+        endStarting(QString());
+    }
     return false;
 }
 
@@ -261,7 +326,7 @@ bool FileHandler::refuseWhileBusy(const QString& path)
 // Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
-    if (refuseWhileBusy(path))
+    if (refuseWhileBusy(path) || refuseWhileStarting(path))
         return false;
     if (RegularFileCheck::isOtherThanAFile(path)) {
         warn(RegularFileCheck::refusalText(path));
@@ -269,11 +334,12 @@ bool FileHandler::loadImage(const QString& path)
     }
     auto job = std::make_shared<LoadJob>();
     job->path = path;
+    job->staged = true;
     const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
                              .arg(QFileInfo(path).fileName());
-    const bool read = waitForLoad(job, text, [job, formats = OvSourceImage::pixmapFormats()] {
+    const bool read = waitForLoad(job, text, [job, preparation = documentPreparation()] {
         DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
-        DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, formats, &job->cancel);
+        DecodedImageFile cutout = prepareDocument(*job, decoded, preparation);
         // A cancelled decode's pixels go now, not with the job.
         if (job->cancel)
             return;
@@ -282,6 +348,29 @@ bool FileHandler::loadImage(const QString& path)
         job->cutout = std::move(cutout);
     });
     return read && openLoaded(path, *job);
+}
+
+// On the load's worker, after the decode: everything the document needs
+// from the pixels that the window's thread would otherwise make while the
+// window waits (the display copy, the cut-out's copy, the working image at
+// the factor the image will open at). Returns the cut-out's pixels.
+DecodedImageFile FileHandler::prepareDocument(LoadJob& job, DecodedImageFile& decoded,
+                                              const DocumentPreparation& preparation)
+{
+    job.enter(LoadJob::Copying);
+    DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, preparation.formats, &job.cancel);
+    job.enter(LoadJob::Scaling);
+    if (preparation.beforeScaling)
+        preparation.beforeScaling();
+    const int factor = preparation.factors.factorFor(decoded.width(), decoded.height());
+    OvSourceImage::prepareWorkingImage(decoded, factor, &job.cancel);
+    DecodeProgress::report(1, 1);
+    return cutout;
+}
+
+FileHandler::DocumentPreparation FileHandler::documentPreparation() const
+{
+    return DocumentPreparation{OvSourceImage::pixmapFormats(), model_->factorChoiceForImage(), g_beforeWorkingImage};
 }
 
 // The worker's pixels become the document's images under `name`; a failed
@@ -311,18 +400,19 @@ bool FileHandler::loadDroppedImages(const DroppedImages& images)
         return ok;
     };
     if (images.items.isEmpty())
-        return openDropImage();
-    if (refuseWhileBusy(images.items.first().name()))
+        return !refuseWhileStarting(images.image.name()) && openDropImage();
+    if (refuseWhileBusy(images.items.first().name()) || refuseWhileStarting(images.items.first().name()))
         return false;
     auto job = std::make_shared<LoadJob>();
     job->path = images.items.first().name();
+    job->staged = true;
     const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
                              .arg(QFileInfo(job->path).fileName());
-    const bool read = waitForLoad(job, text, [job, images, formats = OvSourceImage::pixmapFormats()] {
+    const bool read = waitForLoad(job, text, [job, images, preparation = documentPreparation()] {
         DroppedImages::Winner winner = images.decodeLargest(&job->cancel);
         DecodedImageFile cutout;
         if (winner.kind == DroppedImages::Winner::DecodedItem)
-            cutout = OvSourceImage::prepareDocumentCopies(winner.decoded, formats, &job->cancel);
+            cutout = prepareDocument(*job, winner.decoded, preparation);
         if (job->cancel)
             return;
         std::lock_guard<std::mutex> hold(job->lock);
@@ -397,16 +487,25 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
         if (!imageLoadShown_ || !mainWindow_ || isSavePending())
             return;
         const int percent = job->percent.load(std::memory_order_relaxed);
+        const int stage = job->stage.load(std::memory_order_relaxed);
         QString now = text;
-        if (job->waiting)
+        bool endless = false;
+        if (job->waiting) {
             now = tr("%1 (waiting for a cancelled load to stop)", "[ov3]").arg(text);
-        else if (percent >= 100)
+            endless = true;
+        } else if (stage == LoadJob::Copying) {
+            now = tr("%1 (decoded; copying the pixels)", "[ov3]").arg(text);
+        } else if (stage == LoadJob::Scaling) {
+            now = tr("%1 (scaling to the workspace resolution)", "[ov3]").arg(text);
+        } else if (percent >= 100) {
             now = tr("%1 (read; waiting for the decoder)", "[ov3]").arg(text);
+            endless = true;
+        }
         if (now != shownText) {
             shownText = now;
             mainWindow_->beginSaveBusy(now);
         }
-        mainWindow_->setSaveProgress(now == text ? percent : -1);
+        mainWindow_->setSaveProgress(endless ? -1 : job->overallPercent());
     });
     progress.start(kProgressPollMs);
     QPointer<FileHandler> self(this);
@@ -428,6 +527,7 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
     const bool cancelled = job->cancel.load();
     if (imageLoadShown_ && mainWindow_ && !isSavePending())
         mainWindow_->endSaveBusy(cancelled ? tr("Loading cancelled", "[ov3]") : QString());
+    loadWasShown_ = imageLoadShown_ && !cancelled;
     imageLoadShown_ = false;
     return !cancelled;
 }
@@ -522,7 +622,8 @@ bool FileHandler::engineStarting() const
 
 bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
 {
-    if (engineStarting() || loadingImage_) {
+    const bool loadShown = std::exchange(loadWasShown_, false);
+    if (loadingImage_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
     }
@@ -536,12 +637,73 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
             window->showNormal();
         window->activateWindow();
     }
+    endStarting(QString());
     model->closeImage();
-    if (!model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend))
+    model->setWaitShownByOpener(mainWindow_ != nullptr);
+    const bool installed = model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend);
+    model->setWaitShownByOpener(false);
+    if (!installed)
         return false;
     if (mainWindow_)
         mainWindow_->showWorkspaceTab();
+    watchStarting(QFileInfo(source->fileName()).fileName(), loadShown);
     return true;
+}
+
+// The engine starts for the new image once the previous one's session has
+// ended: with a large image, seconds in which the window shows no image.
+// The wait shows as the load's busy state (at once when the load's showed,
+// else after a second, as a load's does); its Cancel closes the image being
+// opened, since the one before is closed already.
+void FileHandler::watchStarting(const QString& file, bool shownAtOnce)
+{
+    endStarting(QString());
+    if (!model_->sessionPending() || !mainWindow_ || !ZembraThread::instance())
+        return;
+    starting_ = true;
+    startingText_ = tr("%1 (starting the engine)", "[ov3]")
+                        .arg(QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(file));
+    const int generation = ++startingGeneration_;
+    startingDone_ = 0;
+    startingWatch_[0] = connect(model_, &GmModel::sessionOpened, this, [this] { endStarting(QString()); });
+    // The bar: the share of the commands it waits for that are done.
+    startingWatch_[1] = connect(ZembraThread::instance(), &ZembraThread::commandFinished, this, [this] {
+        ++startingDone_;
+        startingStep();
+    });
+    auto show = [this, generation] {
+        if (!starting_ || generation != startingGeneration_ || !mainWindow_ || isSavePending())
+            return;
+        startingShown_ = true;
+        mainWindow_->beginSaveBusy(startingText_);
+        startingStep();
+    };
+    if (shownAtOnce)
+        show();
+    else
+        QTimer::singleShot(kImageLoadShownAfterMs, this, show);
+}
+
+void FileHandler::startingStep()
+{
+    ZembraThread* thread = ZembraThread::instance();
+    if (!starting_ || !startingShown_ || !thread || !mainWindow_ || isSavePending())
+        return;
+    const int left = thread->countQueued<ZembraCommand>() + (thread->isBusy() ? 1 : 0);
+    mainWindow_->setSaveProgress(startingDone_ * 100 / std::max(1, startingDone_ + left));
+}
+
+void FileHandler::endStarting(const QString& text)
+{
+    if (!starting_)
+        return;
+    starting_ = false;
+    ++startingGeneration_;
+    for (QMetaObject::Connection& watch : startingWatch_)
+        disconnect(watch);
+    if (startingShown_ && mainWindow_ && !isSavePending())
+        mainWindow_->endSaveBusy(text);
+    startingShown_ = false;
 }
 
 void FileHandler::loadFile(const QString& path)
@@ -565,8 +727,11 @@ void FileHandler::fileCloseSlot()
 }
 
 // A save still waiting would write another document.
-void FileHandler::imageChangedSlot(const OvSourceImage*)
+void FileHandler::imageChangedSlot(const OvSourceImage* image)
 {
+    // The image whose engine was starting is closed.
+    if (!image)
+        endStarting(QString());
     cutoutFileName_.clear();
     cancelPendingSave();
 }

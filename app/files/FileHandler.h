@@ -34,14 +34,17 @@
 
 #include "formats/ProjectFile.h"
 
+struct DecodedImageFile;
 class DroppedImages;
 class FileHandlerWindow;
 class GmModel;
 class OvSourceImage;
+struct PixmapFormats;
 class QEventLoop;
 class QFile;
 class QThread;
 class QWidget;
+struct WorkingFactorChoice;
 
 class FileHandler : public QObject {
     Q_OBJECT
@@ -126,6 +129,10 @@ private:
 
     bool waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work);
     bool openLoaded(const QString& name, LoadJob& job);
+    struct DocumentPreparation;
+    DocumentPreparation documentPreparation() const;
+    static DecodedImageFile prepareDocument(LoadJob& job, DecodedImageFile& decoded,
+                                            const DocumentPreparation& preparation);
     bool readProjectFile(const QString& name, ProjectFile::Contents& contents);
 
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
@@ -140,6 +147,11 @@ private:
     bool runPendingWrite();
     bool runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel);
     bool refuseWhileBusy(const QString& path);
+    bool refuseWhileStarting(const QString& path);
+    bool askToStopOpening(const QString& opening, const QString& path);
+    void watchStarting(const QString& file, bool shownAtOnce);
+    void startingStep();
+    void endStarting(const QString& text);
     void engineIdleSlot();
     void watchRestoring(const QString& file);
     void restoringStep();
@@ -191,6 +203,16 @@ private:
     // The last load handed to a worker: the next one starts after it.
     std::shared_ptr<LoadJob> lastJob_;
     QEventLoop* loadLoop_ = nullptr;
+    // The last load's busy state showed until its end.
+    bool loadWasShown_ = false;
+    // An opened image whose engine is still starting, and whether the busy
+    // state shows that.
+    bool starting_ = false;
+    bool startingShown_ = false;
+    int startingGeneration_ = 0;
+    QString startingText_;
+    int startingDone_ = 0;
+    QMetaObject::Connection startingWatch_[2];
     QVector<QPointer<QThread>> loadWorkers_;
 };
 

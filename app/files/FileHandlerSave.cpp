@@ -323,6 +323,16 @@ void FileHandler::cancelPendingSave()
             cancelImageLoad();
             return;
         }
+        // Cancel while the engine starts for an opened image closes it:
+        // the image before it is closed already.
+        if (starting_ && startingShown_) {
+            model_->closeImage();
+            endStarting(QString());
+            showStatus(tr("Loading cancelled", "[ov3]"));
+            if (mainWindow_)
+                mainWindow_->updateActionEnablednessSlot();
+            return;
+        }
         // Cancel while a project is restored ends the load: the project goes,
         // with the engine work still queued for it. The text comes last, as
         // closing tells of each command it discards.

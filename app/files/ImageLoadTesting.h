@@ -13,6 +13,10 @@ namespace imageloadtesting {
 // reach the load's progress bar.
 void setBeforeDecode(std::function<void()> hook);
 
+// Runs on an image load's worker once the decode and the copies are made,
+// before the working image is.
+void setBeforeWorkingImage(std::function<void()> hook);
+
 // The same for the worker that writes a project: runs before the write.
 void setBeforeProjectWrite(std::function<void()> hook);
 

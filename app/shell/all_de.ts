@@ -859,6 +859,21 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
         <comment>[ov3]</comment>
         <translation>%1 (gelesen; wartet auf den Decoder)</translation>
     </message>
+    <message>
+        <source>%1 (decoded; copying the pixels)</source>
+        <comment>[ov3]</comment>
+        <translation>%1 (dekodiert; kopiert die Pixel)</translation>
+    </message>
+    <message>
+        <source>%1 (scaling to the workspace resolution)</source>
+        <comment>[ov3]</comment>
+        <translation>%1 (skaliert auf die Arbeitsauflösung)</translation>
+    </message>
+    <message>
+        <source>%1 (starting the engine)</source>
+        <comment>[ov3]</comment>
+        <translation>%1 (startet die Engine)</translation>
+    </message>
 </context>
 <context>
     <name>ForcedEdgeTool</name>

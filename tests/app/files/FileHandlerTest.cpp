@@ -5,10 +5,13 @@
 #include "ShellFixture.h"
 
 #include "files/FileHandler.h"
+#include "model/GmStatusArray.h"
 #include "model/OvSourceImage.h"
 #include "model/ZembraThread.h"
+#include "product/AppIdentity.h"
 
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 
@@ -205,22 +208,38 @@ TEST_F(FileHandlerTest, RecentFilesKeepFiveCanonicalNames)
     EXPECT_EQ(QSettings().value(QStringLiteral("FileHandling/LastImageDir")).toString(), temp_.path());
 }
 
-TEST_F(FileHandlerTest, AnImageRefusedDuringEngineStartUpIsReportedAndNotListed)
+// A file chosen while the engine still starts for the image opened before
+// it: asked as during that image's decode. Kept, the first image opens and
+// nothing passing is said; stopped, the second replaces it.
+TEST_F(FileHandlerTest, AnImageChosenDuringEngineStartUpAsksWhetherToOpenItInstead)
 {
-    OvMainWindow* window = makeWindow();
-    FileHandler* handler = window->fileHandler();
-    QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
-    // The engine thread is held, so the first image's start-up stays queued
-    // while the second image is decoded, however loaded the machine.
-    CommandGate gate;
-    ASSERT_TRUE(window->zembraThread()->submit(new BlockingCommand(&gate, QStringLiteral("hold"))));
-    ASSERT_TRUE(handler->loadImage(writeImage(QStringLiteral("first.png"))));
-    EXPECT_FALSE(handler->loadImage(writeImage(QStringLiteral("second.png"))));
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
-    EXPECT_EQ(handler->recentFiles().size(), 1);
-    gate.release();
-    ASSERT_TRUE(emptied.wait(10000));
-    EXPECT_TRUE(GmModel::instance()->sourceImage()->fileName().endsWith(QStringLiteral("first.png")));
+    for (const bool instead : {false, true}) {
+        SCOPED_TRACE(instead ? "open the second instead" : "keep the first");
+        OvMainWindow* window = makeWindow();
+        FileHandler* handler = window->fileHandler();
+        QSignalSpy emptied(window->zembraThread(), &ZembraThread::queueEmptied);
+        // The engine thread is held, so the first image's start-up stays queued
+        // while the second image is decoded, however loaded the machine.
+        CommandGate gate;
+        ASSERT_TRUE(window->zembraThread()->submit(new BlockingCommand(&gate, QStringLiteral("hold"))));
+        const QString first = writeImage(QStringLiteral("first.png"));
+        ASSERT_TRUE(handler->loadImage(first));
+        questions_.clear();
+        answer_ = instead;
+        EXPECT_EQ(handler->loadImage(writeImage(QStringLiteral("second.png"))), instead);
+        EXPECT_EQ(questions_, QStringList{productName()});
+        EXPECT_NE(window->statusBar()->currentMessage(), QStringLiteral("Please wait until the image is opened"));
+        EXPECT_EQ(handler->recentFiles().size(), instead ? 2 : 1);
+        gate.release();
+        ASSERT_TRUE(emptied.wait(10000));
+        ASSERT_TRUE(waitIdle(window->zembraThread()));
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_TRUE(GmModel::instance()->sourceImage()->fileName().endsWith(
+            instead ? QStringLiteral("second.png") : QStringLiteral("first.png")));
+        EXPECT_NE(GmModel::instance()->statusArray()->engineStatusImage(), nullptr);
+        discardWindow();
+        QSettings().remove(QStringLiteral("FileHandling/RecentFiles"));
+    }
 }
 
 }  // namespace

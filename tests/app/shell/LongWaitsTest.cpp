@@ -7,6 +7,10 @@
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
 #include "formats/ProjectFile.h"
+#include "model/GmStatusArray.h"
+#include "model/ZembraThread.h"
+#include "workspace/GmZoomWidget.h"
+#include "workspace/ImageView.h"
 
 #include "Screenshots.h"
 
@@ -46,13 +50,16 @@ protected:
     void TearDown() override
     {
         imageloadtesting::setBeforeSaveWork({});
+        imageloadtesting::setBeforeWorkingImage({});
         FileLoadFixture::TearDown();
     }
+
+    static QColor photoColour() { return QColor(40, 120, 200); }
 
     OvMainWindow* openPhoto(const QSize& size)
     {
         QImage photo(size, QImage::Format_RGB32);
-        photo.fill(QColor(40, 120, 200));
+        photo.fill(photoColour());
         const QString file = path(QStringLiteral("photo.png"));
         EXPECT_TRUE(photo.save(file));
         OvMainWindow* window = makeWindow();
@@ -62,6 +69,23 @@ protected:
         EXPECT_TRUE(window->fileHandler()->loadImage(file));
         waitUntilIdle();
         return window;
+    }
+
+    // A flat grey picture in the test's folder.
+    QString greyFile(const QString& name, const QSize& size)
+    {
+        QImage grey(size, QImage::Format_RGB32);
+        grey.fill(QColor(128, 128, 128));
+        const QString file = path(name);
+        EXPECT_TRUE(grey.save(file));
+        return file;
+    }
+
+    // The canvas's centre in a grab of the window.
+    static QColor canvasCentre(OvMainWindow* window, const QImage& shot)
+    {
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        return shot.pixelColor(canvas->mapTo(window, canvas->rect().center()));
     }
 
     static bool isProject(const QString& file)
@@ -177,4 +201,107 @@ TEST_F(LongWaitsTest, ASecondOpenDuringALoadCanTakeItsPlace)
     EXPECT_FALSE(handler->recentFiles().join(QLatin1Char(' ')).contains(QStringLiteral("first.png")));
     EXPECT_NE(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
     EXPECT_TRUE(messages_.empty());
+}
+
+// The open's last step before the image is installed, the working image at
+// the workspace resolution, runs on the load's worker: the window says what
+// it waits for, stays usable, and shows the open document meanwhile; its
+// Cancel keeps that document, and without it the new one opens.
+TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCancel)
+{
+    OvMainWindow* window = openPhoto(QSize(64, 48));
+    const QString first = GmModel::instance()->sourceImage()->fileName();
+    const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
+    FileHandler* handler = window->fileHandler();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString scaling = QStringLiteral("Loading file second.png (scaling to the workspace resolution)");
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "let run");
+        auto gate = std::make_shared<CommandGate>();
+        imageloadtesting::setBeforeWorkingImage([gate] { gate->wait(); });
+        bool shown = false, enabled = false, cancelOn = false;
+        int bar = -1;
+        QColor centre;
+        QTimer::singleShot(0, window, [&] {
+            shown = QTest::qWaitFor(
+                [&] { return window->statusBar()->currentMessage() == scaling && cancel->isEnabled(); }, 10000);
+            enabled = window->isEnabled();
+            cancelOn = cancel->isEnabled();
+            // The decode and the copies are behind it.
+            QTest::qWaitFor([&] { return window->progressBar()->value() >= 90; }, 1000);
+            bar = window->progressBar()->maximum() == 100 ? window->progressBar()->value() : -1;
+            const QImage shot = window->grab().toImage();
+            shot.save(screenshotPath(QStringLiteral("open_scaling_to_workspace.png")));
+            centre = canvasCentre(window, shot);
+            if (cancelled)
+                cancel->trigger();
+            gate->release();
+        });
+        EXPECT_EQ(handler->loadImage(second), !cancelled);
+        imageloadtesting::setBeforeWorkingImage({});
+        gate->release();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(enabled);
+        EXPECT_TRUE(cancelOn);
+        EXPECT_GE(bar, 90);
+        EXPECT_LT(bar, 100);
+        EXPECT_EQ(centre, photoColour());
+        waitUntilIdle();
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : second);
+        if (cancelled)
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+        QTest::qWait(50);
+        EXPECT_EQ(canvasCentre(window, window->grab().toImage()),
+                  cancelled ? photoColour() : QColor(128, 128, 128));
+    }
+}
+
+// Once the new image is installed the engine starts for it after the
+// previous session has ended. That wait says so too, with the window usable
+// and Cancel on; Cancel closes the image being opened (the one before is
+// closed already) and leaves the engine able to open the next.
+TEST_F(LongWaitsTest, TheEngineStartOfAnOpenSaysSoAndItsCancelClosesTheImage)
+{
+    OvMainWindow* window = openPhoto(QSize(64, 48));
+    FileHandler* handler = window->fileHandler();
+    ZembraThread* thread = window->zembraThread();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
+    const QString starting = QStringLiteral("Loading file second.png (starting the engine)");
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "let run");
+        // The previous session's end is held behind running work.
+        CommandGate gate;
+        ASSERT_TRUE(thread->submit(new BlockingCommand(&gate, QStringLiteral("Brushing..."))));
+        ASSERT_TRUE(handler->loadImage(second));
+        ASSERT_TRUE(GmModel::instance()->sessionPending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == starting; }, 10000));
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_TRUE(cancel->isEnabled());
+        EXPECT_TRUE(window->progressBar()->isTextVisible());
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("open_starting_engine.png"))));
+        // The closed document is no longer shown.
+        EXPECT_NE(canvasCentre(window, shot), photoColour());
+        if (cancelled) {
+            cancel->trigger();
+            EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+        }
+        gate.release();
+        waitUntilIdle();
+        EXPECT_FALSE(GmModel::instance()->sessionPending());
+        EXPECT_FALSE(window->progressBar()->isTextVisible());
+        EXPECT_NE(window->statusBar()->currentMessage(), starting);
+        if (cancelled) {
+            EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
+            // The engine opens the next image as ever.
+            ASSERT_TRUE(handler->loadImage(second));
+            waitUntilIdle();
+        }
+        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), second);
+        EXPECT_NE(GmModel::instance()->statusArray()->engineStatusImage(), nullptr);
+    }
 }
