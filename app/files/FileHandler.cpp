@@ -96,17 +96,18 @@ struct FileHandler::LoadJob {
         percent.store(0, std::memory_order_relaxed);
         stage.store(next, std::memory_order_relaxed);
     }
-    // The whole load's progress: the decode up to 70 %, the copies to 90 %,
-    // the working image the rest (about their shares of a large PNG's time).
+    // The whole load's progress: the decode up to 55 %, the copies to 85 %,
+    // the working image the rest (about their shares of a 96 MP 16-bit
+    // PNG's time: 8-10 s, 5-7 s and 2.5 s).
     int overallPercent() const
     {
         const int p = percent.load(std::memory_order_relaxed);
         if (!staged)
             return p;
         switch (stage.load(std::memory_order_relaxed)) {
-        case Decoding: return p * 70 / 100;
-        case Copying: return 70 + p * 20 / 100;
-        default: return 90 + p * 10 / 100;
+        case Decoding: return p * 55 / 100;
+        case Copying: return 55 + p * 30 / 100;
+        default: return 85 + p * 15 / 100;
         }
     }
     void finish()

@@ -390,7 +390,7 @@ TEST_F(LoadRoutesTest, AWebDropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCance
 }
 
 // The bar follows what the worker reports of its decode (the bar's first
-// 70 %: the copies and the working image come after it); a decoder that
+// 55 %: the copies and the working image come after it); a decoder that
 // has read the whole file and does not answer leaves no bar at 100 %: the
 // status says what the load waits for, the bar has no end, Cancel acts.
 TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
@@ -414,7 +414,7 @@ TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
                 EXPECT_EQ(bar->maximum(), 0);
                 window->action(OvMainWindow::CancelAction)->trigger();
             } else {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 37 * 70 / 100; }, 10000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 37 * 55 / 100; }, 10000));
                 EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_progress.png"))));
             }
             gate->release();

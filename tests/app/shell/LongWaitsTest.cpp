@@ -228,7 +228,7 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
             enabled = window->isEnabled();
             cancelOn = cancel->isEnabled();
             // The decode and the copies are behind it.
-            QTest::qWaitFor([&] { return window->progressBar()->value() >= 90; }, 1000);
+            QTest::qWaitFor([&] { return window->progressBar()->value() >= 85; }, 1000);
             bar = window->progressBar()->maximum() == 100 ? window->progressBar()->value() : -1;
             const QImage shot = window->grab().toImage();
             shot.save(screenshotPath(QStringLiteral("open_scaling_to_workspace.png")));
@@ -243,7 +243,7 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
         EXPECT_TRUE(shown);
         EXPECT_TRUE(enabled);
         EXPECT_TRUE(cancelOn);
-        EXPECT_GE(bar, 90);
+        EXPECT_GE(bar, 85);
         EXPECT_LT(bar, 100);
         EXPECT_EQ(centre, photoColour());
         waitUntilIdle();
