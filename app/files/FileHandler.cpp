@@ -688,23 +688,37 @@ void FileHandler::watchStarting(const QString& file, bool shownAtOnce)
 void FileHandler::startingStep()
 {
     ZembraThread* thread = ZembraThread::instance();
-    if (!starting_ || !startingShown_ || !thread || !mainWindow_ || isSavePending())
-        return;
-    const int left = thread->countQueued<ZembraCommand>() + (thread->isBusy() ? 1 : 0);
-    mainWindow_->setSaveProgress(startingDone_ * 100 / std::max(1, startingDone_ + left));
+    if (starting_ && thread)
+        showWorkShare(startingShown_, startingDone_, thread->countQueued<ZembraCommand>() + (thread->isBusy() ? 1 : 0));
 }
 
 void FileHandler::endStarting(const QString& text)
 {
-    if (!starting_)
+    endWatchedWork(starting_, startingShown_, startingGeneration_, startingWatch_, text);
+}
+
+// The bar of engine work watched after a load (a project's restoring, an
+// image's engine start): the share of the commands known that are done.
+void FileHandler::showWorkShare(bool shown, int done, int left)
+{
+    if (shown && mainWindow_ && !isSavePending())
+        mainWindow_->setSaveProgress(done * 100 / std::max(1, done + left));
+}
+
+// Ends such a watch: a later timer of it does nothing, and its busy state
+// goes with `text` (a save's busy state in its place stays).
+void FileHandler::endWatchedWork(bool& active, bool& shown, int& generation, QMetaObject::Connection (&watches)[2],
+                                 const QString& text)
+{
+    if (!active)
         return;
-    starting_ = false;
-    ++startingGeneration_;
-    for (QMetaObject::Connection& watch : startingWatch_)
+    active = false;
+    ++generation;
+    for (QMetaObject::Connection& watch : watches)
         disconnect(watch);
-    if (startingShown_ && mainWindow_ && !isSavePending())
+    if (shown && mainWindow_ && !isSavePending())
         mainWindow_->endSaveBusy(text);
-    startingShown_ = false;
+    shown = false;
 }
 
 void FileHandler::loadFile(const QString& path)

@@ -152,6 +152,9 @@ private:
     void watchStarting(const QString& file, bool shownAtOnce);
     void startingStep();
     void endStarting(const QString& text);
+    void showWorkShare(bool shown, int done, int left);
+    void endWatchedWork(bool& active, bool& shown, int& generation, QMetaObject::Connection (&watches)[2],
+                        const QString& text);
     void engineIdleSlot();
     void watchRestoring(const QString& file);
     void restoringStep();

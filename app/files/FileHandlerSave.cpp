@@ -437,22 +437,12 @@ void FileHandler::restoringStep()
     }
     // Commands queued meanwhile count too: the share only ever says how much
     // of what is known has been done.
-    const int left = thread->countQueued<ZembraCommand>();
-    if (restoringShown_ && mainWindow_ && !isSavePending())
-        mainWindow_->setSaveProgress(restoringDone_ * 100 / std::max(1, restoringDone_ + left));
+    showWorkShare(restoringShown_, restoringDone_, thread->countQueued<ZembraCommand>());
 }
 
 void FileHandler::endRestoring(const QString& text)
 {
-    if (!restoring_)
-        return;
-    restoring_ = false;
-    ++restoringGeneration_;
-    for (QMetaObject::Connection& watch : restoringWatch_)
-        disconnect(watch);
-    if (restoringShown_ && mainWindow_ && !isSavePending())
-        mainWindow_->endSaveBusy(text);
-    restoringShown_ = false;
+    endWatchedWork(restoring_, restoringShown_, restoringGeneration_, restoringWatch_, text);
 }
 
 void FileHandler::projectRevertSlot()
