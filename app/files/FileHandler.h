@@ -15,7 +15,11 @@
 // A project's patches and forced edges are set up again by the engine once
 // the project is read; while that work lasts longer than a second, the
 // window shows the load as its busy state, and Cancel closes the project
-// being restored (nothing half-restored stays open). The methods live in
+// being restored (nothing half-restored stays open). An image is made
+// ready on its load's worker (decode, copies, working image), so Cancel
+// keeps the open document until it is installed; the engine's start for it
+// after that shows as the busy state too, whose Cancel closes the image
+// being opened. The methods live in
 // FileHandler.cpp (opening, closing, recent lists) and FileHandlerSave.cpp
 // (cut-outs and projects). Main thread only.
 #ifndef ORVANE_FILEHANDLER_H
