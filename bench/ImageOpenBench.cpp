@@ -10,7 +10,8 @@
 //
 // With --window the file opens in the program's main window (offscreen,
 // settings in a temporary folder), and each event-loop turn looks at its
-// status bar: after the bar has reached 100 % (the decode done), the time
+// status bar: after the bar has reached 100 % (the load's worker done: the
+// decode, the copies and the working image), or the load has ended, the time
 // until the engine's queue is idle that the status bar says nothing, that
 // Cancel is grey, that the window is disabled, and the longest freeze in
 // that stretch. --trace also prints each engine command's start and end
