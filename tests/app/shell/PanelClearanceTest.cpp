@@ -5,7 +5,8 @@
 // patch: the "Options" bar's Size and Strength, the docked Navigator and its
 // zoom box, the status bar's controls (Workspace Resolution), and in the
 // full-screen modes the floating panels of the column and the palette. The
-// Color Workspace leaves the visible image free where the user draws.
+// Color Workspace leaves the visible image free where the user draws, on a
+// small screen by shrinking.
 #include "PatchPanels.h"
 #include "ProgramPanelFont.h"
 #include "Screenshots.h"
@@ -23,6 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -49,6 +52,8 @@ protected:
     struct Named {
         QString name;
         QRect rect;
+        // One of the windows floating in a full-screen mode.
+        bool floating = false;
     };
 
     static QRect globalRect(const QWidget* widget)
@@ -109,7 +114,7 @@ protected:
             add("status bar controls", options);
         }
         for (QWidget* floating : otherFloating(window))
-            kept.append({floating->objectName(), floating->frameGeometry()});
+            kept.append({floating->objectName(), floating->frameGeometry(), true});
         return kept;
     }
 
@@ -126,15 +131,22 @@ protected:
     // Workspace against the visible image, and saves the screenshot: the
     // window, the other floating windows and the patch panels on top, where
     // each control's pixels are still the ones below the patch panels.
-    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree)
+    // `crowded`: a screen with no room for both panels beside the floating
+    // windows, where the Color Workspace may reach over those (never over
+    // the bars' controls) and Patch Properties keeps clear of them.
+    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree, bool crowded)
     {
         const QList<GmSubWindow*> shown = shownPatchPanels(window);
         const QList<Named> kept = controls(window);
+        auto mayCover = [crowded, window](const GmSubWindow* panel, const Named& control) {
+            return crowded && control.floating && panel == colourOf(window);
+        };
         for (GmSubWindow* panel : shown) {
             const QRect frame = panel->frameGeometry();
             SCOPED_TRACE(panel->windowTitle().toStdString() + " " + str(frame));
             for (const Named& control : kept) {
-                EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
+                if (!mayCover(panel, control))
+                    EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
             }
         }
         if (imageFree && colourOf(window)->isVisible()) {
@@ -147,10 +159,16 @@ protected:
             if (auto* panel = qobject_cast<GmSubWindow*>(floating))
                 below.append(panel);
         const QImage bare = withFloatingPanels(window->grab().toImage(), window, below);
-        const QImage shot = withFloatingPanels(bare, window, shown);
-        shot.save(screenshotPath(shotName));
+        const QImage shotAll = withFloatingPanels(bare, window, shown);
+        shotAll.save(screenshotPath(shotName));
+        QList<GmSubWindow*> keptClear;
+        for (GmSubWindow* panel : shown)
+            if (!crowded || panel != colourOf(window))
+                keptClear.append(panel);
+        const QImage withKeptClear = withFloatingPanels(bare, window, keptClear);
         const QPoint origin = window->pos();
         for (const Named& control : kept) {
+            const QImage& shot = crowded && control.floating ? withKeptClear : shotAll;
             const QRect inShot = control.rect.translated(-origin);
             int covered = 0;
             for (int y = inShot.top(); y <= inShot.bottom(); y += 2)
@@ -165,14 +183,17 @@ protected:
         QRect screen;
         // Empty: the window at its minimum size in the middle of the screen.
         QRect window;
-        // Whether the Full Screen with Menu mode is gone through too.
-        bool fullScreen;
+        // The full-screen modes gone through too.
+        int fullScreens;
+        // No room for both panels beside the full-screen modes' floating
+        // windows (see expectClear).
+        bool crowded = false;
     };
+    enum FullScreens { NoFullScreen = 0, WithMenu = 1, WithoutMenu = 2 };
 
     // A window on the row's screen with a photo and an active patch, taken
-    // through a view switch, the Full Screen with Menu mode where the row
-    // asks for it, and back to the standard mode; the panels are checked
-    // after each step.
+    // through a view switch, the full-screen modes the row asks for, and
+    // back to the standard mode; the panels are checked after each step.
     void checkSteps(const Row& row, bool imageFree)
     {
         SCOPED_TRACE(row.name);
@@ -195,22 +216,24 @@ protected:
         struct Step {
             const char* name;
             std::function<void()> act;
-            bool fullScreen;
+            // The full-screen modes that bring the step (0: every row has it).
+            int fullScreens;
         };
         const Step steps[] = {
-            {"opened", [] {}, false},
+            {"opened", [] {}, NoFullScreen},
             {"view-switch",
              [view] {
                  view->ensureViewTab(ImageView::Source, ImageView::Source);
                  QApplication::processEvents();
                  view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
              },
-             false},
-            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }, true},
-            {"standard", [window] { window->setScreenModeNormalSlot(); }, true},
+             NoFullScreen},
+            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }, WithMenu},
+            {"full-screen", [window] { window->setScreenModeFullSlot(); }, WithoutMenu},
+            {"standard", [window] { window->setScreenModeNormalSlot(); }, WithMenu | WithoutMenu},
         };
         for (const Step& step : steps) {
-            if (step.fullScreen && !row.fullScreen)
+            if (step.fullScreens && !(step.fullScreens & row.fullScreens))
                 continue;
             SCOPED_TRACE(step.name);
             step.act();
@@ -218,7 +241,8 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(shownPatchPanels(window).size(), 2);
             expectClear(window, QStringLiteral("panel-clearance-%1-%2.png").arg(row.name, step.name),
-                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal);
+                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal,
+                        row.crowded && window->screenMode() != OvMainWindow::ScreenNormal);
         }
         GmModel::instance()->closeImage();
         waitUntilIdle();
@@ -228,28 +252,27 @@ protected:
     std::unique_ptr<ProgramPanelFont> panelFont_;
 };
 
-// The Full Screen mode is left out: the offscreen platform gives a full-screen
-// window its own screen's size, not the one the window is told it has; it
-// places the panels through the same road as Full Screen with Menu.
-// Known broken: the panels are placed over the Navigator at 1024 x 768 and
-// the column's floating panels float over Patch Properties at 1600 x 1000.
-TEST_F(PanelClearanceTest, DISABLED_PatchPanelsLeaveTheControlsInUseInView)
+// The Full Screen mode is gone through on the platform's own screen: the
+// offscreen platform gives a full-screen window its own screen's size, not
+// the one the window is told it has.
+TEST_F(PanelClearanceTest, PatchPanelsLeaveTheControlsInUseInView)
 {
-    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), false},
-                        {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), true}};
+    const QRect platform = QGuiApplication::primaryScreen()->geometry();
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen},
+                        {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), WithMenu},
+                        // 800 x 600: five windows float in the Full Screen mode.
+                        {"platform-screen", platform, platform, WithoutMenu, true}};
     for (const Row& row : rows)
         checkSteps(row, false);
 }
 
 // Where no place on the screen is clear of the controls (Patch Properties
 // alone is 353 x 501 here), or none clear of the visible image for the Color
-// Workspace (504 x 289 at its smallest), the panels must shrink or dock;
-// neither is built yet, so these screens still see a control or the image
-// covered.
-TEST_F(PanelClearanceTest, DISABLED_PatchPanelsShrinkOrDockWhereNoPlaceIsClear)
+// Workspace, the panels shrink rather than cover them.
+TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
 {
-    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true},
-                        {"minimum", QRect(0, 0, 1024, 768), QRect(), true}};
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), WithMenu},
+                        {"minimum", QRect(0, 0, 1024, 768), QRect(), WithMenu}};
     for (const Row& row : rows)
         checkSteps(row, true);
 }
