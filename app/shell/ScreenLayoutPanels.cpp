@@ -51,8 +51,7 @@ namespace {
 const char* const kShownAt = "orvaneShownAt";
 
 // The least a shrinkable panel's contents are made for want of room: enough
-// to see what the panel is and reach its first controls; less than that
-// and the panel may as well cover something.
+// to show what the panel is and reach its first controls.
 QSize leastShrunk(const QSize& contents)
 {
     return contents.boundedTo(QSize(qMax(contents.width() / 2, 240), qMax(contents.height() / 4, 64)));

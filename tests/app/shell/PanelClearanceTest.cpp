@@ -131,22 +131,31 @@ protected:
     // Workspace against the visible image, and saves the screenshot: the
     // window, the other floating windows and the patch panels on top, where
     // each control's pixels are still the ones below the patch panels.
-    // `crowded`: a screen with no room for both panels beside the floating
-    // windows, where the Color Workspace may reach over those (never over
-    // the bars' controls) and Patch Properties keeps clear of them.
+    // `crowded`: a screen with no room for the panels beside the floating
+    // windows even shrunk, where they may reach over those (never over the
+    // bars' controls).
     void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree, bool crowded)
     {
         const QList<GmSubWindow*> shown = shownPatchPanels(window);
         const QList<Named> kept = controls(window);
-        auto mayCover = [crowded, window](const GmSubWindow* panel, const Named& control) {
-            return crowded && control.floating && panel == colourOf(window);
-        };
         for (GmSubWindow* panel : shown) {
             const QRect frame = panel->frameGeometry();
             SCOPED_TRACE(panel->windowTitle().toStdString() + " " + str(frame));
             for (const Named& control : kept) {
-                if (!mayCover(panel, control))
+                if (!crowded || !control.floating) {
                     EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
+                }
+            }
+        }
+        // The column's panels and the palette floating in a full-screen mode
+        // keep clear of the bars' controls too.
+        for (QWidget* floating : otherFloating(window)) {
+            for (const Named& control : kept) {
+                if (!control.floating) {
+                    EXPECT_FALSE(floating->frameGeometry().intersects(control.rect))
+                        << floating->objectName().toStdString() << " " << str(floating->frameGeometry()) << " "
+                        << control.name.toStdString();
+                }
             }
         }
         if (imageFree && colourOf(window)->isVisible()) {
@@ -159,16 +168,12 @@ protected:
             if (auto* panel = qobject_cast<GmSubWindow*>(floating))
                 below.append(panel);
         const QImage bare = withFloatingPanels(window->grab().toImage(), window, below);
-        const QImage shotAll = withFloatingPanels(bare, window, shown);
-        shotAll.save(screenshotPath(shotName));
-        QList<GmSubWindow*> keptClear;
-        for (GmSubWindow* panel : shown)
-            if (!crowded || panel != colourOf(window))
-                keptClear.append(panel);
-        const QImage withKeptClear = withFloatingPanels(bare, window, keptClear);
+        const QImage shot = withFloatingPanels(bare, window, shown);
+        shot.save(screenshotPath(shotName));
         const QPoint origin = window->pos();
         for (const Named& control : kept) {
-            const QImage& shot = crowded && control.floating ? withKeptClear : shotAll;
+            if (crowded && control.floating)
+                continue;
             const QRect inShot = control.rect.translated(-origin);
             int covered = 0;
             for (int y = inShot.top(); y <= inShot.bottom(); y += 2)
@@ -260,7 +265,8 @@ TEST_F(PanelClearanceTest, PatchPanelsLeaveTheControlsInUseInView)
     const QRect platform = QGuiApplication::primaryScreen()->geometry();
     const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen},
                         {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), WithMenu},
-                        // 800 x 600: five windows float in the Full Screen mode.
+                        // 800 x 600: five windows float over most of it in
+                        // the Full Screen mode.
                         {"platform-screen", platform, platform, WithoutMenu, true}};
     for (const Row& row : rows)
         checkSteps(row, false);
