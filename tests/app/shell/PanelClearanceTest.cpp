@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
+#include "shell/Translations.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
@@ -193,6 +194,8 @@ protected:
         // No room for both panels beside the full-screen modes' floating
         // windows (see expectClear).
         bool crowded = false;
+        // In German: a taller Color Workspace (its axis label is longer).
+        bool german = false;
     };
     enum FullScreens { NoFullScreen = 0, WithMenu = 1, WithoutMenu = 2 };
 
@@ -204,6 +207,12 @@ protected:
         SCOPED_TRACE(row.name);
         OvMainWindow::setScreenAreaHook([row](const QWidget*) { return row.screen; });
         QSettings().remove(QStringLiteral("PersistVersion"));
+        std::unique_ptr<Translations> german;
+        if (row.german) {
+            QSettings().setValue(QStringLiteral("TransDir"), QStringLiteral(ORVANE_TRANSLATION_DIR));
+            german = std::make_unique<Translations>();
+            ASSERT_TRUE(german->loadActiveLanguage(QStringLiteral("de")));
+        }
         OvMainWindow* window = makeWindow();
         window->setWindowState(Qt::WindowNoState);
         QRect geometry = row.window;
@@ -278,7 +287,8 @@ TEST_F(PanelClearanceTest, PatchPanelsLeaveTheControlsInUseInView)
 TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
 {
     const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), WithMenu},
-                        {"minimum", QRect(0, 0, 1024, 768), QRect(), WithMenu}};
+                        {"minimum", QRect(0, 0, 1024, 768), QRect(), WithMenu},
+                        {"1024x768-german", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen, false, true}};
     for (const Row& row : rows)
         checkSteps(row, true);
 }
