@@ -252,12 +252,33 @@ QList<QRect> placeClear(const QList<ScreenLayout::PanelToPlace>& panels, const S
         shrinks = shrinks || panel.least != panel.full;
         clearOfImage.append(panel.clearOfImage && kept >= 0 && (kept & KeptImage));
     }
-    const QList<QPair<int, int>> order = shrinks ? shrinkOrder(panels) : QList<QPair<int, int>>{{0, 0}};
-    QList<QRect> best;
-    for (const QPair<int, int>& step : order) {
+    auto framesAt = [&panels](const QPair<int, int>& step) {
         QList<QSize> frames;
         for (const ScreenLayout::PanelToPlace& panel : panels)
             frames.append(shrunk(panel, step.first, step.second));
+        return frames;
+    };
+    const QPair<int, int> least(kShrinkSteps, kShrinkSteps);
+    QList<QPair<int, int>> order{{0, 0}};
+    if (shrinks && kept < 0) {
+        // Nothing is clear: the full size or the least, whichever covers less.
+        order.append(least);
+    } else if (shrinks) {
+        // Where the least frames find no clear place the larger ones hardly
+        // ever do (a place keeps to a corner of a region, and the least
+        // frames lie within the larger ones there): they are not tried.
+        ScreenLayout::PlaceCost leastCost;
+        const QList<QSize> frames = framesAt(least);
+        const QList<QPoint> at = ScreenLayout::placeGroup(frames, room, &leastCost, clearOfImage);
+        if (at.size() != frames.size() || !keepsClear(leastCost, kept)) {
+            order = {{0, 0}};
+        } else {
+            order = shrinkOrder(panels);
+        }
+    }
+    QList<QRect> best;
+    for (const QPair<int, int>& step : order) {
+        const QList<QSize> frames = framesAt(step);
         ScreenLayout::PlaceCost atCost;
         const QList<QPoint> at = ScreenLayout::placeGroup(frames, room, &atCost, clearOfImage);
         if (at.size() != frames.size())
