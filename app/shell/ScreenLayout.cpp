@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -180,6 +181,11 @@ void ScreenLayout::setDefaultSubWindowState()
         columnWidth = qMax(columnWidth, panel->sizeHint().width());
     QRect layout = area.adjusted(8, 0, -26, 0);
     layout.setTop(columnTop);
+    // Floating in a full-screen mode, the column ends above the status bar
+    // at the screen's bottom: its controls stay in reach.
+    QStatusBar* status = window_->screenLayoutWidget()->statusBar();
+    if (status && !status->isHidden())
+        layout.setBottom(layout.bottom() - status->sizeHint().height() - 8);
 
     if (palette) {
         ToolPalette::Placement& placement = palette->placement();

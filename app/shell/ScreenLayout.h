@@ -12,6 +12,7 @@
 //   ScreenLayoutModes.cpp   the screen modes and the Tab key
 //   ScreenLayoutPanels.cpp  the places of the colour workspace and Patch
 //                           Properties
+//   ScreenLayoutPlaces.cpp  the search for a place, as plain geometry
 //
 // Main thread only.
 #ifndef ORVANE_SCREENLAYOUT_H
@@ -82,28 +83,66 @@ public:
         QList<PanelRegion> regions;  // best first
         QPoint imageCentre;          // null: no image
         QRect patch;                 // the patch being edited; invalid: none
+        QRect image;                 // the part of the image in view; invalid: none
         QList<QRect> shownPanels;    // frames of panels already shown
         QList<QRect> dockedPanels;   // the docked column, the palette and the "Options" bar
         QList<QRect> windowBars;     // the menu bar, the status bar's message and progress
+        // What the user reaches for while editing: the "Options" bar, the
+        // docked Navigator with its zoom box, the status bar's controls.
+        QList<QRect> controls;
         int gap = 8;
     };
     // What a place covers that it should not, compared in this order: off
-    // the screen, over the menu bar or the status bar's message and
-    // progress, or over a shown panel, how much of the patch, how much of
-    // the docked panels, outside its region or over the image's centre.
+    // the screen, over the menu bar, the status bar's message and progress
+    // or a control, or over a shown panel, and how much of these; how much
+    // of the patch, how much of the image in view (for the frames kept clear
+    // of it), how much of the docked panels; outside its region or over the
+    // image's centre.
     struct PlaceCost {
         int hardFaults = 0;
+        qint64 coveredArea = 0;
         qint64 patchArea = 0;
+        qint64 imageArea = 0;
         qint64 dockedArea = 0;
         int softFaults = 0;
         bool operator<(const PlaceCost& other) const;
-        bool isNone() const { return !hardFaults && !patchArea && !dockedArea && !softFaults; }
+        bool isNone() const
+        {
+            return !hardFaults && !coveredArea && !patchArea && !imageArea && !dockedArea && !softFaults;
+        }
+        // The cost of two places taken together.
+        PlaceCost& operator+=(const PlaceCost& other);
     };
     // The top-left corners of the frames, placed together as a column (or
     // a row) in one of the regions, or moved just off the patch when that
     // place covers it: the place of least cost. In a tie a region's own
     // place wins over a moved one, and the first region over later ones.
-    static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost = nullptr);
+    // `clearOfImage` marks the frames that count what they cover of the
+    // image in view (none when empty).
+    static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost = nullptr,
+                                    const QList<bool>& clearOfImage = {});
+
+    // A floating panel to place: its frame at full size, the least frame
+    // it may shrink to (the full one: it never shrinks), whether it keeps
+    // clear of the image in view, and the room a scroll bar takes.
+    struct PanelToPlace {
+        QSize full;
+        QSize least;
+        bool clearOfImage = false;
+        int scrollBar = 0;
+    };
+    // The frames of the panels, in their order. The search goes from the
+    // place that keeps clear of the most to the one that keeps clear of
+    // the least: of the patch, the image in view (for the panels that ask)
+    // and the docked panels, then of the patch and the docked panels, then
+    // of the patch alone, and last of nothing beyond the screen, the bars,
+    // the controls and the shown panels. At each step the panels go at
+    // their full sizes, together or one after the other, and where that
+    // finds no place, shrunk as little as finds one. Where no step finds a
+    // place, the panels take the place of least cost, shrunk where that
+    // covers less.
+    static QList<QRect> planPanels(const QList<PanelToPlace>& panels, const PanelRoom& room,
+                                   PlaceCost* cost = nullptr);
 
 protected:
     // Watches the floating patch panels' sizes.
@@ -129,6 +168,9 @@ private:
     // The menu bar and the part of the status bar that shows the message
     // and progress, in screen coordinates (those shown).
     QList<QRect> windowBars() const;
+    // The "Options" bar, the docked Navigator (its zoom box in it) and the
+    // status bar's controls, in screen coordinates (those shown and docked).
+    QList<QRect> controls() const;
     // The screen's available area a panel's frame spanning `frame`'s
     // columns keeps to: below the menu bar and above the status bar's
     // message and progress where it reaches over them.
@@ -138,7 +180,8 @@ private:
     void keepPanelInBand(GmSubWindow* panel);
     QRect panelFrame(const QWidget* panel) const;
     PanelRoom patchPanelRoom() const;
-    void placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents, const PanelRoom& room);
+    // Gives each panel its frame: its place and its size for the user.
+    void applyPlaces(const QList<GmSubWindow*>& panels, const QList<QRect>& frames);
 
     ScreenLayoutWindow* window_;
     int screenMode_ = ScreenNormal;

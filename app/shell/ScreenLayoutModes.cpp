@@ -123,6 +123,11 @@ void ScreenLayout::setScreenMode(int mode, bool restoring)
     screenMode_ = mode;
     if (widget->isVisible())
         widget->activateWindow();
+    // The patch panels still where the program put them go where the new
+    // layout leaves room, once it has settled: the column's panels float in
+    // front of them otherwise, or the docked Navigator comes back under them.
+    if (!restoring)
+        QTimer::singleShot(0, this, &ScreenLayout::placePatchPanels);
 }
 
 // The docked parts as the normal mode had them: the palette and the tool

@@ -1,15 +1,21 @@
 // ScreenLayout: where the colour workspace and Patch Properties float.
 //
 // They always float. Until the user gives them a place of their own they
-// go beside the window where the screen has room, else over the image view
-// on the side of the image farthest from the patch being edited, covering
-// neither that patch, the docked panels and the palette, nor the image's
-// centre where the view has room for it. The patch stays in view first:
-// without such a place they reach over the docked panels as little as they
-// can, and cover the patch only when the screen leaves no other place.
-// Wherever they go, and whenever they show again, their frames stay on the
-// screen's available area with the title bar reachable, below the menu bar
-// and clear of the status bar's message and progress.
+// go beside, above or below the window where the screen has room, else
+// over the image view on the side of the image farthest from the patch
+// being edited. They never cover what the user reaches for while editing:
+// the menu bar, the "Options" bar, the docked Navigator with its zoom box,
+// the status bar, and the panels and palette floating in the full-screen
+// modes. Next they keep clear of the patch, the image in view (the colour
+// workspace only: the user works on the image with it), the docked panels
+// and the palette, and the image's centre. Where no place at their full
+// size is clear they shrink, their contents scrolling, rather than cover
+// these; only where even that finds none do they reach over them, as
+// little as they can. Wherever they go, and whenever they show again,
+// their frames stay on the screen's available area with the title bar
+// reachable, below the menu bar and clear of the status bar's message and
+// progress. A change of screen mode places them again, unless the user has
+// moved them.
 #include "shell/ScreenLayout.h"
 
 #include "model/ArrowTarget.h"
@@ -21,6 +27,7 @@
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
+#include "workspace/NavigatorWindow.h"
 #include "workspace/OvWorkspace.h"
 #include "workspace/ToolPalette.h"
 #include "workspace/ViewOptions.h"
@@ -32,6 +39,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -42,155 +50,14 @@ namespace {
 // The place a floating patch panel keeps while hidden (a dynamic property).
 const char* const kShownAt = "orvaneShownAt";
 
-// What a group's place covers, worst first within each kind of fault.
-enum HardFault {
-    OffScreen = 1 << 2,
-    OverWindowBar = 1 << 1,
-    OverShownPanel = 1 << 0,
-};
-enum SoftFault {
-    OutsideRegion = 1 << 1,
-    OverImageCentre = 1 << 0,
-};
-
-// The frames' top-left corners: a column (or a row) aligned in the region.
-QList<QPoint> arrange(const QList<QSize>& frames, const ScreenLayout::PanelRegion& region, bool column, int gap)
+// The least a shrinkable panel's contents are made for want of room: enough
+// to show what the panel is and reach its first controls.
+QSize leastShrunk(const QSize& contents)
 {
-    int width = 0, height = 0;
-    for (const QSize& frame : frames) {
-        width = column ? qMax(width, frame.width()) : width + frame.width();
-        height = column ? height + frame.height() : qMax(height, frame.height());
-    }
-    (column ? height : width) += gap * (int(frames.size()) - 1);
-    const QRect& r = region.rect;
-    const bool right = region.align & Qt::AlignRight;
-    const bool bottom = region.align & Qt::AlignBottom;
-    const int left = right ? r.right() + 1 - width : r.left();
-    const int top = bottom ? r.bottom() + 1 - height : r.top();
-    QList<QPoint> at;
-    int x = left, y = top;
-    for (const QSize& frame : frames) {
-        if (column) {
-            at.append(QPoint(right ? left + width - frame.width() : left, y));
-            y += frame.height() + gap;
-        } else {
-            at.append(QPoint(x, bottom ? top + height - frame.height() : top));
-            x += frame.width() + gap;
-        }
-    }
-    return at;
-}
-
-qint64 area(const QRect& rect)
-{
-    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
-}
-
-ScreenLayout::PlaceCost costOf(const QList<QSize>& frames, const QList<QPoint>& at,
-                               const ScreenLayout::PanelRoom& room, const QRect& region)
-{
-    ScreenLayout::PlaceCost cost;
-    for (int i = 0; i < frames.size(); ++i) {
-        const QRect frame(at[i], frames[i]);
-        if (!room.screen.contains(frame))
-            cost.hardFaults |= OffScreen;
-        for (const QRect& shown : room.shownPanels)
-            if (frame.intersects(shown))
-                cost.hardFaults |= OverShownPanel;
-        for (const QRect& bar : room.windowBars)
-            if (frame.intersects(bar))
-                cost.hardFaults |= OverWindowBar;
-        if (room.patch.isValid())
-            cost.patchArea += area(frame & room.patch);
-        for (const QRect& docked : room.dockedPanels)
-            cost.dockedArea += area(frame & docked);
-        if (!room.imageCentre.isNull() && frame.contains(room.imageCentre))
-            cost.softFaults |= OverImageCentre;
-        if (!region.contains(frame))
-            cost.softFaults |= OutsideRegion;
-    }
-    return cost;
-}
-
-// The place moved the least way right, left, down or up that clears the
-// patch, the whole group or only the frames over the patch (where they do
-// not then meet another): where no place is clear of both the patch and the
-// docked panels, one of these reaches over them the least.
-QList<QList<QPoint>> movedOffPatch(const QList<QSize>& frames, const QList<QPoint>& at, const QRect& patch, int gap)
-{
-    QRect group;
-    for (int i = 0; i < frames.size(); ++i)
-        group |= QRect(at[i], frames[i]);
-    if (!patch.isValid() || !group.intersects(patch))
-        return {};
-    auto moveOff = [&patch, gap](const QRect& rect, int side) {
-        switch (side) {
-        case 0: return QPoint(patch.right() + 1 + gap - rect.left(), 0);
-        case 1: return QPoint(patch.left() - gap - 1 - rect.right(), 0);
-        case 2: return QPoint(0, patch.bottom() + 1 + gap - rect.top());
-        default: return QPoint(0, patch.top() - gap - 1 - rect.bottom());
-        }
-    };
-    QList<QList<QPoint>> moved;
-    for (int side = 0; side < 4; ++side) {
-        QList<QPoint> whole, some;
-        for (const QPoint& corner : at)
-            whole.append(corner + moveOff(group, side));
-        moved.append(whole);
-        bool apart = true;
-        for (int i = 0; i < frames.size(); ++i) {
-            const QRect frame(at[i], frames[i]);
-            some.append(frame.intersects(patch) ? at[i] + moveOff(frame, side) : at[i]);
-            for (int j = 0; j < i; ++j)
-                apart = apart && !QRect(some[i], frames[i]).intersects(QRect(some[j], frames[j]));
-        }
-        if (apart && some != whole)
-            moved.append(some);
-    }
-    return moved;
+    return contents.boundedTo(QSize(qMax(contents.width() / 2, 240), qMax(contents.height() / 4, 64)));
 }
 
 }  // namespace
-
-bool ScreenLayout::PlaceCost::operator<(const PlaceCost& other) const
-{
-    return std::tie(hardFaults, patchArea, dockedArea, softFaults) <
-           std::tie(other.hardFaults, other.patchArea, other.dockedArea, other.softFaults);
-}
-
-QList<QPoint> ScreenLayout::placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost)
-{
-    QList<QPoint> best;
-    PlaceCost bestCost;
-    bool found = false;
-    auto consider = [&](const QList<QPoint>& at, const QRect& region) {
-        const PlaceCost atCost = costOf(frames, at, room, region);
-        if (!found || atCost < bestCost) {
-            best = at;
-            bestCost = atCost;
-            found = true;
-        }
-    };
-    // The places moved off the patch come after every region's own places.
-    QList<QPair<QList<QPoint>, QRect>> moved;
-    for (const PanelRegion& region : room.regions) {
-        if (region.rect.isEmpty())
-            continue;
-        for (bool column : {true, false}) {
-            const QList<QPoint> at = arrange(frames, region, column, room.gap);
-            consider(at, region.rect);
-            for (const QList<QPoint>& place : movedOffPatch(frames, at, room.patch, room.gap))
-                moved.append({place, region.rect});
-        }
-    }
-    for (const auto& place : moved)
-        consider(place.first, place.second);
-    if (!found)
-        bestCost.hardFaults = OffScreen;
-    if (cost)
-        *cost = bestCost;
-    return best;
-}
 
 // The places the patch panels may take, best first, and what they should
 // stay clear of.
@@ -199,6 +66,14 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     PanelRoom room;
     room.screen = availableScreenArea();
     room.windowBars = windowBars();
+    room.controls = controls();
+    // The column's panels and the palette floating in a full-screen mode.
+    for (GmSubWindow* panel : window_->subWindows())
+        if (!panel->isPatchPanel() && panel->isWindow() && panel->isVisible())
+            room.shownPanels.append(panelFrame(panel));
+    ToolPalette* palette = window_->toolPalette();
+    if (palette && palette->isVisible() && palette->isWindow())
+        room.shownPanels.append(palette->frameGeometry());
     QToolBar* optionsBar = window_->optionsBar();
     const int top = optionsBar ? optionsBar->mapToGlobal(optionsBar->geometry().bottomRight()).y() + 12
                                : room.screen.top();
@@ -208,6 +83,12 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
                          Qt::AlignLeft | Qt::AlignTop});
     room.regions.append({QRect(QPoint(room.screen.left(), top), QPoint(frame.left() - 8, room.screen.bottom())),
                          Qt::AlignRight | Qt::AlignTop});
+    // Above the window, then below it.
+    const QRect across(room.screen.left() + 8, 0, room.screen.width() - 16, 0);
+    room.regions.append({QRect(QPoint(across.left(), room.screen.top()), QPoint(across.right(), frame.top() - 8)),
+                         Qt::AlignHCenter | Qt::AlignBottom});
+    room.regions.append({QRect(QPoint(across.left(), frame.bottom() + 8), QPoint(across.right(), room.screen.bottom())),
+                         Qt::AlignHCenter | Qt::AlignTop});
     ImageView* view = window_->imageView();
     if (!view || !view->workspace())
         return room;
@@ -216,8 +97,10 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     QRect image = portRect;
     if (GmZoomWidget* canvas = view->canvas()) {
         const QRect shown(canvas->mapToGlobal(canvas->imageRect().topLeft()), canvas->imageRect().size());
-        if (shown.intersects(portRect))
+        if (shown.intersects(portRect)) {
             image = shown & portRect;
+            room.image = image;
+        }
         GmModel* model = GmModel::exists() ? GmModel::instance() : nullptr;
         GmRegion* patch = model ? model->activeRegion() : nullptr;
         if (patch && patch->shape()) {
@@ -241,6 +124,28 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     for (Qt::Alignment side : {far, near})
         for (Qt::Alignment end : {first, second})
             room.regions.append({inside, side | end});
+    // Windows floating over the view (the full-screen modes' panels and
+    // palette) leave room between them that no corner of the view reaches:
+    // beside, below and above each of them.
+    for (const QRect& floating : QList<QRect>(room.shownPanels)) {
+        if (!floating.intersects(inside))
+            continue;
+        const int right = floating.right() + 1 + room.gap;
+        const int left = floating.left() - 1 - room.gap;
+        const int below = floating.bottom() + 1 + room.gap;
+        const int above = floating.top() - 1 - room.gap;
+        room.regions.append({QRect(QPoint(right, inside.top()), inside.bottomRight()), Qt::AlignLeft | Qt::AlignTop});
+        room.regions.append({QRect(QPoint(right, floating.top()), inside.bottomRight()), Qt::AlignLeft | Qt::AlignTop});
+        room.regions.append({QRect(QPoint(right, inside.top()), inside.bottomRight()), Qt::AlignLeft | Qt::AlignBottom});
+        room.regions.append({QRect(inside.topLeft(), QPoint(left, inside.bottom())), Qt::AlignRight | Qt::AlignTop});
+        room.regions.append({QRect(inside.topLeft(), QPoint(left, inside.bottom())), Qt::AlignRight | Qt::AlignBottom});
+        room.regions.append({QRect(QPoint(floating.left(), below), inside.bottomRight()), Qt::AlignLeft | Qt::AlignTop});
+        room.regions.append({QRect(QPoint(inside.left(), below), QPoint(floating.right(), inside.bottom())),
+                             Qt::AlignRight | Qt::AlignTop});
+        room.regions.append({QRect(QPoint(floating.left(), inside.top()), QPoint(inside.right(), above)),
+                             Qt::AlignLeft | Qt::AlignBottom});
+        room.regions.append({QRect(inside.topLeft(), QPoint(floating.right(), above)), Qt::AlignRight | Qt::AlignBottom});
+    }
     // A view too small for them: the window's height above and below the
     // view as well (its tool bar and the status bar's view options), still
     // clear of the menu bar and the status bar's message and progress.
@@ -258,37 +163,18 @@ ScreenLayout::PanelRoom ScreenLayout::patchPanelRoom() const
     return room;
 }
 
-// Places the panels together at the given contents sizes, or with the
-// resizable ones shrunk towards their minimum where that covers less.
-void ScreenLayout::placeTogether(const QList<GmSubWindow*>& panels, const QList<QSize>& contents,
-                                 const PanelRoom& room)
+// Puts each panel's frame where the plan has it, at the plan's size.
+void ScreenLayout::applyPlaces(const QList<GmSubWindow*>& panels, const QList<QRect>& frames)
 {
-    QList<QSize> decorations, frames, smaller;
-    for (int i = 0; i < panels.size(); ++i) {
-        decorations.append(panelFrame(panels[i]).size() - panels[i]->size());
-        frames.append(contents[i] + decorations[i]);
-        smaller.append(panels[i]->isResizable()
-                           ? contents[i].boundedTo(panels[i]->minimumSizeHint()) + decorations[i]
-                           : frames[i]);
-    }
-    PlaceCost cost;
-    QList<QPoint> at = placeGroup(frames, room, &cost);
-    if (!cost.isNone() && smaller != frames) {
-        PlaceCost smallerCost;
-        const QList<QPoint> shrunk = placeGroup(smaller, room, &smallerCost);
-        if (smallerCost < cost) {
-            at = shrunk;
-            frames = smaller;
-        }
-    }
-    for (int i = 0; i < panels.size() && i < at.size(); ++i) {
+    for (int i = 0; i < panels.size() && i < frames.size(); ++i) {
         GmSubWindow* panel = panels[i];
-        const QSize size = frames[i] - decorations[i];
-        panel->setDefaultPosition(at[i]);
-        panel->setDefaultSize(size);
-        panel->move(at[i]);
-        panel->resize(size);
-        panel->setProperty(kShownAt, at[i]);
+        const QSize size = frames[i].size() - (panelFrame(panel).size() - panel->size());
+        const QPoint at = frames[i].topLeft();
+        panel->setDefaultPosition(at);
+        panel->setPlacedSize(size);
+        panel->setDefaultSize(panel->size());
+        panel->move(at);
+        panel->setProperty(kShownAt, at);
     }
     for (GmSubWindow* panel : panels)
         keepPanelInBand(panel);
@@ -296,34 +182,49 @@ void ScreenLayout::placeTogether(const QList<GmSubWindow*>& panels, const QList<
 
 // The colour workspace and Patch Properties, while they have no place of
 // their own. Runs again just before either is first shown, when the
-// window's frame, the patch and the panels' final contents are known.
+// window's frame, the patch and the panels' final contents are known, and
+// after a change of screen mode.
 void ScreenLayout::placePatchPanels()
 {
     GmSubWindow* colour = window_->subWindowNamed(QStringLiteral("Color Workspace"));
     GmSubWindow* patch = window_->subWindowNamed(QStringLiteral("Patch Properties"));
     QList<GmSubWindow*> placed;
-    QList<QSize> contents;
+    QList<PanelToPlace> toPlace;
     PanelRoom room = patchPanelRoom();
     for (GmSubWindow* panel : {colour, patch}) {
         if (!panel)
             continue;
+        QSize contents;
         // A shown panel still where it was put for the user moves with the
         // group; one the user moved stays, and the group keeps clear of it.
         if (panel->isVisible() && panel->isWindow() && panel->pos() == panel->defaultPosition()) {
-            placed.append(panel);
-            contents.append(panel->size());
+            contents = panel->isShrinkable() ? panel->fullSize() : panel->size();
+            // One the user made larger keeps its size.
+            if (panel->isResizable())
+                contents = contents.expandedTo(panel->size());
         } else if (panel->isVisible()) {
             room.shownPanels.append(panelFrame(panel));
         } else if (panel->savedGeometry().size() <= 1) {
-            placed.append(panel);
-            contents.append(panel->sizeHint());
+            contents = panel->isShrinkable() ? panel->fullSize() : panel->sizeHint();
         } else if (panel->isWantedVisible()) {
             // About to show again where it was (a view switch): as good as shown.
             room.shownPanels.append(panelFrame(panel));
         }
+        if (!contents.isValid())
+            continue;
+        const QSize decoration = panelFrame(panel).size() - panel->size();
+        PanelToPlace place;
+        place.full = contents + decoration;
+        place.least = panel->isShrinkable() ? leastShrunk(contents) + decoration : place.full;
+        // The colour workspace is where the user works on the image with
+        // the colours: it leaves the image in view free where it can.
+        place.clearOfImage = panel == colour;
+        place.scrollBar = panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, panel);
+        placed.append(panel);
+        toPlace.append(place);
     }
     if (!placed.isEmpty())
-        placeTogether(placed, contents, room);
+        applyPlaces(placed, planPanels(toPlace, room));
 }
 
 // A window's frame: its frame geometry, or its contents with a title bar
@@ -354,6 +255,8 @@ void ScreenLayout::separatePatchPanels()
 
 void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
 {
+    // Where the screen has no room for it, it shrinks and its contents scroll.
+    panel->makeShrinkable();
     panel->setFloating(true, true);
     // Placed again just before it shows, when the window's frame and the
     // panel's contents are final (a panel with a place of its own stays).
@@ -432,6 +335,21 @@ QList<QRect> ScreenLayout::windowBars() const
     return bars;
 }
 
+QList<QRect> ScreenLayout::controls() const
+{
+    QList<QRect> kept;
+    auto add = [&kept](const QWidget* widget) {
+        if (widget && widget->isVisible() && !widget->isWindow())
+            kept.append(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+    add(window_->optionsBar());
+    add(window_->navigatorWindow());
+    ViewOptions* options = ViewOptions::instance();
+    if (options && options->parentWidget() == window_->screenLayoutWidget()->statusBar())
+        add(options);
+    return kept;
+}
+
 QRect ScreenLayout::panelBand(const QRect& frame) const
 {
     QRect band = availableScreenArea();
@@ -455,18 +373,22 @@ void ScreenLayout::keepPanelInBand(GmSubWindow* panel)
     QRect frame = panelFrame(panel);
     const QSize decoration = frame.size() - panel->size();
     const QSize least = panel->minimumSizeHint().expandedTo(panel->minimumSize());
-    // Too wide or too tall for the screen: a resizable panel shrinks.
-    if (panel->isResizable() && frame.width() > area.width())
-        panel->resize(qMax(least.width(), area.width() - decoration.width()), panel->height());
+    // Too wide or too tall for the screen: a resizable or shrinkable panel
+    // shrinks.
+    const bool shrinks = panel->isResizable() || panel->isShrinkable();
+    if (shrinks && frame.width() > area.width())
+        panel->setPlacedSize(QSize(qMax(least.width(), area.width() - decoration.width()), panel->height()));
     frame = panelFrame(panel);
     int dx = 0;
     if (frame.right() > area.right())
         dx = area.right() - frame.right();
     if (frame.left() + dx < area.left())
         dx = area.left() - frame.left();
-    QRect band = panelBand(frame.translated(dx, 0));
-    if (panel->isResizable() && frame.height() > band.height())
-        panel->resize(panel->width(), qMax(least.height(), band.height() - decoration.height()));
+    // Above or below the window, nothing of the window's bars is in the way.
+    const QRect window = window_->screenLayoutWidget()->frameGeometry();
+    QRect band = frame.translated(dx, 0).intersects(window) ? panelBand(frame.translated(dx, 0)) : area;
+    if (shrinks && frame.height() > band.height())
+        panel->setPlacedSize(QSize(panel->width(), qMax(least.height(), band.height() - decoration.height())));
     frame = panelFrame(panel);
     // Taller than the band even so: the screen alone, title bar first.
     if (frame.height() > band.height())

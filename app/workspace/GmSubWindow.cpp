@@ -3,6 +3,7 @@
 #include "model/GmModel.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindowLayout.h"
+#include "workspace/PanelScrollArea.h"
 #include "workspace/TitleButton.h"
 #include "workspace/TitleWidget.h"
 
@@ -52,12 +53,18 @@ GmSubWindow::~GmSubWindow()
 void GmSubWindow::setWidget(QWidget* content)
 {
     if (content_) {
-        layout_->removeWidget(content_);
+        if (scroll_)
+            scroll_->takeWidget();
+        else
+            layout_->removeWidget(content_);
         content_ = nullptr;
     }
     if (content) {
         content_ = content;
-        layout_->addWidget(content, 1);
+        if (scroll_)
+            scroll_->setWidget(content);
+        else
+            layout_->addWidget(content, 1);
         if (QLayout* inner = content->layout()) {
             inner->setContentsMargins(0, 0, 0, 0);
             inner->setSpacing(5);
@@ -177,6 +184,41 @@ void GmSubWindow::setResizable(bool resizable)
         return;
     resizable_ = resizable;
     layout_->setSizeConstraint(!resizable_ && isWindow() ? QLayout::SetFixedSize : QLayout::SetDefaultConstraint);
+}
+
+void GmSubWindow::makeShrinkable()
+{
+    if (scroll_)
+        return;
+    scroll_ = new PanelScrollArea(this);
+    layout_->addWidget(scroll_, 1);
+    if (QWidget* content = content_) {
+        layout_->removeWidget(content);
+        scroll_->setWidget(content);
+        // Its move into the scroll area was reported as its removal.
+        content_ = content;
+    }
+}
+
+QSize GmSubWindow::fullSize() const
+{
+    if (!scroll_)
+        return sizeHint();
+    return sizeHint() - scroll_->sizeHint() + scroll_->fullSizeHint();
+}
+
+void GmSubWindow::setPlacedSize(const QSize& size)
+{
+    if (scroll_ && !resizable_) {
+        const QSize full = fullSize();
+        const bool whole = size.width() >= full.width() && size.height() >= full.height();
+        scroll_->setLimit(whole ? QSize() : size - (full - scroll_->fullSizeHint()));
+        // The frame takes its new size now, not at the next layout pass.
+        layout_->invalidate();
+        layout_->activate();
+    }
+    if (resizable_)
+        resize(size);
 }
 
 void GmSubWindow::userShow()

@@ -21,6 +21,7 @@
 class FakeDock;
 class GmModel;
 class GmSubWindowLayout;
+class PanelScrollArea;
 class QAction;
 class QKeyEvent;
 class QSizeGrip;
@@ -59,6 +60,16 @@ public:
     void setResizable(bool resizable);
     bool keepsWidth() const { return keepsWidth_; }
     void setKeepsWidth(bool keeps) { keepsWidth_ = keeps; }
+    // From now on the contents sit in a scroll area, so that the panel may
+    // be smaller than they are (a small screen has no room for them) and
+    // they scroll. There is no way back.
+    void makeShrinkable();
+    bool isShrinkable() const { return scroll_ != nullptr; }
+    // The size that shows the contents whole.
+    QSize fullSize() const;
+    // The size the program gives the panel: a resizable one takes it, a
+    // shrinkable one of fixed size keeps to it (its full size when larger).
+    void setPlacedSize(const QSize& size);
     bool isWantedVisible() const { return wantedVisible_; }
     void setWantedVisible(bool wanted) { wantedVisible_ = wanted; }
     bool isHiddenByTab() const { return hiddenByTab_; }
@@ -111,6 +122,7 @@ private:
     bool hiddenByTab_ = false;
     bool wantedVisible_ = false;
     QSizeGrip* sizeGrip_ = nullptr;
+    PanelScrollArea* scroll_ = nullptr;
     bool resizable_ = false;
     bool keepsWidth_ = false;
     QAction* toggleAction_;

@@ -3,6 +3,7 @@
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspace.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -14,6 +15,12 @@ void AxisWidget::setLabels(const QStringList& labels)
     hint_ = QSize();
     updateGeometry();
     update();
+}
+
+void AxisWidget::setLeastLength(int length)
+{
+    leastLength_ = length;
+    updateGeometry();
 }
 
 void AxisWidget::setChannel(Ot::colour::channel channel)
@@ -44,6 +51,12 @@ QString AxisWidget::channelName(int channel)
     }
 }
 
+// A vertical label of a workspace in histogram mode wraps the name.
+static QString frequencyOf(const QString& name)
+{
+    return AxisWidget::tr("Frequency (") + name + QLatin1Char(')');
+}
+
 QString AxisWidget::labelText() const
 {
     const QString name = channelName(channel_);
@@ -53,7 +66,7 @@ QString AxisWidget::labelText() const
     for (QWidget* w = parentWidget(); w && !workspace; w = w->parentWidget())
         workspace = qobject_cast<ColourWorkspace*>(w);
     if (orientation_ == Qt::Vertical && workspace && workspace->display()->mode() == ColourDisplay::Histogram)
-        return tr("Frequency (") + name + QLatin1Char(')');
+        return frequencyOf(name);
     return name;
 }
 
@@ -62,12 +75,33 @@ QSize AxisWidget::sizeHint() const
     if (!hint_.isValid()) {
         QSize hint(1, 1);
         const QFontMetrics metrics(font());
-        for (const QString& label : labels_)
+        for (const QString& label : labels_) {
             hint = hint.expandedTo(metrics.boundingRect(label).size());
+            if (orientation_ == Qt::Vertical)
+                hint = hint.expandedTo(metrics.boundingRect(frequencyOf(label)).size());
+        }
         hint.rwidth() += 10;
+        hint.setWidth(qMax(hint.width(), leastLength_));
         hint_ = orientation_ == Qt::Vertical ? hint.transposed() : hint;
     }
     return hint_;
+}
+
+QSize AxisWidget::minimumSizeHint() const
+{
+    if (orientation_ != Qt::Vertical)
+        return QWidget::minimumSizeHint();
+    return sizeHint();
+}
+
+void AxisWidget::changeEvent(QEvent* event)
+{
+    // The texts' lengths follow the font and the language.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange) {
+        hint_ = QSize();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void AxisWidget::paintEvent(QPaintEvent*)

@@ -96,7 +96,7 @@ void ColourWorkspaceForm::setupUi(GmModel* model, QWidget* form)
                                       QT_TRANSLATE_NOOP("ColourWorkspace", "Change vertical axis type"));
     verticalAxis_ = new AxisWidget(form);
     verticalAxis_->setObjectName(QStringLiteral("verticalAxis_"));
-    verticalAxis_->setMinimumSize(0, 100);
+    verticalAxis_->setLeastLength(100);
     verticalAxis_->setOrientation(Qt::Vertical);
     verticalColumn->addWidget(verticalAxisChooser_);
     verticalColumn->addWidget(verticalAxis_);

@@ -209,11 +209,7 @@ TEST_F(GermanMainWindowTest, DockedPanelsFitTheirTexts)
 // The Color Workspace's rotated axis label reads "Häufigkeit (Farbton)" in
 // histogram mode: the room along the axis is measured from the German text,
 // at the size the panel is placed at and at its smallest, for every channel.
-// Known broken: the label is cut; giving it its room makes the panel taller,
-// and at 1024 x 768 the patch panels then find no place clear of the docked
-// panels (ReceivedImageTest.ANewPatchsPanelsCoverNeitherTheImageCentreNorEachOther)
-// until they can shrink or dock.
-TEST_F(GermanMainWindowTest, DISABLED_ColourWorkspaceAxisLabelFitsItsGermanText)
+TEST_F(GermanMainWindowTest, ColourWorkspaceAxisLabelFitsItsGermanText)
 {
     OvMainWindow* window = makeWindow();
     ASSERT_TRUE(showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)));

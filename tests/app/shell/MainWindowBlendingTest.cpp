@@ -107,16 +107,19 @@ TEST_F(MainWindowBlendingTest, PanelsShowBesideTheCanvasAndForTheActivePatch)
     EXPECT_LE(differsAt(shot, own, panel->mapTo(window, QPoint(0, 0))), tolerance);
     QWidget* finder = window->edgeFinder();
     EXPECT_GT(differsAt(shot, own, finder->mapTo(window, QPoint(0, 0))), tolerance) << "elsewhere it does not match";
-    const QImage unprotected = patchPanel->grab().toImage();
+    // The panel's contents whole: on a small screen the panel may be
+    // shrunk, its contents scrolled.
+    QWidget* contents = patchPanel->widget();
+    const QImage unprotected = contents->grab().toImage();
     EXPECT_TRUE(unprotected.save(screenshotPath(QStringLiteral("main-window-patch-properties.png"))));
 
     // Protecting the patch from the window's Patch menu redraws the panel's box.
     GmModel::instance()->patchAction(GmModel::ProtectAction)->trigger();
     waitUntilIdle();
     EXPECT_TRUE(patchPanel->protectBox()->isChecked());
-    const QImage protectedShot = patchPanel->grab().toImage();
+    const QImage protectedShot = contents->grab().toImage();
     QCheckBox* box = patchPanel->protectBox();
-    const QRect boxRect(box->mapTo(patchPanel, QPoint(0, 0)), box->size());
+    const QRect boxRect(box->mapTo(contents, QPoint(0, 0)), box->size());
     int changed = 0;
     for (int y = boxRect.top(); y <= boxRect.bottom(); ++y)
         for (int x = boxRect.left(); x <= boxRect.right(); ++x)

@@ -545,6 +545,54 @@ TEST(PanelPlacement, BesideTheWindowElseOverTheImageAwayFromThePatch)
     }
 }
 
+// Where no place holds a panel at its full size clear of the screen's edges,
+// the controls and (for the colour workspace) the image in view, a panel
+// that may shrink takes the largest size that is clear, with room for its
+// scroll bar; one that may not keeps its size at the least covered place.
+TEST(PanelPlacement, ShrinksAsLittleAsFindsAClearPlace)
+{
+    using Layout = ScreenLayout;
+    struct Row {
+        const char* name;
+        QRect screen;
+        Layout::PanelRegion region;
+        Layout::PanelToPlace panel;
+        QRect image;
+        QList<QRect> controls;
+        QRect expected;
+    };
+    const Layout::PanelRegion view{QRect(100, 100, 600, 650), Qt::AlignLeft | Qt::AlignTop};
+    const QList<Row> rows = {
+        {"room at full size", QRect(0, 0, 1000, 800), view, {QSize(400, 300), QSize(200, 100), true, 10},
+         QRect(), {}, QRect(100, 100, 400, 300)},
+        // 500 px do not fit a 420 px screen: 400 (of 500, 450, 400, ...)
+        // do, with a vertical scroll bar.
+        {"shorter than the screen", QRect(0, 0, 800, 420), {QRect(0, 0, 800, 420), Qt::AlignLeft | Qt::AlignTop},
+         {QSize(300, 500), QSize(300, 100), false, 10}, QRect(), {}, QRect(0, 0, 310, 400)},
+        // The image leaves 150 px above it in the view.
+        {"clear of the image", QRect(0, 0, 1000, 800), view, {QSize(400, 300), QSize(200, 100), true, 0},
+         QRect(100, 250, 600, 500), {}, QRect(100, 100, 400, 150)},
+        // The control at the view's top left: beside it at the right.
+        {"clear of a control", QRect(0, 0, 1000, 800), {QRect(100, 100, 600, 650), Qt::AlignRight | Qt::AlignTop},
+         {QSize(400, 300), QSize(200, 100), false, 0}, QRect(), {QRect(100, 100, 350, 400)},
+         QRect(450, 100, 250, 300)},
+        // A panel that never shrinks, on a screen too short for it.
+        {"no shrinking", QRect(0, 0, 800, 420), {QRect(0, 0, 800, 420), Qt::AlignLeft | Qt::AlignTop},
+         {QSize(300, 500), QSize(300, 500), false, 10}, QRect(), {}, QRect(0, 0, 300, 500)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Layout::PanelRoom room;
+        room.screen = row.screen;
+        room.regions = {row.region};
+        room.image = row.image;
+        room.controls = row.controls;
+        const QList<QRect> frames = Layout::planPanels({row.panel}, room);
+        ASSERT_EQ(frames.size(), 1);
+        EXPECT_EQ(frames.first(), row.expected);
+    }
+}
+
 TEST_F(MainWindowLayoutTest, LayoutSurvivesARestart)
 {
     QRect normal;

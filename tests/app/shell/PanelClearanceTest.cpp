@@ -5,12 +5,14 @@
 // patch: the "Options" bar's Size and Strength, the docked Navigator and its
 // zoom box, the status bar's controls (Workspace Resolution), and in the
 // full-screen modes the floating panels of the column and the palette. The
-// Color Workspace leaves the visible image free where the user draws.
+// Color Workspace leaves the visible image free where the user draws, on a
+// small screen by shrinking.
 #include "PatchPanels.h"
 #include "ProgramPanelFont.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
+#include "shell/Translations.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -49,6 +53,8 @@ protected:
     struct Named {
         QString name;
         QRect rect;
+        // One of the windows floating in a full-screen mode.
+        bool floating = false;
     };
 
     static QRect globalRect(const QWidget* widget)
@@ -109,7 +115,7 @@ protected:
             add("status bar controls", options);
         }
         for (QWidget* floating : otherFloating(window))
-            kept.append({floating->objectName(), floating->frameGeometry()});
+            kept.append({floating->objectName(), floating->frameGeometry(), true});
         return kept;
     }
 
@@ -126,7 +132,10 @@ protected:
     // Workspace against the visible image, and saves the screenshot: the
     // window, the other floating windows and the patch panels on top, where
     // each control's pixels are still the ones below the patch panels.
-    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree)
+    // `crowded`: a screen with no room for the panels beside the floating
+    // windows even shrunk, where they may reach over those (never over the
+    // bars' controls).
+    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree, bool crowded)
     {
         const QList<GmSubWindow*> shown = shownPatchPanels(window);
         const QList<Named> kept = controls(window);
@@ -134,7 +143,20 @@ protected:
             const QRect frame = panel->frameGeometry();
             SCOPED_TRACE(panel->windowTitle().toStdString() + " " + str(frame));
             for (const Named& control : kept) {
-                EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
+                if (!crowded || !control.floating) {
+                    EXPECT_FALSE(frame.intersects(control.rect)) << control.name.toStdString() << " " << str(control.rect);
+                }
+            }
+        }
+        // The column's panels and the palette floating in a full-screen mode
+        // keep clear of the bars' controls too.
+        for (QWidget* floating : otherFloating(window)) {
+            for (const Named& control : kept) {
+                if (!control.floating) {
+                    EXPECT_FALSE(floating->frameGeometry().intersects(control.rect))
+                        << floating->objectName().toStdString() << " " << str(floating->frameGeometry()) << " "
+                        << control.name.toStdString();
+                }
             }
         }
         if (imageFree && colourOf(window)->isVisible()) {
@@ -151,6 +173,8 @@ protected:
         shot.save(screenshotPath(shotName));
         const QPoint origin = window->pos();
         for (const Named& control : kept) {
+            if (crowded && control.floating)
+                continue;
             const QRect inShot = control.rect.translated(-origin);
             int covered = 0;
             for (int y = inShot.top(); y <= inShot.bottom(); y += 2)
@@ -165,19 +189,30 @@ protected:
         QRect screen;
         // Empty: the window at its minimum size in the middle of the screen.
         QRect window;
-        // Whether the Full Screen with Menu mode is gone through too.
-        bool fullScreen;
+        // The full-screen modes gone through too.
+        int fullScreens;
+        // No room for both panels beside the full-screen modes' floating
+        // windows (see expectClear).
+        bool crowded = false;
+        // In German: a taller Color Workspace (its axis label is longer).
+        bool german = false;
     };
+    enum FullScreens { NoFullScreen = 0, WithMenu = 1, WithoutMenu = 2 };
 
     // A window on the row's screen with a photo and an active patch, taken
-    // through a view switch, the Full Screen with Menu mode where the row
-    // asks for it, and back to the standard mode; the panels are checked
-    // after each step.
+    // through a view switch, the full-screen modes the row asks for, and
+    // back to the standard mode; the panels are checked after each step.
     void checkSteps(const Row& row, bool imageFree)
     {
         SCOPED_TRACE(row.name);
         OvMainWindow::setScreenAreaHook([row](const QWidget*) { return row.screen; });
         QSettings().remove(QStringLiteral("PersistVersion"));
+        std::unique_ptr<Translations> german;
+        if (row.german) {
+            QSettings().setValue(QStringLiteral("TransDir"), QStringLiteral(ORVANE_TRANSLATION_DIR));
+            german = std::make_unique<Translations>();
+            ASSERT_TRUE(german->loadActiveLanguage(QStringLiteral("de")));
+        }
         OvMainWindow* window = makeWindow();
         window->setWindowState(Qt::WindowNoState);
         QRect geometry = row.window;
@@ -195,22 +230,24 @@ protected:
         struct Step {
             const char* name;
             std::function<void()> act;
-            bool fullScreen;
+            // The full-screen modes that bring the step (0: every row has it).
+            int fullScreens;
         };
         const Step steps[] = {
-            {"opened", [] {}, false},
+            {"opened", [] {}, NoFullScreen},
             {"view-switch",
              [view] {
                  view->ensureViewTab(ImageView::Source, ImageView::Source);
                  QApplication::processEvents();
                  view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
              },
-             false},
-            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }, true},
-            {"standard", [window] { window->setScreenModeNormalSlot(); }, true},
+             NoFullScreen},
+            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }, WithMenu},
+            {"full-screen", [window] { window->setScreenModeFullSlot(); }, WithoutMenu},
+            {"standard", [window] { window->setScreenModeNormalSlot(); }, WithMenu | WithoutMenu},
         };
         for (const Step& step : steps) {
-            if (step.fullScreen && !row.fullScreen)
+            if (step.fullScreens && !(step.fullScreens & row.fullScreens))
                 continue;
             SCOPED_TRACE(step.name);
             step.act();
@@ -218,7 +255,8 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(shownPatchPanels(window).size(), 2);
             expectClear(window, QStringLiteral("panel-clearance-%1-%2.png").arg(row.name, step.name),
-                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal);
+                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal,
+                        row.crowded && window->screenMode() != OvMainWindow::ScreenNormal);
         }
         GmModel::instance()->closeImage();
         waitUntilIdle();
@@ -228,28 +266,29 @@ protected:
     std::unique_ptr<ProgramPanelFont> panelFont_;
 };
 
-// The Full Screen mode is left out: the offscreen platform gives a full-screen
-// window its own screen's size, not the one the window is told it has; it
-// places the panels through the same road as Full Screen with Menu.
-// Known broken: the panels are placed over the Navigator at 1024 x 768 and
-// the column's floating panels float over Patch Properties at 1600 x 1000.
-TEST_F(PanelClearanceTest, DISABLED_PatchPanelsLeaveTheControlsInUseInView)
+// The Full Screen mode is gone through on the platform's own screen: the
+// offscreen platform gives a full-screen window its own screen's size, not
+// the one the window is told it has.
+TEST_F(PanelClearanceTest, PatchPanelsLeaveTheControlsInUseInView)
 {
-    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), false},
-                        {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), true}};
+    const QRect platform = QGuiApplication::primaryScreen()->geometry();
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen},
+                        {"1600x1000", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000), WithMenu},
+                        // 800 x 600: five windows float over most of it in
+                        // the Full Screen mode.
+                        {"platform-screen", platform, platform, WithoutMenu, true}};
     for (const Row& row : rows)
         checkSteps(row, false);
 }
 
 // Where no place on the screen is clear of the controls (Patch Properties
 // alone is 353 x 501 here), or none clear of the visible image for the Color
-// Workspace (504 x 289 at its smallest), the panels must shrink or dock;
-// neither is built yet, so these screens still see a control or the image
-// covered.
-TEST_F(PanelClearanceTest, DISABLED_PatchPanelsShrinkOrDockWhereNoPlaceIsClear)
+// Workspace, the panels shrink rather than cover them.
+TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
 {
-    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true},
-                        {"minimum", QRect(0, 0, 1024, 768), QRect(), true}};
+    const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), WithMenu},
+                        {"minimum", QRect(0, 0, 1024, 768), QRect(), WithMenu},
+                        {"1024x768-german", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen, false, true}};
     for (const Row& row : rows)
         checkSteps(row, true);
 }

@@ -12,6 +12,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -227,4 +230,46 @@ TEST_F(SubWindowTest, EscapeIsPassedOnAndOtherKeysReachTheParent)
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &other);
     EXPECT_FALSE(other.isAccepted());
+}
+
+// A panel the program makes smaller than its contents (no room on a small
+// screen): the contents keep their size and scroll, for a panel of fixed size
+// as for a resizable one; given its full size again, it shows them whole.
+TEST_F(SubWindowTest, AShrinkablePanelPlacedSmallerScrollsItsContents)
+{
+    for (bool resizable : {false, true}) {
+        SCOPED_TRACE(resizable ? "resizable" : "fixed size");
+        TestPanel panel(&main_, &main_);
+        panel.widget()->setMinimumSize(300, 200);
+        panel.setResizable(resizable);
+        // As the window floats a patch panel.
+        panel.makeShrinkable();
+        panel.setFloating(true, true);
+        panel.userShow();
+        QApplication::processEvents();
+        const QSize full = panel.fullSize();
+        ASSERT_GE(full.width(), 300);
+        ASSERT_GE(full.height(), 200);
+        EXPECT_EQ(panel.size(), full);
+        auto* scroll = panel.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_EQ(scroll->widget(), panel.widget());
+
+        // Cut in height, with room for the scroll bar beside the contents.
+        const int bar = panel.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &panel);
+        panel.setPlacedSize(QSize(full.width() + bar, 120));
+        QApplication::processEvents();
+        EXPECT_EQ(panel.size(), QSize(full.width() + bar, 120));
+        EXPECT_EQ(panel.widget()->size(), QSize(300, 200));
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        // Its full size stays what shows the contents whole.
+        EXPECT_EQ(panel.fullSize(), full);
+
+        panel.setPlacedSize(full);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.size(), full);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
 }
