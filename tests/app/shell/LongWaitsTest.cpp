@@ -249,8 +249,9 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
         waitUntilIdle();
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : second);
-        if (cancelled)
+        if (cancelled) {
             EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+        }
         QTest::qWait(50);
         EXPECT_EQ(canvasCentre(window, window->grab().toImage()),
                   cancelled ? photoColour() : QColor(128, 128, 128));
