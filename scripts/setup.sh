@@ -32,5 +32,9 @@ fi
 
 . scripts/build-env.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_UNITY_BUILD=ON ${options[@]+"${options[@]}"}
+# -g1: the file and line of every frame of a backtrace at a fraction of
+# full debug information's compile time (a third less on the engine's
+# batches); configure a tree of your own for a debugger's full view.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DORVANE_UNITY_BUILD=ON ${options[@]+"${options[@]}"}
 cmake --build build -j "$jobs" ${targets[@]+"${targets[@]}"}
