@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace app_start_test {
+
 namespace {
 
 class AppStartTest : public ShellFixture {
@@ -108,3 +110,5 @@ TEST_F(AppStartTest, MachineIdFallsBackToTheUserWhenMachineSettingsAreReadOnly)
 }
 
 }  // namespace
+
+}  // namespace app_start_test

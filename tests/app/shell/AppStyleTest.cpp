@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace app_style_test {
+
 namespace {
 
 class AppStyleTest : public ::testing::Test {
@@ -192,3 +194,5 @@ TEST_F(AppStyleTest, InstallWrapsTheApplicationStyleAndUninstallGivesItBack)
 }
 
 }  // namespace
+
+}  // namespace app_style_test

@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+namespace distributor_and_about_test {
+
 namespace {
 
 class DistributorTest : public ShellFixture {
@@ -175,3 +177,5 @@ TEST_F(AboutBoxTest, StandaloneBoxRunsModallyAndIsFreed)
 }
 
 }  // namespace
+
+}  // namespace distributor_and_about_test

@@ -41,6 +41,8 @@
 #include "SubjectPhoto.h"
 #include "cutout/MattingTesting.h"
 
+namespace end_to_end_test {
+
 namespace {
 
 constexpr int kWidth = kSubjectPhotoWidth;
@@ -526,3 +528,5 @@ TEST_F(EndToEndTest, AFailedProjectLoadKeepsTheDocumentAndItsName)
 }
 
 }  // namespace
+
+}  // namespace end_to_end_test

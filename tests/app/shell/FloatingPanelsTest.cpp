@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QStatusBar>
 
+namespace floating_panels_test {
+
 namespace {
 
 class FloatingPanelsTest : public ShellFixture {
@@ -147,3 +149,5 @@ TEST_F(FloatingPanelsTest, PatchPanelsStayOnTheScreenClearOfTheMenuAndStatusBars
 }
 
 }  // namespace
+
+}  // namespace floating_panels_test

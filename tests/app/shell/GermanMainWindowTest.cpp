@@ -30,6 +30,8 @@
 
 #include <functional>
 
+namespace german_main_window_test {
+
 namespace {
 
 class GermanMainWindowTest : public ShellFixture {
@@ -292,3 +294,5 @@ TEST_F(GermanMainWindowTest, HelpFollowsTheLanguageAndFallsBackToEnglish)
 }
 
 }  // namespace
+
+}  // namespace german_main_window_test

@@ -25,6 +25,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace hand_over_program_test {
+
 namespace {
 
 // Left half blue, right half yellow, opaque.
@@ -264,3 +266,5 @@ TEST_F(HandOverProgramTest, BadValuesEndTheStartWithStatus12AndNoDocument)
 }
 
 }  // namespace
+
+}  // namespace hand_over_program_test

@@ -19,6 +19,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+namespace help_pages_test {
+
 namespace {
 
 class HelpPagesTest : public ShellFixture {
@@ -252,3 +254,5 @@ TEST_F(HelpPagesTest, ALanguageReadsItsOwnManualElseTheEnglishOne)
 }
 
 }  // namespace
+
+}  // namespace help_pages_test

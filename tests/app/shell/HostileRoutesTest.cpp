@@ -28,6 +28,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace hostile_routes_test {
+
 namespace {
 
 // Long enough for the checked decode of each file under the sanitizers.
@@ -298,3 +300,5 @@ TEST_F(HostileRoutesTest, ANameThatIsNotUtf8OpensOnEveryRoute)
 }
 
 }  // namespace
+
+}  // namespace hostile_routes_test

@@ -43,6 +43,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace load_routes_test {
+
 namespace {
 
 const QString kNotAFile = QStringLiteral("It is not a file");
@@ -503,3 +505,5 @@ TEST_F(LoadRoutesTest, SaveProjectWritesOnAWorkerAndCancelKeepsTheOldFile)
 }
 
 }  // namespace
+
+}  // namespace load_routes_test

@@ -30,6 +30,8 @@
 #include <atomic>
 #include <set>
 
+namespace long_waits_test {
+
 namespace {
 
 // Counts the paint events a widget gets.
@@ -306,3 +308,5 @@ TEST_F(LongWaitsTest, TheEngineStartOfAnOpenSaysSoAndItsCancelClosesTheImage)
         EXPECT_NE(GmModel::instance()->statusArray()->engineStatusImage(), nullptr);
     }
 }
+
+}  // namespace long_waits_test

@@ -29,6 +29,8 @@
 #include <QTabBar>
 #include <QTest>
 
+namespace main_window_blending_test {
+
 namespace {
 
 class MainWindowBlendingTest : public ShellFixture {
@@ -182,3 +184,5 @@ TEST_F(MainWindowBlendingTest, ThePickerChoosesTheCutoutBackground)
 }
 
 }  // namespace
+
+}  // namespace main_window_blending_test

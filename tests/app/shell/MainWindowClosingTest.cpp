@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace main_window_closing_test {
+
 namespace {
 
 class MainWindowClosingTest : public ShellFixture {
@@ -128,3 +130,5 @@ TEST_F(MainWindowClosingTest, HandOffStatusFollowsTheAnswer)
 }
 
 }  // namespace
+
+}  // namespace main_window_closing_test

@@ -27,6 +27,8 @@
 
 #include "SubjectPhoto.h"
 
+namespace main_window_edits_test {
+
 namespace {
 
 constexpr int kHeight = kSubjectPhotoHeight;
@@ -194,3 +196,5 @@ TEST_F(MainWindowEditsTest, SmallImageAtOneToEightCutsOut)
     EXPECT_EQ(alphaAt(92, 100), 0) << row;
     EXPECT_NE(GmModel::instance()->cutoutGeneration(), 1);
 }
+
+}  // namespace main_window_edits_test

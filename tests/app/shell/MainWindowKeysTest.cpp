@@ -18,6 +18,8 @@
 
 #include <vector>
 
+namespace main_window_keys_test {
+
 namespace {
 
 // Records cancels and keys instead of acting on them.
@@ -139,3 +141,5 @@ TEST_F(MainWindowKeysTest, KeysSwitchCancelAndDelete)
 }
 
 }  // namespace
+
+}  // namespace main_window_keys_test

@@ -51,6 +51,8 @@
 
 #include <memory>
 
+namespace main_window_layout_test {
+
 namespace {
 
 std::string str(const QString& text)
@@ -1140,3 +1142,5 @@ TEST_F(ReceivedImageTest, DesktopFileOpenRequests)
 }
 
 }  // namespace
+
+}  // namespace main_window_layout_test

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace main_window_menus_test {
+
 namespace {
 
 // The menu's entries: texts, "-" for separators, submenus by title.
@@ -206,3 +208,5 @@ TEST_F(MainWindowMenusTest, InternalErrorQuotesTheProjectShortcuts)
 }
 
 }  // namespace
+
+}  // namespace main_window_menus_test

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace main_window_palette_test {
+
 namespace {
 
 constexpr int kWidth = 64;
@@ -272,3 +274,5 @@ TEST_F(MainWindowPaletteTest, PaletteButtonsFollowTheToolOrderWithIcons)
     EXPECT_TRUE(modeButtons[0]->isChecked());
     EXPECT_FALSE(modeButtons[2]->isChecked());
 }
+
+}  // namespace main_window_palette_test

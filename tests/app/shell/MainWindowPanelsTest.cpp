@@ -37,6 +37,8 @@
 #include <memory>
 #include <mutex>
 
+namespace main_window_panels_test {
+
 namespace {
 
 class MainWindowPanelsTest : public ShellFixture {
@@ -373,3 +375,5 @@ TEST_F(MainWindowPanelsTest, ScreenshotShowsTheDockedPanelsBesideTheCanvas)
 }
 
 }  // namespace
+
+}  // namespace main_window_panels_test

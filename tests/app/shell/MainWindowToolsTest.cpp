@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace main_window_tools_test {
+
 namespace {
 
 class MainWindowToolsTest : public ShellFixture {
@@ -194,3 +196,5 @@ TEST_F(MainWindowToolsTest, PatchMenuBrushKeysAndNewPatchesGoToTheSelectTool)
 }
 
 }  // namespace
+
+}  // namespace main_window_tools_test

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace main_window_view_options_test {
+
 namespace {
 
 class MainWindowViewOptionsTest : public ShellFixture {
@@ -197,3 +199,5 @@ TEST_F(MainWindowViewOptionsTest, F2TheMenuAndTheBoxShowAndHideTheOutlines)
 }
 
 }  // namespace
+
+}  // namespace main_window_view_options_test

@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+namespace panel_clearance_test {
+
 namespace {
 
 class PanelClearanceTest : public ShellFixture {
@@ -294,3 +296,5 @@ TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
 }
 
 }  // namespace
+
+}  // namespace panel_clearance_test

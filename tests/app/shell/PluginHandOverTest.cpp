@@ -30,6 +30,8 @@
 #include <vector>
 #include <zlib.h>
 
+namespace plugin_hand_over_test {
+
 namespace {
 
 // The images wrap the hand-over's buffers; they go before it does.
@@ -489,3 +491,5 @@ TEST_F(ControlFileHandOverTest, InputThatDoesNotFitInMemoryEndsTheHandOver)
 }
 
 }  // namespace
+
+}  // namespace plugin_hand_over_test

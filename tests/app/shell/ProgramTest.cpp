@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace program_test {
+
 namespace {
 
 class ProgramTest : public ShellFixture {
@@ -285,3 +287,5 @@ TEST_F(ProgramTest, OnlyTheFirstReportIsKept)
 }
 
 }  // namespace
+
+}  // namespace program_test

@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+namespace resolution_cancel_test {
+
 namespace {
 
 class ResolutionCancelTest : public ShellFixture {
@@ -451,3 +453,5 @@ TEST_F(ResolutionCancelTest, TheToolInHandStaysAcrossAChange)
 }
 
 }  // namespace
+
+}  // namespace resolution_cancel_test

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace save_and_apply_test {
+
 namespace {
 
 class SaveAndApplyTest : public ShellFixture {
@@ -123,3 +125,5 @@ TEST_F(SaveAndApplyTest, AFailedFinalCutOutKeepsTheWindowOpen)
 }
 
 }  // namespace
+
+}  // namespace save_and_apply_test

@@ -41,6 +41,8 @@
 
 #include "SubjectPhoto.h"
 
+namespace save_while_busy_test {
+
 namespace {
 
 constexpr int kWidth = kSubjectPhotoWidth;
@@ -536,3 +538,5 @@ TEST_F(SaveWhileBusyTest, OpacityMovesWhileTheEngineBrushes)
 }
 
 }  // namespace
+
+}  // namespace save_while_busy_test

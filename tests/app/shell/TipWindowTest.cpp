@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 
+namespace tip_window_test {
+
 namespace {
 
 class UrlCatcher : public QObject {
@@ -340,5 +342,7 @@ TEST_F(MouseClickFilterTest, DoubleClickCancelsTheSingleClick)
 }
 
 }  // namespace
+
+}  // namespace tip_window_test
 
 #include "TipWindowTest.moc"

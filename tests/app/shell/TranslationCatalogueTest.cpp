@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace translation_catalogue_test {
+
 namespace {
 
 struct Entry {
@@ -115,3 +117,5 @@ TEST(TranslationCatalogueTest, EveryTextLupdateFindsHasAFinishedGermanTranslatio
 }
 
 }  // namespace
+
+}  // namespace translation_catalogue_test

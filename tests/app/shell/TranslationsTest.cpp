@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+namespace translations_test {
+
 namespace {
 
 const QString kFolder = QStringLiteral(ORVANE_TRANSLATION_DIR);
@@ -117,3 +119,5 @@ TEST_F(TranslationsTest, SystemLocaleDeAtLoadsGerman)
 }
 
 }  // namespace
+
+}  // namespace translations_test

@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+namespace web_pages_test {
+
 namespace {
 
 class UrlCatcher : public QObject {
@@ -75,5 +77,7 @@ TEST_F(WebPagesTest, HelpTutorialsHomeAndUpdatePages)
 }
 
 }  // namespace
+
+}  // namespace web_pages_test
 
 #include "WebPagesTest.moc"

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace feature_extraction_test {
+
 using analysistest::Rgba;
 using classification::Segmentation;
 
@@ -223,3 +225,5 @@ TEST(FeatureExtraction, SameBytesOnOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace feature_extraction_test

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace final_watershed_test {
+
 using namespace refinementtest;
 using ostrel::utility::PixelBox;
 typedef ostrel::utility::Vec<unsigned char, 3> Level;
@@ -230,3 +232,5 @@ TEST(FinalWatershed, ProgressEndsWithinTheRange) {
 }
 
 }  // namespace
+
+}  // namespace final_watershed_test

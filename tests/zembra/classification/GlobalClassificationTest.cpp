@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace global_classification_test {
+
 using classification::FeatureView;
 using classification::GlobalClassification;
 using ostrel::utility::ColourKey;
@@ -354,3 +356,5 @@ TEST(GlobalClassification, TableLooksUpTheSameWithoutItsSlots) {
 
 
 }  // namespace
+
+}  // namespace global_classification_test

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gradient_updater_test {
+
 using namespace refinementtest;
 using classification::GradientUpdater;
 using classification::RowBand;
@@ -229,3 +231,5 @@ TEST(GradientUpdater, SameLevelsWithOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace gradient_updater_test

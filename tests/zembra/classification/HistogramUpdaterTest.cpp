@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <map>
 
+namespace histogram_updater_test {
+
 using namespace refinementtest;
 using classification::addBlock;
 using classification::addRangeWeighted;
@@ -267,3 +269,5 @@ TEST(HistogramUpdater, FailureInAReportBecomesTheWorkerFailure) {
 }
 
 }  // namespace
+
+}  // namespace histogram_updater_test

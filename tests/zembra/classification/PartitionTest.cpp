@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace partition_test {
+
 using analysistest::Rgba;
 using classification::Segmentation;
 using ostrel::utility::PixelBox;
@@ -272,3 +274,5 @@ TEST(Partition, SameLabelsOnOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace partition_test

@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+namespace region_outlines_test {
+
 using classification::BoundaryChain;
 using classification::FloatPoint;
 using classification::FloatPolyline;
@@ -386,3 +388,5 @@ TEST(RegionOutlines, DefaultSettingsGiveFinitePointsInsideTheBox) {
 }
 
 }  // namespace
+
+}  // namespace region_outlines_test

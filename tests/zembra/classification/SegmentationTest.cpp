@@ -8,6 +8,8 @@
 #include <numeric>
 #include <vector>
 
+namespace segmentation_test {
+
 using classification::Histogram1D;
 using classification::Segmentation;
 using ostrel::utility::PixelBox;
@@ -168,3 +170,5 @@ TEST(Segmentation, LabelModes) {
 }
 
 }  // namespace
+
+}  // namespace segmentation_test

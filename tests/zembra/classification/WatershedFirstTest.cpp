@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace watershed_first_test {
+
 using classification::Histogram1D;
 using classification::ModeRecord;
 using classification::Segmentation;
@@ -187,3 +189,5 @@ TEST(WatershedFirst, SkipsChannelsWithAnUnchangedTolerance) {
 }
 
 }  // namespace
+
+}  // namespace watershed_first_test

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace auto_fill_stage_test {
+
 using classification::Segmentation;
 using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
@@ -83,3 +85,5 @@ TEST(AutoFillStage, FillsWhereOnlyOneSideIsMarked) {
         EXPECT_EQ(stack.undoCount(), unsigned(row.groups));
     }
 }
+
+}  // namespace auto_fill_stage_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mask_core_test {
+
 using classification::Segmentation;
 using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
@@ -90,3 +92,5 @@ TEST(MaskCore, MembraneModeEstimatesFromTheNearestSides) {
 }
 
 }  // namespace
+
+}  // namespace mask_core_test

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+namespace mask_helpers_test {
+
 using namespace ostrel::matting;
 using ostrel::utility::PixelBox;
 using ostrel::utility::Point;
@@ -315,3 +317,5 @@ TEST(EdgeProfile, FarPointsGiveAnEmptyBoxNotAnOverflow) {
 }
 
 }  // namespace
+
+}  // namespace mask_helpers_test

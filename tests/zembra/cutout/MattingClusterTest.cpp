@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+namespace matting_cluster_test {
+
 using namespace ostrel::matting;
 
 namespace {
@@ -320,3 +322,5 @@ TEST(MattingCluster, PairFitScore) {
 }
 
 }  // namespace
+
+}  // namespace matting_cluster_test

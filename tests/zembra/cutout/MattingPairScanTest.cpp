@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
+
+namespace matting_pair_scan_test {
 
 using namespace ostrel::matting;
 
@@ -120,10 +125,6 @@ TEST(MattingPairScan, FloorKeepsThePlainPairAboveItAndNothingBelow) {
 
 }  // namespace
 
-
-#include <algorithm>
-#include <limits>
-#include <vector>
 
 namespace {
 
@@ -239,3 +240,5 @@ TEST(MattingPairScan, Avx512MemberPairIsThatOfThePlainVectors) {
 }
 
 }  // namespace
+
+}  // namespace matting_pair_scan_test

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace matting_pyramid_test {
+
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
 using ostrel::utility::ProgressRange;
@@ -430,3 +432,5 @@ TEST(MattingPyramid, EstimatesAreThoseOfThePlainWideningInAnyPixelOrder) {
 }
 
 }  // namespace
+
+}  // namespace matting_pyramid_test

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace matting_stage_test {
+
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
 using ostrel::utility::PixelBox;
@@ -530,3 +532,5 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         }
     }
 }
+
+}  // namespace matting_stage_test

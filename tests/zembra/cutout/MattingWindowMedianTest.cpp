@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace matting_window_median_test {
+
 using namespace ostrel::matting;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(MattingWindowMedian, RowsWithTheirEnds) {
 }
 
 }  // namespace
+
+}  // namespace matting_window_median_test

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace sample_outliers_test {
+
 using namespace ostrel::matting;
 using ostrel::utility::Colour;
 
@@ -210,3 +212,5 @@ TEST(SampleOutliers, ThinLineAcrossSmoothPatch) {
 }
 
 }  // namespace
+
+}  // namespace sample_outliers_test

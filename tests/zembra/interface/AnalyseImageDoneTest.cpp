@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace analyse_image_done_test {
+
 using namespace enginetest;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(AnalyseImageDone, PatchSharesItsParentsClasses) {
 }
 
 }  // namespace
+
+}  // namespace analyse_image_done_test

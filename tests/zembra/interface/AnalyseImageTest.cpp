@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace analyse_image_test {
+
 using namespace enginetest;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(AnalyseImage, SameLabelsForOneAndManyThreads) {
 }
 
 }  // namespace
+
+}  // namespace analyse_image_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace analysis_regression_test {
+
 using namespace enginetest;
 
 namespace {
@@ -242,3 +244,5 @@ TEST(AnalysisRegression, CancelAtAnyReportThenFullRunMatchesThePin) {
 }
 
 }  // namespace
+
+}  // namespace analysis_regression_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace auto_complex_test {
+
 using namespace edittest;
 using ostrel::utility::ProgressRange;
 
@@ -408,3 +410,5 @@ TEST(AutoComplexEntry, LabelSelectionThenComplete) {
 }
 
 }  // namespace
+
+}  // namespace auto_complex_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace auto_fill_test {
+
 using namespace edittest;
 using ostrel::utility::ProgressRange;
 
@@ -181,3 +183,5 @@ TEST(AutoFillEntry, CancelRollsBack) {
 }
 
 }  // namespace
+
+}  // namespace auto_fill_test

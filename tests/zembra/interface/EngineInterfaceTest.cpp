@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace engine_interface_test {
+
 using namespace enginetest;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(EngineInterface, StatusImagesFromAlpha) {
 }
 
 }  // namespace
+
+}  // namespace engine_interface_test

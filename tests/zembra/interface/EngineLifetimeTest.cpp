@@ -2,6 +2,8 @@
 #include "AllocationLimit.h"
 #include "EngineTestSupport.h"
 
+namespace engine_lifetime_test {
+
 using namespace enginetest;
 
 namespace {
@@ -29,3 +31,5 @@ TEST(EngineLifetime, FinishCompletesWithoutFreeMemory) {
 }
 
 }  // namespace
+
+}  // namespace engine_lifetime_test

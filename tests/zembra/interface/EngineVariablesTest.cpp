@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace engine_variables_test {
+
 using namespace enginetest;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(EngineVariables, ExtremePositionsPublishWhatTheAnalysisUses) {
         ASSERT_EQ(ZeEndSession(s), ZE_OK);
     }
 }
+
+}  // namespace engine_variables_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace entry_extremes_test {
+
 using namespace enginetest;
 
 namespace {
@@ -495,3 +497,5 @@ TEST(EntryExtremes, EveryEntryAnswersAndTheEngineStaysUsable) {
 }
 
 }  // namespace
+
+}  // namespace entry_extremes_test

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace failed_edit_trace_test {
+
 using namespace enginetest;
 using namespace canceltest;
 
@@ -173,3 +175,5 @@ TEST(FailedEditTrace, AtTheLimitTheOldestGroupSurvivesACancel) {
 }
 
 }  // namespace
+
+}  // namespace failed_edit_trace_test

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace generate_mask_analysed_test {
+
 using namespace enginetest;
 using masktest::Buffer;
 
@@ -122,3 +124,5 @@ TEST(GenerateMaskAnalysed, WholeImageFillsAreUndoablePatchesLeaveStatuses) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_analysed_test

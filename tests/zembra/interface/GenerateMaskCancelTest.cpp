@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace generate_mask_cancel_test {
+
 using namespace masktest;
 using enginetest::snapshot;
 
@@ -106,3 +108,5 @@ TEST(GenerateMaskCancel, ACancelledCallKeepsTheRedoHistory) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_cancel_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace generate_mask_matting_failure_test {
+
 using namespace masktest;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(GenerateMaskMattingFailure, NothingIsWrittenWithOrWithoutForcedEdges) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_matting_failure_test

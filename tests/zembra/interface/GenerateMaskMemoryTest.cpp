@@ -2,6 +2,8 @@
 #include "AllocationLimit.h"
 #include "GenerateMaskSupport.h"
 
+namespace generate_mask_memory_test {
+
 using namespace masktest;
 
 namespace {
@@ -29,3 +31,5 @@ TEST(GenerateMaskMemory, NoRoomForTheWorkingCopyAnswersOutOfMemoryAndStaysUsable
 }
 
 }  // namespace
+
+}  // namespace generate_mask_memory_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace generate_mask_sizes_test {
+
 using namespace masktest;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(GenerateMaskSizes, TheWidthsDoNotChooseTheFactor) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_sizes_test

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace generate_mask_test {
+
 using namespace masktest;
 using enginetest::snapshot;
 
@@ -306,3 +308,5 @@ TEST(GenerateMask, MembranePatchBlends) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_test

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace generate_mask_threads_test {
+
 using enginetest::at;
 using enginetest::snapshot;
 
@@ -155,3 +157,5 @@ TEST(GenerateMaskThreads, SameBytesAtOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace generate_mask_threads_test

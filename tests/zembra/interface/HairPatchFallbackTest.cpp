@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hair_patch_fallback_test {
+
 using namespace masktest;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(HairPatchFallback, PatchWithoutKeepOrDropIsProducedByThePlainPasses) {
 }
 
 }  // namespace
+
+}  // namespace hair_patch_fallback_test

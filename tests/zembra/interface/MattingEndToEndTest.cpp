@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace matting_end_to_end_test {
+
 using namespace masktest;
 
 namespace {
@@ -296,3 +298,5 @@ TEST(MattingEndToEnd, HairPatchKeepsBackgroundThatNearSamplesExplain) {
 }
 
 }  // namespace
+
+}  // namespace matting_end_to_end_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace matting_regression_test {
+
 using namespace masktest;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace matting_regression_test

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <vector>
 
+namespace progress_test {
+
 using zembra::ZeInProgress;
 using ostrel::utility::ProgressRange;
 using ostrel::utility::ZeExCancel;
@@ -123,3 +125,5 @@ TEST(ProgressRange, MapsIntoItsShare) {
 }
 
 }  // namespace
+
+}  // namespace progress_test

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace scale_image_entry_test {
+
 namespace {
 
 TEST(ScaleImageEntry, ADestinationOtherThanTheReducedSourceIsRefusedUntouched) {
@@ -38,3 +40,5 @@ TEST(ScaleImageEntry, ADestinationOtherThanTheReducedSourceIsRefusedUntouched) {
 }
 
 }  // namespace
+
+}  // namespace scale_image_entry_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace select_flood_test {
+
 using namespace enginetest;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(SelectFlood, LabelModesEndOverPixelsWhoseNewByteIsZero) {
 }
 
 }  // namespace
+
+}  // namespace select_flood_test

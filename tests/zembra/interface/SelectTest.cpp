@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace select_test {
+
 using namespace enginetest;
 using namespace canceltest;
 
@@ -194,3 +196,5 @@ TEST(Select, CancelledForcedEdgeOrProtectionKeepsTheEditsBefore) {
 }
 
 }  // namespace
+
+}  // namespace select_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace selection_holes_test {
+
 using namespace edittest;
 using ostrel::utility::ProgressRange;
 
@@ -173,3 +175,5 @@ TEST(DespeckleEntry, PatchUsesItsParentsAnalysis) {
 }
 
 }  // namespace
+
+}  // namespace selection_holes_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace session_outlines_test {
+
 using namespace enginetest;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(SessionOutlines, RegionOutlinesFollowTheOutlineVariables) {
 }
 
 }  // namespace
+
+}  // namespace session_outlines_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace status_image_lifetime_test {
+
 using namespace enginetest;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(StatusImageLifetime, APatchForgetsItsCopyOfADeletedImage) {
     EXPECT_EQ(at(fresh, 12, 12), ZE_UNASSIGNED);
     EXPECT_EQ(ZeEndSession(session), ZE_OK);
 }
+
+}  // namespace status_image_lifetime_test

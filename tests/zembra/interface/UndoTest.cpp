@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace undo_test {
+
 using namespace enginetest;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(ParentCopy, UnmaskedPatchEditsTheImageDirectly) {
 }
 
 }  // namespace
+
+}  // namespace undo_test

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace variables_test {
+
 using zembra::Variables;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(Variables, RecordsStayPutAndPrintShowsBothValues) {
 }
 
 }  // namespace
+
+}  // namespace variables_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace line_morphology_test {
+
 using namespace ostrel::morphology;
 using ostrel::utility::IiUI;
 using ostrel::utility::ZeExCancel;
@@ -196,3 +198,5 @@ TEST(LineMorphology, CancelAtCheckpointKeepsColumnsDone) {
 }
 
 }  // namespace
+
+}  // namespace line_morphology_test

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <stdexcept>
 
+namespace background_task_test {
+
 using ostrel::utility::BackgroundTask;
 
 TEST(BackgroundTask, FailureIsRaisedOnlyByRethrowAfterTheTaskEnded) {
@@ -36,3 +38,5 @@ TEST(BackgroundTask, DestructionWaitsForTheTask) {
     EXPECT_NO_THROW(quiet.rethrow());
     EXPECT_NO_THROW(quiet.rethrow()) << "a second call finds the thread joined";
 }
+
+}  // namespace background_task_test

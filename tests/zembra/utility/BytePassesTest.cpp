@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace byte_passes_test {
+
 using namespace ostrel::utility;
 
 namespace {
@@ -38,3 +40,5 @@ TEST(BytePasses, ForEachByteChangesEachByteOfTheRowOnce) {
 }
 
 }  // namespace
+
+}  // namespace byte_passes_test

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace pixel_box_test {
+
 using namespace ostrel::utility;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(PixelBox, FillOutsideBox) {
 }
 
 }  // namespace
+
+}  // namespace pixel_box_test

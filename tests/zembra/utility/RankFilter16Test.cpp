@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace rank_filter16_test {
+
 using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
 using ostrel::utility::rankFilter16;
@@ -83,3 +85,5 @@ TEST(RankFilter16, EmptyWindowZeroesAndLargeWindowWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace rank_filter16_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace rank_filter_test {
+
 using namespace ostrel::utility;
 using blitz::Array;
 using blitz::Range;
@@ -240,3 +242,5 @@ TEST(RankFilter, MirrorThroughOriginIndexesNegated) {
 }
 
 }  // namespace
+
+}  // namespace rank_filter_test

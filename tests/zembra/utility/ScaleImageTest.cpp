@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace scale_image_test {
+
 namespace {
 
 struct Image {
@@ -263,3 +265,5 @@ TEST(ScaleImage, LeavesTheNewHandlerAlone) {
 }
 
 }  // namespace
+
+}  // namespace scale_image_test

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace worker_pool_test {
+
 using namespace ostrel::utility;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(WorkerPool, CancelInWorkerEndsPool) {
 }
 
 }  // namespace
+
+}  // namespace worker_pool_test

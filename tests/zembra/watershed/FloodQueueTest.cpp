@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace flood_queue_test {
+
 using namespace ostrel::watershed;
 using namespace ostrel::watershed::testing;
 using ostrel::utility::Point;
@@ -245,3 +247,5 @@ TEST(PixelGraph, PositionsOfBoxAndFrame) {
 }
 
 }  // namespace
+
+}  // namespace flood_queue_test

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace histogram_flood_test {
+
 using namespace ostrel::watershed;
 using ostrel::utility::ColourKey;
 using ostrel::utility::ProgressRange;
@@ -91,3 +93,5 @@ TEST(HistogramFlood, LevelsSameAtOneAndEightThreads) {
 }
 
 }  // namespace
+
+}  // namespace histogram_flood_test

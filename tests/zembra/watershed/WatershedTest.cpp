@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace watershed_test {
+
 using namespace ostrel::watershed;
 using namespace ostrel::watershed::testing;
 using ostrel::utility::IiUI;
@@ -228,3 +230,5 @@ TEST(Watershed, LabelCountersShareTheCap) {
 }
 
 }  // namespace
+
+}  // namespace watershed_test
