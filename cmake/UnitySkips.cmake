@@ -1,17 +1,13 @@
-# The engine's and the shell's test files share fixture names (W, H,
-# Picture, kWidth, ...) file by file: those programs are compiled file by
-# file. Batching them needs those names unique first: in one batch a file's
-# file-local names also capture another file's uses of a shared helper's
-# names (a cancel counter did, and its test never ended), with no error.
-set_target_properties(zembra_tests PROPERTIES UNITY_BUILD OFF)
-if(TARGET app_shell_tests)
-  set_target_properties(app_shell_tests PROPERTIES UNITY_BUILD OFF)
-endif()
-
 # Files that define a file-local name which another file of the same
 # program defines too: each is compiled on its own in a batched build. A
 # new clash shows as a redefinition error in the batched build: add the
-# second file here.
+# second file here. The engine's and the shell's test files need no entry:
+# each keeps its file-local names in a namespace named after the file, so
+# that in a batch they neither clash nor capture another file's uses of a
+# shared helper's names (a cancel counter once did, and its test never
+# ended). A new test file of theirs does the same. Their two support files
+# that replace the allocator's and the C library's global functions are
+# compiled on their own, with their state.
 set(orvane_unity_skips
   app/formats/RgbaFilePng.cpp
   app/formats/RgbaFileTiff.cpp
@@ -31,6 +27,7 @@ set(orvane_unity_skips
   app/workspace/PatchToolTexts.cpp
   app/workspace/ViewOptions.cpp
   platform/FaultGuard.cpp
+  tests/app/shell/OpenWatch.cpp
   tests/app/files/ImageFileLimitsTest.cpp
   tests/app/model/OverlayTest.cpp
   tests/app/model/StatusArrayHighlightTest.cpp
@@ -43,6 +40,7 @@ set(orvane_unity_skips
   tests/app/workspace/RegionBrushToolTest.cpp
   tests/app/workspace/ViewTabsTest.cpp
   tests/app/workspace/ViewToolsTest.cpp
+  tests/zembra/support/AllocationLimit.cpp
   zembra/interface/entries/GenerateMaskEntry.cpp
   zembra/src/classification/GradientUpdater.cpp
   zembra/src/classification/HistogramBuild.cpp
