@@ -230,7 +230,7 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
             enabled = window->isEnabled();
             cancelOn = cancel->isEnabled();
             // The decode and the copies are behind it.
-            QTest::qWaitFor([&] { return window->progressBar()->value() >= 85; }, 1000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->progressBar()->value() >= 85; }, 1000));
             bar = window->progressBar()->maximum() == 100 ? window->progressBar()->value() : -1;
             const QImage shot = window->grab().toImage();
             shot.save(screenshotPath(QStringLiteral("open_scaling_to_workspace.png")));
