@@ -43,8 +43,6 @@ std::atomic<bool> g_failEstimates{false};
 constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
 
-int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The palettes' clustering threshold for a side from its choices setting
 // (0 to 1): the least threshold plus the range times a power of the rest
 // of the setting, so from 220 at no choices down to 5 at all.
@@ -75,12 +73,12 @@ std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int
     for (int i = first; i <= last; ++i) {
         const float u = (float(i) + 0.5f) / scale_[axis];
         Bracket b;
-        b.i0 = clampInto(truncateTo<int>(floorFast(u - 0.5f)), lo, hi);
-        b.i1 = clampInto(truncateTo<int>(floorFast(u + 0.5f)), lo, hi);
+        b.i0 = std::clamp(truncateTo<int>(floorFast(u - 0.5f)), lo, hi);
+        b.i1 = std::clamp(truncateTo<int>(floorFast(u + 0.5f)), lo, hi);
         b.lower = b.i0;
         b.w0 = b.i0 == b.i1 ? 1.0f : float(b.i1) + 0.5f - u;
         b.w1 = 1.0f - b.w0;
-        b.nearest = clampInto(truncateTo<int>(u), lo, hi);
+        b.nearest = std::clamp(truncateTo<int>(u), lo, hi);
         out.push_back(b);
     }
     return out;
@@ -357,7 +355,7 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
     static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     if (!(lowerStatus(r, c) & ZE_KEEP)) return false;
     for (const int* o : offsets) {
-        n = Point(clampInto(r + o[0], box_.lower[0], box_.upper[0]), clampInto(c + o[1], box_.lower[1], box_.upper[1]));
+        n = Point(std::clamp(r + o[0], box_.lower[0], box_.upper[0]), std::clamp(c + o[1], box_.lower[1], box_.upper[1]));
         if (!(nearestStatus(n[0], n[1]) & ZE_KEEP)) return true;
     }
     return false;

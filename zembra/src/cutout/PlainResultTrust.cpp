@@ -51,8 +51,6 @@ constexpr float kShortShareTo = 0.8f;
 // "Around" is the blocks within this many of a pixel's block.
 constexpr int kShortReach = 8;
 
-int clampInto(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // x clamped to [0, 1].
 float share(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 
@@ -250,7 +248,7 @@ float PlainResultTrust<Depth>::regionalTrust(int r, int c) const {
     float shorter = 0.0f;
     for (int a = 0; a < 2; ++a)
         for (int b = 0; b < 2; ++b) {
-            const int i = clampInto(by + a, 0, blockRows_ - 1), j = clampInto(bx + b, 0, blockCols_ - 1);
+            const int i = std::clamp(by + a, 0, blockRows_ - 1), j = std::clamp(bx + b, 0, blockCols_ - 1);
             shorter += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx) *
                        shortShare_[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)];
         }
