@@ -313,17 +313,23 @@ TEST(MattingPyramid, ReadPixelsKeepTheirEstimatesWhileOtherCellsAreDropped) {
                 EXPECT_EQ(full[l].clusters[k].representative[c], fg[l].clusters[k].representative[c]) << l;
         }
     }
-    // Without a read pixel only the top keeps its clusters.
+    // Without a read pixel the levels below the shifted ones are empty;
+    // those a pixel reads by a moved place keep every cell.
     blitz::Array<unsigned char, 2> none(f.unknown.shape());
     none = 0;
     const PalettePyramid<T8> bare = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), &none);
-    for (std::size_t l = 0; l + 1 < bare.size(); ++l) EXPECT_TRUE(bare[l].members.empty()) << l;
-    EXPECT_TRUE(sameMembers(bare.back(), fg.back()));
+    ASSERT_GT(bare.size(), std::size_t(kFirstShiftedLevel));
+    for (std::size_t l = 0; l < bare.size(); ++l) {
+        if (int(l) < kFirstShiftedLevel)
+            EXPECT_TRUE(bare[l].members.empty()) << l;
+        else
+            EXPECT_TRUE(sameMembers(bare[l], fg[l])) << l;
+    }
 }
 
 // The cells a read pixel reaches are found from both rows of each cell, on
-// either side of the row bands the search is split into: below the top
-// only that pixel's cell of each level keeps its clusters.
+// either side of the row bands the search is split into: below the shifted
+// levels only that pixel's cell of each level keeps its clusters.
 TEST(MattingPyramid, ReadCellsFollowEveryPixelRow) {
     Fixture f(300, 9);
     f.status = 128 | 2;
@@ -341,7 +347,8 @@ TEST(MattingPyramid, ReadCellsFollowEveryPixelRow) {
             const ostrel::utility::PixelBox& d = p[l].domain;
             for (int a = d.lower[0]; a <= d.upper[0]; ++a)
                 for (int b = d.lower[1]; b <= d.upper[1]; ++b)
-                    EXPECT_EQ(p[l].at(a, b).isEmpty(), a != i || b != j) << "row " << row << " level " << l;
+                    EXPECT_EQ(p[l].at(a, b).isEmpty(), int(l) < kFirstShiftedLevel && (a != i || b != j))
+                        << "row " << row << " level " << l;
         }
         EXPECT_FALSE(p.back().at(0, 0).isEmpty()) << row;
     }
@@ -377,7 +384,7 @@ TEST(MattingPyramid, RememberedEstimatesEqualFreshOnes) {
 ForegroundBackground plainWidening(int r, int c, const float X[3], const PalettePyramid<T8>& fg,
                                    const PalettePyramid<T8>& bg, float threshold, const NearEnough& near = {}) {
     const RealColour x{{X[0], X[1], X[2]}};
-    FoundPalette<T8> pf = findPalette<T8>(fg, r, c, 0), pb = findPalette<T8>(bg, r, c, 0);
+    FoundPalette<T8> pf = findEstimatedPalette<T8>(fg, r, c, 0), pb = findEstimatedPalette<T8>(bg, r, c, 0);
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{x, x, -3.4028235e38f, false};
     for (;;) {
@@ -390,8 +397,8 @@ ForegroundBackground plainWidening(int r, int c, const float X[3], const Palette
         for (int k = 0; k < 3; ++k) d += (best.B.c[k] - x.c[k]) * (best.B.c[k] - x.c[k]);
         if (best.recorded && (best.score > -near.explained || d <= double(near.onBackground) * near.onBackground))
             break;
-        pf = findPalette<T8>(fg, r, c, std::min(pf.level + 1, topF));
-        pb = findPalette<T8>(bg, r, c, std::min(pb.level + 1, topB));
+        pf = findEstimatedPalette<T8>(fg, r, c, std::min(pf.level + 1, topF));
+        pb = findEstimatedPalette<T8>(bg, r, c, std::min(pb.level + 1, topB));
     }
     ForegroundBackground out;
     out.recorded = best.recorded;

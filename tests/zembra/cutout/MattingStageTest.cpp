@@ -510,6 +510,45 @@ TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
     }
 }
 
+// A wide band between a keep side that is red above row 128 and orange
+// below it, and a blue drop side. The band's colour lies between red and
+// blue: above row 128 the hair makes it partly opaque, below it no pair
+// explains it and the plain result (clear) stays. Its middle reads cells of
+// 128 pixels, whose edge is row 128: the opacity must change over rows
+// around it, not all at once along one straight row (a seam).
+TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
+    typedef Colour<unsigned char> P8;
+    const int rows = 256, cols = 200;
+    const P8 red(200, 40, 40, 255), orange(200, 120, 40, 255), blue(40, 40, 200, 255), band(152, 40, 88, 255);
+    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int side = j < 8 ? int(ZE_KEEP) : j >= 184 ? int(ZE_DROP) : int(ZE_BLEND);
+            input(i, j) = side == ZE_KEEP ? (i < 128 ? red : orange) : side == ZE_DROP ? blue : band;
+            status(i, j) = (unsigned char)(128 | side);
+        }
+    output = P8(9, 8, 7, 0);
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
+                                   ProgressRange()),
+              0);
+    // The mean opacity of row i across the band's middle.
+    auto mean = [&](int i) {
+        double sum = 0.0;
+        for (int j = 70; j <= 120; ++j) sum += output(i, j)[3];
+        return sum / 51.0;
+    };
+    const double above = mean(64), below = mean(192);
+    ASSERT_GT(above - below, 64.0);
+    // No row takes much of the change: at least three steps of it.
+    for (int i = 65; i <= 192; ++i)
+        EXPECT_LT(std::abs(mean(i) - mean(i - 1)), 0.4 * (above - below))
+            << "row " << i << ": " << mean(i - 1) << " -> " << mean(i) << " of " << above << " -> " << below;
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;
@@ -517,9 +556,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 7111561418065139628ull},  {8, 1, 4, 7111561418065139628ull},  {8, 2, 1, 1913678650865120238ull},
-        {8, 2, 4, 1913678650865120238ull},  {8, 4, 4, 11572620804200475347ull}, {16, 2, 4, 11118182504876970296ull},
-        {15, 4, 1, 12232119159170808463ull}, {8, 1, 4, 17030729544424687104ull, true}, {8, 2, 4, 5555896236010749786ull, true},
+        {8, 1, 1, 13506753195811043007ull},  {8, 1, 4, 13506753195811043007ull},  {8, 2, 1, 17944359244465439181ull},
+        {8, 2, 4, 17944359244465439181ull},  {8, 4, 4, 9583956481082667446ull}, {16, 2, 4, 11482437822765129742ull},
+        {15, 4, 1, 8008900016890351048ull}, {8, 1, 4, 9650902331252213835ull, true}, {8, 2, 4, 9347550527676576100ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -2,8 +2,8 @@
 // picture after a real analysis, at 1 and 8 threads and on the pair scan's
 // plain path as well as the one the machine picks, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
-// with a deliberate change of the cut-out (last: the hair leaves the plain
-// result where the plain pass's own pair explains the colour).
+// with a deliberate change of the cut-out (last: on the coarse cells the
+// pixels beside a cell's edge take turns with the cell across it).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
 #include "cutout/MattingTesting.h"
@@ -123,9 +123,9 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
         const char* const pathName = path ? "plain" : "chosen";
-        EXPECT_EQ(fnv1a(out8.pixels), 0xa5d046f927f38583ull)
+        EXPECT_EQ(fnv1a(out8.pixels), 0x5b9b7fbe5036fcfbull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0xe45d511317c71cd1ull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0x37891bd90df168bdull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

@@ -21,9 +21,14 @@ struct FoundPalette {
 };
 
 // The palette of the first non-empty cell on the chain of (row, column)
-// from level `start` up (start below the level count).
+// from level `start` up (start below the level count): the pixel's own
+// cells, also on the levels the estimate reads shifted.
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
+
+// The same for the cells the estimate reads: moved on the shifted levels.
+template <class Types>
+FoundPalette<Types> findEstimatedPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
 
 struct ColourPair {
     RealColour F;

@@ -201,6 +201,14 @@ double Quadrant<Types>::memberAffinity(int k, std::size_t a) const {
 template <class Types>
 using PalettePyramid = std::vector<PaletteLevel<Types>>;
 
+// From this level up (cells of 32 pixels and more) a pixel reads the cell
+// its place falls in when moved by a part of a cell: next to a cell's edge
+// the pixels take turns with the cell across it, so that a change of
+// palette draws no straight line (seams every 128 rows, square holes in
+// the hair). A finer cell holds the pixel's own neighbourhood and stays.
+// These levels keep every cell when the pyramid is built for some pixels.
+constexpr int kFirstShiftedLevel = 4;
+
 template <class Types>
 using PyramidImage = blitz::Array<utility::Colour<typename Types::Component>, 2>;
 

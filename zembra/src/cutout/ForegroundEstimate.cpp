@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -74,11 +75,47 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
     return best;
 }
 
+// The move of the 2 x 2 block of (row, column) on the shifted levels: two
+// steps of 2 bits, 0..3 standing for -3/8, -1/8, 1/8 and 3/8 of a cell, so
+// that the share of pixels reading the cell across an edge falls from half
+// at the edge to none half a cell away. A hash of the block: the same bytes
+// whatever the order or threads.
+inline int shiftCode(int row, int column) {
+    std::uint64_t h =
+        (std::uint64_t(std::uint32_t(row >> 1)) << 32 | std::uint32_t(column >> 1)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return int(h & 15);
+}
+
+// The cell index along one axis that `place` moved by `step` falls in at a
+// shifted level, within [lo, hi]. The place moved is the middle of the
+// pixel's cell one level below the shifted ones: the cells a pixel reads
+// then follow from its first cells below that level and its block's move,
+// which is what the estimate cache's key holds.
+inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
+    const int shift = level + 1;
+    place = (place >> kFirstShiftedLevel << kFirstShiftedLevel) + (1 << (kFirstShiftedLevel - 1));
+    // An eighth of a cell is whole from level 2 up.
+    const std::int64_t moved = std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (shift - 3));
+    const std::int64_t cell = moved >= 0 ? moved >> shift : -((-moved + (std::int64_t(1) << shift) - 1) >> shift);
+    return int(std::clamp<std::int64_t>(cell, lo, hi));
+}
+
+template <class Types>
+inline Quadrant<Types> shiftedCell(const PaletteLevel<Types>& level, int row, int column, int index, int code) {
+    const utility::PixelBox& d = level.domain;
+    return level.at(shiftedIndex(row, code & 3, index, d.lower[0], d.upper[0]),
+                    shiftedIndex(column, code >> 2, index, d.lower[1], d.upper[1]));
+}
+
 // findPalette, inlined where the estimate climbs: a result passed back
-// through memory is read before its stores can be forwarded.
+// through memory is read before its stores can be forwarded. `shifted`
+// false reads the pixel's own cells on every level.
 template <class Types>
 inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const PalettePyramid<Types>& pyramid, int row,
-                                                                         int column, int start) {
+                                                                         int column, int start, bool shifted = true) {
     int i = row, j = column;
     // Halving start + 1 times; a shift does it at once where nothing is
     // negative (halving rounds towards zero).
@@ -94,8 +131,12 @@ inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const P
     const int top = int(pyramid.size()) - 1;
     if (!pyramid[std::size_t(start)].domain.contains(i, j)) return FoundPalette<Types>{Quadrant<Types>(), start, false};
     // The parent of cell (i, j) is (i / 2, j / 2) one level up.
+    int code = -1;
     for (int level = start;; ++level, i /= 2, j /= 2) {
-        const Quadrant<Types> q = pyramid[std::size_t(level)].at(i, j);
+        const bool moved = shifted && level >= kFirstShiftedLevel;
+        if (moved && code < 0) code = shiftCode(row, column);
+        const Quadrant<Types> q = moved ? shiftedCell(pyramid[std::size_t(level)], row, column, level, code)
+                                        : pyramid[std::size_t(level)].at(i, j);
         if (!q.isEmpty()) return FoundPalette<Types>{q, level, true};
         if (level == top) return FoundPalette<Types>{Quadrant<Types>(), start, false};
     }
@@ -105,6 +146,11 @@ inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const P
 
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+    return paletteOnChain(pyramid, row, column, start, false);
+}
+
+template <class Types>
+FoundPalette<Types> findEstimatedPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
     return paletteOnChain(pyramid, row, column, start);
 }
 
@@ -518,18 +564,21 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                                   const NearEnough& near) {
     FoundPalette<Types> pf, pb;
     firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
-    // The key: the colour's three whole components and the two cells; other
-    // colours are not remembered.
+    // The key: the colour's three whole components, the two cells and the
+    // block's move on the shifted levels; other colours are not remembered,
+    // nor pixels whose first cells both lie on the shifted levels (the cells
+    // above them depend on where in those cells the pixel lies).
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
-    bool keyed = pf.level <= 254 && pb.level <= 254;
+    bool keyed = pf.level <= 63 && pb.level <= 63 && std::min(pf.level, pb.level) < kFirstShiftedLevel;
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
     EstimateCache::Slot* slot = nullptr;
     if (keyed) {
-        key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 56;
+        key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 54 |
+                  std::uint64_t(shiftCode(row, column)) << 60;
         bool hit;
         slot = &cache.find(key, hit);
         if (hit) {
@@ -562,6 +611,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
 }
 
 template FoundPalette<cbbTypes8> findPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
+template FoundPalette<cbbTypes8> findEstimatedPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
                                               const RealColour&);
 template ColourPair bestColourPairAbove<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
@@ -583,6 +633,7 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, 
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
                                                                       float, EstimateCache&, const NearEnough&);
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
+template FoundPalette<cbbTypes16> findEstimatedPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
                                                const RealColour&);
 template ColourPair bestColourPairAbove<cbbTypes16>(const ColourPalette<cbbTypes16>&,

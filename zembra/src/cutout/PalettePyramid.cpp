@@ -462,7 +462,8 @@ PalettePyramid<Types> buildPalettePyramid(const PyramidImage<Types>& image, cons
                                        ? levelOneFromImage<Types>(image, selector, pyramid.back().domain, t, threads)
                                        : buildCoarserLevel<Types>(pyramid.back(), t, threads);
         if (read) {
-            if (pyramid.size() > 1) keepCellsRead(pyramid.back(), cells);
+            const int below = int(pyramid.size()) - 1;
+            if (below > 0 && below < kFirstShiftedLevel) keepCellsRead(pyramid.back(), cells);
             cells = coarserCellsRead(next.domain, cells, threads);
         }
         pyramid.push_back(std::move(next));
