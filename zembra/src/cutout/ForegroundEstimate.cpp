@@ -75,14 +75,15 @@ ColourPair plainScan(const P& fg, const P& bg, const RealColour& X) {
     return best;
 }
 
-// The move of the 2 x 2 block of (row, column) on the shifted levels: two
-// steps of 2 bits, 0..3 standing for -3/8, -1/8, 1/8 and 3/8 of a cell, so
-// that the share of pixels reading the cell across an edge falls from half
-// at the edge to none half a cell away. A hash of the block: the same bytes
-// whatever the order or threads.
+// The move of pixel (row, column) on the shifted levels: two steps of 2
+// bits, 0..3 standing for -3/8, -1/8, 1/8 and 3/8 of a cell, so that the
+// share of pixels reading the cell across an edge falls from half at the
+// edge to none half a cell away. A hash of the place: the same bytes
+// whatever the order or threads, and single pixels rather than blocks
+// where two cells disagree, which the 3 x 3 medians of the pairs thin out.
 inline int shiftCode(int row, int column) {
     std::uint64_t h =
-        (std::uint64_t(std::uint32_t(row >> 1)) << 32 | std::uint32_t(column >> 1)) * 0x9E3779B97F4A7C15ull;
+        (std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(column)) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
@@ -92,7 +93,7 @@ inline int shiftCode(int row, int column) {
 // The cell index along one axis that `place` moved by `step` falls in at a
 // shifted level, within [lo, hi]. The place moved is the middle of the
 // pixel's cell one level below the shifted ones: the cells a pixel reads
-// then follow from its first cells below that level and its block's move,
+// then follow from its first cells below that level and its own move,
 // which is what the estimate cache's key holds.
 inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
     const int shift = level + 1;
@@ -462,7 +463,8 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
                                                                         const PalettePyramid<Types>& bg,
                                                                         FoundPalette<Types> pf, FoundPalette<Types> pb,
                                                                         float threshold, const NearEnough& near,
-                                                                        EstimateCache::CellPairs* cells = nullptr) {
+                                                                        EstimateCache::CellPairs* cells = nullptr,
+                                                                        int* highest = nullptr) {
     const RealColour x{{double(X[0]), double(X[1]), double(X[2])}};
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{RealColour{{-1, -1, -1}}, RealColour{{-1, -1, -1}}, kNoScore, false};
@@ -483,6 +485,7 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
+    if (highest) *highest = std::max(pf.level, pb.level);
     preferNearDrop(best, x, firstF, firstB, near.nearDrop, near.nearDropAtAnyLevel);
     ForegroundBackground out;
     out.recorded = best.recorded;
@@ -564,49 +567,57 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                                   const NearEnough& near) {
     FoundPalette<Types> pf, pb;
     firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
-    // The key: the colour's three whole components, the two cells and the
-    // block's move on the shifted levels; other colours are not remembered,
-    // nor pixels whose first cells both lie on the shifted levels (the cells
-    // above them depend on where in those cells the pixel lies).
+    // The key: the colour's three whole components and the two cells; other
+    // colours are not remembered, nor pixels whose first cells both lie on
+    // the shifted levels (the cells above them depend on where in those
+    // cells the pixel lies). An estimate whose widening stayed below the
+    // shifted levels is the same for every move; one that climbed onto them
+    // is remembered with the pixel's move, under a key of its own.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
-    bool keyed = pf.level <= 63 && pb.level <= 63 && std::min(pf.level, pb.level) < kFirstShiftedLevel;
+    bool keyed = pf.level <= 31 && pb.level <= 31 && std::min(pf.level, pb.level) < kFirstShiftedLevel;
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
-    EstimateCache::Slot* slot = nullptr;
-    if (keyed) {
-        key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 54 |
-                  std::uint64_t(shiftCode(row, column)) << 60;
-        bool hit;
-        slot = &cache.find(key, hit);
-        if (hit) {
+    key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 53;
+    const std::uint64_t moved[2] = {
+        key[0] | std::uint64_t(1) << 58 | std::uint64_t(keyed ? shiftCode(row, column) : 0) << 59, key[1]};
+    const std::uint64_t* const keys[2] = {key, moved};
+    if (keyed)
+        for (const std::uint64_t* k : keys) {
+            bool hit;
+            const EstimateCache::Slot& slot = cache.find(k, hit);
+            if (!hit) continue;
             ForegroundBackground e;
-            e.recorded = slot->recorded;
-            for (int k = 0; k < 3; ++k) {
-                e.F[k] = float(slot->F[k]);
-                e.B[k] = float(slot->B[k]);
+            e.recorded = slot.recorded;
+            for (int c = 0; c < 3; ++c) {
+                e.F[c] = float(slot.F[c]);
+                e.B[c] = float(slot.B[c]);
             }
             e.alpha = alphaFromPair(e.F, e.B, X);
             return e;
         }
-    }
     // One call, inlined: the cells stay out of memory.
-    const ForegroundBackground e = estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near, &cache.cellPairs());
-    if (!slot) return e;
+    int highest = 0;
+    const ForegroundBackground e =
+        estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near, &cache.cellPairs(), &highest);
+    if (!keyed) return e;
     for (int k = 0; k < 3; ++k)
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    slot->key[0] = key[0];
-    slot->key[1] = key[1];
+    const std::uint64_t* const kept = highest >= kFirstShiftedLevel ? moved : key;
+    bool hit;
+    EstimateCache::Slot& slot = cache.find(kept, hit);
+    slot.key[0] = kept[0];
+    slot.key[1] = kept[1];
     for (int k = 0; k < 3; ++k) {
-        slot->F[k] = std::uint16_t(e.F[k]);
-        slot->B[k] = std::uint16_t(e.B[k]);
+        slot.F[k] = std::uint16_t(e.F[k]);
+        slot.B[k] = std::uint16_t(e.B[k]);
     }
-    slot->recorded = e.recorded;
-    cache.keep(*slot, key);
+    slot.recorded = e.recorded;
+    cache.keep(slot, kept);
     return e;
 }
 
