@@ -581,23 +581,26 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
     key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 53;
-    const std::uint64_t moved[2] = {
-        key[0] | std::uint64_t(1) << 58 | std::uint64_t(keyed ? shiftCode(row, column) : 0) << 59, key[1]};
-    const std::uint64_t* const keys[2] = {key, moved};
-    if (keyed)
-        for (const std::uint64_t* k : keys) {
-            bool hit;
-            const EstimateCache::Slot& slot = cache.find(k, hit);
-            if (!hit) continue;
+    // The move goes into the second key only once the first has missed.
+    std::uint64_t moved[2] = {key[0] | std::uint64_t(1) << 58, key[1]};
+    if (keyed) {
+        bool hit;
+        const EstimateCache::Slot* slot = &cache.find(key, hit);
+        if (!hit) {
+            moved[0] |= std::uint64_t(shiftCode(row, column)) << 59;
+            slot = &cache.find(moved, hit);
+        }
+        if (hit) {
             ForegroundBackground e;
-            e.recorded = slot.recorded;
-            for (int c = 0; c < 3; ++c) {
-                e.F[c] = float(slot.F[c]);
-                e.B[c] = float(slot.B[c]);
+            e.recorded = slot->recorded;
+            for (int k = 0; k < 3; ++k) {
+                e.F[k] = float(slot->F[k]);
+                e.B[k] = float(slot->B[k]);
             }
             e.alpha = alphaFromPair(e.F, e.B, X);
             return e;
         }
+    }
     // One call, inlined: the cells stay out of memory.
     int highest = 0;
     const ForegroundBackground e =
