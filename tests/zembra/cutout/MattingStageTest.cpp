@@ -22,6 +22,17 @@ namespace {
 
 typedef Colour<unsigned short> P16;
 
+// Mattes the whole of `input` at factor 1 on 4 threads, with even choices.
+template <class D>
+int matteWhole(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
+               blitz::Array<typename D::Pixel, 2>& output) {
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    return computeMatte<D>(input, status, output, PixelBox(0, 0, input.rows() - 1, input.cols() - 1), Float2(1, 1),
+                           patch, 4, ProgressRange());
+}
+
 // A strip of 8 by 48 pixels: keep in columns 0-15, drop from column 32,
 // the band between them of status `band`; colour(i, j, status) gives the
 // pixels. Matted at factor 1 on 4 threads, with even choices.
@@ -38,13 +49,7 @@ struct FurStrip {
                 status(i, j) = (unsigned char)(128 | side);
             }
     }
-    int matte() {
-        MaskRegion patch;
-        patch.choices = true;
-        patch.choices1 = patch.choices2 = 0.5f;
-        return computeMatte<Depth8>(input, status, output, PixelBox(0, 0, height - 1, width - 1), Float2(1, 1),
-                                    patch, 4, ProgressRange());
-    }
+    int matte() { return matteWhole<Depth8>(input, status, output); }
 };
 
 struct Stage {
@@ -130,12 +135,7 @@ TEST(MattingStage, AStripBesideADropShadeGainsNoOpacityFromKeepSamplesThatDisagr
                     (unsigned char)(128 | (keep ? ZeStatus(ZE_KEEP) : inStrip ? strip : ZeStatus(ZE_DROP)));
             }
         output = P8(1, 2, 3, 4);
-        MaskRegion patch;
-        patch.choices = true;
-        patch.choices1 = patch.choices2 = 0.5f;
-        ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch,
-                                       4, ProgressRange()),
-                  0);
+        ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
         // The strip's half beside the keep side, where the keep cell is as
         // near as the drop cell.
         int most = 0;
@@ -199,12 +199,7 @@ TEST(MattingStage, BackgroundSpeckKeepsItsOwnFittingPair) {
         }
     // An opaque plain result: it holds no pair, and the hair's replaces it.
     output = P8(5, 5, 5, 255);
-    MaskRegion patch;
-    patch.choices = true;
-    patch.choices1 = patch.choices2 = 0.5f;
-    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, n - 1, n - 1), Float2(1, 1), patch, 4,
-                                   ProgressRange()),
-              0);
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
     for (int i : {1, 4, 7, 10}) {
         EXPECT_EQ(output(i, 4)[3], 0) << i;  // the dark specks of the band
         EXPECT_EQ(output(i, 3)[3], 0) << i;  // and the bright background beside them
@@ -231,12 +226,7 @@ void darkBandOverNearDrop(const int band[3], unsigned char painted, int& least, 
             status(i, j) = (unsigned char)(128 | (keep ? 2 : inBand ? painted : 4));
         }
     output = P(1, 2, 3, 4);
-    MaskRegion patch;
-    patch.choices = true;
-    patch.choices1 = patch.choices2 = 0.5f;
-    ASSERT_EQ(computeMatte<D>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
-                              ProgressRange()),
-              0);
+    ASSERT_EQ(matteWhole<D>(input, status, output), 0);
     least = top;
     most = 0;
     for (int i = 0; i < rows; ++i)
@@ -529,12 +519,7 @@ TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
             status(i, j) = (unsigned char)(128 | side);
         }
     output = P8(9, 8, 7, 0);
-    MaskRegion patch;
-    patch.choices = true;
-    patch.choices1 = patch.choices2 = 0.5f;
-    ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows - 1, cols - 1), Float2(1, 1), patch, 4,
-                                   ProgressRange()),
-              0);
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
     // The mean opacity of row i across the band's middle.
     auto mean = [&](int i) {
         double sum = 0.0;
