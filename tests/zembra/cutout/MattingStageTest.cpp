@@ -52,6 +52,14 @@ struct FurStrip {
     int matte() { return matteWhole<Depth8>(input, status, output); }
 };
 
+// The strips are too small to show mixed keep samples: where a test is
+// about the plain result's checks, their Blend pixels are taken as lying
+// near some, so that the checks apply.
+struct MixedEverywhere {
+    MixedEverywhere() { mixedKeepSamplesEverywhereForTesting(true); }
+    ~MixedEverywhere() { mixedKeepSamplesEverywhereForTesting(false); }
+};
+
 struct Stage {
     blitz::Array<P16, 2> input{8, 8}, output{8, 8};
     blitz::Array<unsigned char, 2> status{8, 8};
@@ -121,6 +129,7 @@ TEST(MattingStage, RegionWithoutDropSamplesIsLeftToThePlainPass) {
 // evidence for opacity, so neither as Blend nor unpainted does the strip
 // become more opaque than the plain result (nearly transparent here).
 TEST(MattingStage, AStripBesideADropShadeGainsNoOpacityFromKeepSamplesThatDisagree) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     const int rows = 16, cols = 96;
     const P8 fur(30, 40, 30, 255), body(150, 100, 50, 255), green(60, 160, 60, 255), shade(42, 52, 42, 255);
@@ -343,6 +352,7 @@ struct FrugalMatting {
 // opaque grey purple whose drop stroke gives a pair half as long as the
 // plain one. Where the plain result stays, it stays to the byte.
 TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     enum Expect { MoreOpaque, LessOpaque, PlainKept, NearPlain };
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
@@ -406,6 +416,7 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
 // strand) and no band says it may be hair. Unpainted purple with no red
 // beside it loses opacity as Blend does.
 TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
     const P8 purple(88, 40, 152, 255), plain(9, 8, 7, 255);
@@ -445,6 +456,7 @@ TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
 // whole band, the drop samples around are taken for the background's
 // mixture with the hair, and the plain result stays to the byte.
 TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     const P8 keep(120, 40, 100, 255), drop(100, 40, 120, 255), band(112, 40, 108, 255);
     // The band less the background's share (a quarter) of a pair along
@@ -477,6 +489,7 @@ TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) 
 // plain result: as Blend the hair makes it partly opaque; unpainted, where
 // no band says hair lies, it leaves the plain result to the byte.
 TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
     const P8 reddish(152, 40, 88, 255), clear(9, 8, 7, 0);
@@ -500,13 +513,75 @@ TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
     }
 }
 
+// Between clean sides a Blend band takes the hair as it is, whatever the
+// plain result: a reddish band and a purple one nearer the drop colour
+// (which the plain result's checks leave alone) over a clear and an opaque
+// plain result.
+TEST(MattingStage, ABlendBandBetweenCleanSidesTakesTheHairAsItIs) {
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    for (const P8 band : {P8(152, 40, 88, 255), P8(100, 40, 140, 255)}) {
+        blitz::Array<P8, 2> cut[2];
+        const P8 plains[2] = {P8(9, 8, 7, 0), P8(9, 8, 7, 255)};
+        for (int k = 0; k < 2; ++k) {
+            FurStrip strip(ZE_BLEND, [&](int i, int j, int side) {
+                const bool odd = (i + j) % 2 != 0;
+                return side == ZE_KEEP ? (odd ? red : darkRed) : side == ZE_DROP ? (odd ? blue : darkBlue) : band;
+            });
+            strip.output = plains[k];
+            ASSERT_EQ(strip.matte(), 0);
+            cut[k].reference(strip.output.copy());
+        }
+        for (int i = 0; i < FurStrip::height; ++i)
+            for (int j = 16; j < 32; ++j)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(cut[0](i, j)[c], cut[1](i, j)[c]) << "band " << int(band[0]) << " at " << i << "," << j;
+        EXPECT_GT(int(cut[0](4, 24)[3]), 32) << "band " << int(band[0]);
+    }
+}
+
+// A band three quarters of the way from a brown subject to a blue
+// background, over a clear plain result, beside a keep edge painted half-way
+// between them (a stroke into the hair) or in the subject's own brown: near
+// the mixed samples the plain result stays, as the band looks no more like
+// the keep colours than the drop's; beside the clean edge the hair makes it
+// partly opaque.
+TEST(MattingStage, TheBlendPixelsNearMixedKeepSamplesKeepThePlainResultsChecks) {
+    typedef Colour<unsigned char> P8;
+    const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), band(67, 60, 160, 255), clear(9, 8, 7, 0);
+    for (const bool mixed : {true, false}) {
+        const int rows = 400, cols = 200;
+        blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+        blitz::Array<unsigned char, 2> status(rows, cols);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
+                input(i, j) = i < 90 ? brown : i < 100 ? (mixed ? P8(75, 60, 120, 255) : brown) : i < 140 ? band : blue;
+                status(i, j) = (unsigned char)(128 | (i < 100 ? ZE_KEEP : i < 140 ? ZE_BLEND : ZE_DROP));
+            }
+        output = clear;
+        ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+        for (int i = 104; i < 136; i += 8)
+            for (int j = 20; j < 180; j += 40) {
+                const std::string at = std::string(mixed ? "mixed" : "clean") + " at " + std::to_string(i) + "," +
+                                       std::to_string(j);
+                if (mixed) {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(output(i, j)[c], clear[c]) << at << " channel " << c;
+                } else {
+                    EXPECT_GT(int(output(i, j)[3]), 32) << at;
+                }
+            }
+    }
+}
+
 // A wide band between a keep side that is red above row 128 and orange
-// below it, and a blue drop side. The band's colour lies between red and
-// blue: above row 128 the hair makes it partly opaque, below it no pair
-// explains it and the plain result (clear) stays. Its middle reads cells of
-// 128 pixels, whose edge is row 128: the opacity must change over rows
-// around it, not all at once along one straight row (a seam).
+// below it, and a blue drop side, its pixels near mixed keep samples. The
+// band's colour lies between red and blue: above row 128 the hair makes it
+// partly opaque, below it no pair explains it and the plain result (clear)
+// stays. Its middle reads cells of 128 pixels, whose edge is row 128: the
+// opacity must change over rows around it, not all at once along one
+// straight row (a seam).
 TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
+    const MixedEverywhere everywhere;
     typedef Colour<unsigned char> P8;
     const int rows = 256, cols = 200;
     const P8 red(200, 40, 40, 255), orange(200, 120, 40, 255), blue(40, 40, 200, 255), band(152, 40, 88, 255);
@@ -541,9 +616,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 5312677077792643102ull},  {8, 1, 4, 5312677077792643102ull},  {8, 2, 1, 5922612774430213186ull},
-        {8, 2, 4, 5922612774430213186ull},  {8, 4, 4, 1294099827934758389ull}, {16, 2, 4, 12295993402990265561ull},
-        {15, 4, 1, 3771046364491860196ull}, {8, 1, 4, 17475622829875412279ull, true}, {8, 2, 4, 2524371671632251325ull, true},
+        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 2618973464001833912ull},
+        {8, 2, 4, 2618973464001833912ull},  {8, 4, 4, 7635976014776515067ull}, {16, 2, 4, 7000480916383127929ull},
+        {15, 4, 1, 8842430036407030885ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 1224815047039312754ull, true},
     };
     for (int frugal : {-1, 1}) {
         const FrugalMatting mode(frugal);

@@ -71,6 +71,8 @@ struct NearEnough {
     float onBackground = 0.0f;
     float nearDrop = 0.0f;
     bool nearDropAtAnyLevel = false;
+    // Every level read at the pixel's own cells, none moved.
+    bool ownCells = false;
 };
 
 // Throws std::runtime_error "Empty foreground palette" or "Empty background

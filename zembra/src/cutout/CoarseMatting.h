@@ -1,7 +1,8 @@
 // The second, coarse matting of a hair region: the samples it leaves out,
 // and how its opacity joins the first matting's. Each is right where the
 // other goes wrong: mixed samples spoil the first's pairs, and the second
-// misses true colours a textured side holds; the cut-out is their mean.
+// misses true colours a textured side holds; where the plain result's
+// checks apply, the cut-out is their mean.
 #ifndef ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 #define ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 
@@ -66,6 +67,8 @@ public:
     // `off`: the mean of the two mattings', or the first's where only its
     // pair fits the pixel.
     T combined(std::size_t at, T opacity, float off) const;
+    // The first matting's own opacity at `at`.
+    T first(std::size_t at) const { return firstOpacity_[at]; }
 
 private:
     std::vector<T> firstOpacity_;

@@ -480,8 +480,8 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (pair.score > threshold) break;
         if (best.recorded && nearEnough(best, x, near)) break;
         if (pf.level == topF && pb.level == topB) break;
-        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF));
-        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB));
+        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF), !near.ownCells);
+        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB), !near.ownCells);
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
@@ -500,9 +500,10 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
 template <class Types>
 inline __attribute__((always_inline)) void firstPalettes(int row, int column, const PalettePyramid<Types>& fg,
                                                          const PalettePyramid<Types>& bg, int startF, int startB,
-                                                         FoundPalette<Types>& pf, FoundPalette<Types>& pb) {
-    pf = paletteOnChain<Types>(fg, row, column, startF);
-    pb = paletteOnChain<Types>(bg, row, column, startB);
+                                                         FoundPalette<Types>& pf, FoundPalette<Types>& pb,
+                                                         bool shifted = true) {
+    pf = paletteOnChain<Types>(fg, row, column, startF, shifted);
+    pb = paletteOnChain<Types>(bg, row, column, startB, shifted);
     if (!pf.found) throw std::runtime_error("Empty foreground palette");
     if (!pb.found) throw std::runtime_error("Empty background palette");
 }
@@ -516,7 +517,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, const NearEnough& near) {
     FoundPalette<Types> pf, pb;
-    firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
+    firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
     return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near);
 }
 
@@ -566,7 +567,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                                   int startF, int startB, float threshold, EstimateCache& cache,
                                                   const NearEnough& near) {
     FoundPalette<Types> pf, pb;
-    firstPalettes(row, column, fg, bg, startF, startB, pf, pb);
+    firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
     // The key: the colour's three whole components and the two cells; other
     // colours are not remembered, nor pixels whose first cells both lie on
     // the shifted levels (the cells above them depend on where in those
@@ -575,7 +576,9 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     // is remembered with the pixel's move, under a key of its own.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
-    bool keyed = pf.level <= 31 && pb.level <= 31 && std::min(pf.level, pb.level) < kFirstShiftedLevel;
+    // Read at its own cells, the estimate is the same wherever in them the
+    // pixel lies: the unmoved key holds it whatever the levels.
+    bool keyed = pf.level <= 31 && pb.level <= 31 && (near.ownCells || std::min(pf.level, pb.level) < kFirstShiftedLevel);
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
@@ -586,7 +589,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     if (keyed) {
         bool hit;
         const EstimateCache::Slot* slot = &cache.find(key, hit);
-        if (!hit) {
+        if (!hit && !near.ownCells) {
             moved[0] |= std::uint64_t(shiftCode(row, column)) << 59;
             slot = &cache.find(moved, hit);
         }
@@ -610,7 +613,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    const std::uint64_t* const kept = highest >= kFirstShiftedLevel ? moved : key;
+    const std::uint64_t* const kept = highest >= kFirstShiftedLevel && !near.ownCells ? moved : key;
     bool hit;
     EstimateCache::Slot& slot = cache.find(kept, hit);
     slot.key[0] = kept[0];

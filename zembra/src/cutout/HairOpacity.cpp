@@ -221,6 +221,8 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
     }
+    // Between clean sides a Blend pixel takes the hair as it is.
+    if ((stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c)) return hair;
     Evidence evidence = m.evidence[at];
     if (stage_.unpainted_ && stage_.unpainted(stage_.nearestStatus(r, c))) {
         const int last = box_.cols() - 1;
@@ -305,8 +307,12 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             } else {
                 w = hair;
                 // The second matting's colour; the mean of the two opacities,
-                // or the first's where only its pair fits the pixel.
-                if (second) w[3] = stage_.coarse_.combined(at, hair[3], off);
+                // or the first's where only its pair fits the pixel or the
+                // pixel takes the hair as it is.
+                if (second)
+                    w[3] = (stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c)
+                               ? stage_.coarse_.first(at)
+                               : stage_.coarse_.combined(at, hair[3], off);
             }
         }
     }

@@ -42,6 +42,7 @@ std::atomic<bool> g_failEstimates{false};
 // costs more time than they are worth.
 constexpr int64_t kFrugalArea = int64_t(1) << 22;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
+std::atomic<bool> g_mixedEverywhere{false};
 
 // The palettes' clustering threshold for a side from its choices setting
 // (0 to 1): the least threshold plus the range times a power of the rest
@@ -252,10 +253,16 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // samples lie. Its estimates go to a cache of their own, as they
     // answer another question.
     const NearEnough nearUnpainted{near.explained, near.onBackground, near.nearDrop, true};
-    // A Blend pixel is where the user said hair lies: a thin strand over a
-    // bright background is that near a drop sample too, and the rule made
-    // it transparent. Its estimates also go to a cache of their own.
+    // A Blend pixel near mixed keep samples: a thin strand over a bright
+    // background is that near a drop sample too, and where the stroke's
+    // mixing leaves the pixel to the plain result's checks the rule made it
+    // transparent. Its estimates also go to a cache of their own. A Blend
+    // pixel between clean sides keeps the rule.
     const NearEnough nearBlend{near.explained, near.onBackground, 0.0f};
+    // A Blend pixel between clean sides reads its own cells: over the
+    // trimaps the moved cells changed its cut-out by some per cent either
+    // way from photo to photo.
+    const NearEnough nearCleanBlend{near.explained, near.onBackground, near.nearDrop, false, true};
     const float sharedFit = CoarseMatting<Depth>::kSharedPairFit * unit;
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
@@ -265,6 +272,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
         return [&, cache = std::make_shared<EstimateCache>(),
                 unpaintedCache = std::shared_ptr<EstimateCache>(),
                 blendCache = std::shared_ptr<EstimateCache>(),
+                cleanBlendCache = std::shared_ptr<EstimateCache>(),
                 spreadOf = typename Trust::CellSpread{}](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
@@ -283,8 +291,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const unsigned char status = nearestStatus(r, c);
                         const bool unpaintedPixel = unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
+                        const bool checkedBlend = blend && !plainBlend(r, c);
                         if (unpaintedPixel && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
-                        if (blend && !blendCache) blendCache = std::make_shared<EstimateCache>();
+                        const bool cleanBlend = blend && !checkedBlend;
+                        if (checkedBlend && !blendCache) blendCache = std::make_shared<EstimateCache>();
+                        if (cleanBlend && !cleanBlendCache) cleanBlendCache = std::make_shared<EstimateCache>();
                         // An odd column's pixel shares the pair of the one on
                         // its left, estimated just before in this item, where
                         // that pair explains its colour.
@@ -303,8 +314,14 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         if (!shared) {
                             e = estimateForegroundBackground<Types>(
                                 r, c, X, fg, bg, 0, 0, -0.01f,
-                                unpaintedPixel ? *unpaintedCache : blend ? *blendCache : *cache,
-                                unpaintedPixel ? nearUnpainted : blend ? nearBlend : near);
+                                unpaintedPixel ? *unpaintedCache
+                                : checkedBlend ? *blendCache
+                                : cleanBlend   ? *cleanBlendCache
+                                               : *cache,
+                                unpaintedPixel ? nearUnpainted
+                                : checkedBlend ? nearBlend
+                                : cleanBlend   ? nearCleanBlend
+                                               : near);
                         }
                         const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
                         const float keepDistance = Trust::nearestRepresentative(keepCell.palette, X);
@@ -464,9 +481,28 @@ void MatteStage<Depth>::filter(Matting& m) {
 }
 
 template <class Depth>
+void MatteStage<Depth>::findMixedKeepSamples() {
+    everywhere_ = g_mixedEverywhere.load();
+    checked_ = unpainted_;
+    if (!everywhere_) {
+        mixed_.emplace(input_, statuses_, region_, scale_, float(Depth::Max) / 255.0f);
+        if (!mixed_->any()) mixed_.reset();
+    }
+    for (int r = region_.lower[0]; r <= region_.upper[0] && !checked_ && (mixed_ || everywhere_); ++r)
+        for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
+            const unsigned char s = statuses_(r, c);
+            if (pending(s) && (s & ZE_BLEND) && (everywhere_ || mixed_->near(r, c))) {
+                checked_ = true;
+                break;
+            }
+        }
+}
+
+template <class Depth>
 bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utility::BackgroundTask>& release,
                                              ProgressRange& range) {
     Matting& m = mattings_[0];
+    if (!checked_) return true;
     if (second.beside) {
         second.beside->rethrow();
         if (!second.made) return false;
@@ -500,6 +536,9 @@ int MatteStage<Depth>::run(ProgressRange range) {
 
     if (!anyPending()) return 0;
     unpainted_ = anyPending(true);
+    mixed_.reset();
+    checked_ = unpainted_;
+    if (any) findMixedKeepSamples();
 
     // Worked out before the pyramids, the estimates made after them, and
     // the pyramids released after the estimate, so that the working arrays
@@ -514,7 +553,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // second is made beside the first, whose pyramid builds and passes
     // leave threads idle that it takes. Above it, one after the other.
     Second second;
-    if (any && !frugal_ && threads_ > 1)
+    if (any && checked_ && !frugal_ && threads_ > 1)
         second.beside.emplace([&] {
             if (findOutliers(second)) makeSecond(second, ProgressRange(), ProgressRange());
         });
@@ -594,6 +633,8 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
 }
 
 void failEstimatesForTesting(bool fail) { g_failEstimates.store(fail); }
+
+void mixedKeepSamplesEverywhereForTesting(bool everywhere) { g_mixedEverywhere.store(everywhere); }
 
 void frugalMattingForTesting(int mode) {
     g_frugalArea.store(mode > 0 ? 0 : mode < 0 ? INT64_MAX : kFrugalArea);

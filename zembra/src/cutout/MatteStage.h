@@ -3,8 +3,9 @@
 // estimate per pixel, their 3x3 medians, and from them opacity and colour.
 // The stage finds the pixels to estimate (WantedPixels), makes the
 // mattings and their keep edge, and leaves the opacity to HairOpacity, the
-// plain result's trust to PlainResultTrust and the second, coarse matting's
-// samples and its share of the opacity to CoarseMatting.
+// plain result's trust to PlainResultTrust, which Blend pixels that trust
+// applies to to MixedKeepSamples, and the second, coarse matting's samples
+// and its share of the opacity to CoarseMatting.
 #ifndef ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 #define ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 
@@ -14,6 +15,7 @@
 #include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
 #include "cutout/MaskRegion.h"
+#include "cutout/MixedKeepSamples.h"
 #include "cutout/PlainResultTrust.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Colour.h"
@@ -88,6 +90,15 @@ private:
     // the lower status, the first output rows and columns of a patch's
     // status pixel (left of and above its centre) would fall to neither.
     bool toMatte(int r, int c) const { return pending(nearestStatus(r, c)); }
+    // Whether output pixel (r, c), a Blend pixel, takes the hair's matting
+    // as it is: no mixed keep sample lies within reach of it.
+    bool plainBlend(int r, int c) const {
+        return !everywhere_ && (!mixed_ || !mixed_->near(rows_[std::size_t(r - box_.lower[0])].nearest,
+                                                         cols_[std::size_t(c - box_.lower[1])].nearest));
+    }
+    // The mixed keep samples and whether a pending Blend pixel lies within
+    // their reach (found by run).
+    void findMixedKeepSamples();
     // The two status rows and weights of row r's bracket, found once per row.
     struct StatusRows {
         const unsigned char* row[2];
@@ -166,6 +177,12 @@ private:
     // Whether any pixel to matte is unpainted (the opacity pass then
     // reads the evidence of the rows around each row).
     bool unpainted_ = false;
+    std::optional<MixedKeepSamples> mixed_;
+    bool everywhere_ = false;
+    // Whether any pixel keeps the plain result unless its evidence trusts
+    // the hair: an unpainted pixel, or a Blend pixel near mixed keep
+    // samples. Without one, no second matting is made.
+    bool checked_ = false;
     // The region's output pixels, clipped to the output (found by run).
     utility::PixelBox box_;
     std::vector<Bracket> rows_, cols_;
@@ -176,11 +193,12 @@ private:
     blitz::Array<unsigned char, 2> wanted_;
     std::vector<std::size_t> start_;
     int stretches_ = 0;
-    // One matting of the wanted pixels: from all samples, and a coarse one
-    // from the samples less those that stand out from their side's around
-    // them. The cut-out is the mean of the two: each is right where the
-    // other goes wrong (mixed samples spoil the first's pairs; the second
-    // misses true colours a textured side holds).
+    // One matting of the wanted pixels: from all samples, and where a pixel
+    // keeps the plain result unless its evidence trusts the hair, a coarse
+    // one from the samples less those that stand out from their side's
+    // around them. There the cut-out is the mean of the two: each is right
+    // where the other goes wrong (mixed samples spoil the first's pairs; the
+    // second misses true colours a textured side holds).
     struct Matting {
         std::vector<utility::Vec<T, 3>> foreground, background;
         // Per wanted pixel, what its colour says of the plain result.

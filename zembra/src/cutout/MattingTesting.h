@@ -50,6 +50,11 @@ void failEstimatesForTesting(bool fail);
 // as the program does. Process-wide.
 void frugalMattingForTesting(int mode);
 
+// For the engine's own tests: while set, every Blend pixel counts as lying
+// near mixed keep samples (the plain result stays unless its evidence
+// trusts the hair), as in a scene too small to show them. Process-wide.
+void mixedKeepSamplesEverywhereForTesting(bool everywhere);
+
 }  // namespace matting
 }  // namespace ostrel
 

@@ -1,0 +1,100 @@
+// Which keep samples look like hair over the background, and how far they
+// reach: a subject above a blue background with a Blend band between, whose
+// keep edge is painted in a colour of the case.
+#include "cutout/MixedKeepSamples.h"
+#include "zembra.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace mixed_keep_samples_test {
+
+using namespace ostrel::matting;
+using ostrel::utility::Colour;
+using ostrel::utility::PixelBox;
+
+namespace {
+
+typedef Colour<unsigned char> P8;
+
+const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255);
+
+// rows x 200 at factor `k`: keep above row 100 (its last 10 rows in
+// `edge`), Blend to row 139, drop below; statuses at 1/k.
+struct Scene {
+    int rows, k;
+    blitz::Array<P8, 2> input;
+    blitz::Array<unsigned char, 2> status;
+    Scene(P8 edge, int rows = 400, int k = 1) : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < 200; ++j) {
+                // A little texture, so that no colour is the mean itself.
+                const int n = (i * 7 + j * 13) % 5 - 2;
+                const P8 c = i < 90 ? brown : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : blue;
+                input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
+            }
+        for (int i = 0; i < rows / k; ++i)
+            for (int j = 0; j < 200 / k; ++j) {
+                const int r = i * k + k / 2;
+                status(i, j) = (unsigned char)(128 | (r < 100 ? ZE_KEEP : r < 140 ? ZE_BLEND : ZE_DROP));
+            }
+    }
+    MixedKeepSamples find() const {
+        return MixedKeepSamples(input, status, PixelBox(0, 0, rows / k - 1, 200 / k - 1), Float2(float(k), float(k)),
+                                1.0f);
+    }
+};
+
+}  // namespace
+
+// Half-way from brown to blue is a mix; so is a quarter way off by a little.
+// The clean brown is not, nor a green strand off the line between them, nor
+// a colour beyond the blue, nor a shift too small to tell from texture.
+TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
+    const struct {
+        const char* what;
+        P8 edge;
+        bool marked;
+    } cases[] = {
+        {"clean", brown, false},
+        {"half-way", P8(75, 60, 120, 255), true},
+        {"two fifths, a little off", P8(78, 64, 104, 255), true},
+        {"a fifth", P8(84, 60, 72, 255), false},
+        {"green strand", P8(60, 160, 60, 255), false},
+        {"beyond the blue", P8(50, 60, 250, 255), false},
+    };
+    for (const auto& c : cases) {
+        const MixedKeepSamples mixed = Scene(c.edge).find();
+        EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
+        // The band's pixels lie within reach of the edge's mixed samples.
+        EXPECT_EQ(mixed.near(120, 100), c.marked) << c.what;
+    }
+}
+
+// A mixed sample reaches some 256 pixels, and further where the wider
+// searches find it too (here up to four times: their deeper keep samples
+// must lie inside the subject): the band beside it, not a band far below;
+// nor anything outside the statuses.
+TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
+    const MixedKeepSamples mixed = Scene(P8(75, 60, 120, 255), 1600).find();
+    ASSERT_TRUE(mixed.any());
+    EXPECT_TRUE(mixed.near(139, 0));
+    EXPECT_TRUE(mixed.near(300, 199));
+    EXPECT_FALSE(mixed.near(1400, 100));
+    EXPECT_FALSE(mixed.near(-1, 100));
+    EXPECT_FALSE(mixed.near(120, 200));
+}
+
+// At factor 4 the statuses are a quarter of the picture each way: the same
+// samples are marked, with the distances in picture pixels.
+TEST(MixedKeepSamples, ReadsStatusesAtTheirOwnSize) {
+    const MixedKeepSamples mixed = Scene(P8(75, 60, 120, 255), 1600, 4).find();
+    ASSERT_TRUE(mixed.any());
+    EXPECT_TRUE(mixed.near(30, 25));
+    EXPECT_FALSE(mixed.near(350, 25));
+    EXPECT_FALSE(Scene(brown, 1600, 4).find().any());
+}
+
+}  // namespace mixed_keep_samples_test

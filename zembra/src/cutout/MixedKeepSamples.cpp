@@ -1,0 +1,323 @@
+#include "MixedKeepSamples.h"
+
+#include "zembra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace ostrel {
+namespace matting {
+
+namespace {
+
+// Distances are in input pixels; their sweeps are in bench/hairset/sweeps.md.
+// Keep samples this near the keep edge are the ones a stroke spills into hair.
+constexpr float kEdgeSamples = 16.0f;
+// The keep samples up to this much deeper stand for the clean keep colour.
+constexpr float kDeepKeep = 32.0f;
+// The drop samples this near the drop edge stand for the background the
+// hair lies over.
+constexpr float kDropBand = 32.0f;
+// A keep sample with no drop sample this near has no background to mix with.
+constexpr float kDropReach = 128.0f;
+// The local colours are means over blocks of this size, smoothed.
+constexpr float kBlockPixels = 16.0f;
+// Below this step (8-bit units) between the local keep and background
+// colours, a shift between them says nothing.
+constexpr float kLeastContrast = 30.0f;
+// A sample is mixed where its colour lies this share of the way or more
+// from the keep colour to the background's...
+constexpr float kShiftedShare = 0.25f;
+// ...and off the line between them by less than this share of its shift:
+// a clean strand of another colour lies off that line.
+constexpr float kOffLine = 0.15f;
+
+// Chamfer distances go in thirds of a pixel (3 along, 4 across), held in
+// 16 bits: every distance asked for is below the cap.
+constexpr int kCap = 65535;
+
+int thirds(float pixels) { return std::min(int(std::lround(3.0f * pixels)), kCap - 1); }
+
+// The 3-4 chamfer distance from every pixel of an h x w grid to the nearest
+// pixel that `isTarget` holds for, capped at kCap.
+template <class IsTarget>
+void chamfer(std::vector<std::uint16_t>& d, int h, int w, IsTarget isTarget) {
+    d.assign(std::size_t(h) * std::size_t(w), kCap);
+    auto at = [&](int r, int c) -> std::uint16_t& { return d[std::size_t(r) * std::size_t(w) + std::size_t(c)]; };
+    auto lower = [](std::uint16_t& v, int n) {
+        if (n < v) v = (std::uint16_t)n;
+    };
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            std::uint16_t& v = at(r, c);
+            if (isTarget(r, c)) {
+                v = 0;
+                continue;
+            }
+            if (c > 0) lower(v, at(r, c - 1) + 3);
+            if (r > 0) {
+                lower(v, at(r - 1, c) + 3);
+                if (c > 0) lower(v, at(r - 1, c - 1) + 4);
+                if (c + 1 < w) lower(v, at(r - 1, c + 1) + 4);
+            }
+        }
+    for (int r = h - 1; r >= 0; --r)
+        for (int c = w - 1; c >= 0; --c) {
+            std::uint16_t& v = at(r, c);
+            if (v == 0) continue;
+            if (c + 1 < w) lower(v, at(r, c + 1) + 3);
+            if (r + 1 < h) {
+                lower(v, at(r + 1, c) + 3);
+                if (c + 1 < w) lower(v, at(r + 1, c + 1) + 4);
+                if (c > 0) lower(v, at(r + 1, c - 1) + 4);
+            }
+        }
+}
+
+// Sums of colour and counts over blocks.
+struct BlockMeans {
+    int rows = 0, cols = 0;
+    std::vector<double> sum;  // 3 per block
+    std::vector<double> count;
+    void reset(int r, int c) {
+        rows = r;
+        cols = c;
+        sum.assign(3 * std::size_t(r) * std::size_t(c), 0.0);
+        count.assign(std::size_t(r) * std::size_t(c), 0.0);
+    }
+    void add(int i, int j, const float x[3], double weight = 1.0) {
+        const std::size_t b = std::size_t(i) * std::size_t(cols) + std::size_t(j);
+        for (int k = 0; k < 3; ++k) sum[3 * b + std::size_t(k)] += weight * double(x[k]);
+        count[b] += weight;
+    }
+    // Smoothed by the binomial weights 1 6 15 20 15 6 1 along each axis,
+    // then each block's mean; a block without samples around it takes the
+    // mean of the nearest block that has some. False where no block has any.
+    bool finish() {
+        static const double weights[7] = {1, 6, 15, 20, 15, 6, 1};
+        const std::size_t n = std::size_t(rows) * std::size_t(cols);
+        for (int axis = 0; axis < 2; ++axis) {
+            std::vector<double> s(sum.size(), 0.0), c(count.size(), 0.0);
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j) {
+                    const std::size_t to = std::size_t(i) * std::size_t(cols) + std::size_t(j);
+                    for (int t = -3; t <= 3; ++t) {
+                        const int ii = axis == 0 ? i + t : i, jj = axis == 0 ? j : j + t;
+                        if (ii < 0 || ii >= rows || jj < 0 || jj >= cols) continue;
+                        const std::size_t from = std::size_t(ii) * std::size_t(cols) + std::size_t(jj);
+                        const double wt = weights[t + 3];
+                        c[to] += wt * count[from];
+                        for (int k = 0; k < 3; ++k) s[3 * to + std::size_t(k)] += wt * sum[3 * from + std::size_t(k)];
+                    }
+                }
+            sum.swap(s);
+            count.swap(c);
+        }
+        std::deque<std::size_t> queue;
+        std::vector<unsigned char> done(n, 0);
+        for (std::size_t b = 0; b < n; ++b)
+            if (count[b] > 0.0) {
+                for (int k = 0; k < 3; ++k) sum[3 * b + std::size_t(k)] /= count[b];
+                done[b] = 1;
+                queue.push_back(b);
+            }
+        if (queue.empty()) return false;
+        while (!queue.empty()) {
+            const std::size_t b = queue.front();
+            queue.pop_front();
+            const int i = int(b / std::size_t(cols)), j = int(b % std::size_t(cols));
+            const int next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[0] >= rows || q[1] < 0 || q[1] >= cols) continue;
+                const std::size_t to = std::size_t(q[0]) * std::size_t(cols) + std::size_t(q[1]);
+                if (done[to]) continue;
+                done[to] = 1;
+                for (int k = 0; k < 3; ++k) sum[3 * to + std::size_t(k)] = sum[3 * b + std::size_t(k)];
+                queue.push_back(to);
+            }
+        }
+        return true;
+    }
+    const double* mean(int i, int j) const { return &sum[3 * (std::size_t(i) * std::size_t(cols) + std::size_t(j))]; }
+};
+
+}  // namespace
+
+template <class T>
+MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
+                                   const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
+                                   const Float2& scale, float unit) {
+    region_ = region;
+    region_.intersect(utility::PixelBox::domainOf(statuses));
+    if (region_.isEmpty() || input.size() == 0) return;
+    const int h = region_.rows(), w = region_.cols();
+    const int r0 = region_.lower[0], c0 = region_.lower[1];
+    auto status = [&](int r, int c) { return statuses(r0 + r, c0 + c); };
+    auto sample = [](unsigned char s, int bit) { return (s & ZE_MASK_PENDING) != 0 && (s & bit) != 0; };
+    std::vector<int> inputRow(static_cast<std::size_t>(h)), inputColumn(static_cast<std::size_t>(w));
+    for (int r = 0; r < h; ++r)
+        inputRow[std::size_t(r)] = std::clamp(int((float(r0 + r) + 0.5f) * scale[0]), input.lbound(0), input.ubound(0));
+    for (int c = 0; c < w; ++c)
+        inputColumn[std::size_t(c)] =
+            std::clamp(int((float(c0 + c) + 0.5f) * scale[1]), input.lbound(1), input.ubound(1));
+    auto colourOf = [&](int r, int c, float x[3]) {
+        const utility::Colour<T>& p = input(inputRow[std::size_t(r)], inputColumn[std::size_t(c)]);
+        for (int k = 0; k < 3; ++k) x[k] = float(p[k]);
+    };
+    // Per reach: its blocks, and its distances in thirds of a status pixel.
+    struct Work {
+        int edge, deep, dropBand;
+        BlockMeans keep, background;
+        std::vector<unsigned char> dropBlock, markedBlock;
+    };
+    std::vector<Work> work(kReaches);
+    scales_.resize(kReaches);
+    for (int k = 0; k < kReaches; ++k) {
+        // Status pixels per input pixel, at this reach.
+        const float per = 2.0f / (scale[0] + scale[1]) * float(1 << k);
+        Scale& sc = scales_[std::size_t(k)];
+        // Each reach's blocks are whole blocks of the one before.
+        sc.block = std::max(1, int(std::lround(kBlockPixels * per / float(1 << k)))) << k;
+        sc.rows = (h + sc.block - 1) / sc.block;
+        sc.cols = (w + sc.block - 1) / sc.block;
+        Work& wk = work[std::size_t(k)];
+        wk.edge = thirds(kEdgeSamples * per);
+        wk.deep = thirds((kEdgeSamples + kDeepKeep) * per);
+        wk.dropBand = thirds(kDropBand * per);
+        wk.keep.reset(sc.rows, sc.cols);
+        wk.background.reset(sc.rows, sc.cols);
+        wk.dropBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
+        wk.markedBlock.assign(wk.dropBlock.size(), 0);
+    }
+    auto blockOf = [&](int k, int r, int c) {
+        const Scale& sc = scales_[std::size_t(k)];
+        return std::size_t(r / sc.block) * std::size_t(sc.cols) + std::size_t(c / sc.block);
+    };
+    std::vector<std::uint16_t> d;
+    float x[3];
+
+    // The background: drop samples near the drop edge, and where drop samples
+    // lie at all. Gathered once on the first reach's blocks, by the first
+    // reach whose band holds the sample, then summed up for each reach.
+    chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_DROP); });
+    {
+        const Scale& fine = scales_[0];
+        std::vector<BlockMeans> byBand(kReaches);
+        for (BlockMeans& m : byBand) m.reset(fine.rows, fine.cols);
+        std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                if (!sample(status(r, c), ZE_DROP)) continue;
+                const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+                anyDrop[std::size_t(r / fine.block) * std::size_t(fine.cols) + std::size_t(c / fine.block)] = 1;
+                int k = 0;
+                while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
+                // The wider bands' means are as good from every 2^k-th
+                // sample each way, weighed for the ones left out.
+                if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
+                colourOf(r, c, x);
+                byBand[std::size_t(k)].add(r / fine.block, c / fine.block, x, double(1 << (2 * k)));
+            }
+        for (int k = 0; k < kReaches; ++k) {
+            Work& wk = work[std::size_t(k)];
+            const Scale& sc = scales_[std::size_t(k)];
+            for (int i = 0; i < fine.rows; ++i)
+                for (int j = 0; j < fine.cols; ++j) {
+                    const std::size_t from = std::size_t(i) * std::size_t(fine.cols) + std::size_t(j);
+                    const std::size_t to = std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k);
+                    if (anyDrop[from]) wk.dropBlock[to] = 1;
+                    for (int band = 0; band <= k; ++band) {
+                        const BlockMeans& m = byBand[std::size_t(band)];
+                        wk.background.count[to] += m.count[from];
+                        for (int ch = 0; ch < 3; ++ch) wk.background.sum[3 * to + std::size_t(ch)] += m.sum[3 * from + std::size_t(ch)];
+                    }
+                }
+        }
+    }
+    // The clean keep colour: keep samples deeper than the edge samples.
+    chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_KEEP); });
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+            if (v == 0) continue;
+            bool read = false;
+            for (int k = 0; k < kReaches; ++k) {
+                Work& wk = work[std::size_t(k)];
+                if (v <= wk.edge || v > wk.deep) continue;
+                if (!read) colourOf(r, c, x);
+                read = true;
+                wk.keep.add(r / scales_[std::size_t(k)].block, c / scales_[std::size_t(k)].block, x);
+            }
+        }
+    std::vector<std::uint16_t> nearDrop[kReaches];
+    bool usable[kReaches];
+    for (int k = 0; k < kReaches; ++k) {
+        Work& wk = work[std::size_t(k)];
+        const Scale& sc = scales_[std::size_t(k)];
+        usable[k] = wk.keep.finish() && wk.background.finish();
+        chamfer(nearDrop[k], sc.rows, sc.cols, [&](int i, int j) {
+            return wk.dropBlock[std::size_t(i) * std::size_t(sc.cols) + std::size_t(j)] != 0;
+        });
+    }
+    const int dropReach = thirds(kDropReach / kBlockPixels);
+    const double least = double(kLeastContrast * unit);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+            if (v == 0) continue;
+            bool read = false;
+            for (int k = 0; k < kReaches; ++k) {
+                Work& wk = work[std::size_t(k)];
+                if (!usable[k] || v > wk.edge) continue;
+                const std::size_t b = blockOf(k, r, c);
+                if (nearDrop[k][b] > dropReach) continue;
+                const int bi = r / scales_[std::size_t(k)].block, bj = c / scales_[std::size_t(k)].block;
+                const double* mK = wk.keep.mean(bi, bj);
+                const double* mB = wk.background.mean(bi, bj);
+                double q = 0.0;
+                for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
+                if (!(q > least * least)) continue;
+                if (!read) colourOf(r, c, x);
+                read = true;
+                double along = 0.0, ee = 0.0;
+                for (int j = 0; j < 3; ++j) {
+                    const double e = double(x[j]) - mK[j];
+                    along += e * (mB[j] - mK[j]);
+                    ee += e * e;
+                }
+                const double s = along / q;
+                // A mix lies between the two colours, not beyond the background.
+                if (!(s > double(kShiftedShare)) || s > 1.0) continue;
+                const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
+                if (off < double(kOffLine) * s * std::sqrt(q)) {
+                    wk.markedBlock[b] = 1;
+                    ++marked_;
+                }
+            }
+        }
+    d.clear();
+    d.shrink_to_fit();
+    const int reach = thirds(kReach / kBlockPixels);
+    for (int k = 0; k < kReaches; ++k) {
+        Work& wk = work[std::size_t(k)];
+        Scale& sc = scales_[std::size_t(k)];
+        if (std::find(wk.markedBlock.begin(), wk.markedBlock.end(), 1) == wk.markedBlock.end()) continue;
+        std::vector<std::uint16_t> reached;
+        chamfer(reached, sc.rows, sc.cols, [&](int i, int j) {
+            return wk.markedBlock[std::size_t(i) * std::size_t(sc.cols) + std::size_t(j)] != 0;
+        });
+        sc.reached.resize(reached.size());
+        for (std::size_t i = 0; i < reached.size(); ++i) sc.reached[i] = reached[i] <= reach ? 1 : 0;
+    }
+}
+
+template MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<unsigned char>, 2>&,
+                                            const blitz::Array<unsigned char, 2>&, const utility::PixelBox&,
+                                            const Float2&, float);
+template MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<unsigned short>, 2>&,
+                                            const blitz::Array<unsigned char, 2>&, const utility::PixelBox&,
+                                            const Float2&, float);
+
+}  // namespace matting
+}  // namespace ostrel

@@ -1,0 +1,71 @@
+// Keep samples that look like hair over the background: a keep stroke that
+// reaches into the hair paints mixed colours as keep, and a Blend pixel then
+// finds its own colour among the keep colours and turns opaque. A band
+// between clean sides (a careful stroke, or a trimap's band) has none, and
+// its pixels can take the hair's matting as it is; the pixels around such
+// samples keep the plain result unless their evidence trusts the hair.
+#ifndef ZEMBRA_SRC_CUTOUT_MIXEDKEEPSAMPLES_H
+#define ZEMBRA_SRC_CUTOUT_MIXEDKEEPSAMPLES_H
+
+#include "cutout/ColourVector.h"
+#include "utility/Colour.h"
+#include "utility/PixelBox.h"
+
+#include <blitz/array.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ostrel {
+namespace matting {
+
+class MixedKeepSamples {
+public:
+    // Over `region` of the statuses (at their own size); the colour of a
+    // status pixel is that of the input pixel at its middle, `scale` input
+    // pixels to each status pixel along each axis. `unit` is one 8-bit
+    // step of the input's channels.
+    template <class T>
+    MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
+                     const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
+                     const Float2& scale, float unit);
+
+    // Whether status pixel (r, c) lies within reach of a mixed keep sample.
+    bool near(int r, int c) const {
+        if (marked_ == 0 || !region_.contains(r, c)) return false;
+        for (const Scale& s : scales_) {
+            if (s.reached.empty()) continue;
+            const int i = (r - region_.lower[0]) / s.block, j = (c - region_.lower[1]) / s.block;
+            if (s.reached[std::size_t(i) * std::size_t(s.cols) + std::size_t(j)]) return true;
+        }
+        return false;
+    }
+    bool any() const { return marked_ > 0; }
+    // How many keep samples were marked, over all reaches.
+    std::int64_t marked() const { return marked_; }
+
+    // The reach, in input pixels, of a mixed sample over the Blend pixels
+    // around it: the band's error lies up to some 128 pixels from both
+    // painted sides, and a stroke's mixing is seldom marked all along it.
+    static constexpr float kReach = 256.0f;
+    // The samples are looked for at this many reaches, each twice the one
+    // before (every distance of the search with it): a brush of one size on
+    // screen spills over more pixels of a larger picture, so the search
+    // assumes no one width of the spill.
+    static constexpr int kReaches = 4;
+
+private:
+    struct Scale {
+        int block = 1, rows = 0, cols = 0;
+        // Per block, whether it lies within reach; empty where nothing was marked.
+        std::vector<unsigned char> reached;
+    };
+    utility::PixelBox region_;
+    std::vector<Scale> scales_;
+    std::int64_t marked_ = 0;
+};
+
+}  // namespace matting
+}  // namespace ostrel
+
+#endif
