@@ -207,7 +207,7 @@ void HairOpacity<Depth>::awayRow(std::size_t which, int r, std::vector<unsigned 
 template <class Depth>
 utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& tile, int r, int c, std::size_t at,
                                                                          const float X[3], float K, float D,
-                                                                         const utility::Colour<T>& plain,
+                                                                         const utility::Colour<T>& plain, bool asItIs,
                                                                          std::vector<T>& scratch, float* off) const {
     const auto& m = stage_.mattings_[0];
     if (tile.medianRow != r) {
@@ -221,8 +221,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
     }
-    // Between clean sides a Blend pixel takes the hair as it is.
-    if ((stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c)) return hair;
+    if (asItIs) return hair;
     Evidence evidence = m.evidence[at];
     if (stage_.unpainted_ && stage_.unpainted(stage_.nearestStatus(r, c))) {
         const int last = box_.cols() - 1;
@@ -300,8 +299,10 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
             float off = 0.0f;
             const bool second = stage_.coarse_.combining();
+            // Between clean sides a Blend pixel takes the hair as it is.
+            const bool asItIs = (stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c);
             const utility::Colour<T> hair =
-                trustedHair(tiles[0], r, c, at, X, K, D, w, scratch, second ? &off : nullptr);
+                trustedHair(tiles[0], r, c, at, X, K, D, w, asItIs, scratch, second ? &off : nullptr);
             if (stage_.coarse_.storing()) {
                 stage_.coarse_.store(at, hair[3], off);
             } else {
@@ -310,9 +311,7 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                 // or the first's where only its pair fits the pixel or the
                 // pixel takes the hair as it is.
                 if (second)
-                    w[3] = (stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c)
-                               ? stage_.coarse_.first(at)
-                               : stage_.coarse_.combined(at, hair[3], off);
+                    w[3] = asItIs ? stage_.coarse_.first(at) : stage_.coarse_.combined(at, hair[3], off);
             }
         }
     }

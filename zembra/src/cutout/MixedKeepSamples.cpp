@@ -75,6 +75,12 @@ void chamfer(std::vector<std::uint16_t>& d, int h, int w, IsTarget isTarget) {
         }
 }
 
+// The chamfer distance of every block of a rows x cols grid to the nearest
+// block that `mask` sets.
+void blockDistance(std::vector<std::uint16_t>& d, const std::vector<unsigned char>& mask, int rows, int cols) {
+    chamfer(d, rows, cols, [&](int i, int j) { return mask[std::size_t(i) * std::size_t(cols) + std::size_t(j)] != 0; });
+}
+
 // Sums of colour and counts over blocks.
 struct BlockMeans {
     int rows = 0, cols = 0;
@@ -86,8 +92,7 @@ struct BlockMeans {
         sum.assign(3 * std::size_t(r) * std::size_t(c), 0.0);
         count.assign(std::size_t(r) * std::size_t(c), 0.0);
     }
-    void add(int i, int j, const float x[3], double weight = 1.0) {
-        const std::size_t b = std::size_t(i) * std::size_t(cols) + std::size_t(j);
+    void add(std::size_t b, const float x[3], double weight = 1.0) {
         for (int k = 0; k < 3; ++k) sum[3 * b + std::size_t(k)] += weight * double(x[k]);
         count[b] += weight;
     }
@@ -139,7 +144,7 @@ struct BlockMeans {
         }
         return true;
     }
-    const double* mean(int i, int j) const { return &sum[3 * (std::size_t(i) * std::size_t(cols) + std::size_t(j))]; }
+    const double* mean(std::size_t b) const { return &sum[3 * b]; }
 };
 
 }  // namespace
@@ -210,14 +215,15 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             for (int c = 0; c < w; ++c) {
                 if (!sample(status(r, c), ZE_DROP)) continue;
                 const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-                anyDrop[std::size_t(r / fine.block) * std::size_t(fine.cols) + std::size_t(c / fine.block)] = 1;
+                const std::size_t b = blockOf(0, r, c);
+                anyDrop[b] = 1;
                 int k = 0;
                 while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
                 // The wider bands' means are as good from every 2^k-th
                 // sample each way, weighed for the ones left out.
                 if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
                 colourOf(r, c, x);
-                byBand[std::size_t(k)].add(r / fine.block, c / fine.block, x, double(1 << (2 * k)));
+                byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
             }
         for (int k = 0; k < kReaches; ++k) {
             Work& wk = work[std::size_t(k)];
@@ -247,7 +253,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 if (v <= wk.edge || v > wk.deep) continue;
                 if (!read) colourOf(r, c, x);
                 read = true;
-                wk.keep.add(r / scales_[std::size_t(k)].block, c / scales_[std::size_t(k)].block, x);
+                wk.keep.add(blockOf(k, r, c), x);
             }
         }
     std::vector<std::uint16_t> nearDrop[kReaches];
@@ -256,9 +262,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         Work& wk = work[std::size_t(k)];
         const Scale& sc = scales_[std::size_t(k)];
         usable[k] = wk.keep.finish() && wk.background.finish();
-        chamfer(nearDrop[k], sc.rows, sc.cols, [&](int i, int j) {
-            return wk.dropBlock[std::size_t(i) * std::size_t(sc.cols) + std::size_t(j)] != 0;
-        });
+        blockDistance(nearDrop[k], wk.dropBlock, sc.rows, sc.cols);
     }
     const int dropReach = thirds(kDropReach / kBlockPixels);
     const double least = double(kLeastContrast * unit);
@@ -272,9 +276,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 if (!usable[k] || v > wk.edge) continue;
                 const std::size_t b = blockOf(k, r, c);
                 if (nearDrop[k][b] > dropReach) continue;
-                const int bi = r / scales_[std::size_t(k)].block, bj = c / scales_[std::size_t(k)].block;
-                const double* mK = wk.keep.mean(bi, bj);
-                const double* mB = wk.background.mean(bi, bj);
+                const double* mK = wk.keep.mean(b);
+                const double* mB = wk.background.mean(b);
                 double q = 0.0;
                 for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
                 if (!(q > least * least)) continue;
@@ -304,9 +307,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         Scale& sc = scales_[std::size_t(k)];
         if (std::find(wk.markedBlock.begin(), wk.markedBlock.end(), 1) == wk.markedBlock.end()) continue;
         std::vector<std::uint16_t> reached;
-        chamfer(reached, sc.rows, sc.cols, [&](int i, int j) {
-            return wk.markedBlock[std::size_t(i) * std::size_t(sc.cols) + std::size_t(j)] != 0;
-        });
+        blockDistance(reached, wk.markedBlock, sc.rows, sc.cols);
         sc.reached.resize(reached.size());
         for (std::size_t i = 0; i < reached.size(); ++i) sc.reached[i] = reached[i] <= reach ? 1 : 0;
     }
