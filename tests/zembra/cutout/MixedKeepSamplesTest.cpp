@@ -22,17 +22,20 @@ typedef Colour<unsigned char> P8;
 const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255);
 
 // rows x 200 at factor `k`: keep above row 100 (its last 10 rows in
-// `edge`), Blend to row 139, drop below; statuses at 1/k.
+// `edge`, and with `strands` every fifth column of the keep as well),
+// Blend to row 139, drop below; statuses at 1/k.
 struct Scene {
     int rows, k;
     blitz::Array<P8, 2> input;
     blitz::Array<unsigned char, 2> status;
-    Scene(P8 edge, int rows = 400, int k = 1) : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
+    Scene(P8 edge, int rows = 400, int k = 1, bool strands = false)
+        : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < 200; ++j) {
                 // A little texture, so that no colour is the mean itself.
                 const int n = (i * 7 + j * 13) % 5 - 2;
-                const P8 c = i < 90 ? brown : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : blue;
+                const P8 keep = strands && j % 5 == 0 ? edge : brown;
+                const P8 c = i < 90 ? keep : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : blue;
                 input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
             }
         for (int i = 0; i < rows / k; ++i)
@@ -51,12 +54,14 @@ struct Scene {
 
 // Half-way from brown to blue is a mix; so is a quarter way off by a little.
 // The clean brown is not, nor a green strand off the line between them, nor
-// a colour beyond the blue, nor a shift too small to tell from texture.
+// a colour beyond the blue, nor a shift too small to tell from texture, nor
+// a colour the keep holds deeper as well (a lighter strand, not a mix).
 TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
     const struct {
         const char* what;
         P8 edge;
         bool marked;
+        bool strands;
     } cases[] = {
         {"clean", brown, false},
         {"half-way", P8(75, 60, 120, 255), true},
@@ -64,9 +69,10 @@ TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
         {"a fifth", P8(84, 60, 72, 255), false},
         {"green strand", P8(60, 160, 60, 255), false},
         {"beyond the blue", P8(50, 60, 250, 255), false},
+        {"half-way, in strands deeper too", P8(75, 60, 120, 255), false, true},
     };
     for (const auto& c : cases) {
-        const MixedKeepSamples mixed = Scene(c.edge).find();
+        const MixedKeepSamples mixed = Scene(c.edge, 400, 1, c.strands).find();
         EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
         // The band's pixels lie within reach of the edge's mixed samples.
         EXPECT_EQ(mixed.near(120, 100), c.marked) << c.what;

@@ -32,6 +32,12 @@ constexpr float kShiftedShare = 0.25f;
 // ...and off the line between them by less than this share of its shift:
 // a clean strand of another colour lies off that line.
 constexpr float kOffLine = 0.15f;
+// A shifted sample is clean where a keep sample at least kEdgeSamples
+// deeper and within this reach has its colour to within kExplained (8-bit
+// units): the keep holds that colour away from the edge too (a lighter
+// strand, hair over skin), where a stroke's spill fades with depth.
+constexpr float kExplainReach = 32.0f;
+constexpr float kExplained = 12.0f;
 
 // Chamfer distances go in thirds of a pixel (3 along, 4 across), held in
 // 16 bits: every distance asked for is below the cap.
@@ -264,6 +270,24 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         usable[k] = wk.keep.finish() && wk.background.finish();
         blockDistance(nearDrop[k], wk.dropBlock, sc.rows, sc.cols);
     }
+    // Whether a keep sample deeper than (r, c) and near it, on the grid of
+    // reach k, has the colour y.
+    const float explainedLimit = kExplained * unit;
+    auto explained = [&](int k, int r, int c, const float y[3]) {
+        const float per = 2.0f / (scale[0] + scale[1]) * float(1 << k);
+        const int radius = std::max(1, int(std::lround(kExplainReach * per))), step = 1 << k;
+        const int deeper = d[std::size_t(r) * std::size_t(w) + std::size_t(c)] + work[0].edge;
+        float z[3];
+        for (int rr = std::max(r - radius, 0); rr <= std::min(r + radius, h - 1); rr += step)
+            for (int cc = std::max(c - radius, 0); cc <= std::min(c + radius, w - 1); cc += step) {
+                if (d[std::size_t(rr) * std::size_t(w) + std::size_t(cc)] < deeper) continue;
+                colourOf(rr, cc, z);
+                float e = 0.0f;
+                for (int j = 0; j < 3; ++j) e += (z[j] - y[j]) * (z[j] - y[j]);
+                if (e <= explainedLimit * explainedLimit) return true;
+            }
+        return false;
+    };
     const int dropReach = thirds(kDropReach / kBlockPixels);
     const double least = double(kLeastContrast * unit);
     for (int r = 0; r < h; ++r)
@@ -293,7 +317,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 // A mix lies between the two colours, not beyond the background.
                 if (!(s > double(kShiftedShare)) || s > 1.0) continue;
                 const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
-                if (off < double(kOffLine) * s * std::sqrt(q)) {
+                // A block is marked once; its other samples need no search.
+                if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && !explained(k, r, c, x)) {
                     wk.markedBlock[b] = 1;
                     ++marked_;
                 }

@@ -41,7 +41,7 @@ public:
         return false;
     }
     bool any() const { return marked_ > 0; }
-    // How many keep samples were marked, over all reaches.
+    // How many blocks hold a marked keep sample, over all reaches.
     std::int64_t marked() const { return marked_; }
 
     // The reach, in input pixels, of a mixed sample over the Blend pixels
