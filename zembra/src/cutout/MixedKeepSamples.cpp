@@ -179,6 +179,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     // Per reach: its blocks, and its distances in thirds of a status pixel.
     struct Work {
         int edge, deep, dropBand;
+        // The explaining samples' search: its radius and grid, in status pixels.
+        int explainRadius, explainStep;
         BlockMeans keep, background;
         std::vector<unsigned char> dropBlock, markedBlock;
     };
@@ -196,6 +198,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         wk.edge = thirds(kEdgeSamples * per);
         wk.deep = thirds((kEdgeSamples + kDeepKeep) * per);
         wk.dropBand = thirds(kDropBand * per);
+        wk.explainRadius = std::max(1, int(std::lround(kExplainReach * per)));
+        wk.explainStep = 1 << k;
         wk.keep.reset(sc.rows, sc.cols);
         wk.background.reset(sc.rows, sc.cols);
         wk.dropBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
@@ -247,21 +251,30 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 }
         }
     }
-    // The clean keep colour: keep samples deeper than the edge samples.
+    // Every keep sample with its distance from the keep edge, and its
+    // colour read only when a reach asks for it, once.
     chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_KEEP); });
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-            if (v == 0) continue;
-            bool read = false;
-            for (int k = 0; k < kReaches; ++k) {
-                Work& wk = work[std::size_t(k)];
-                if (v <= wk.edge || v > wk.deep) continue;
-                if (!read) colourOf(r, c, x);
-                read = true;
-                wk.keep.add(blockOf(k, r, c), x);
+    auto eachKeepSample = [&](auto visit) {
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+                if (v == 0) continue;
+                bool read = false;
+                auto colour = [&]() -> const float* {
+                    if (!read) colourOf(r, c, x);
+                    read = true;
+                    return x;
+                };
+                visit(r, c, v, colour);
             }
+    };
+    // The clean keep colour: keep samples deeper than the edge samples.
+    eachKeepSample([&](int r, int c, int v, auto& colour) {
+        for (int k = 0; k < kReaches; ++k) {
+            Work& wk = work[std::size_t(k)];
+            if (v > wk.edge && v <= wk.deep) wk.keep.add(blockOf(k, r, c), colour());
         }
+    });
     std::vector<std::uint16_t> nearDrop[kReaches];
     bool usable[kReaches];
     for (int k = 0; k < kReaches; ++k) {
@@ -272,11 +285,10 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     }
     // Whether a keep sample deeper than (r, c) and near it, on the grid of
     // reach k, has the colour y.
-    const float explainedLimit = kExplained * unit;
-    auto explained = [&](int k, int r, int c, const float y[3]) {
-        const float per = 2.0f / (scale[0] + scale[1]) * float(1 << k);
-        const int radius = std::max(1, int(std::lround(kExplainReach * per))), step = 1 << k;
-        const int deeper = d[std::size_t(r) * std::size_t(w) + std::size_t(c)] + work[0].edge;
+    const float explainedLimit = kExplained * unit, limit2 = explainedLimit * explainedLimit;
+    auto explained = [&](int k, int r, int c, int v, const float y[3]) {
+        const int radius = work[std::size_t(k)].explainRadius, step = work[std::size_t(k)].explainStep;
+        const int deeper = v + work[0].edge;
         float z[3];
         for (int rr = std::max(r - radius, 0); rr <= std::min(r + radius, h - 1); rr += step)
             for (int cc = std::max(c - radius, 0); cc <= std::min(c + radius, w - 1); cc += step) {
@@ -284,46 +296,41 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 colourOf(rr, cc, z);
                 float e = 0.0f;
                 for (int j = 0; j < 3; ++j) e += (z[j] - y[j]) * (z[j] - y[j]);
-                if (e <= explainedLimit * explainedLimit) return true;
+                if (e <= limit2) return true;
             }
         return false;
     };
     const int dropReach = thirds(kDropReach / kBlockPixels);
     const double least = double(kLeastContrast * unit);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-            if (v == 0) continue;
-            bool read = false;
-            for (int k = 0; k < kReaches; ++k) {
-                Work& wk = work[std::size_t(k)];
-                if (!usable[k] || v > wk.edge) continue;
-                const std::size_t b = blockOf(k, r, c);
-                if (nearDrop[k][b] > dropReach) continue;
-                const double* mK = wk.keep.mean(b);
-                const double* mB = wk.background.mean(b);
-                double q = 0.0;
-                for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
-                if (!(q > least * least)) continue;
-                if (!read) colourOf(r, c, x);
-                read = true;
-                double along = 0.0, ee = 0.0;
-                for (int j = 0; j < 3; ++j) {
-                    const double e = double(x[j]) - mK[j];
-                    along += e * (mB[j] - mK[j]);
-                    ee += e * e;
-                }
-                const double s = along / q;
-                // A mix lies between the two colours, not beyond the background.
-                if (!(s > double(kShiftedShare)) || s > 1.0) continue;
-                const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
-                // A block is marked once; its other samples need no search.
-                if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && !explained(k, r, c, x)) {
-                    wk.markedBlock[b] = 1;
-                    ++marked_;
-                }
+    eachKeepSample([&](int r, int c, int v, auto& colour) {
+        for (int k = 0; k < kReaches; ++k) {
+            Work& wk = work[std::size_t(k)];
+            if (!usable[k] || v > wk.edge) continue;
+            const std::size_t b = blockOf(k, r, c);
+            if (nearDrop[k][b] > dropReach) continue;
+            const double* mK = wk.keep.mean(b);
+            const double* mB = wk.background.mean(b);
+            double q = 0.0;
+            for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
+            if (!(q > least * least)) continue;
+            const float* y = colour();
+            double along = 0.0, ee = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                const double e = double(y[j]) - mK[j];
+                along += e * (mB[j] - mK[j]);
+                ee += e * e;
+            }
+            const double s = along / q;
+            // A mix lies between the two colours, not beyond the background.
+            if (!(s > double(kShiftedShare)) || s > 1.0) continue;
+            const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
+            // A block is marked once; its other samples need no search.
+            if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && !explained(k, r, c, v, y)) {
+                wk.markedBlock[b] = 1;
+                ++marked_;
             }
         }
+    });
     d.clear();
     d.shrink_to_fit();
     const int reach = thirds(kReach / kBlockPixels);
