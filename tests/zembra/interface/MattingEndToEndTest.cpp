@@ -297,6 +297,62 @@ TEST(MattingEndToEnd, HairPatchKeepsBackgroundThatNearSamplesExplain) {
         for (int x = 82; x < 102; ++x) EXPECT_LE(out.at(x, y)[3], 16) << "pixel " << x << ", " << y;
 }
 
+// Two hair patches side by side: the left painted through (nothing for the
+// matting to check), the right with unpainted pixels in its band, which
+// fall back on the plain result. The right one's cut-out is the same
+// whichever patch comes first, whether the left one is there at all, and
+// whatever the output held before: the plain result it reads is made for
+// it, and its pixels to matte stay its own.
+TEST(MattingEndToEnd, ACheckedPatchReadsThePlainResultWhateverPatchComesBefore) {
+    const int w = 2 * W;
+    enginetest::Engine engine;
+    enginetest::Rgba8 image(w, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
+            const int u = x % W;
+            const bool left = u < 16, right = u >= 32;
+            // Streaks across the band, so that no one pair explains it.
+            p[0] = uint8_t(left ? 200 : right ? 30 : 115 + (y % 4) * 20);
+            p[1] = 30;
+            p[2] = uint8_t(left ? 30 : right ? 200 : 115 - (y % 4) * 20);
+        }
+    ZeSession* session = enginetest::beginSession(engine.e, image);
+    ZeImage* status = enginetest::newStatusImage(engine.e, w, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int u = x % W;
+            const bool unpainted = x >= W && u >= 20 && u < 28 && y >= 8 && y < 24;
+            enginetest::at(status, x, y) = u < 16 ? Keep : u >= 32 ? Drop : unpainted ? 0 : Blend;
+        }
+    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    auto patch = [](int x, uint8_t kind) {
+        ZeMaskRegion p{};
+        p.selection = enginetest::rect(x, 0, W, H);
+        p.blendKind = kind;
+        p.value1 = 0.5f;
+        p.value2 = 0.5f;
+        return p;
+    };
+    auto rightHalf = [&](std::vector<ZeMaskRegion> patches, uint8_t before) {
+        Buffer<uint8_t> in(w, H, 255), out(w, H, before);
+        for (size_t i = 0; i < in.pixels.size(); ++i)
+            if (i % 4 != 3) in.pixels[i] = image.pixels[i];
+        EXPECT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, 0.0f,
+                                 0.0f, patches.data(), uint32_t(patches.size())),
+                  ZE_OK);
+        std::vector<uint8_t> half;
+        for (int y = 0; y < H; ++y) half.insert(half.end(), out.at(W, y), out.at(W, y) + 4 * W);
+        return half;
+    };
+    const std::vector<uint8_t> alone = rightHalf({patch(W, 1)}, 7);
+    EXPECT_TRUE(rightHalf({patch(W, 1)}, 200) == alone) << "over another output";
+    EXPECT_TRUE(rightHalf({patch(0, 1), patch(W, 1)}, 7) == alone) << "after the painted-through patch";
+    EXPECT_TRUE(rightHalf({patch(W, 1), patch(0, 1)}, 200) == alone) << "before it";
+    // The hair did matte it: a plain blend patch gives another cut-out.
+    EXPECT_FALSE(rightHalf({patch(W, 0)}, 7) == alone);
+}
+
 }  // namespace
 
 }  // namespace matting_end_to_end_test

@@ -9,11 +9,12 @@ namespace matting {
 template <class D>
 int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
-                 const MaskRegion& patch, int threads, utility::ProgressRange range) {
+                 const MaskRegion& patch, int threads, utility::ProgressRange range,
+                 const PlainResult& plainResult) {
     int result;
     bool frugal;
     {
-        MatteStage<D> stage(input, status, output, box, k, patch, threads);
+        MatteStage<D> stage(input, status, output, box, k, patch, threads, plainResult);
         result = stage.run(range);
         frugal = stage.frugal();
     }
@@ -24,13 +25,13 @@ int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<u
 
 template int computeMatte<Depth8>(const blitz::Array<Depth8::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                   blitz::Array<Depth8::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                  const MaskRegion&, int, utility::ProgressRange);
+                                  const MaskRegion&, int, utility::ProgressRange, const PlainResult&);
 template int computeMatte<Depth16>(const blitz::Array<Depth16::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                    blitz::Array<Depth16::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                   const MaskRegion&, int, utility::ProgressRange);
+                                   const MaskRegion&, int, utility::ProgressRange, const PlainResult&);
 template int computeMatte<Depth15>(const blitz::Array<Depth15::Pixel, 2>&, blitz::Array<unsigned char, 2>&,
                                    blitz::Array<Depth15::Pixel, 2>, const utility::PixelBox&, const Float2&,
-                                   const MaskRegion&, int, utility::ProgressRange);
+                                   const MaskRegion&, int, utility::ProgressRange, const PlainResult&);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -477,7 +477,8 @@ void MatteStage<Depth>::makeSecond(Second& second, ProgressRange built, Progress
 template <class Depth>
 void MatteStage<Depth>::filter(Matting& m) {
     m.edge = keepEdge(m);
-    m.trust.tallyShortPairs(*this, m.foreground, m.background);
+    // The tally reads the plain result, and only the checks read the tally.
+    if (readsPlain()) m.trust.tallyShortPairs(*this, m.foreground, m.background);
 }
 
 template <class Depth>
@@ -539,6 +540,8 @@ int MatteStage<Depth>::run(ProgressRange range) {
     mixed_.reset();
     checked_ = unpainted_;
     if (any) findMixedKeepSamples();
+    // The plain pass's working arrays are gone before the pyramids come.
+    if (any && readsPlain() && plainResult_ && plainResult_(range.subRange(0.1f)) != 0) return 1;
 
     // Worked out before the pyramids, the estimates made after them, and
     // the pyramids released after the estimate, so that the working arrays

@@ -15,6 +15,7 @@
 #include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
 #include "cutout/MaskRegion.h"
+#include "cutout/Matte.h"
 #include "cutout/MixedKeepSamples.h"
 #include "cutout/PlainResultTrust.h"
 #include "utility/BackgroundTask.h"
@@ -48,14 +49,16 @@ public:
 
     // Its pools run `threads` threads.
     MatteStage(const Image& input, blitz::Array<unsigned char, 2>& status, Image output,
-               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, int threads)
+               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, int threads,
+               const PlainResult& plainResult = PlainResult())
         : input_(input),
           statuses_(status),
           output_(output),
           region_(region),
           scale_(scale),
           patch_(patch),
-          threads_(threads) {}
+          threads_(threads),
+          plainResult_(plainResult) {}
 
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
@@ -96,6 +99,11 @@ private:
         return !everywhere_ && (!mixed_ || !mixed_->near(rows_[std::size_t(r - box_.lower[0])].nearest,
                                                          cols_[std::size_t(c - box_.lower[1])].nearest));
     }
+    // Whether the opacity pass reads the plain result: at pixels it checks,
+    // and where output pixels take shares of several statuses (at a keep
+    // or drop edge, or without estimates of their own). At the statuses'
+    // own size an unchecked matting takes every pixel's hair as it is.
+    bool readsPlain() const { return checked_ || scale_[0] != 1.0f || scale_[1] != 1.0f; }
     // The mixed keep samples and whether a pending Blend pixel lies within
     // their reach (found by run).
     void findMixedKeepSamples();
@@ -173,6 +181,9 @@ private:
     Float2 scale_;
     const MaskRegion& patch_;
     int threads_;
+    // Produces the plain result a checked matting falls back on; empty
+    // where the caller has produced it already.
+    PlainResult plainResult_;
     bool frugal_ = false;
     // Whether any pixel to matte is unpainted (the opacity pass then
     // reads the evidence of the rows around each row).

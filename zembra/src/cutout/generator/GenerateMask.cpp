@@ -369,13 +369,15 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
         forEachPixel(status_, work_, seg_.workerThreads(), [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
         acc |= core(work_, PassKind::Plain, blank, sub);
     };
-    // With hair, the plain pass comes first and produces every pixel: the
-    // matting then falls back on it, pixel by pixel, wherever its colour
-    // pair is not to be trusted. Its distances are not held beside the
-    // matting's pyramids unless a membrane pass still reads them.
-    const bool plainFirst = kinds.count(PassKind::Matting) != 0;
-    if (plainFirst) {
-        plainPass(range.subRange(0.25f));
+    // A checked matting falls back on the plain result, pixel by pixel,
+    // wherever its colour pair is not to be trusted: the plain pass then
+    // produces every pixel before it, once. Its distances are not held
+    // beside the matting's pyramids unless a membrane pass still reads
+    // them. With a membrane pass it comes first, as that pass reads the
+    // growth after it; otherwise the first checked matting asks for it.
+    bool plainDone = false;
+    auto plainBefore = [&](ProgressRange sub) {
+        plainPass(sub);
         forEachPixel(status_, work_, seg_.workerThreads(),
                      [](unsigned char& s, int, int) { s = (unsigned char)(s & ~ZE_MASK_PENDING); });
         if (kinds.count(PassKind::Membrane) == 0) {
@@ -384,12 +386,14 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             analysisSource.free();
             ostrel::utility::returnFreedPages();
         }
-    }
+        plainDone = true;
+    };
+    if (growthAfterPlain) plainBefore(range.subRange(0.25f));
     // Once the whole box is produced it stays so: no later pass unsettles.
     bool allDone = false;
     for (PassKind kind : kinds) {
         if (kind == PassKind::Plain) {
-            if (plainFirst) {
+            if (plainDone) {
                 // Produced already: what the patches left only settles.
                 forEachPixel(status_, work_, seg_.workerThreads(),
                              [](unsigned char& s, int, int) { s |= ZE_MASK_PENDING; });
@@ -411,8 +415,16 @@ int MaskBody<D>::passes(float fillWidth, float blendRatio, const CutoutGenerator
             if (box.isEmpty()) continue;
             markPending(status_, box, seg_.workerThreads(), patch);
             if (kind == PassKind::Matting) {
+                // The patch's pending marks go back after the plain pass.
+                const matting::PlainResult plainResult = [&](ProgressRange sub) {
+                    if (!plainDone) {
+                        plainBefore(sub);
+                        markPending(status_, box, seg_.workerThreads(), patch);
+                    }
+                    return 0;
+                };
                 acc |= computeMatte<D>(inputPart_, status_, outputPart_, box, scale_, patch, seg_.workerThreads(),
-                                       range.subRange(0.5f * float(i + 1) / n));
+                                       range.subRange(0.5f * float(i + 1) / n), plainResult);
             } else {
                 acc |= core(box, PassKind::Membrane, patch, range.subRange(0.75f));
             }
