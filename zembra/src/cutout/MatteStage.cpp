@@ -264,6 +264,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // way from photo to photo.
     const NearEnough nearCleanBlend{near.explained, near.onBackground, near.nearDrop, false, true};
     const float sharedFit = CoarseMatting<Depth>::kSharedPairFit * unit;
+    const bool evidence = readsPlain();
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
@@ -322,6 +323,14 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                 : checkedBlend ? nearBlend
                                 : cleanBlend   ? nearCleanBlend
                                                : near);
+                        }
+                        if (!evidence) {
+                            for (int k = 0; k < 3; ++k) {
+                                m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
+                                m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
+                            }
+                            ++i;
+                            continue;
                         }
                         const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
                         const float keepDistance = Trust::nearestRepresentative(keepCell.palette, X);
@@ -622,7 +631,7 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
     }
     none = noSamples(*fg) || noSamples(*bg);
     if (!any || none) return true;
-    m.evidence.resize(start_.back());
+    if (readsPlain()) m.evidence.resize(start_.back());
     m.foreground.resize(start_.back());
     m.background.resize(start_.back());
     if (!estimate(*fg, *bg, m, leftOut != nullptr, range)) return false;
