@@ -44,9 +44,9 @@ struct Scene {
                 status(i, j) = (unsigned char)(128 | (r < 100 ? ZE_KEEP : r < 140 ? ZE_BLEND : ZE_DROP));
             }
     }
-    MixedKeepSamples find() const {
+    MixedKeepSamples find(int threads = 1) const {
         return MixedKeepSamples(input, status, PixelBox(0, 0, rows / k - 1, 200 / k - 1), Float2(float(k), float(k)),
-                                1.0f);
+                                1.0f, threads);
     }
 };
 
@@ -101,6 +101,25 @@ TEST(MixedKeepSamples, ReadsStatusesAtTheirOwnSize) {
     EXPECT_TRUE(mixed.near(30, 25));
     EXPECT_FALSE(mixed.near(350, 25));
     EXPECT_FALSE(Scene(brown, 1600, 4).find().any());
+}
+
+// The walks go in bands of rows on several threads: the same samples are
+// marked, and reach the same pixels, as on one.
+TEST(MixedKeepSamples, FindsTheSameSamplesOnAnyCountOfThreads) {
+    const struct {
+        P8 edge;
+        int k;
+        bool strands;
+    } cases[] = {{P8(75, 60, 120, 255), 1, false}, {P8(75, 60, 120, 255), 4, false}, {P8(75, 60, 120, 255), 1, true}};
+    for (const auto& c : cases) {
+        const Scene scene(c.edge, 1600, c.k, c.strands);
+        const MixedKeepSamples one = scene.find(1), several = scene.find(6);
+        EXPECT_EQ(several.marked(), one.marked()) << "factor " << c.k << " strands " << c.strands;
+        int differ = 0;
+        for (int r = 0; r < 1600 / c.k; ++r)
+            for (int j = 0; j < 200 / c.k; ++j) differ += one.near(r, j) != several.near(r, j);
+        EXPECT_EQ(differ, 0) << "factor " << c.k << " strands " << c.strands;
+    }
 }
 
 }  // namespace mixed_keep_samples_test

@@ -495,7 +495,7 @@ void MatteStage<Depth>::findMixedKeepSamples() {
     everywhere_ = g_mixedEverywhere.load();
     checked_ = unpainted_;
     if (!everywhere_) {
-        mixed_.emplace(input_, statuses_, region_, scale_, float(Depth::Max) / 255.0f);
+        mixed_.emplace(input_, statuses_, region_, scale_, float(Depth::Max) / 255.0f, threads_);
         if (!mixed_->any()) mixed_.reset();
     }
     for (int r = region_.lower[0]; r <= region_.upper[0] && !checked_ && (mixed_ || everywhere_); ++r)

@@ -1,8 +1,10 @@
 #include "MixedKeepSamples.h"
 
+#include "utility/RowBands.h"
 #include "zembra.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 
@@ -158,7 +160,7 @@ struct BlockMeans {
 template <class T>
 MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
                                    const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
-                                   const Float2& scale, float unit) {
+                                   const Float2& scale, float unit, int threads) {
     region_ = region;
     region_.intersect(utility::PixelBox::domainOf(statuses));
     if (region_.isEmpty() || input.size() == 0) return;
@@ -209,9 +211,15 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         const Scale& sc = scales_[std::size_t(k)];
         return std::size_t(r / sc.block) * std::size_t(sc.cols) + std::size_t(c / sc.block);
     };
+    // Bands of whole blocks of the widest reach, and so of every reach: a
+    // band's samples add only to its own blocks.
+    const utility::PixelBox local(0, 0, h - 1, w - 1);
+    const int bandRows = scales_[kReaches - 1].block;
+    auto overBands = [&](auto body) {
+        utility::forRowBands(local, threads, utility::ProgressRange(), 0.0f, 1.0f,
+                             [&](int, int b0, int b1) { body(b0, b1); }, bandRows);
+    };
     std::vector<std::uint16_t> d;
-    float x[3];
-
     // The background: drop samples near the drop edge, and where drop samples
     // lie at all. Gathered once on the first reach's blocks, by the first
     // reach whose band holds the sample, then summed up for each reach.
@@ -221,20 +229,23 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         std::vector<BlockMeans> byBand(kReaches);
         for (BlockMeans& m : byBand) m.reset(fine.rows, fine.cols);
         std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) {
-                if (!sample(status(r, c), ZE_DROP)) continue;
-                const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-                const std::size_t b = blockOf(0, r, c);
-                anyDrop[b] = 1;
-                int k = 0;
-                while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
-                // The wider bands' means are as good from every 2^k-th
-                // sample each way, weighed for the ones left out.
-                if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
-                colourOf(r, c, x);
-                byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
-            }
+        overBands([&](int b0, int b1) {
+            float x[3];
+            for (int r = b0; r <= b1; ++r)
+                for (int c = 0; c < w; ++c) {
+                    if (!sample(status(r, c), ZE_DROP)) continue;
+                    const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+                    const std::size_t b = blockOf(0, r, c);
+                    anyDrop[b] = 1;
+                    int k = 0;
+                    while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
+                    // The wider bands' means are as good from every 2^k-th
+                    // sample each way, weighed for the ones left out.
+                    if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
+                    colourOf(r, c, x);
+                    byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
+                }
+        });
         for (int k = 0; k < kReaches; ++k) {
             Work& wk = work[std::size_t(k)];
             const Scale& sc = scales_[std::size_t(k)];
@@ -252,21 +263,24 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         }
     }
     // Every keep sample with its distance from the keep edge, and its
-    // colour read only when a reach asks for it, once.
+    // colour read only when a reach asks for it, once; band by band.
     chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_KEEP); });
     auto eachKeepSample = [&](auto visit) {
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) {
-                const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-                if (v == 0) continue;
-                bool read = false;
-                auto colour = [&]() -> const float* {
-                    if (!read) colourOf(r, c, x);
-                    read = true;
-                    return x;
-                };
-                visit(r, c, v, colour);
-            }
+        overBands([&](int b0, int b1) {
+            float x[3];
+            for (int r = b0; r <= b1; ++r)
+                for (int c = 0; c < w; ++c) {
+                    const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
+                    if (v == 0) continue;
+                    bool read = false;
+                    auto colour = [&]() -> const float* {
+                        if (!read) colourOf(r, c, x);
+                        read = true;
+                        return x;
+                    };
+                    visit(r, c, v, colour);
+                }
+        });
     };
     // The clean keep colour: keep samples deeper than the edge samples.
     eachKeepSample([&](int r, int c, int v, auto& colour) {
@@ -302,6 +316,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     };
     const int dropReach = thirds(kDropReach / kBlockPixels);
     const double least = double(kLeastContrast * unit);
+    std::atomic<std::int64_t> marked(0);
     eachKeepSample([&](int r, int c, int v, auto& colour) {
         for (int k = 0; k < kReaches; ++k) {
             Work& wk = work[std::size_t(k)];
@@ -327,10 +342,11 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             // A block is marked once; its other samples need no search.
             if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && !explained(k, r, c, v, y)) {
                 wk.markedBlock[b] = 1;
-                ++marked_;
+                ++marked;
             }
         }
     });
+    marked_ = marked.load();
     d.clear();
     d.shrink_to_fit();
     const int reach = thirds(kReach / kBlockPixels);
@@ -347,10 +363,10 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
 
 template MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<unsigned char>, 2>&,
                                             const blitz::Array<unsigned char, 2>&, const utility::PixelBox&,
-                                            const Float2&, float);
+                                            const Float2&, float, int);
 template MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<unsigned short>, 2>&,
                                             const blitz::Array<unsigned char, 2>&, const utility::PixelBox&,
-                                            const Float2&, float);
+                                            const Float2&, float, int);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -24,11 +24,12 @@ public:
     // Over `region` of the statuses (at their own size); the colour of a
     // status pixel is that of the input pixel at its middle, `scale` input
     // pixels to each status pixel along each axis. `unit` is one 8-bit
-    // step of the input's channels.
+    // step of the input's channels. The walks over the samples run on
+    // `threads` worker threads, with the same result at any count.
     template <class T>
     MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
                      const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
-                     const Float2& scale, float unit);
+                     const Float2& scale, float unit, int threads);
 
     // Whether status pixel (r, c) lies within reach of a mixed keep sample.
     bool near(int r, int c) const {
