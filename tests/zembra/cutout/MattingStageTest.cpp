@@ -4,6 +4,7 @@
 
 #include "cutout/Matte.h"
 #include "cutout/MattingTesting.h"
+#include "MattingSwitches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@ using namespace ostrel::matting;
 using ostrel::utility::Colour;
 using ostrel::utility::PixelBox;
 using ostrel::utility::ProgressRange;
+using masktest::FrugalMatting;
+using masktest::MixedEverywhere;
 
 namespace {
 
@@ -50,14 +53,6 @@ struct FurStrip {
             }
     }
     int matte() { return matteWhole<Depth8>(input, status, output); }
-};
-
-// The strips are too small to show mixed keep samples: where a test is
-// about the plain result's checks, their Blend pixels are taken as lying
-// near some, so that the checks apply.
-struct MixedEverywhere {
-    MixedEverywhere() { mixedKeepSamplesEverywhereForTesting(true); }
-    ~MixedEverywhere() { mixedKeepSamplesEverywhereForTesting(false); }
 };
 
 struct Stage {
@@ -324,14 +319,6 @@ uint64_t matteHash(int rows, int cols, int k, int threads, bool gaps = false) {
     return h;
 }
 
-namespace {
-
-struct FrugalMatting {
-    explicit FrugalMatting(int mode) { frugalMattingForTesting(mode); }
-    ~FrugalMatting() { frugalMattingForTesting(0); }
-};
-
-}  // namespace
 
 // The cut-outs of the scenes as the stage made them when it held whole
 // arrays of estimates and copied the background array for the keep edge,

@@ -1,6 +1,7 @@
 // The matting of a complex-hair patch through ZeGenerateMask, on a really
 // analysed image, at the three output depths.
 #include "GenerateMaskSupport.h"
+#include "MattingSwitches.h"
 #include "RefinementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -297,60 +298,91 @@ TEST(MattingEndToEnd, HairPatchKeepsBackgroundThatNearSamplesExplain) {
         for (int x = 82; x < 102; ++x) EXPECT_LE(out.at(x, y)[3], 16) << "pixel " << x << ", " << y;
 }
 
-// Two hair patches side by side: the left painted through (nothing for the
-// matting to check), the right with unpainted pixels in its band, which
-// fall back on the plain result. The right one's cut-out is the same
-// whichever patch comes first, whether the left one is there at all, and
-// whatever the output held before: the plain result it reads is made for
-// it, and its pixels to matte stay its own.
-TEST(MattingEndToEnd, ACheckedPatchReadsThePlainResultWhateverPatchComesBefore) {
-    const int w = 2 * W;
+// Two copies of a red / purple streaks / blue scene side by side, each with
+// Keep, Blend and Drop columns; the right one with unpainted pixels in its
+// band, which fall back on the plain result.
+struct SideBySide {
+    static const int w = 2 * W;
     enginetest::Engine engine;
-    enginetest::Rgba8 image(w, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
-            const int u = x % W;
-            const bool left = u < 16, right = u >= 32;
-            // Streaks across the band, so that no one pair explains it.
-            p[0] = uint8_t(left ? 200 : right ? 30 : 115 + (y % 4) * 20);
-            p[1] = 30;
-            p[2] = uint8_t(left ? 30 : right ? 200 : 115 - (y % 4) * 20);
-        }
-    ZeSession* session = enginetest::beginSession(engine.e, image);
-    ZeImage* status = enginetest::newStatusImage(engine.e, w, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int u = x % W;
-            const bool unpainted = x >= W && u >= 20 && u < 28 && y >= 8 && y < 24;
-            enginetest::at(status, x, y) = u < 16 ? Keep : u >= 32 ? Drop : unpainted ? 0 : Blend;
-        }
-    ASSERT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
-    auto patch = [](int x, uint8_t kind) {
+    enginetest::Rgba8 image{w, H};
+    ZeSession* session;
+    ZeImage* status;
+    SideBySide() {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
+                const int u = x % W;
+                const bool left = u < 16, right = u >= 32;
+                // Streaks across the band, so that no one pair explains it.
+                p[0] = uint8_t(left ? 200 : right ? 30 : 115 + (y % 4) * 20);
+                p[1] = 30;
+                p[2] = uint8_t(left ? 30 : right ? 200 : 115 - (y % 4) * 20);
+            }
+        session = enginetest::beginSession(engine.e, image);
+        status = enginetest::newStatusImage(engine.e, w, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int u = x % W;
+                const bool unpainted = x >= W && u >= 20 && u < 28 && y >= 8 && y < 24;
+                enginetest::at(status, x, y) = u < 16 ? Keep : u >= 32 ? Drop : unpainted ? 0 : Blend;
+            }
+        EXPECT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
+    }
+    // A patch over the half from column x; kind 1 is hair.
+    static ZeMaskRegion patch(int x, uint8_t kind) {
         ZeMaskRegion p{};
         p.selection = enginetest::rect(x, 0, W, H);
         p.blendKind = kind;
         p.value1 = 0.5f;
         p.value2 = 0.5f;
         return p;
-    };
-    auto rightHalf = [&](std::vector<ZeMaskRegion> patches, uint8_t before) {
+    }
+    // The cut-out of the half from column x, over an output that held `before`.
+    std::vector<uint8_t> half(std::vector<ZeMaskRegion> patches, uint8_t before, int x) {
         Buffer<uint8_t> in(w, H, 255), out(w, H, before);
         for (size_t i = 0; i < in.pixels.size(); ++i)
             if (i % 4 != 3) in.pixels[i] = image.pixels[i];
         EXPECT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, 0.0f,
                                  0.0f, patches.data(), uint32_t(patches.size())),
                   ZE_OK);
-        std::vector<uint8_t> half;
-        for (int y = 0; y < H; ++y) half.insert(half.end(), out.at(W, y), out.at(W, y) + 4 * W);
-        return half;
-    };
-    const std::vector<uint8_t> alone = rightHalf({patch(W, 1)}, 7);
-    EXPECT_TRUE(rightHalf({patch(W, 1)}, 200) == alone) << "over another output";
-    EXPECT_TRUE(rightHalf({patch(0, 1), patch(W, 1)}, 7) == alone) << "after the painted-through patch";
-    EXPECT_TRUE(rightHalf({patch(W, 1), patch(0, 1)}, 200) == alone) << "before it";
+        std::vector<uint8_t> cut;
+        for (int y = 0; y < H; ++y) cut.insert(cut.end(), out.at(x, y), out.at(x, y) + 4 * W);
+        return cut;
+    }
+};
+
+// The left patch is painted through (nothing for the matting to check), the
+// right one is checked. The right one's cut-out is the same whichever patch
+// comes first, whether the left one is there at all, and whatever the
+// output held before: the plain result it reads is made for it, and its
+// pixels to matte stay its own.
+TEST(MattingEndToEnd, ACheckedPatchReadsThePlainResultWhateverPatchComesBefore) {
+    SideBySide f;
+    const std::vector<uint8_t> alone = f.half({f.patch(W, 1)}, 7, W);
+    EXPECT_TRUE(f.half({f.patch(W, 1)}, 200, W) == alone) << "over another output";
+    EXPECT_TRUE(f.half({f.patch(0, 1), f.patch(W, 1)}, 7, W) == alone) << "after the painted-through patch";
+    EXPECT_TRUE(f.half({f.patch(W, 1), f.patch(0, 1)}, 200, W) == alone) << "before it";
     // The hair did matte it: a plain blend patch gives another cut-out.
-    EXPECT_FALSE(rightHalf({patch(W, 0)}, 7) == alone);
+    EXPECT_FALSE(f.half({f.patch(W, 0)}, 7, W) == alone);
+}
+
+// A patch painted through whose Blend pixels all count as near mixed keep
+// samples: its checks are found only once its pyramids are being built,
+// where it is matted in one go, and before them where it is matted for the
+// least memory. Both ways it reads the plain result, whatever the output
+// held, and gives the same cut-out.
+TEST(MattingEndToEnd, APaintedThroughPatchFoundCheckedReadsThePlainResultOnEitherPath) {
+    SideBySide f;
+    const MixedEverywhere everywhere;
+    std::vector<uint8_t> first;
+    for (int frugal : {-1, 1}) {
+        const FrugalMatting mode(frugal);
+        for (uint8_t before : {uint8_t(7), uint8_t(200)}) {
+            const std::vector<uint8_t> cut = f.half({f.patch(0, 1)}, before, 0);
+            if (first.empty()) first = cut;
+            EXPECT_TRUE(cut == first) << "frugal " << frugal << " over " << int(before);
+        }
+    }
 }
 
 }  // namespace

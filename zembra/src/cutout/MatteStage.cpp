@@ -548,9 +548,18 @@ int MatteStage<Depth>::run(ProgressRange range) {
     unpainted_ = anyPending(true);
     mixed_.reset();
     checked_ = unpainted_;
-    if (any) findMixedKeepSamples();
-    // The plain pass's working arrays are gone before the pyramids come.
-    if (any && readsPlain() && plainResult_ && plainResult_(range.subRange(0.1f)) != 0) return 1;
+    // Where nothing yet says the matting is checked and there is memory for
+    // the plain pass beside the pyramids, the mixed keep samples are looked
+    // for while the first pyramids are built, which read the statuses only;
+    // otherwise first, and the plain pass's working arrays are gone before
+    // the pyramids come.
+    std::optional<utility::BackgroundTask> finding;
+    if (any && !unpainted_ && !frugal_ && threads_ > 1) {
+        finding.emplace([this] { findMixedKeepSamples(); });
+    } else if (any) {
+        findMixedKeepSamples();
+        if (readsPlain() && plainResult_ && plainResult_(range.subRange(0.1f)) != 0) return 1;
+    }
 
     // Worked out before the pyramids, the estimates made after them, and
     // the pyramids released after the estimate, so that the working arrays
@@ -565,13 +574,26 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // second is made beside the first, whose pyramid builds and passes
     // leave threads idle that it takes. Above it, one after the other.
     Second second;
-    if (any && checked_ && !frugal_ && threads_ > 1)
-        second.beside.emplace([&] {
-            if (findOutliers(second)) makeSecond(second, ProgressRange(), ProgressRange());
-        });
+    auto secondBeside = [&] {
+        if (any && checked_ && !frugal_ && threads_ > 1)
+            second.beside.emplace([&] {
+                if (findOutliers(second)) makeSecond(second, ProgressRange(), ProgressRange());
+            });
+    };
+    if (!finding) secondBeside();
+    // The samples found beside the pyramids: the plain result and the
+    // second matting come before the estimate, which reads them.
+    auto found = [&](ProgressRange at) {
+        if (!finding) return true;
+        finding->rethrow();
+        if (readsPlain() && plainResult_ && plainResult_(at) != 0) return false;
+        secondBeside();
+        return true;
+    };
     std::optional<utility::BackgroundTask> release;
     bool none = false;
-    if (!matting(any, nullptr, mattings_[0], release, none, range.subRange(0.15f), range.subRange(0.45f))) return 1;
+    if (!matting(any, nullptr, mattings_[0], release, none, range.subRange(0.15f), range.subRange(0.45f), found))
+        return 1;
     if (!any) return 0;
     if (none) {
         // The second matting reads the statuses this changes.
@@ -592,7 +614,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
 template <class Depth>
 bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
                                 std::optional<utility::BackgroundTask>& release, bool& none, ProgressRange built,
-                                ProgressRange range) {
+                                ProgressRange range, const std::function<bool(ProgressRange)>& afterBuild) {
     const float tF = clusterThreshold(patch_.choices1, kKeepChoicesPower);
     const float tB = clusterThreshold(patch_.choices2, kDropChoicesPower);
     const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2, leftOut};
@@ -630,6 +652,8 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
         if (frugal_) utility::returnFreedPages();
     }
     none = noSamples(*fg) || noSamples(*bg);
+    // A report where the estimate starts, to hear a cancel.
+    if (afterBuild && !afterBuild(range.subRange(0.0f))) return false;
     if (!any || none) return true;
     if (readsPlain()) m.evidence.resize(start_.back());
     m.foreground.resize(start_.back());

@@ -27,6 +27,7 @@
 #include <blitz/array.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -143,10 +144,11 @@ private:
     // estimates from them into m; false where the estimate failed. Sets
     // `none` where a side has no sample left, and then estimates nothing.
     // The pyramids' release goes to `release`. With `leftOut`, a coarse
-    // estimate (see estimate).
+    // estimate (see estimate). `afterBuild`, where given, runs once the
+    // pyramids are built, before the estimate; false fails the matting.
     bool matting(bool any, PixelBits* leftOut, Matting& m,
                  std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
-                 utility::ProgressRange range);
+                 utility::ProgressRange range, const std::function<bool(utility::ProgressRange)>& afterBuild = {});
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order
