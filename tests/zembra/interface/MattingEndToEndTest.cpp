@@ -20,6 +20,16 @@ namespace {
 const uint8_t Keep = 2, Drop = 4, Blend = 8;
 const int W = 48, H = 32;
 
+// Column u of a scene W wide: red on the left, blue on the right, and
+// between them their mix, moved by `streak` towards red.
+void paintRedPurpleBlue(uint8_t* p, int u, int streak) {
+    const bool left = u < 16, right = u >= 32;
+    p[0] = uint8_t(left ? 200 : right ? 30 : 115 + streak);
+    p[1] = 30;
+    p[2] = uint8_t(left ? 30 : right ? 200 : 115 - streak);
+}
+uint8_t sideOf(int u) { return u < 16 ? Keep : u >= 32 ? Drop : Blend; }
+
 // Red left, blue right, their even mix in a middle band; Keep, Blend, Drop.
 struct RedPurpleBlue {
     enginetest::Engine engine;
@@ -28,17 +38,11 @@ struct RedPurpleBlue {
     ZeImage* status;
     RedPurpleBlue() {
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                uint8_t* p = &image.pixels[(size_t(y) * W + size_t(x)) * 4];
-                const bool left = x < 16, right = x >= 32;
-                p[0] = left ? 200 : right ? 30 : 115;
-                p[1] = 30;
-                p[2] = left ? 30 : right ? 200 : 115;
-            }
+            for (int x = 0; x < W; ++x) paintRedPurpleBlue(&image.pixels[(size_t(y) * W + size_t(x)) * 4], x, 0);
         session = enginetest::beginSession(engine.e, image);
         status = enginetest::newStatusImage(engine.e, W, H);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) enginetest::at(status, x, y) = x < 16 ? Keep : x >= 32 ? Drop : Blend;
+            for (int x = 0; x < W; ++x) enginetest::at(status, x, y) = sideOf(x);
     }
     template <class T>
     Buffer<T> input(int full) const {
@@ -308,23 +312,17 @@ struct SideBySide {
     ZeSession* session;
     ZeImage* status;
     SideBySide() {
+        // Streaks across the band, so that no one pair explains it.
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t* p = &image.pixels[(size_t(y) * w + size_t(x)) * 4];
-                const int u = x % W;
-                const bool left = u < 16, right = u >= 32;
-                // Streaks across the band, so that no one pair explains it.
-                p[0] = uint8_t(left ? 200 : right ? 30 : 115 + (y % 4) * 20);
-                p[1] = 30;
-                p[2] = uint8_t(left ? 30 : right ? 200 : 115 - (y % 4) * 20);
-            }
+            for (int x = 0; x < w; ++x)
+                paintRedPurpleBlue(&image.pixels[(size_t(y) * w + size_t(x)) * 4], x % W, (y % 4) * 20);
         session = enginetest::beginSession(engine.e, image);
         status = enginetest::newStatusImage(engine.e, w, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < w; ++x) {
                 const int u = x % W;
                 const bool unpainted = x >= W && u >= 20 && u < 28 && y >= 8 && y < 24;
-                enginetest::at(status, x, y) = u < 16 ? Keep : u >= 32 ? Drop : unpainted ? 0 : Blend;
+                enginetest::at(status, x, y) = unpainted ? 0 : sideOf(u);
             }
         EXPECT_EQ(ZeAnalyseImage(session, nullptr), ZE_OK);
     }

@@ -324,44 +324,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                 : cleanBlend   ? nearCleanBlend
                                                : near);
                         }
-                        if (!evidence) {
-                            for (int k = 0; k < 3; ++k) {
-                                m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
-                                m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
-                            }
-                            ++i;
-                            continue;
-                        }
-                        const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
-                        const float keepDistance = Trust::nearestRepresentative(keepCell.palette, X);
-                        const float dropDistance = Trust::nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
-                        if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
-                            spreadOf.first = keepCell.palette.firstCluster();
-                            spreadOf.level = keepCell.level;
-                            spreadOf.spread = Trust::memberSpread(keepCell.palette);
-                            spreadOf.haveRadii = false;
-                        }
-                        // Only where it can lower the evidence; a member
-                        // farther off than kOffKeepMember lowers it no more
-                        // than none, so farther clusters are not read.
-                        float keepMember = std::numeric_limits<float>::max();
-                        if (blend && keepDistance > 0.0f) {
-                            if (!spreadOf.haveRadii) {
-                                Trust::clusterRadii(keepCell.palette, spreadOf.radii);
-                                spreadOf.haveRadii = true;
-                            }
-                            keepMember = Trust::nearestMember(keepCell.palette, spreadOf.radii, X, Trust::kOffKeepMember * unit);
-                        }
-                        m.evidence[i] = Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
-                        // Where nothing is painted, no band says hair lies
-                        // there: the hair may take opacity away, never add
-                        // it (over the set, adding there made more
-                        // background partly opaque than it filled strands).
-                        if (unpaintedPixel) m.evidence[i].add = 0;
                         for (int k = 0; k < 3; ++k) {
                             m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
+                        if (evidence) m.evidence[i] = evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf);
                         ++i;
                     }
                 }
@@ -371,6 +338,44 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
         };
     });
     return !failed.load();
+}
+
+// How far the wanted pixel (r, c) of colour X lets the hair move it off the
+// plain result, from its first keep and drop cells; spreadOf keeps the last
+// keep cell's spread for the pixels after it.
+template <class Depth>
+typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
+                                                                          const PalettePyramid<Types>& bg, int r,
+                                                                          int c, const float X[3], bool blend,
+                                                                          bool unpaintedPixel,
+                                                                          typename Trust::CellSpread& spreadOf) {
+    const float unit = float(Depth::Max) / 255.0f;
+    const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
+    const float keepDistance = Trust::nearestRepresentative(keepCell.palette, X);
+    const float dropDistance = Trust::nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
+    if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
+        spreadOf.first = keepCell.palette.firstCluster();
+        spreadOf.level = keepCell.level;
+        spreadOf.spread = Trust::memberSpread(keepCell.palette);
+        spreadOf.haveRadii = false;
+    }
+    // Only where it can lower the evidence; a member farther off than
+    // kOffKeepMember lowers it no more than none, so farther clusters are
+    // not read.
+    float keepMember = std::numeric_limits<float>::max();
+    if (blend && keepDistance > 0.0f) {
+        if (!spreadOf.haveRadii) {
+            Trust::clusterRadii(keepCell.palette, spreadOf.radii);
+            spreadOf.haveRadii = true;
+        }
+        keepMember = Trust::nearestMember(keepCell.palette, spreadOf.radii, X, Trust::kOffKeepMember * unit);
+    }
+    typename Trust::Evidence evidence = Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
+    // Where nothing is painted, no band says hair lies there: the hair may
+    // take opacity away, never add it (over the set, adding there made more
+    // background partly opaque than it filled strands).
+    if (unpaintedPixel) evidence.add = 0;
+    return evidence;
 }
 
 // The neighbour whose background the keep pixel (r, c) takes at the keep
@@ -558,7 +563,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
         finding.emplace([this] { findMixedKeepSamples(); });
     } else if (any) {
         findMixedKeepSamples();
-        if (readsPlain() && plainResult_ && plainResult_(range.subRange(0.1f)) != 0) return 1;
+        if (!plainWhereRead(range.subRange(0.1f))) return 1;
     }
 
     // Worked out before the pyramids, the estimates made after them, and
@@ -586,7 +591,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     auto found = [&](ProgressRange at) {
         if (!finding) return true;
         finding->rethrow();
-        if (readsPlain() && plainResult_ && plainResult_(at) != 0) return false;
+        if (!plainWhereRead(at)) return false;
         secondBeside();
         return true;
     };

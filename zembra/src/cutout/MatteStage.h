@@ -105,6 +105,11 @@ private:
     // or drop edge, or without estimates of their own). At the statuses'
     // own size an unchecked matting takes every pixel's hair as it is.
     bool readsPlain() const { return checked_ || scale_[0] != 1.0f || scale_[1] != 1.0f; }
+    // Has the plain result produced where the opacity pass reads it and the
+    // caller left it to the stage; false where that failed.
+    bool plainWhereRead(utility::ProgressRange range) {
+        return !(readsPlain() && plainResult_) || plainResult_(range) == 0;
+    }
     // The mixed keep samples and whether a pending Blend pixel lies within
     // their reach (found by run).
     void findMixedKeepSamples();
@@ -140,6 +145,9 @@ private:
     // that has one (a coarse matting's pairs, at half the work).
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, Matting& m, bool coarse,
                   utility::ProgressRange range);
+    static typename Trust::Evidence evidenceAt(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int r,
+                                               int c, const float X[3], bool blend, bool unpaintedPixel,
+                                               typename Trust::CellSpread& spreadOf);
     // The pyramids of the samples (less those `leftOut` marks) and the
     // estimates from them into m; false where the estimate failed. Sets
     // `none` where a side has no sample left, and then estimates nothing.
