@@ -19,23 +19,23 @@ namespace {
 
 typedef Colour<unsigned char> P8;
 
-const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255);
+const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), nearBlack(6, 5, 4, 255);
 
 // rows x 200 at factor `k`: keep above row 100 (its last 10 rows in
 // `edge`, and with `strands` every fifth column of the keep as well),
-// Blend to row 139, drop below; statuses at 1/k.
+// Blend to row 139, drop below in `background`; statuses at 1/k.
 struct Scene {
     int rows, k;
     blitz::Array<P8, 2> input;
     blitz::Array<unsigned char, 2> status;
-    Scene(P8 edge, int rows = 400, int k = 1, bool strands = false)
+    Scene(P8 edge, int rows = 400, int k = 1, bool strands = false, P8 background = blue)
         : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < 200; ++j) {
                 // A little texture, so that no colour is the mean itself.
                 const int n = (i * 7 + j * 13) % 5 - 2;
                 const P8 keep = strands && j % 5 == 0 ? edge : brown;
-                const P8 c = i < 90 ? keep : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : blue;
+                const P8 c = i < 90 ? keep : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : background;
                 input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
             }
         for (int i = 0; i < rows / k; ++i)
@@ -56,12 +56,16 @@ struct Scene {
 // The clean brown is not, nor a green strand off the line between them, nor
 // a colour beyond the blue, nor a shift too small to tell from texture, nor
 // a colour the keep holds deeper as well (a lighter strand, not a mix).
+// Over a near-black background a mix is a darker shade of the keep colour:
+// a shade half-way down may be the subject's own shadow; only the
+// background itself showing through is taken for a mix.
 TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
     const struct {
         const char* what;
         P8 edge;
         bool marked;
         bool strands;
+        bool overNearBlack;
     } cases[] = {
         {"clean", brown, false},
         {"half-way", P8(75, 60, 120, 255), true},
@@ -70,9 +74,11 @@ TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
         {"green strand", P8(60, 160, 60, 255), false},
         {"beyond the blue", P8(50, 60, 250, 255), false},
         {"half-way, in strands deeper too", P8(75, 60, 120, 255), false, true},
+        {"a shade half-way to near-black", P8(50, 33, 22, 255), false, false, true},
+        {"near-black itself", P8(12, 9, 7, 255), true, false, true},
     };
     for (const auto& c : cases) {
-        const MixedKeepSamples mixed = Scene(c.edge, 400, 1, c.strands).find();
+        const MixedKeepSamples mixed = Scene(c.edge, 400, 1, c.strands, c.overNearBlack ? nearBlack : blue).find();
         EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
         // The band's pixels lie within reach of the edge's mixed samples.
         EXPECT_EQ(mixed.near(120, 100), c.marked) << c.what;
@@ -110,6 +116,7 @@ TEST(MixedKeepSamples, FindsTheSameSamplesOnAnyCountOfThreads) {
         P8 edge;
         int k;
         bool strands;
+        bool overNearBlack;
     } cases[] = {{P8(75, 60, 120, 255), 1, false}, {P8(75, 60, 120, 255), 4, false}, {P8(75, 60, 120, 255), 1, true}};
     for (const auto& c : cases) {
         const Scene scene(c.edge, 1600, c.k, c.strands);

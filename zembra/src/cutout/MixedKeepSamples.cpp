@@ -40,6 +40,20 @@ constexpr float kOffLine = 0.15f;
 // strand, hair over skin), where a stroke's spill fades with depth.
 constexpr float kExplainReach = 32.0f;
 constexpr float kExplained = 12.0f;
+// A mix moves a sample's hue (its colour over the sum of its channels)
+// toward the background's; a shade of the keep colour (shadow, highlight)
+// keeps the keep colour's. Below this hue step between the keep colour and
+// the mix the sample would be, hue cannot tell the two apart...
+constexpr double kHueContrast = 0.03;
+// ...above it, a mixed sample's hue lies at least this share of the way
+// toward the mix's...
+constexpr double kHueShare = 0.15;
+// ...and off that way by less than this share of it.
+constexpr double kHueOffWay = 0.2;
+// Where hue cannot tell, only a sample this share of the way to the
+// background or more is mixed: the background itself showing through,
+// which no shade of the keep colour reaches.
+constexpr double kNearBackground = 0.9;
 
 // Chamfer distances go in thirds of a pixel (3 along, 4 across), held in
 // 16 bits: every distance asked for is below the cap.
@@ -81,6 +95,30 @@ void chamfer(std::vector<std::uint16_t>& d, int h, int w, IsTarget isTarget) {
                 if (c > 0) lower(v, at(r + 1, c - 1) + 4);
             }
         }
+}
+
+// Whether a keep sample y, s of the way from the keep colour k toward the
+// background b, has the hue of that mix rather than the keep colour's.
+bool mixedHue(const float y[3], const double k[3], const double b[3], double s) {
+    double mix[3], sumK = 0.0, sumM = 0.0, sumY = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        mix[j] = k[j] + s * (b[j] - k[j]);
+        sumK += k[j];
+        sumM += mix[j];
+        sumY += double(y[j]);
+    }
+    if (!(sumK > 0.0 && sumM > 0.0 && sumY > 0.0)) return s >= kNearBackground;
+    double way = 0.0, along = 0.0, off = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        const double hk = k[j] / sumK, toMix = mix[j] / sumM - hk, toY = double(y[j]) / sumY - hk;
+        way += toMix * toMix;
+        along += toY * toMix;
+        off += toY * toY;
+    }
+    if (std::sqrt(way) < kHueContrast) return s >= kNearBackground;
+    const double share = along / way;
+    off = std::sqrt(std::max(off - share * along, 0.0));
+    return share >= kHueShare && off <= kHueOffWay * std::sqrt(way);
 }
 
 // The chamfer distance of every block of a rows x cols grid to the nearest
@@ -340,7 +378,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             if (!(s > double(kShiftedShare)) || s > 1.0) continue;
             const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
             // A block is marked once; its other samples need no search.
-            if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && !explained(k, r, c, v, y)) {
+            if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
+                !explained(k, r, c, v, y)) {
                 wk.markedBlock[b] = 1;
                 ++marked;
             }
