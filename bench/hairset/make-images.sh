@@ -10,7 +10,9 @@
 # saw. SET c renders the check set: two other subjects (long wavy hair with
 # flyaways, an animal's dense fur) over wallpapers of two other Debian
 # packages (lomiri-wallpapers-16.04, ukui-wallpapers), ten photos no
-# constant is chosen on.
+# constant is chosen on. SET h renders the held-out set: the four subjects
+# over eight more wallpapers of the three packages, fourteen photos made
+# after the hue test of the mixed keep samples was chosen, for its check.
 #
 # Needs the bench target hairset_render built in BUILD_DIR and Debian's
 # plasma-workspace-wallpapers (installed here when missing; for SET c the
@@ -22,11 +24,12 @@ jobs=${3:-3}
 which=${4:-a}
 wallpapers=/usr/share/wallpapers
 others=/usr/share/backgrounds
-if [ "$which" = c ]; then
+if [ "$which" = c ] || [ "$which" = h ]; then
     if [ ! -f "$others/Dragonfly_by_Bolly.jpg" ] || [ ! -f "$others/the-mouse.jpg" ]; then
         apt-get update && apt-get install -y --no-install-recommends lomiri-wallpapers-16.04 ukui-wallpapers
     fi
-elif [ ! -d "$wallpapers/EveningGlow" ]; then
+fi
+if [ "$which" != c ] && [ ! -d "$wallpapers/EveningGlow" ]; then
     apt-get update && apt-get install -y --no-install-recommends plasma-workspace-wallpapers
 fi
 
@@ -62,6 +65,27 @@ if [ "$which" = c ]; then
         "fur-desert-12mp desert.png 4256 2832"
         "fur-desert-1mp desert.png 1248 832"
         "fur-life-12mp life_by_Aitzol_Berasategi.jpg 4256 2832"
+    )
+elif [ "$which" = h ]; then
+    # Case, file, with the package: lomiri-wallpapers-16.04 (sunset, Wine,
+    # Bridge, picosdeeuropa, friends), ukui-wallpapers (goldfish, city,
+    # calla), plasma-workspace-wallpapers (the rest).
+    from=/usr/share
+    cases=(
+        "dark-sunset-1mp backgrounds/sunset_by_Aitzol_Berasategi.jpg 1248 832"
+        "dark-darkest-1mp wallpapers/DarkestHour/contents/images/2560x1600.jpg 1248 832"
+        "dark-goldfish-1mp backgrounds/goldfish.png 1248 832"
+        "light-icecold-1mp wallpapers/IceCold/contents/images/5120x2880.png 1248 832"
+        "light-wine-1mp backgrounds/Wine_by_Jakkub_Mede.jpg 1248 832"
+        "light-pastel-1mp wallpapers/PastelHills/contents/images/3200x2000.jpg 1248 832"
+        "long-bridge-1mp backgrounds/Bridge_by_Sander_Klootwijk.jpg 1248 832"
+        "long-milkyway-1mp wallpapers/MilkyWay/contents/images/5120x2880.png 1248 832"
+        "long-city-1mp backgrounds/city.png 1248 832"
+        "fur-cascade-1mp wallpapers/Cascade/contents/images/3840x2160.png 1248 832"
+        "fur-picos-1mp backgrounds/picosdeeuropa_by_Aitzol_Berasategi.jpg 1248 832"
+        "fur-calla-1mp backgrounds/calla.png 1248 832"
+        "light-friends-12mp backgrounds/friends_by_Aitzol_Berasategi.jpg 4256 2832"
+        "long-volna-12mp wallpapers/Volna/contents/images/5120x2880.jpg 4256 2832"
     )
 elif [ "$which" = o ]; then
     # Case, file, why: a forest path (busy, dark), rippled cold water (smooth,
@@ -108,7 +132,7 @@ if [ "$which" = c ]; then
         for entry in "${cases[@]}"; do echo "$entry"; done
     } >"$set_dir/images/CHECKSET.txt"
 fi
-[ "$which" = o ] || [ "$which" = c ] && exit 0
+[ "$which" = o ] || [ "$which" = c ] || [ "$which" = h ] && exit 0
 {
     echo "# case folders: SUBJECT-BACKGROUND-SIZE; backgrounds from Debian's plasma-workspace-wallpapers"
     for entry in "${backgrounds[@]}"; do echo "$entry"; done
