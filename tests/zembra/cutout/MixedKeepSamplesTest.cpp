@@ -67,13 +67,13 @@ TEST(MixedKeepSamples, MarksKeepSamplesBetweenTheKeepColourAndTheBackground) {
         bool strands;
         bool overNearBlack;
     } cases[] = {
-        {"clean", brown, false},
-        {"half-way", P8(75, 60, 120, 255), true},
-        {"two fifths, a little off", P8(78, 64, 104, 255), true},
-        {"a fifth", P8(84, 60, 72, 255), false},
-        {"green strand", P8(60, 160, 60, 255), false},
-        {"beyond the blue", P8(50, 60, 250, 255), false},
-        {"half-way, in strands deeper too", P8(75, 60, 120, 255), false, true},
+        {"clean", brown, false, false, false},
+        {"half-way", P8(75, 60, 120, 255), true, false, false},
+        {"two fifths, a little off", P8(78, 64, 104, 255), true, false, false},
+        {"a fifth", P8(84, 60, 72, 255), false, false, false},
+        {"green strand", P8(60, 160, 60, 255), false, false, false},
+        {"beyond the blue", P8(50, 60, 250, 255), false, false, false},
+        {"half-way, in strands deeper too", P8(75, 60, 120, 255), false, true, false},
         {"a shade half-way to near-black", P8(50, 33, 22, 255), false, false, true},
         {"near-black itself", P8(12, 9, 7, 255), true, false, true},
     };
@@ -116,7 +116,6 @@ TEST(MixedKeepSamples, FindsTheSameSamplesOnAnyCountOfThreads) {
         P8 edge;
         int k;
         bool strands;
-        bool overNearBlack;
     } cases[] = {{P8(75, 60, 120, 255), 1, false}, {P8(75, 60, 120, 255), 4, false}, {P8(75, 60, 120, 255), 1, true}};
     for (const auto& c : cases) {
         const Scene scene(c.edge, 1600, c.k, c.strands);
