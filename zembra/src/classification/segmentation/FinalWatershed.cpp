@@ -1,4 +1,4 @@
-// Step 5 of the segmentation refinement: the region labels, flooded from the
+// The segmentation refinement's last pass: the region labels, flooded from the
 // gradient levels with a height offset from imageTol.
 #include "classification/Segmentation.h"
 

@@ -1,4 +1,4 @@
-// Step 3 of the segmentation refinement: the upper and lower levels of every
+// The segmentation refinement's gradient levels: the upper and lower levels of every
 // pixel (bytes 0 and 1 of gradientLevels) from the block likelihoods that
 // the gradient workers compute in bands of rows.
 #include "classification/Segmentation.h"

@@ -1,4 +1,4 @@
-// Step 1 of the segmentation refinement: the smoothed value histograms of
+// The segmentation refinement's cell histograms: the smoothed value histograms of
 // every cell; the work items are strips of cell rows of one channel.
 #include "classification/Segmentation.h"
 

@@ -1,4 +1,4 @@
-// Step 4 of the segmentation refinement: the local edge width of every pixel
+// The segmentation refinement's edge widths: the local edge width of every pixel
 // (byte 2 of gradientLevels, in half pixels), from the best valley of each
 // cell's histograms, grown by at most a chamfer distance per pixel step.
 #include "classification/Segmentation.h"
