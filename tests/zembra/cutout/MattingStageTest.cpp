@@ -319,7 +319,6 @@ uint64_t matteHash(int rows, int cols, int k, int threads, bool gaps = false) {
     return h;
 }
 
-
 // The cut-outs of the scenes as the stage made them when it held whole
 // arrays of estimates and copied the background array for the keep edge,
 // whether it builds its pyramids side by side or one after the other.
