@@ -99,6 +99,38 @@ TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
     EXPECT_FALSE(mixed.near(120, 200));
 }
 
+// Keep samples 80-100 pixels inside the keep edge, which only the widest
+// search reaches: its keep colour is a mean over a band up to 384 pixels
+// deep, so a shade half-way to the background is the subject's own; only a
+// colour most of the way there is marked.
+TEST(MixedKeepSamples, TheWidestSearchMarksOnlyColoursMostOfTheWayToTheBackground) {
+    const struct {
+        const char* what;
+        P8 stripe;
+        bool marked;
+    } cases[] = {
+        {"half-way", P8(75, 60, 120, 255), false},
+        {"0.85 of the way", P8(65, 60, 176, 255), true},
+    };
+    const int rows = 800, keepRows = 600;
+    for (const auto& c : cases) {
+        blitz::Array<P8, 2> input(rows, 200);
+        blitz::Array<unsigned char, 2> status(rows, 200);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < 200; ++j) {
+                const int n = (i * 7 + j * 13) % 5 - 2;
+                const P8 p = i >= keepRows - 100 && i < keepRows - 80 ? c.stripe
+                             : i < keepRows                            ? brown
+                             : i < keepRows + 40                       ? P8(75, 60, 120, 255)
+                                                                       : blue;
+                input(i, j) = P8((unsigned char)(p[0] + n), (unsigned char)(p[1] + n), (unsigned char)(p[2] + n), 255);
+                status(i, j) = (unsigned char)(128 | (i < keepRows ? ZE_KEEP : i < keepRows + 40 ? ZE_BLEND : ZE_DROP));
+            }
+        const MixedKeepSamples mixed(input, status, PixelBox(0, 0, rows - 1, 199), Float2(1.0f, 1.0f), 1.0f, 1);
+        EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
+    }
+}
+
 // At factor 4 the statuses are a quarter of the picture each way: the same
 // samples are marked, with the distances in picture pixels.
 TEST(MixedKeepSamples, ReadsStatusesAtTheirOwnSize) {

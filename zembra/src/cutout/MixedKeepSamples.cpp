@@ -31,6 +31,10 @@ constexpr float kLeastContrast = 30.0f;
 // A sample is mixed where its colour lies this share of the way or more
 // from the keep colour to the background's...
 constexpr float kShiftedShare = 0.25f;
+// ...or this share at the widest reach: its keep colour is a mean over a
+// band up to 384 pixels deep, whose own shades (shadow, highlight) lie
+// farther from it; only the background showing through stands out.
+constexpr float kWideShiftedShare = 0.7f;
 // ...and off the line between them by less than this share of its shift:
 // a clean strand of another colour lies off that line.
 constexpr float kOffLine = 0.15f;
@@ -375,7 +379,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             }
             const double s = along / q;
             // A mix lies between the two colours, not beyond the background.
-            if (!(s > double(kShiftedShare)) || s > 1.0) continue;
+            if (!(s > double(k + 1 < kReaches ? kShiftedShare : kWideShiftedShare)) || s > 1.0) continue;
             const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
             // A block is marked once; its other samples need no search.
             if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
