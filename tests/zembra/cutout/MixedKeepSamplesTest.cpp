@@ -99,18 +99,22 @@ TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
     EXPECT_FALSE(mixed.near(120, 200));
 }
 
-// Keep samples 80-100 pixels inside the keep edge, which only the widest
-// search reaches: its keep colour is a mean over a band up to 384 pixels
-// deep, so a shade half-way to the background is the subject's own; only a
-// colour most of the way there is marked.
-TEST(MixedKeepSamples, TheWidestSearchMarksOnlyColoursMostOfTheWayToTheBackground) {
+// Keep samples deeper than 32 pixels inside the keep edge, which only the
+// two widest searches reach (40-60 pixels deep) or the widest alone (80-100):
+// a shade half-way to the background is the subject's own; only a colour
+// most of the way there is marked.
+TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackground) {
+    const P8 halfWay(75, 60, 120, 255), mostOfTheWay(65, 60, 176, 255);
     const struct {
         const char* what;
         P8 stripe;
+        int depth;
         bool marked;
     } cases[] = {
-        {"half-way", P8(75, 60, 120, 255), false},
-        {"0.85 of the way", P8(65, 60, 176, 255), true},
+        {"half-way, 40-60 deep", halfWay, 40, false},
+        {"0.85 of the way, 40-60 deep", mostOfTheWay, 40, true},
+        {"half-way, 80-100 deep", halfWay, 80, false},
+        {"0.85 of the way, 80-100 deep", mostOfTheWay, 80, true},
     };
     const int rows = 800, keepRows = 600;
     for (const auto& c : cases) {
@@ -119,10 +123,10 @@ TEST(MixedKeepSamples, TheWidestSearchMarksOnlyColoursMostOfTheWayToTheBackgroun
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < 200; ++j) {
                 const int n = (i * 7 + j * 13) % 5 - 2;
-                const P8 p = i >= keepRows - 100 && i < keepRows - 80 ? c.stripe
-                             : i < keepRows                            ? brown
-                             : i < keepRows + 40                       ? P8(75, 60, 120, 255)
-                                                                       : blue;
+                const P8 p = i >= keepRows - c.depth - 20 && i < keepRows - c.depth ? c.stripe
+                             : i < keepRows                                         ? brown
+                             : i < keepRows + 40                                    ? halfWay
+                                                                                    : blue;
                 input(i, j) = P8((unsigned char)(p[0] + n), (unsigned char)(p[1] + n), (unsigned char)(p[2] + n), 255);
                 status(i, j) = (unsigned char)(128 | (i < keepRows ? ZE_KEEP : i < keepRows + 40 ? ZE_BLEND : ZE_DROP));
             }

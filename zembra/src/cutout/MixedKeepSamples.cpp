@@ -31,9 +31,12 @@ constexpr float kLeastContrast = 30.0f;
 // A sample is mixed where its colour lies this share of the way or more
 // from the keep colour to the background's...
 constexpr float kShiftedShare = 0.25f;
-// ...or this share at the widest reach: its keep colour is a mean over a
-// band up to 384 pixels deep, whose own shades (shadow, highlight) lie
-// farther from it; only the background showing through stands out.
+// ...or this share where only the wide searches look: deeper than the
+// second reach's edge samples (32 pixels), where a stroke's spill has
+// faded, and at the widest reach, whose keep colour is a mean over a band
+// up to 384 pixels deep. The subject's own shades (shadow, highlight) lie
+// as far from the keep colour there; only the background showing through
+// stands out.
 constexpr float kWideShiftedShare = 0.7f;
 // ...and off the line between them by less than this share of its shift:
 // a clean strand of another colour lies off that line.
@@ -379,7 +382,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             }
             const double s = along / q;
             // A mix lies between the two colours, not beyond the background.
-            if (!(s > double(k + 1 < kReaches ? kShiftedShare : kWideShiftedShare)) || s > 1.0) continue;
+            const bool wide = k + 1 == kReaches || v > work[1].edge;
+            if (!(s > double(wide ? kWideShiftedShare : kShiftedShare)) || s > 1.0) continue;
             const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
             // A block is marked once; its other samples need no search.
             if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
