@@ -31,12 +31,9 @@ constexpr float kLeastContrast = 30.0f;
 // A sample is mixed where its colour lies this share of the way or more
 // from the keep colour to the background's...
 constexpr float kShiftedShare = 0.25f;
-// ...or this share where only the wide searches look: deeper than the
-// second reach's edge samples (32 pixels), where a stroke's spill has
-// faded, and at the widest reach, whose keep colour is a mean over a band
-// up to 384 pixels deep. The subject's own shades (shadow, highlight) lie
-// as far from the keep colour there; only the background showing through
-// stands out.
+// ...or this share where only the wide searches look (deeper than 32
+// pixels, where a spill has faded, and at the widest reach): the subject's
+// own shades lie as far from their keep colour as a mix does.
 constexpr float kWideShiftedShare = 0.7f;
 // ...and off the line between them by less than this share of its shift:
 // a clean strand of another colour lies off that line.
