@@ -12,7 +12,10 @@
 # was chosen on the first. VARIANT o paints the outside set's photos
 # (make-images.sh SET o) into oNN-* and SET_DIR/manifest-o.txt, VARIANT c
 # the check set's (make-images.sh SET c) into cNN-* and
-# SET_DIR/manifest-c.txt: no constant is chosen on these.
+# SET_DIR/manifest-c.txt: no constant is chosen on these. VARIANT n paints
+# two projects on the held-out photos (make-images.sh SET h), as a new user
+# would, careful with a band and careless without, into nNN-* and
+# SET_DIR/manifest-n.txt.
 # Needs the photos of make-images.sh. Each project's canvas at the end is
 # kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
 set -euo pipefail
@@ -76,6 +79,12 @@ check=(
     "fur-desert-1mp      1 careless band   30  rect 310"
 )
 
+# A new user on the held-out photos.
+newUser=(
+    "dark-goldfish-1mp  1 careful  band   0   poly 401"
+    "light-friends-12mp 4 careless noband 100 rect 402"
+)
+
 list=$(mktemp)
 seed=0
 prefix=p
@@ -85,6 +94,9 @@ if [ "$variant" = o ]; then
 elif [ "$variant" = c ]; then
     recipes=("${check[@]}")
     prefix=c
+elif [ "$variant" = n ]; then
+    recipes=("${newUser[@]}")
+    prefix=n
 fi
 for recipe in "${recipes[@]}"; do
     read -r case factor care band gap patch given <<<"$recipe"
@@ -127,6 +139,7 @@ manifest=$set_dir/manifest.txt
 [ "$variant" = b ] && manifest=$set_dir/manifest-b.txt
 [ "$variant" = o ] && manifest=$set_dir/manifest-o.txt
 [ "$variant" = c ] && manifest=$set_dir/manifest-c.txt
+[ "$variant" = n ] && manifest=$set_dir/manifest-n.txt
 {
     echo "# name project alpha description (painted through the main window by hairset_paint)"
     while read -r name case factor care band gap patch seed; do
