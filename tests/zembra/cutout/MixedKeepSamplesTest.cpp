@@ -21,27 +21,33 @@ typedef Colour<unsigned char> P8;
 
 const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), nearBlack(6, 5, 4, 255);
 
-// rows x 200 at factor `k`: keep above row 100 (its last 10 rows in
-// `edge`, and with `strands` every fifth column of the keep as well),
-// Blend to row 139, drop below in `background`; statuses at 1/k.
+// rows x 200 at factor `k`: keep above row `keepRows` (the `edgeRows`
+// rows ending `edgeDepth` rows above its edge in `edge`, and with `strands`
+// every fifth column of the rest of the keep as well), Blend for 40 rows,
+// drop below in `background`; statuses at 1/k.
 struct Scene {
     int rows, k;
     blitz::Array<P8, 2> input;
     blitz::Array<unsigned char, 2> status;
-    Scene(P8 edge, int rows = 400, int k = 1, bool strands = false, P8 background = blue)
+    Scene(P8 edge, int rows = 400, int k = 1, bool strands = false, P8 background = blue, int keepRows = 100,
+          int edgeDepth = 0, int edgeRows = 10)
         : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
+        const int edgeFrom = keepRows - edgeDepth - edgeRows, edgeTo = keepRows - edgeDepth, bandTo = keepRows + 40;
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < 200; ++j) {
                 // A little texture, so that no colour is the mean itself.
                 const int n = (i * 7 + j * 13) % 5 - 2;
                 const P8 keep = strands && j % 5 == 0 ? edge : brown;
-                const P8 c = i < 90 ? keep : i < 100 ? edge : i < 140 ? P8(75, 60, 120, 255) : background;
+                const P8 c = i >= edgeFrom && i < edgeTo ? edge
+                             : i < keepRows              ? keep
+                             : i < bandTo                ? P8(75, 60, 120, 255)
+                                                         : background;
                 input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
             }
         for (int i = 0; i < rows / k; ++i)
             for (int j = 0; j < 200 / k; ++j) {
                 const int r = i * k + k / 2;
-                status(i, j) = (unsigned char)(128 | (r < 100 ? ZE_KEEP : r < 140 ? ZE_BLEND : ZE_DROP));
+                status(i, j) = (unsigned char)(128 | (r < keepRows ? ZE_KEEP : r < bandTo ? ZE_BLEND : ZE_DROP));
             }
     }
     MixedKeepSamples find(int threads = 1) const {
@@ -116,21 +122,8 @@ TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackground) 
         {"half-way, 80-100 deep", halfWay, 80, false},
         {"0.85 of the way, 80-100 deep", mostOfTheWay, 80, true},
     };
-    const int rows = 800, keepRows = 600;
     for (const auto& c : cases) {
-        blitz::Array<P8, 2> input(rows, 200);
-        blitz::Array<unsigned char, 2> status(rows, 200);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < 200; ++j) {
-                const int n = (i * 7 + j * 13) % 5 - 2;
-                const P8 p = i >= keepRows - c.depth - 20 && i < keepRows - c.depth ? c.stripe
-                             : i < keepRows                                         ? brown
-                             : i < keepRows + 40                                    ? halfWay
-                                                                                    : blue;
-                input(i, j) = P8((unsigned char)(p[0] + n), (unsigned char)(p[1] + n), (unsigned char)(p[2] + n), 255);
-                status(i, j) = (unsigned char)(128 | (i < keepRows ? ZE_KEEP : i < keepRows + 40 ? ZE_BLEND : ZE_DROP));
-            }
-        const MixedKeepSamples mixed(input, status, PixelBox(0, 0, rows - 1, 199), Float2(1.0f, 1.0f), 1.0f, 1);
+        const MixedKeepSamples mixed = Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20).find();
         EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
     }
 }
