@@ -22,15 +22,16 @@ typedef Colour<unsigned char> P8;
 const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), nearBlack(6, 5, 4, 255);
 
 // rows x 200 at factor `k`: keep above row `keepRows` (the `edgeRows`
-// rows ending `edgeDepth` rows above its edge in `edge`, and with `strands`
-// every fifth column of the rest of the keep as well), Blend for 40 rows,
+// rows ending `edgeDepth` rows above its edge in `edge`, with `strands`
+// every fifth column of the rest of the keep as well, and its last 10 rows
+// over the first `mixedColumns` columns in `mixed`), Blend for 40 rows,
 // drop below in `background`; statuses at 1/k.
 struct Scene {
     int rows, k;
     blitz::Array<P8, 2> input;
     blitz::Array<unsigned char, 2> status;
     Scene(P8 edge, int rows = 400, int k = 1, bool strands = false, P8 background = blue, int keepRows = 100,
-          int edgeDepth = 0, int edgeRows = 10)
+          int edgeDepth = 0, int edgeRows = 10, int mixedColumns = 0, P8 mixed = brown)
         : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
         const int edgeFrom = keepRows - edgeDepth - edgeRows, edgeTo = keepRows - edgeDepth, bandTo = keepRows + 40;
         for (int i = 0; i < rows; ++i)
@@ -38,8 +39,9 @@ struct Scene {
                 // A little texture, so that no colour is the mean itself.
                 const int n = (i * 7 + j * 13) % 5 - 2;
                 const P8 keep = strands && j % 5 == 0 ? edge : brown;
-                const P8 c = i >= edgeFrom && i < edgeTo ? edge
-                             : i < keepRows              ? keep
+                const P8 c = i >= keepRows - 10 && i < keepRows && j < mixedColumns ? mixed
+                             : i >= edgeFrom && i < edgeTo                              ? edge
+                             : i < keepRows                                             ? keep
                              : i < bandTo                ? P8(75, 60, 120, 255)
                                                          : background;
                 input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
@@ -107,10 +109,13 @@ TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
 
 // Keep samples deeper than 32 pixels inside the keep edge, which only the
 // two widest searches reach (40-60 pixels deep) or the widest alone (80-100):
-// a shade half-way to the background is the subject's own; only a colour
-// most of the way there is marked.
-TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackground) {
-    const P8 halfWay(75, 60, 120, 255), mostOfTheWay(65, 60, 176, 255);
+// a spill reaches that deep only from the edge, so without a mixed sample
+// at the edge none is marked; beside one (the edge's first 50 columns, two
+// fifths of the way to the background), a shade half-way to the background
+// is still the subject's own, and only a colour most of the way there adds
+// marked blocks.
+TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackgroundBesideAMixedEdge) {
+    const P8 halfWay(75, 60, 120, 255), mostOfTheWay(65, 60, 176, 255), twoFifths(78, 64, 104, 255);
     const struct {
         const char* what;
         P8 stripe;
@@ -122,9 +127,13 @@ TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackground) 
         {"half-way, 80-100 deep", halfWay, 80, false},
         {"0.85 of the way, 80-100 deep", mostOfTheWay, 80, true},
     };
+    const std::int64_t edgeAlone = Scene(brown, 800, 1, false, blue, 600, 0, 10, 50, twoFifths).find().marked();
+    ASSERT_GT(edgeAlone, 0);
     for (const auto& c : cases) {
-        const MixedKeepSamples mixed = Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20).find();
-        EXPECT_EQ(mixed.any(), c.marked) << c.what << ": " << mixed.marked() << " marked";
+        EXPECT_FALSE(Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20).find().any()) << c.what << ", alone";
+        const std::int64_t beside =
+            Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20, 50, twoFifths).find().marked();
+        EXPECT_EQ(beside > edgeAlone, c.marked) << c.what << ": " << beside << " marked, the edge alone " << edgeAlone;
     }
 }
 

@@ -357,43 +357,71 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         return false;
     };
     const int dropReach = thirds(kDropReach / kBlockPixels);
+    const int reach = thirds(kReach / kBlockPixels);
     const double least = double(kLeastContrast * unit);
     std::atomic<std::int64_t> marked(0);
-    eachKeepSample([&](int r, int c, int v, auto& colour) {
+    // The samples near the keep edge first, and the first reach's blocks
+    // holding one that was mixed; deeper samples count only within reach of
+    // such a block, at their own reach: a spill reaches deep only from the
+    // edge.
+    const Scale& fine = scales_[0];
+    std::vector<unsigned char> edgeMixed(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
+    std::vector<unsigned char> nearEdgeMixed[kReaches];
+    auto markSamples = [&](bool deepPass) {
+        eachKeepSample([&](int r, int c, int v, auto& colour) {
+            const bool deep = v > work[1].edge;
+            if (deep != deepPass) return;
+            for (int k = 0; k < kReaches; ++k) {
+                Work& wk = work[std::size_t(k)];
+                if (!usable[k] || v > wk.edge) continue;
+                const std::size_t b = blockOf(k, r, c);
+                if (nearDrop[k][b] > dropReach || (deep && !nearEdgeMixed[k][b])) continue;
+                const double* mK = wk.keep.mean(b);
+                const double* mB = wk.background.mean(b);
+                double q = 0.0;
+                for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
+                if (!(q > least * least)) continue;
+                const float* y = colour();
+                double along = 0.0, ee = 0.0;
+                for (int j = 0; j < 3; ++j) {
+                    const double e = double(y[j]) - mK[j];
+                    along += e * (mB[j] - mK[j]);
+                    ee += e * e;
+                }
+                const double s = along / q;
+                // A mix lies between the two colours, not beyond the background.
+                const bool wide = k + 1 == kReaches || deep;
+                if (!(s > double(wide ? kWideShiftedShare : kShiftedShare)) || s > 1.0) continue;
+                const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
+                // A block is marked once; its other samples need no search.
+                if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
+                    !explained(k, r, c, v, y)) {
+                    wk.markedBlock[b] = 1;
+                    ++marked;
+                    if (!deep) edgeMixed[blockOf(0, r, c)] = 1;
+                }
+            }
+        });
+    };
+    markSamples(false);
+    if (std::find(edgeMixed.begin(), edgeMixed.end(), 1) != edgeMixed.end()) {
+        std::vector<std::uint16_t> fromEdge;
         for (int k = 0; k < kReaches; ++k) {
-            Work& wk = work[std::size_t(k)];
-            if (!usable[k] || v > wk.edge) continue;
-            const std::size_t b = blockOf(k, r, c);
-            if (nearDrop[k][b] > dropReach) continue;
-            const double* mK = wk.keep.mean(b);
-            const double* mB = wk.background.mean(b);
-            double q = 0.0;
-            for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
-            if (!(q > least * least)) continue;
-            const float* y = colour();
-            double along = 0.0, ee = 0.0;
-            for (int j = 0; j < 3; ++j) {
-                const double e = double(y[j]) - mK[j];
-                along += e * (mB[j] - mK[j]);
-                ee += e * e;
-            }
-            const double s = along / q;
-            // A mix lies between the two colours, not beyond the background.
-            const bool wide = k + 1 == kReaches || v > work[1].edge;
-            if (!(s > double(wide ? kWideShiftedShare : kShiftedShare)) || s > 1.0) continue;
-            const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
-            // A block is marked once; its other samples need no search.
-            if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
-                !explained(k, r, c, v, y)) {
-                wk.markedBlock[b] = 1;
-                ++marked;
-            }
+            const Scale& sc = scales_[std::size_t(k)];
+            std::vector<unsigned char> at(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
+            for (int i = 0; i < fine.rows; ++i)
+                for (int j = 0; j < fine.cols; ++j)
+                    if (edgeMixed[std::size_t(i) * std::size_t(fine.cols) + std::size_t(j)])
+                        at[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
+            blockDistance(fromEdge, at, sc.rows, sc.cols);
+            for (std::size_t i = 0; i < fromEdge.size(); ++i) at[i] = fromEdge[i] <= reach ? 1 : 0;
+            nearEdgeMixed[k] = std::move(at);
         }
-    });
+        markSamples(true);
+    }
     marked_ = marked.load();
     d.clear();
     d.shrink_to_fit();
-    const int reach = thirds(kReach / kBlockPixels);
     for (int k = 0; k < kReaches; ++k) {
         Work& wk = work[std::size_t(k)];
         Scale& sc = scales_[std::size_t(k)];
