@@ -21,40 +21,49 @@ typedef Colour<unsigned char> P8;
 
 const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), nearBlack(6, 5, 4, 255);
 
-// rows x 200 at factor `k`: keep above row `keepRows` (the `edgeRows`
-// rows ending `edgeDepth` rows above its edge in `edge`, with `strands`
-// every fifth column of the rest of the keep as well, and its last 10 rows
-// over the first `mixedColumns` columns in `mixed`), Blend for 40 rows,
-// drop below in `background`; statuses at 1/k.
+// rows x cols at factor `k`: keep above row `keepRows` (its last 10 rows
+// in `edge`, and with `strands` every fifth column of the rest of the keep
+// as well), Blend for 40 rows, drop below in `background`; statuses at 1/k.
 struct Scene {
-    int rows, k;
+    int rows, k, cols;
     blitz::Array<P8, 2> input;
     blitz::Array<unsigned char, 2> status;
     Scene(P8 edge, int rows = 400, int k = 1, bool strands = false, P8 background = blue, int keepRows = 100,
-          int edgeDepth = 0, int edgeRows = 10, int mixedColumns = 0, P8 mixed = brown)
-        : rows(rows), k(k), input(rows, 200), status(rows / k, 200 / k) {
-        const int edgeFrom = keepRows - edgeDepth - edgeRows, edgeTo = keepRows - edgeDepth, bandTo = keepRows + 40;
+          int cols = 200)
+        : rows(rows), k(k), cols(cols), input(rows, cols), status(rows / k, cols / k) {
+        const int bandTo = keepRows + 40;
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < 200; ++j) {
-                // A little texture, so that no colour is the mean itself.
-                const int n = (i * 7 + j * 13) % 5 - 2;
+            for (int j = 0; j < cols; ++j) {
                 const P8 keep = strands && j % 5 == 0 ? edge : brown;
-                const P8 c = i >= keepRows - 10 && i < keepRows && j < mixedColumns ? mixed
-                             : i >= edgeFrom && i < edgeTo                              ? edge
-                             : i < keepRows                                             ? keep
-                             : i < bandTo                ? P8(75, 60, 120, 255)
-                                                         : background;
-                input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
+                set(i, j,
+                    i >= keepRows - 10 && i < keepRows ? edge
+                    : i < keepRows                     ? keep
+                    : i < bandTo                       ? P8(75, 60, 120, 255)
+                                                       : background);
             }
         for (int i = 0; i < rows / k; ++i)
-            for (int j = 0; j < 200 / k; ++j) {
+            for (int j = 0; j < cols / k; ++j) {
                 const int r = i * k + k / 2;
                 status(i, j) = (unsigned char)(128 | (r < keepRows ? ZE_KEEP : r < bandTo ? ZE_BLEND : ZE_DROP));
             }
     }
+    // Rows [top, bottom) of columns [left, right) in colour c (the statuses
+    // stay).
+    Scene& paint(int top, int bottom, int left, int right, P8 c) {
+        for (int i = top; i < bottom; ++i)
+            for (int j = left; j < right; ++j) set(i, j, c);
+        return *this;
+    }
     MixedKeepSamples find(int threads = 1) const {
-        return MixedKeepSamples(input, status, PixelBox(0, 0, rows / k - 1, 200 / k - 1), Float2(float(k), float(k)),
+        return MixedKeepSamples(input, status, PixelBox(0, 0, rows / k - 1, cols / k - 1), Float2(float(k), float(k)),
                                 1.0f, threads);
+    }
+
+private:
+    void set(int i, int j, P8 c) {
+        // A little texture, so that no colour is the mean itself.
+        const int n = (i * 7 + j * 13) % 5 - 2;
+        input(i, j) = P8((unsigned char)(c[0] + n), (unsigned char)(c[1] + n), (unsigned char)(c[2] + n), 255);
     }
 };
 
@@ -108,31 +117,39 @@ TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
 }
 
 // Keep samples deeper than 32 pixels inside the keep edge, which only the
-// two widest searches reach (40-60 pixels deep) or the widest alone (80-100):
-// a spill reaches that deep only from the edge, so without a mixed sample
-// at the edge none is marked; beside one (the edge's first 50 columns, two
-// fifths of the way to the background), a shade half-way to the background
-// is still the subject's own, and only a colour most of the way there adds
-// marked blocks.
-TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackgroundBesideAMixedEdge) {
+// two widest searches reach (a stripe 40-60 pixels deep) or the widest alone
+// (80-100): a spill reaches that deep only from the edge, so without a mixed
+// sample at the edge none is marked. Beside one (the edge's first 50
+// columns, two fifths of the way to the background), a shade half-way to
+// the background is still the subject's own, and only a colour most of the
+// way there adds marked blocks; a stripe beyond the widest reach of that
+// edge (2,400 columns on) adds none either.
+TEST(MixedKeepSamples, DeepKeepSamplesAreMarkedOnlyMostOfTheWayToTheBackgroundNearAMixedEdge) {
     const P8 halfWay(75, 60, 120, 255), mostOfTheWay(65, 60, 176, 255), twoFifths(78, 64, 104, 255);
+    const int keepRows = 600;
     const struct {
         const char* what;
         P8 stripe;
-        int depth;
+        int depth, left;
         bool marked;
     } cases[] = {
-        {"half-way, 40-60 deep", halfWay, 40, false},
-        {"0.85 of the way, 40-60 deep", mostOfTheWay, 40, true},
-        {"half-way, 80-100 deep", halfWay, 80, false},
-        {"0.85 of the way, 80-100 deep", mostOfTheWay, 80, true},
+        {"half-way, 40-60 deep", halfWay, 40, 0, false},
+        {"0.85 of the way, 40-60 deep", mostOfTheWay, 40, 0, true},
+        {"half-way, 80-100 deep", halfWay, 80, 0, false},
+        {"0.85 of the way, 80-100 deep", mostOfTheWay, 80, 0, true},
+        {"0.85 of the way, 40-60 deep, far", mostOfTheWay, 40, 2400, false},
     };
-    const std::int64_t edgeAlone = Scene(brown, 800, 1, false, blue, 600, 0, 10, 50, twoFifths).find().marked();
-    ASSERT_GT(edgeAlone, 0);
     for (const auto& c : cases) {
-        EXPECT_FALSE(Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20).find().any()) << c.what << ", alone";
-        const std::int64_t beside =
-            Scene(c.stripe, 800, 1, false, blue, 600, c.depth, 20, 50, twoFifths).find().marked();
+        const int top = keepRows - c.depth - 20, bottom = keepRows - c.depth, right = c.left + 200;
+        auto scene = [&] { return Scene(brown, 800, 1, false, blue, keepRows, right); };
+        const std::int64_t edgeAlone = scene().paint(keepRows - 10, keepRows, 0, 50, twoFifths).find().marked();
+        ASSERT_GT(edgeAlone, 0);
+        EXPECT_FALSE(scene().paint(top, bottom, c.left, right, c.stripe).find().any()) << c.what << ", alone";
+        const std::int64_t beside = scene()
+                                        .paint(keepRows - 10, keepRows, 0, 50, twoFifths)
+                                        .paint(top, bottom, c.left, right, c.stripe)
+                                        .find()
+                                        .marked();
         EXPECT_EQ(beside > edgeAlone, c.marked) << c.what << ": " << beside << " marked, the edge alone " << edgeAlone;
     }
 }
