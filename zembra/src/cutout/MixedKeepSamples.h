@@ -48,6 +48,8 @@ public:
     // The reach, in input pixels, of a mixed sample over the Blend pixels
     // around it: the band's error lies up to some 128 pixels from both
     // painted sides, and a stroke's mixing is seldom marked all along it.
+    // A sample deeper than 32 pixels inside the keep edge counts only
+    // within this reach of one at the edge.
     static constexpr float kReach = 256.0f;
     // The samples are looked for at this many reaches, each twice the one
     // before (every distance of the search with it): a brush of one size on
