@@ -131,6 +131,16 @@ void blockDistance(std::vector<std::uint16_t>& d, const std::vector<unsigned cha
     chamfer(d, rows, cols, [&](int i, int j) { return mask[std::size_t(i) * std::size_t(cols) + std::size_t(j)] != 0; });
 }
 
+// Per block of a rows x cols grid, whether it lies within `reach` (chamfer
+// thirds of a block) of a block that `mask` sets.
+std::vector<unsigned char> withinReach(const std::vector<unsigned char>& mask, int rows, int cols, int reach) {
+    std::vector<std::uint16_t> d;
+    blockDistance(d, mask, rows, cols);
+    std::vector<unsigned char> near(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) near[i] = d[i] <= reach ? 1 : 0;
+    return near;
+}
+
 // Sums of colour and counts over blocks.
 struct BlockMeans {
     int rows = 0, cols = 0;
@@ -405,7 +415,6 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     };
     markSamples(false);
     if (std::find(edgeMixed.begin(), edgeMixed.end(), 1) != edgeMixed.end()) {
-        std::vector<std::uint16_t> fromEdge;
         for (int k = 0; k < kReaches; ++k) {
             const Scale& sc = scales_[std::size_t(k)];
             std::vector<unsigned char> at(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
@@ -413,9 +422,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 for (int j = 0; j < fine.cols; ++j)
                     if (edgeMixed[std::size_t(i) * std::size_t(fine.cols) + std::size_t(j)])
                         at[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
-            blockDistance(fromEdge, at, sc.rows, sc.cols);
-            for (std::size_t i = 0; i < fromEdge.size(); ++i) at[i] = fromEdge[i] <= reach ? 1 : 0;
-            nearEdgeMixed[k] = std::move(at);
+            nearEdgeMixed[k] = withinReach(at, sc.rows, sc.cols, reach);
         }
         markSamples(true);
     }
@@ -426,10 +433,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         Work& wk = work[std::size_t(k)];
         Scale& sc = scales_[std::size_t(k)];
         if (std::find(wk.markedBlock.begin(), wk.markedBlock.end(), 1) == wk.markedBlock.end()) continue;
-        std::vector<std::uint16_t> reached;
-        blockDistance(reached, wk.markedBlock, sc.rows, sc.cols);
-        sc.reached.resize(reached.size());
-        for (std::size_t i = 0; i < reached.size(); ++i) sc.reached[i] = reached[i] <= reach ? 1 : 0;
+        sc.reached = withinReach(wk.markedBlock, sc.rows, sc.cols, reach);
     }
 }
 
