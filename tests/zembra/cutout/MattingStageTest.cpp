@@ -435,6 +435,39 @@ TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
     }
 }
 
+// An unpainted band between red fur and a blue background, over an opaque
+// plain result that the hair's pair would take half of: the hair takes
+// opacity away only from a colour that looks like the drop side. A colour
+// nearer the red (dense hair off every keep colour) and one only a little
+// nearer the blue keep the plain result to the byte; a purple more than
+// twice as far from the red as from the blue loses opacity.
+TEST(MattingStage, AnUnpaintedPixelLosesOpacityOnlyWhereItLooksLikeTheDropSide) {
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), blue(40, 40, 200, 255), plain(9, 8, 7, 255);
+    const struct {
+        P8 band;
+        bool kept;
+    } rows[] = {{P8(170, 40, 100, 255), true}, {P8(110, 40, 120, 255), true}, {P8(88, 40, 152, 255), false}};
+    for (const auto& row : rows) {
+        FurStrip strip(ZE_UNASSIGNED, [&](int, int, int side) {
+            return side == ZE_KEEP ? red : side == ZE_DROP ? blue : row.band;
+        });
+        strip.output = plain;
+        ASSERT_EQ(strip.matte(), 0);
+        for (int i = 0; i < FurStrip::height; ++i)
+            for (int j = 20; j < 28; ++j) {
+                const std::string at = "band " + std::to_string(int(row.band[0])) + " at " + std::to_string(i) +
+                                       "," + std::to_string(j);
+                const P8& o = strip.output(i, j);
+                if (row.kept) {
+                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
+                } else {
+                    EXPECT_LT(o[3], 192) << at;
+                }
+            }
+    }
+}
+
 // A Blend band between a purplish keep colour and a pinker drop colour,
 // 28 units apart, over a plain result of three quarters' opacity. Where
 // the plain result shows a pair as long as the hair's, the hair takes

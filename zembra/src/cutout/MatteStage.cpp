@@ -370,12 +370,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         }
         keepMember = Trust::nearestMember(keepCell.palette, spreadOf.radii, X, Trust::kOffKeepMember * unit);
     }
-    typename Trust::Evidence evidence = Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember);
-    // Where nothing is painted, no band says hair lies there: the hair may
-    // take opacity away, never add it (over the set, adding there made more
-    // background partly opaque than it filled strands).
-    if (unpaintedPixel) evidence.add = 0;
-    return evidence;
+    return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
 }
 
 // The neighbour whose background the keep pixel (r, c) takes at the keep

@@ -29,6 +29,10 @@ constexpr float kKeepSpread = 32.0f;
 // The hair takes opacity away fully from this distance (8-bit units) off the
 // keep colours: a strand that looks like the keep samples is foreground.
 constexpr float kOffKeepColours = 24.0f;
+// Where nothing is painted, the hair takes opacity away only from a colour
+// this many times as far from the keep colours as from the drop colours,
+// fully from once more: dense hair off every keep colour is the subject's.
+constexpr float kFartherFromKeep = 1.5f;
 // A hair pair much shorter than the plain pair has a drop colour near the
 // keep colours (half-transparent hair): it takes no opacity away at half
 // this share of the plain pair's length or less, fully from 1.5 times it.
@@ -142,14 +146,24 @@ float PlainResultTrust<Depth>::memberSpread(const Quadrant<Types>& cell) {
 
 // How far a wanted pixel's own colour lets the hair move it off the plain
 // result, from the distances of its colour to the nearest keep and drop
-// colours of its first cells, the spread of the keep cell's colours and
-// the distance to the keep cell's nearest member (the largest float where
-// it is not asked).
+// colours of its first cells, the spread of the keep cell's colours, the
+// distance to the keep cell's nearest member (the largest float where it
+// is not asked) and whether the pixel is unpainted.
 template <class Depth>
 typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(float keepDistance, float dropDistance,
-                                                                             float keepSpread, float keepMember) {
+                                                                             float keepSpread, float keepMember,
+                                                                             bool unpainted) {
     auto byte = [](float x) { return (unsigned char)(x * 255.0f + 0.5f); };
     const float unit = float(Depth::Max) / 255.0f;
+    const float offKeep = share(keepDistance / (kOffKeepColours * unit));
+    // Where nothing is painted, no band says hair lies there: the hair may
+    // take opacity away, never add it (over the set, adding there made more
+    // background partly opaque than it filled strands), and away only from
+    // a colour that looks like the drop side rather than the keep side.
+    if (unpainted) {
+        const float farther = dropDistance > 0.0f ? share(keepDistance / dropDistance - kFartherFromKeep) : 1.0f;
+        return Evidence{byte(offKeep * farther), 0};
+    }
     // As near the drop colours as the keep colours, or nearer: nothing.
     const float nearer =
         keepDistance < dropDistance
@@ -157,7 +171,7 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(flo
             : 0.0f;
     const float agreeing = share(2.0f - keepSpread / (kKeepSpread * unit));
     const float offMembers = share(keepMember / (kOffKeepMember * unit));
-    return Evidence{byte(share(keepDistance / (kOffKeepColours * unit)) * offMembers), byte(nearer * agreeing)};
+    return Evidence{byte(offKeep * offMembers), byte(nearer * agreeing)};
 }
 
 // The plain result holds the plain pass's pair: its colour is the pixel's

@@ -52,8 +52,9 @@ public:
     // plain result, from the distances of its colour to the nearest keep and
     // drop colours of its first cells, the spread of the keep cell's colours
     // and the distance to the keep cell's nearest member (the largest float
-    // where it is not asked).
-    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember);
+    // where it is not asked), for a pixel painted or `unpainted`.
+    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember,
+                             bool unpainted);
     // The distance from X to the nearest colour a cluster of `cell` stands for.
     static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
     static float memberSpread(const Quadrant<Types>& cell);
