@@ -55,6 +55,11 @@ struct FurStrip {
     int matte() { return matteWhole<Depth8>(input, status, output); }
 };
 
+// Every channel of `got` is `want`'s.
+void expectSamePixel(const Colour<unsigned char>& got, const Colour<unsigned char>& want, const std::string& at) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(got[c], want[c]) << at << " channel " << c;
+}
+
 struct Stage {
     blitz::Array<P16, 2> input{8, 8}, output{8, 8};
     blitz::Array<unsigned char, 2> status{8, 8};
@@ -390,7 +395,7 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
                 } else if (row.expect == NearPlain) {
                     EXPECT_LE(std::abs(int(o[3]) - int(plain[3])), 32) << at;
                 } else {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
+                    expectSamePixel(o, plain, at);
                 }
             }
     }
@@ -427,7 +432,7 @@ TEST(MattingStage, AnUnpaintedPixelBesideOneOfTheKeepColoursKeepsItsOpacity) {
                                        std::to_string(row.redColumns) + " at " + std::to_string(i) + "," +
                                        std::to_string(j);
                 if (row.kept) {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(output(i, j)[c], plain[c]) << at << " channel " << c;
+                    expectSamePixel(output(i, j), plain, at);
                 } else {
                     EXPECT_LT(output(i, j)[3], 192) << at;
                 }
@@ -460,7 +465,7 @@ TEST(MattingStage, AnUnpaintedPixelLosesOpacityOnlyWhereItLooksLikeTheDropSide) 
                                        "," + std::to_string(j);
                 const P8& o = strip.output(i, j);
                 if (row.kept) {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], plain[c]) << at << " channel " << c;
+                    expectSamePixel(o, plain, at);
                 } else {
                     EXPECT_LT(o[3], 192) << at;
                 }
@@ -496,7 +501,7 @@ TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) 
                                        "," + std::to_string(j);
                 const P8& o = strip.output(i, j);
                 if (row.kept) {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(o[c], row.plain[c]) << at << " channel " << c;
+                    expectSamePixel(o, row.plain, at);
                 } else {
                     EXPECT_LT(int(o[3]), int(row.plain[3]) - 8) << at;
                 }
@@ -526,7 +531,7 @@ TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
                 if (band == ZE_BLEND) {
                     EXPECT_GT(strip.output(i, j)[3], 64) << at;
                 } else {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(strip.output(i, j)[c], clear[c]) << at << " channel " << c;
+                    expectSamePixel(strip.output(i, j), clear, at);
                 }
             }
     }
@@ -539,7 +544,7 @@ TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
 TEST(MattingStage, ABlendBandBetweenCleanSidesTakesTheHairAsItIs) {
     typedef Colour<unsigned char> P8;
     const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
-    for (const P8 band : {P8(152, 40, 88, 255), P8(100, 40, 140, 255)}) {
+    for (const P8& band : {P8(152, 40, 88, 255), P8(100, 40, 140, 255)}) {
         blitz::Array<P8, 2> cut[2];
         const P8 plains[2] = {P8(9, 8, 7, 0), P8(9, 8, 7, 255)};
         for (int k = 0; k < 2; ++k) {
@@ -553,8 +558,9 @@ TEST(MattingStage, ABlendBandBetweenCleanSidesTakesTheHairAsItIs) {
         }
         for (int i = 0; i < FurStrip::height; ++i)
             for (int j = 16; j < 32; ++j)
-                for (int c = 0; c < 4; ++c)
-                    EXPECT_EQ(cut[0](i, j)[c], cut[1](i, j)[c]) << "band " << int(band[0]) << " at " << i << "," << j;
+                expectSamePixel(cut[0](i, j), cut[1](i, j),
+                                "band " + std::to_string(int(band[0])) + " at " + std::to_string(i) + "," +
+                                    std::to_string(j));
         EXPECT_GT(int(cut[0](4, 24)[3]), 32) << "band " << int(band[0]);
     }
 }
@@ -584,7 +590,7 @@ TEST(MattingStage, TheBlendPixelsNearMixedKeepSamplesKeepThePlainResultsChecks) 
                 const std::string at = std::string(mixed ? "mixed" : "clean") + " at " + std::to_string(i) + "," +
                                        std::to_string(j);
                 if (mixed) {
-                    for (int c = 0; c < 4; ++c) EXPECT_EQ(output(i, j)[c], clear[c]) << at << " channel " << c;
+                    expectSamePixel(output(i, j), clear, at);
                 } else {
                     EXPECT_GT(int(output(i, j)[3]), 32) << at;
                 }
