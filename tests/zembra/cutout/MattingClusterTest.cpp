@@ -83,6 +83,48 @@ TEST(MattingCluster, LargestCubicRootTakesTheLeastCosineExactly) {
     EXPECT_GT(checked, 5000);
 }
 
+// The iteration's axis and eigenvalue lie well within their slacks of the
+// closed form's, over blobs, lines and planes of 8- and 16-bit colours: the
+// clustering's decisions rest on that.
+TEST(MattingCluster, EstimatedAxisLiesWithinItsSlackOfTheExactOne) {
+    std::mt19937 rng(17);
+    int estimated = 0;
+    auto check = [&](auto c) {
+        c.computeMoments();
+        auto fast = c, exact = c;
+        fast.estimatePrincipalAxis();
+        exact.computePrincipalAxis();
+        if (fast.exactAxis()) return;
+        ++estimated;
+        ASSERT_LE(std::fabs(fast.eigenvalue - exact.eigenvalue), fast.eigenvalueSlack / 4.0);
+        for (int k = 0; k < 3; ++k) ASSERT_LE(std::fabs(fast.axis[k] - exact.axis[k]), fast.axisSlack[k] / 4.0) << k;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int n = 2 + int(rng() % 60), spread = 1 + int(rng() % 80), shape = int(rng() % 3);
+        const int most = i % 2 ? 65535 : 255;
+        const int scale = most / 255;
+        std::uniform_int_distribution<int> centre(0, 255 - 1), step(-spread, spread);
+        const int c0 = centre(rng), c1 = centre(rng), c2 = centre(rng);
+        Cluster c8;
+        Cluster16 c16;
+        for (int a = 0; a < n; ++a) {
+            // A blob, a line through the grey axis, or a plane.
+            const int u = step(rng), v = step(rng), w = step(rng);
+            int x[3] = {c0 + u, c1 + (shape == 1 ? u : v), c2 + (shape == 0 ? w : shape == 1 ? u : u + v)};
+            for (int& k : x) k = std::clamp(k, 0, 255) * scale + int(rng() % unsigned(scale));
+            if (most == 255)
+                c8.members.push_back(C8(x[0], x[1], x[2]));
+            else
+                c16.members.push_back(Cluster16::Colour(x[0], x[1], x[2]));
+        }
+        if (most == 255)
+            check(c8);
+        else
+            check(c16);
+    }
+    EXPECT_GT(estimated, 15000);
+}
+
 TEST(MattingCluster, StatisticsAndPrincipalAxis) {
     const Cluster c = clusterOf({C8(0, 0, 0), C8(10, 0, 0)});
     EXPECT_EQ(c.sums[0], 10.0);

@@ -53,6 +53,11 @@ public:
     std::vector<Colour> members;
     double eigenvalue = 0.0;
     double axis[3] = {0, 0, 0};  // principal axis, not normalised
+    // How far eigenvalue and each component of axis may lie from what
+    // computePrincipalAxis gives: zero once that has worked them out, more
+    // after estimatePrincipalAxis.
+    double eigenvalueSlack = 0.0;
+    double axisSlack[3] = {0, 0, 0};
 
     std::size_t size() const { return members.size(); }
 
@@ -60,6 +65,17 @@ public:
     // Sums and second moments alone, for clusters that are never split.
     void computeMoments();
     void computePrincipalAxis();
+    // The axis and eigenvalue by a faster iteration, with their slacks. A
+    // decision the slacks leave open (which cluster is largest, or on which
+    // side of a split a member falls) is taken after computePrincipalAxis,
+    // so every decision is the one the closed form makes.
+    void estimatePrincipalAxis();
+    bool exactAxis() const { return eigenvalueSlack == 0.0; }
+    // No axis: all zero, as a cluster never split has.
+    void clearAxis() {
+        eigenvalue = eigenvalueSlack = 0.0;
+        for (int k = 0; k < 3; ++k) axis[k] = axisSlack[k] = 0.0;
+    }
     RealColour clusterMean() const;
     void scatterMatrix(double s[6]) const;
     void appendMembers(const std::vector<Colour>& colours) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace ostrel {
@@ -57,6 +58,15 @@ double eigenvalueAbove(const ColourCluster<Types>& c) {
     const double size = std::fabs(s[0]) + std::fabs(s[1]) + std::fabs(s[2]) + 2.0 * (a3 + a4 + a5);
     return rows + 1e-3 * size + 1e-300;
 }
+
+// The largest root is taken by iteration only where Q exceeds this share
+// of a² and the slope at the root this share of Q.
+constexpr double kSeparateRoots = 1e-4;
+// Steps from the start that a separate largest root takes at most.
+constexpr int kNewtonSteps = 40;
+// The rounding of the closed form and the axis, in units of their size,
+// with a wide margin: a slack too small would let a decision differ.
+constexpr double kSlackFactor = 1024.0;
 
 double realCubeRoot(double x) {
     return x >= 0.0 ? std::pow(x, 0.3333333333333333) : -std::pow(-x, 0.3333333333333333);
@@ -141,10 +151,65 @@ void ColourCluster<Types>::computePrincipalAxis() {
     const double b = adj[0] + adj[1] + adj[2];
     const double l = largestCubicRoot(a, b, -det);
     eigenvalue = l;
+    eigenvalueSlack = 0.0;
+    for (double& e : axisSlack) e = 0.0;
     // First row of adj(S - λI).
     axis[0] = l * l - (s[1] + s[2]) * l + adj[0];
     axis[1] = s[3] * l + adj[3];
     axis[2] = s[5] * l + adj[5];
+}
+
+// Where a scatter's largest root lies well apart from the other two, it is
+// reached in a few Newton steps from -a/3 + 2·sqrt(Q), above every root;
+// the closed form's pow, acos and cos took most of the palettes'
+// clustering time. Near a triple root (Q small against a²) or a double
+// largest root the closed form answers: there neither is well conditioned.
+template <class Types>
+void ColourCluster<Types>::estimatePrincipalAxis() {
+    double s[6], adj[6];
+    scatterMatrix(s);
+    const double det = symmetricAdjugate(s, adj);
+    const double a = -(s[0] + s[1] + s[2]);
+    const double b = adj[0] + adj[1] + adj[2];
+    const double c = -det;
+    const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
+    const double size = std::fabs(a);
+    if (!(Q > kSeparateRoots * a * a)) {
+        computePrincipalAxis();
+        return;
+    }
+    const double root = std::sqrt(Q);
+    double l = -a * 0.3333333333333333 + 2.0 * root;
+    double step = 0.0, slope = 0.0;
+    int i = 0;
+    for (; i < kNewtonSteps; ++i) {
+        const double p = ((l + a) * l + b) * l + c;
+        slope = (3.0 * l + 2.0 * a) * l + b;
+        if (!(slope > 0.0)) break;
+        step = p / slope;
+        l -= step;
+        if (std::fabs(step) <= 1e-14 * (size + root)) break;
+    }
+    // Not settled, or the largest root close to the next: the slope at a
+    // root is the product of its distances to the other two.
+    if (i == kNewtonSteps || !(slope > kSeparateRoots * Q)) {
+        computePrincipalAxis();
+        return;
+    }
+    eigenvalue = l;
+    axis[0] = l * l - (s[1] + s[2]) * l + adj[0];
+    axis[1] = s[3] * l + adj[3];
+    axis[2] = s[5] * l + adj[5];
+    // The closed form's rounding, grown through R / Q^(3/2) where the
+    // roots gather, and the last step's.
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double d = kSlackFactor * eps * (size * size * size / Q + size + root) + 4.0 * std::fabs(step);
+    eigenvalueSlack = d;
+    const double l2 = std::fabs(l);
+    axisSlack[0] = (std::fabs(2.0 * l - (s[1] + s[2])) + d) * d +
+                   kSlackFactor * eps * (l2 * l2 + std::fabs(s[1] + s[2]) * l2 + std::fabs(adj[0]));
+    axisSlack[1] = std::fabs(s[3]) * d + kSlackFactor * eps * (std::fabs(s[3]) * l2 + std::fabs(adj[3]));
+    axisSlack[2] = std::fabs(s[5]) * d + kSlackFactor * eps * (std::fabs(s[5]) * l2 + std::fabs(adj[5]));
 }
 
 template <class Types>
@@ -167,7 +232,19 @@ ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
     ColourCluster split;
     if (members.empty()) return split;
     const RealColour m = clusterMean();
-    const double h = axis[0] * m.c[0] + axis[1] * m.c[1] + axis[2] * m.c[2];
+    // With an estimated axis, a member closer to the plane than the slacks
+    // allow for (over the largest colour) sends the split back to the start
+    // with the exact axis.
+    double open = -1.0;
+    if (!exactAxis()) {
+        const double eps = std::numeric_limits<double>::epsilon();
+        const double most = double(std::numeric_limits<Component>::max());
+        open = 0.0;
+        for (int k = 0; k < 3; ++k)
+            open += (axisSlack[k] + kSlackFactor * eps * std::fabs(axis[k])) * (most + std::fabs(m.c[k]));
+        open *= 4.0;
+    }
+    double h = 0.0;
     auto beyond = [&](const Colour& x) {
         return axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]) > h;
     };
@@ -177,11 +254,25 @@ ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
     // as zeros: all terms are non-negative, and adding +0 changes no sum.
     std::size_t count = 0;
     double moments2[6] = {0, 0, 0, 0, 0, 0}, sums2[3] = {0, 0, 0};
-    for (const Colour& x : members) {
-        const int b = beyond(x);
-        const double f = double(b);
-        addMoments(RealColour{{f * double(x[0]), f * double(x[1]), f * double(x[2])}}.c, moments2, sums2);
-        count += std::size_t(b);
+    for (bool settled = false; !settled;) {
+        settled = true;
+        h = axis[0] * m.c[0] + axis[1] * m.c[1] + axis[2] * m.c[2];
+        count = 0;
+        std::fill(moments2, moments2 + 6, 0.0);
+        std::fill(sums2, sums2 + 3, 0.0);
+        for (const Colour& x : members) {
+            const double t = axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]);
+            if (open >= 0.0 && !(std::fabs(t - h) > open)) {
+                computePrincipalAxis();
+                open = -1.0;
+                settled = false;
+                break;
+            }
+            const int b = t > h;
+            const double f = double(b);
+            addMoments(RealColour{{f * double(x[0]), f * double(x[1]), f * double(x[2])}}.c, moments2, sums2);
+            count += std::size_t(b);
+        }
     }
     std::copy(moments2, moments2 + 6, split.moments);
     std::copy(sums2, sums2 + 3, split.sums);
@@ -216,18 +307,45 @@ void clusterWithFewerAxes(ColourPalette<Types>& palette, int limit, double thres
                           std::vector<unsigned char>& pending) {
     auto settle = [&](std::size_t i) {
         pending[i] = neverSplits(palette[i], threshold);
-        if (!pending[i]) palette[i].computePrincipalAxis();
+        if (!pending[i]) palette[i].estimatePrincipalAxis();
     };
     for (int i = 1; i < limit; ++i) {
-        // As largestEigenCluster, over the clusters with an axis.
+        // As largestEigenCluster, over the clusters with an axis. Where
+        // estimated eigenvalues lie within their slacks of the largest,
+        // both are worked out and the clusters compared again.
         double best = -DBL_MAX;
         int k = -1;
-        for (std::size_t j = 0; j < palette.size(); ++j)
-            if (!pending[j] && palette[j].eigenvalue > best) {
-                best = palette[j].eigenvalue;
-                k = int(j);
+        for (bool again = true; again;) {
+            again = false;
+            best = -DBL_MAX;
+            k = -1;
+            for (std::size_t j = 0; j < palette.size(); ++j)
+                if (!pending[j] && palette[j].eigenvalue > best) {
+                    best = palette[j].eigenvalue;
+                    k = int(j);
+                }
+            if (k < 0) return;
+            ColourCluster<Types>& top = palette[std::size_t(k)];
+            for (std::size_t j = 0; j < palette.size(); ++j) {
+                ColourCluster<Types>& other = palette[j];
+                if (pending[j] || int(j) == k || (top.exactAxis() && other.exactAxis())) continue;
+                if (other.eigenvalue < best - 2.0 * (top.eigenvalueSlack + other.eigenvalueSlack)) continue;
+                if (!top.exactAxis()) top.computePrincipalAxis();
+                if (!other.exactAxis()) other.computePrincipalAxis();
+                again = true;
+                break;
             }
-        if (k < 0) return;
+        }
+        // The never-split clusters' bound is compared with the exact largest
+        // eigenvalue where the slack could tell them apart.
+        ColourCluster<Types>& top = palette[std::size_t(k)];
+        if (!top.exactAxis())
+            for (std::size_t j = 0; j < palette.size(); ++j)
+                if (pending[j] && eigenvalueAbove(palette[j]) >= best - 2.0 * top.eigenvalueSlack) {
+                    top.computePrincipalAxis();
+                    best = top.eigenvalue;
+                    break;
+                }
         for (std::size_t j = 0; j < palette.size(); ++j) {
             if (!pending[j] || eigenvalueAbove(palette[j]) < best) continue;
             palette[j].computePrincipalAxis();
@@ -253,7 +371,7 @@ void ColourCluster<Types>::refineCluster(int limit, double threshold) {
     temp[0].members.swap(members);
     temp[0].computeMoments();
     std::vector<unsigned char> pending(1, neverSplits(temp[0], threshold));
-    if (!pending[0]) temp[0].computePrincipalAxis();
+    if (!pending[0]) temp[0].estimatePrincipalAxis();
     clusterWithFewerAxes<Types>(temp, limit, threshold, pending);
     members.clear();
     members.reserve(temp.size());
@@ -264,8 +382,7 @@ void ColourCluster<Types>::refineCluster(int limit, double threshold) {
     }
     // A refined cluster is not split again: no axis.
     computeMoments();
-    eigenvalue = 0.0;
-    for (double& a : axis) a = 0.0;
+    clearAxis();
 }
 
 template <class Types>
@@ -346,7 +463,7 @@ void clusterPalette(ColourPalette<Types>& palette, int limit, double threshold) 
     std::vector<unsigned char> pending(palette.size(), 0);
     clusterWithFewerAxes<Types>(palette, limit, threshold, pending);
     for (std::size_t j = 0; j < palette.size(); ++j)
-        if (pending[j]) palette[j].computePrincipalAxis();
+        if (pending[j] || !palette[j].exactAxis()) palette[j].computePrincipalAxis();
 }
 
 template <class Types>
@@ -361,10 +478,7 @@ void preparePalette(ColourPalette<Types>& palette, double threshold) {
     // Refinement reads no axis and leaves none; those never worked out are
     // zero as well.
     for (std::size_t j = 0; j < palette.size(); ++j)
-        if (pending[j]) {
-            palette[j].eigenvalue = 0.0;
-            for (double& a : palette[j].axis) a = 0.0;
-        }
+        if (pending[j]) palette[j].clearAxis();
     refinePalette<Types>(palette, 27, threshold * 0.5);
 }
 

@@ -269,7 +269,10 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
 template <class Types>
 void clusterCell(ColourPalette<Types>& palette, double t) {
     if (palette.empty()) return;
-    palette[0].computeStatistics();
+    if (!palette[0].members.empty()) {
+        palette[0].computeMoments();
+        palette[0].estimatePrincipalAxis();
+    }
     preparePalette<Types>(palette, t);
     for (ColourCluster<Types>& c : palette) c.freeze();
 }
