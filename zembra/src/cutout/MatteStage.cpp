@@ -351,8 +351,11 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
                                                                           typename Trust::CellSpread& spreadOf) {
     const float unit = float(Depth::Max) / 255.0f;
     const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
-    const float keepDistance = Trust::nearestRepresentative(keepCell.palette, X);
-    const float dropDistance = Trust::nearestRepresentative(findPalette(bg, r, c, 0).palette, X);
+    spreadOf.keep.hold(keepCell.palette, keepCell.level);
+    const float keepDistance = spreadOf.keep.nearest(X);
+    const FoundPalette<Types> dropCell = findPalette(bg, r, c, 0);
+    spreadOf.drop.hold(dropCell.palette, dropCell.level);
+    const float dropDistance = spreadOf.drop.nearest(X);
     if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
         spreadOf.first = keepCell.palette.firstCluster();
         spreadOf.level = keepCell.level;

@@ -72,14 +72,26 @@ float PlainResultTrust<Depth>::pairTrust(const float X[3], const float F[3], con
 
 // The distance from X to the nearest colour a cluster of `cell` stands for.
 template <class Depth>
-float PlainResultTrust<Depth>::nearestRepresentative(const Quadrant<Types>& cell, const float X[3]) {
-    float nearest = std::numeric_limits<float>::max();
-    for (int k = 0; k < cell.clusterCount(); ++k) {
+void PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int at) {
+    if (cell.firstCluster() == first && at == level && cell.clusterCount() == count) return;
+    first = cell.firstCluster();
+    level = at;
+    count = cell.clusterCount();
+    for (std::vector<float>& v : channel) v.clear();
+    for (int k = 0; k < count; ++k) {
         if (cell.clusterSize(k) == 0) continue;
         const auto& c = cell.representative(k);
-        float d = 0.0f;
-        for (int j = 0; j < 3; ++j) d += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
-        nearest = std::min(nearest, d);
+        for (int j = 0; j < 3; ++j) channel[j].push_back(float(c[j]));
+    }
+}
+
+template <class Depth>
+float PlainResultTrust<Depth>::CellColours::nearest(const float X[3]) const {
+    float nearest = std::numeric_limits<float>::max();
+    const float *c0 = channel[0].data(), *c1 = channel[1].data(), *c2 = channel[2].data();
+    for (std::size_t k = 0; k < channel[0].size(); ++k) {
+        const float t0 = c0[k] - X[0], t1 = c1[k] - X[1], t2 = c2[k] - X[2];
+        nearest = std::min(nearest, t0 * t0 + t1 * t1 + t2 * t2);
     }
     return std::sqrt(nearest);
 }

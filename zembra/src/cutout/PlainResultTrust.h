@@ -40,12 +40,25 @@ public:
     };
     // The keep cell whose spread a worker found last, and the radii of its
     // clusters once a pixel asked for its nearest member.
+    // A cell's representative colours as floats, one array per channel,
+    // held for the pixels that read the cell one after another.
+    struct CellColours {
+        std::uint32_t first = UINT32_MAX;
+        int level = -1, count = -1;
+        std::vector<float> channel[3];
+        // Holds `cell`, found on `level`, unless it holds it already.
+        void hold(const Quadrant<Types>& cell, int level);
+        // The distance from X to the nearest of them.
+        float nearest(const float X[3]) const;
+    };
     struct CellSpread {
         std::uint32_t first = UINT32_MAX;
         int level = -1;
         float spread = 0.0f;
         std::vector<float> radii;
         bool haveRadii = false;
+        // The first keep and drop cells' colours.
+        CellColours keep, drop;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
@@ -55,8 +68,6 @@ public:
     // where it is not asked), for a pixel painted or `unpainted`.
     static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember,
                              bool unpainted);
-    // The distance from X to the nearest colour a cluster of `cell` stands for.
-    static float nearestRepresentative(const Quadrant<Types>& cell, const float X[3]);
     static float memberSpread(const Quadrant<Types>& cell);
     static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
     static float nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii, const float X[3],
