@@ -70,7 +70,7 @@ float PlainResultTrust<Depth>::pairTrust(const float X[3], const float F[3], con
     return share(1.0f - std::sqrt(squaredOffPair(X, F, d, q) / q) / kUntrustedOffPair);
 }
 
-// The distance from X to the nearest colour a cluster of `cell` stands for.
+// The colours the clusters of `cell` stand for, in palette order.
 template <class Depth>
 void PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int at) {
     if (cell.firstCluster() == first && at == level && cell.clusterCount() == count) return;
@@ -85,6 +85,7 @@ void PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
     }
 }
 
+// Summed channel by channel in order, as the distances always were.
 template <class Depth>
 float PlainResultTrust<Depth>::CellColours::nearest(const float X[3]) const {
     float nearest = std::numeric_limits<float>::max();

@@ -38,8 +38,6 @@ public:
     struct Evidence {
         unsigned char away = 0, add = 0;
     };
-    // The keep cell whose spread a worker found last, and the radii of its
-    // clusters once a pixel asked for its nearest member.
     // A cell's representative colours as floats, one array per channel,
     // held for the pixels that read the cell one after another.
     struct CellColours {
@@ -51,6 +49,8 @@ public:
         // The distance from X to the nearest of them.
         float nearest(const float X[3]) const;
     };
+    // The keep cell whose spread a worker found last, and the radii of its
+    // clusters once a pixel asked for its nearest member.
     struct CellSpread {
         std::uint32_t first = UINT32_MAX;
         int level = -1;
