@@ -53,6 +53,14 @@ struct FurStrip {
             }
     }
     int matte() { return matteWhole<Depth8>(input, status, output); }
+    // check(pixel, where) over the band's middle, away from both painted
+    // sides; `where` names the pixel after `label`.
+    template <class Check>
+    void eachMiddlePixel(const std::string& label, Check check) const {
+        for (int i = 0; i < height; ++i)
+            for (int j = 20; j < 28; ++j)
+                check(output(i, j), label + " at " + std::to_string(i) + "," + std::to_string(j));
+    }
 };
 
 // Every channel of `got` is `want`'s.
@@ -380,24 +388,20 @@ TEST(MattingStage, TheHairReplacesThePlainResultOnlyAsFarAsItsEvidenceGoes) {
         const P8 plain = row.plain;
         strip.output = plain;
         ASSERT_EQ(strip.matte(), 0);
-        for (int i = 0; i < FurStrip::height; ++i)
-            for (int j = 20; j < 28; ++j) {
-                const P8& o = strip.output(i, j);
-                const std::string at = std::to_string(int(row.band[0])) + " fur " +
-                                       std::to_string(int(row.otherFur[1])) + " drop " +
-                                       std::to_string(int(row.otherDrop[0])) + " plain " +
-                                       std::to_string(int(row.plain[3])) + " at " + std::to_string(i) + "," +
-                                       std::to_string(j);
-                if (row.expect == MoreOpaque) {
-                    EXPECT_GT(o[3], 64) << at;
-                } else if (row.expect == LessOpaque) {
-                    EXPECT_LT(o[3], 192) << at;
-                } else if (row.expect == NearPlain) {
-                    EXPECT_LE(std::abs(int(o[3]) - int(plain[3])), 32) << at;
-                } else {
-                    expectSamePixel(o, plain, at);
-                }
+        const std::string label = std::to_string(int(row.band[0])) + " fur " + std::to_string(int(row.otherFur[1])) +
+                                  " drop " + std::to_string(int(row.otherDrop[0])) + " plain " +
+                                  std::to_string(int(row.plain[3]));
+        strip.eachMiddlePixel(label, [&](const P8& o, const std::string& at) {
+            if (row.expect == MoreOpaque) {
+                EXPECT_GT(o[3], 64) << at;
+            } else if (row.expect == LessOpaque) {
+                EXPECT_LT(o[3], 192) << at;
+            } else if (row.expect == NearPlain) {
+                EXPECT_LE(std::abs(int(o[3]) - int(plain[3])), 32) << at;
+            } else {
+                expectSamePixel(o, plain, at);
             }
+        });
     }
 }
 
@@ -459,17 +463,13 @@ TEST(MattingStage, AnUnpaintedPixelLosesOpacityOnlyWhereItLooksLikeTheDropSide) 
         });
         strip.output = plain;
         ASSERT_EQ(strip.matte(), 0);
-        for (int i = 0; i < FurStrip::height; ++i)
-            for (int j = 20; j < 28; ++j) {
-                const std::string at = "band " + std::to_string(int(row.band[0])) + " at " + std::to_string(i) +
-                                       "," + std::to_string(j);
-                const P8& o = strip.output(i, j);
-                if (row.kept) {
-                    expectSamePixel(o, plain, at);
-                } else {
-                    EXPECT_LT(o[3], 192) << at;
-                }
+        strip.eachMiddlePixel("band " + std::to_string(int(row.band[0])), [&](const P8& o, const std::string& at) {
+            if (row.kept) {
+                expectSamePixel(o, plain, at);
+            } else {
+                EXPECT_LT(o[3], 192) << at;
             }
+        });
     }
 }
 
@@ -495,17 +495,13 @@ TEST(MattingStage, TheHairLeavesABandAloneWhereMostPairsAreShortOfThePlainOnes) 
         });
         strip.output = row.plain;
         ASSERT_EQ(strip.matte(), 0);
-        for (int i = 0; i < FurStrip::height; ++i)
-            for (int j = 20; j < 28; ++j) {
-                const std::string at = "plain " + std::to_string(int(row.plain[0])) + " at " + std::to_string(i) +
-                                       "," + std::to_string(j);
-                const P8& o = strip.output(i, j);
-                if (row.kept) {
-                    expectSamePixel(o, row.plain, at);
-                } else {
-                    EXPECT_LT(int(o[3]), int(row.plain[3]) - 8) << at;
-                }
+        strip.eachMiddlePixel("plain " + std::to_string(int(row.plain[0])), [&](const P8& o, const std::string& at) {
+            if (row.kept) {
+                expectSamePixel(o, row.plain, at);
+            } else {
+                EXPECT_LT(int(o[3]), int(row.plain[3]) - 8) << at;
             }
+        });
     }
 }
 
@@ -524,16 +520,13 @@ TEST(MattingStage, TheHairAddsNoOpacityWhereNothingIsPainted) {
         });
         strip.output = clear;
         ASSERT_EQ(strip.matte(), 0);
-        for (int i = 0; i < FurStrip::height; ++i)
-            for (int j = 20; j < 28; ++j) {
-                const std::string at = "band " + std::to_string(band) + " at " + std::to_string(i) + "," +
-                                       std::to_string(j);
-                if (band == ZE_BLEND) {
-                    EXPECT_GT(strip.output(i, j)[3], 64) << at;
-                } else {
-                    expectSamePixel(strip.output(i, j), clear, at);
-                }
+        strip.eachMiddlePixel("band " + std::to_string(band), [&](const P8& o, const std::string& at) {
+            if (band == ZE_BLEND) {
+                EXPECT_GT(o[3], 64) << at;
+            } else {
+                expectSamePixel(o, clear, at);
             }
+        });
     }
 }
 

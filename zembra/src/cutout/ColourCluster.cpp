@@ -142,21 +142,41 @@ void ColourCluster<Types>::scatterMatrix(double s[6]) const {
     s[5] = moments[5] - sums[0] * m2;
 }
 
+namespace {
+
+// A cluster's scatter, its adjugate, and the coefficients of its
+// characteristic polynomial x³ + a·x² + b·x + c.
+struct Scatter {
+    double s[6], adj[6], a, b, c;
+};
+
+template <class Types>
+Scatter scatterOf(const ColourCluster<Types>& cluster) {
+    Scatter m;
+    cluster.scatterMatrix(m.s);
+    m.c = -symmetricAdjugate(m.s, m.adj);
+    m.a = -(m.s[0] + m.s[1] + m.s[2]);
+    m.b = m.adj[0] + m.adj[1] + m.adj[2];
+    return m;
+}
+
+// Eigenvalue l and its axis, the first row of adj(S - lI), without slack.
+template <class Types>
+void takeRoot(ColourCluster<Types>& cluster, const Scatter& m, double l) {
+    cluster.eigenvalue = l;
+    cluster.eigenvalueSlack = 0.0;
+    for (double& e : cluster.axisSlack) e = 0.0;
+    cluster.axis[0] = l * l - (m.s[1] + m.s[2]) * l + m.adj[0];
+    cluster.axis[1] = m.s[3] * l + m.adj[3];
+    cluster.axis[2] = m.s[5] * l + m.adj[5];
+}
+
+}  // namespace
+
 template <class Types>
 void ColourCluster<Types>::computePrincipalAxis() {
-    double s[6], adj[6];
-    scatterMatrix(s);
-    const double det = symmetricAdjugate(s, adj);
-    const double a = -(s[0] + s[1] + s[2]);
-    const double b = adj[0] + adj[1] + adj[2];
-    const double l = largestCubicRoot(a, b, -det);
-    eigenvalue = l;
-    eigenvalueSlack = 0.0;
-    for (double& e : axisSlack) e = 0.0;
-    // First row of adj(S - λI).
-    axis[0] = l * l - (s[1] + s[2]) * l + adj[0];
-    axis[1] = s[3] * l + adj[3];
-    axis[2] = s[5] * l + adj[5];
+    const Scatter m = scatterOf(*this);
+    takeRoot(*this, m, largestCubicRoot(m.a, m.b, m.c));
 }
 
 // Where a scatter's largest root lies well apart from the other two, it is
@@ -166,16 +186,14 @@ void ColourCluster<Types>::computePrincipalAxis() {
 // largest root the closed form answers: there neither is well conditioned.
 template <class Types>
 void ColourCluster<Types>::estimatePrincipalAxis() {
-    double s[6], adj[6];
-    scatterMatrix(s);
-    const double det = symmetricAdjugate(s, adj);
-    const double a = -(s[0] + s[1] + s[2]);
-    const double b = adj[0] + adj[1] + adj[2];
-    const double c = -det;
+    const Scatter m = scatterOf(*this);
+    const double a = m.a, b = m.b, c = m.c;
+    const double* s = m.s;
+    const double* adj = m.adj;
     const double Q = (a * a - 3.0 * b) * 0.1111111111111111;
     const double size = std::fabs(a);
     if (!(Q > kSeparateRoots * a * a)) {
-        computePrincipalAxis();
+        takeRoot(*this, m, largestCubicRoot(a, b, c));
         return;
     }
     const double root = std::sqrt(Q);
@@ -193,13 +211,10 @@ void ColourCluster<Types>::estimatePrincipalAxis() {
     // Not settled, or the largest root close to the next: the slope at a
     // root is the product of its distances to the other two.
     if (i == kNewtonSteps || !(slope > kSeparateRoots * Q)) {
-        computePrincipalAxis();
+        takeRoot(*this, m, largestCubicRoot(a, b, c));
         return;
     }
-    eigenvalue = l;
-    axis[0] = l * l - (s[1] + s[2]) * l + adj[0];
-    axis[1] = s[3] * l + adj[3];
-    axis[2] = s[5] * l + adj[5];
+    takeRoot(*this, m, l);
     // The closed form's rounding, grown through R / Q^(3/2) where the
     // roots gather, and the last step's.
     const double eps = std::numeric_limits<double>::epsilon();

@@ -341,8 +341,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 }
 
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
-// plain result, from its first keep and drop cells; spreadOf keeps the last
-// keep cell's spread for the pixels after it.
+// plain result, from its first keep and drop cells; spreadOf keeps what it
+// found of the last cells for the pixels after it.
 template <class Depth>
 typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
                                                                           const PalettePyramid<Types>& bg, int r,
@@ -351,17 +351,14 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
                                                                           typename Trust::CellSpread& spreadOf) {
     const float unit = float(Depth::Max) / 255.0f;
     const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
-    spreadOf.keep.hold(keepCell.palette, keepCell.level);
+    if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
+        spreadOf.spread = Trust::memberSpread(keepCell.palette);
+        spreadOf.haveRadii = false;
+    }
     const float keepDistance = spreadOf.keep.nearest(X);
     const FoundPalette<Types> dropCell = findPalette(bg, r, c, 0);
     spreadOf.drop.hold(dropCell.palette, dropCell.level);
     const float dropDistance = spreadOf.drop.nearest(X);
-    if (keepCell.palette.firstCluster() != spreadOf.first || keepCell.level != spreadOf.level) {
-        spreadOf.first = keepCell.palette.firstCluster();
-        spreadOf.level = keepCell.level;
-        spreadOf.spread = Trust::memberSpread(keepCell.palette);
-        spreadOf.haveRadii = false;
-    }
     // Only where it can lower the evidence; a member farther off than
     // kOffKeepMember lowers it no more than none, so farther clusters are
     // not read.

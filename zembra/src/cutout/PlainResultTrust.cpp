@@ -72,8 +72,8 @@ float PlainResultTrust<Depth>::pairTrust(const float X[3], const float F[3], con
 
 // The colours the clusters of `cell` stand for, in palette order.
 template <class Depth>
-void PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int at) {
-    if (cell.firstCluster() == first && at == level && cell.clusterCount() == count) return;
+bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int at) {
+    if (cell.firstCluster() == first && at == level && cell.clusterCount() == count) return false;
     first = cell.firstCluster();
     level = at;
     count = cell.clusterCount();
@@ -83,6 +83,7 @@ void PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
         const auto& c = cell.representative(k);
         for (int j = 0; j < 3; ++j) channel[j].push_back(float(c[j]));
     }
+    return true;
 }
 
 // Summed channel by channel in order, as the distances always were.

@@ -44,21 +44,20 @@ public:
         std::uint32_t first = UINT32_MAX;
         int level = -1, count = -1;
         std::vector<float> channel[3];
-        // Holds `cell`, found on `level`, unless it holds it already.
-        void hold(const Quadrant<Types>& cell, int level);
+        // Holds `cell`, found on `level`, unless it holds it already;
+        // whether it took it now.
+        bool hold(const Quadrant<Types>& cell, int level);
         // The distance from X to the nearest of them.
         float nearest(const float X[3]) const;
     };
-    // The keep cell whose spread a worker found last, and the radii of its
-    // clusters once a pixel asked for its nearest member.
+    // The first keep and drop cells a worker read last: their colours, the
+    // keep cell's spread, and the radii of its clusters once a pixel asked
+    // for its nearest member.
     struct CellSpread {
-        std::uint32_t first = UINT32_MAX;
-        int level = -1;
+        CellColours keep, drop;
         float spread = 0.0f;
         std::vector<float> radii;
         bool haveRadii = false;
-        // The first keep and drop cells' colours.
-        CellColours keep, drop;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
