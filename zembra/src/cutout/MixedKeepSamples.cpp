@@ -1,5 +1,6 @@
 #include "MixedKeepSamples.h"
 
+#include "cutout/CappedChamfer.h"
 #include "utility/RowBands.h"
 #include "zembra.h"
 
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <memory>
 
 namespace ostrel {
 namespace matting {
@@ -59,47 +61,9 @@ constexpr double kHueOffWay = 0.2;
 // which no shade of the keep colour reaches.
 constexpr double kNearBackground = 0.9;
 
-// Chamfer distances go in thirds of a pixel (3 along, 4 across), held in
-// 16 bits: every distance asked for is below the cap.
-constexpr int kCap = 65535;
-
-int thirds(float pixels) { return std::min(int(std::lround(3.0f * pixels)), kCap - 1); }
-
-// The 3-4 chamfer distance from every pixel of an h x w grid to the nearest
-// pixel that `isTarget` holds for, capped at kCap.
-template <class IsTarget>
-void chamfer(std::vector<std::uint16_t>& d, int h, int w, IsTarget isTarget) {
-    d.assign(std::size_t(h) * std::size_t(w), kCap);
-    auto at = [&](int r, int c) -> std::uint16_t& { return d[std::size_t(r) * std::size_t(w) + std::size_t(c)]; };
-    auto lower = [](std::uint16_t& v, int n) {
-        if (n < v) v = (std::uint16_t)n;
-    };
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            std::uint16_t& v = at(r, c);
-            if (isTarget(r, c)) {
-                v = 0;
-                continue;
-            }
-            if (c > 0) lower(v, at(r, c - 1) + 3);
-            if (r > 0) {
-                lower(v, at(r - 1, c) + 3);
-                if (c > 0) lower(v, at(r - 1, c - 1) + 4);
-                if (c + 1 < w) lower(v, at(r - 1, c + 1) + 4);
-            }
-        }
-    for (int r = h - 1; r >= 0; --r)
-        for (int c = w - 1; c >= 0; --c) {
-            std::uint16_t& v = at(r, c);
-            if (v == 0) continue;
-            if (c + 1 < w) lower(v, at(r, c + 1) + 3);
-            if (r + 1 < h) {
-                lower(v, at(r + 1, c) + 3);
-                if (c + 1 < w) lower(v, at(r + 1, c + 1) + 4);
-                if (c > 0) lower(v, at(r + 1, c - 1) + 4);
-            }
-        }
-}
+// Chamfer distances (CappedChamfer.h) go in thirds of a pixel: every
+// distance asked for is below kFar.
+int thirds(float pixels) { return std::min(int(std::lround(3.0f * pixels)), kFar - 1); }
 
 // Whether a keep sample y, s of the way from the keep colour k toward the
 // background b, has the hue of that mix rather than the keep colour's.
@@ -128,7 +92,12 @@ bool mixedHue(const float y[3], const double k[3], const double b[3], double s) 
 // The chamfer distance of every block of a rows x cols grid to the nearest
 // block that `mask` sets.
 void blockDistance(std::vector<std::uint16_t>& d, const std::vector<unsigned char>& mask, int rows, int cols) {
-    chamfer(d, rows, cols, [&](int i, int j) { return mask[std::size_t(i) * std::size_t(cols) + std::size_t(j)] != 0; });
+    d.resize(std::size_t(rows) * std::size_t(cols));
+    std::uint16_t* const grid[1] = {d.data()};
+    chamfers<1>(grid, rows, cols, [&](int i, int, std::uint16_t* row) {
+        const unsigned char* m = &mask[std::size_t(i) * std::size_t(cols)];
+        for (int j = 0; j < cols; ++j) row[j] = m[j] ? 0 : std::uint16_t(kFar);
+    });
 }
 
 // Per block of a rows x cols grid, whether it lies within `reach` (chamfer
@@ -271,11 +240,37 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         utility::forRowBands(local, threads, utility::ProgressRange(), 0.0f, 1.0f,
                              [&](int, int b0, int b1) { body(b0, b1); }, bandRows);
     };
-    std::vector<std::uint16_t> d;
+    // The depth of every drop sample in the drop side (d) and of every keep
+    // sample in the keep side (depth), in thirds of a status pixel. They are
+    // read only against the widest drop band, the deepest keep sample read
+    // and the deepest that may explain one at the edge: above the cap, a
+    // distance says no more.
+    int cap = 0;
+    for (const Work& wk : work) cap = std::max({cap, wk.dropBand + 1, wk.deep + 1, wk.edge + work[0].edge + 1});
+    // Left unset: every value is written, band by band on the threads.
+    std::unique_ptr<std::uint16_t[]> d(new std::uint16_t[std::size_t(h) * std::size_t(w)]),
+        depth(new std::uint16_t[std::size_t(h) * std::size_t(w)]);
+    {
+        std::uint16_t* const grids[2] = {d.get(), depth.get()};
+        const int bits[2] = {ZE_DROP, ZE_KEEP};
+        const std::uint16_t far = std::uint16_t(std::min(cap, kFar));
+        chamfers<2>(
+            grids, h, w,
+            [&](int r, int k, std::uint16_t* row) {
+                const unsigned char* s = &statuses(r0 + r, c0);
+                const std::ptrdiff_t step = statuses.stride(1);
+                const unsigned both = ZE_MASK_PENDING | bits[k];
+                if (step == 1) {
+                    for (int c = 0; c < w; ++c) row[c] = (s[c] & both) == both ? far : std::uint16_t(0);
+                } else {
+                    for (int c = 0; c < w; ++c) row[c] = sample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
+                }
+            },
+            far, threads);
+    }
     // The background: drop samples near the drop edge, and where drop samples
     // lie at all. Gathered once on the first reach's blocks, by the first
     // reach whose band holds the sample, then summed up for each reach.
-    chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_DROP); });
     {
         const Scale& fine = scales_[0];
         std::vector<BlockMeans> byBand(kReaches);
@@ -316,7 +311,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     }
     // Every keep sample with its distance from the keep edge, and its
     // colour read only when a reach asks for it, once; band by band.
-    chamfer(d, h, w, [&](int r, int c) { return !sample(status(r, c), ZE_KEEP); });
+    d = std::move(depth);
     auto eachKeepSample = [&](auto visit) {
         overBands([&](int b0, int b1) {
             float x[3];
@@ -427,8 +422,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         markSamples(true);
     }
     marked_ = marked.load();
-    d.clear();
-    d.shrink_to_fit();
+    d.reset();
     for (int k = 0; k < kReaches; ++k) {
         Work& wk = work[std::size_t(k)];
         Scale& sc = scales_[std::size_t(k)];
