@@ -27,8 +27,9 @@ namespace matting {
 class PixelBits {
 public:
     PixelBits() = default;
-    // Set where `bytes` is non-zero, over its domain.
-    explicit PixelBits(const blitz::Array<unsigned char, 2>& bytes);
+    // Set where `bytes` is non-zero, over its domain, in bands of rows on
+    // `threads` threads.
+    explicit PixelBits(const blitz::Array<unsigned char, 2>& bytes, int threads = 1);
     bool operator()(int i, int j) const {
         const int x = j - domain_.lower[1];
         return (row(i)[x >> 6] >> (x & 63)) & 1u;

@@ -2,6 +2,7 @@
 
 #include "cutout/SampleOutliers.h"
 #include "utility/PixelBox.h"
+#include "utility/RowBands.h"
 
 namespace ostrel {
 namespace matting {
@@ -41,13 +42,15 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
     // it steadies the cut-out as a full one does. The keep samples are
     // all taken, as a fine texture of the subject would lose colours.
     const SelectorMap dropMap(drop, PixelBox::domainOf(input));
-    for (int i = dropMap.domain.lower[0]; i <= dropMap.domain.upper[0]; ++i) {
-        const SelectorMap::Row row = dropMap.row(i);
-        if (!row) continue;
-        for (int j = dropMap.domain.lower[1]; j <= dropMap.domain.upper[1]; ++j)
-            if (((i | j) & 1) && row.selects(j)) marks(i, j) = 1;
-    }
-    leftOut = PixelBits(marks);
+    utility::forRowBands(dropMap.domain, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            const SelectorMap::Row row = dropMap.row(i);
+            if (!row) continue;
+            for (int j = dropMap.domain.lower[1]; j <= dropMap.domain.upper[1]; ++j)
+                if (((i | j) & 1) && row.selects(j)) marks(i, j) = 1;
+        }
+    });
+    leftOut = PixelBits(marks, threads);
     marks.free();
     // A second matting needs samples left on both sides.
     auto anyLeft = [&](const SampleSelector& side) {

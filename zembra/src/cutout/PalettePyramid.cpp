@@ -11,17 +11,19 @@ namespace matting {
 using utility::PixelBox;
 using utility::ProgressRange;
 
-PixelBits::PixelBits(const blitz::Array<unsigned char, 2>& bytes) : domain_(PixelBox::domainOf(bytes)) {
+PixelBits::PixelBits(const blitz::Array<unsigned char, 2>& bytes, int threads) : domain_(PixelBox::domainOf(bytes)) {
     if (domain_.isEmpty()) return;
     words_ = std::size_t((domain_.cols() + 63) / 64);
     bits_.assign(words_ * std::size_t(domain_.rows()), 0);
-    for (int i = domain_.lower[0]; i <= domain_.upper[0]; ++i) {
-        std::uint64_t* out = bits_.data() + std::size_t(i - domain_.lower[0]) * words_;
-        const unsigned char* in = &bytes(i, domain_.lower[1]);
-        const std::ptrdiff_t step = bytes.stride(1);
-        for (int x = 0; x < domain_.cols(); ++x)
-            if (in[std::ptrdiff_t(x) * step]) out[x >> 6] |= std::uint64_t(1) << (x & 63);
-    }
+    utility::forRowBands(domain_, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            std::uint64_t* out = bits_.data() + std::size_t(i - domain_.lower[0]) * words_;
+            const unsigned char* in = &bytes(i, domain_.lower[1]);
+            const std::ptrdiff_t step = bytes.stride(1);
+            for (int x = 0; x < domain_.cols(); ++x)
+                if (in[std::ptrdiff_t(x) * step]) out[x >> 6] |= std::uint64_t(1) << (x & 63);
+        }
+    });
 }
 
 SelectorMap::SelectorMap(const SampleSelector& selector, const PixelBox& d)
