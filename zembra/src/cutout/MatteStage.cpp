@@ -355,7 +355,10 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.spread = Trust::memberSpread(keepCell.palette);
         spreadOf.haveRadii = false;
     }
-    const float keepDistance = spreadOf.keep.nearest(X);
+    // The keep colours' distances serve the nearest member too.
+    const bool members = blend;
+    if (members) spreadOf.keepSquared.resize(spreadOf.keep.cluster.size());
+    const float keepDistance = spreadOf.keep.nearest(X, members ? spreadOf.keepSquared.data() : nullptr);
     const FoundPalette<Types> dropCell = findPalette(bg, r, c, 0);
     spreadOf.drop.hold(dropCell.palette, dropCell.level);
     const float dropDistance = spreadOf.drop.nearest(X);
@@ -368,7 +371,8 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
             Trust::clusterRadii(keepCell.palette, spreadOf.radii);
             spreadOf.haveRadii = true;
         }
-        keepMember = Trust::nearestMember(keepCell.palette, spreadOf.radii, X, Trust::kOffKeepMember * unit);
+        keepMember = Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.keepSquared.data(), spreadOf.radii,
+                                          X, Trust::kOffKeepMember * unit);
     }
     return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
 }

@@ -78,22 +78,26 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
     level = at;
     count = cell.clusterCount();
     for (std::vector<float>& v : channel) v.clear();
+    cluster.clear();
     for (int k = 0; k < count; ++k) {
         if (cell.clusterSize(k) == 0) continue;
         const auto& c = cell.representative(k);
         for (int j = 0; j < 3; ++j) channel[j].push_back(float(c[j]));
+        cluster.push_back(k);
     }
     return true;
 }
 
 // Summed channel by channel in order, as the distances always were.
 template <class Depth>
-float PlainResultTrust<Depth>::CellColours::nearest(const float X[3]) const {
+float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], float* squared) const {
     float nearest = std::numeric_limits<float>::max();
     const float *c0 = channel[0].data(), *c1 = channel[1].data(), *c2 = channel[2].data();
     for (std::size_t k = 0; k < channel[0].size(); ++k) {
         const float t0 = c0[k] - X[0], t1 = c1[k] - X[1], t2 = c2[k] - X[2];
-        nearest = std::min(nearest, t0 * t0 + t1 * t1 + t2 * t2);
+        const float d = t0 * t0 + t1 * t1 + t2 * t2;
+        if (squared) squared[k] = d;
+        nearest = std::min(nearest, d);
     }
     return std::sqrt(nearest);
 }
@@ -120,15 +124,14 @@ void PlainResultTrust<Depth>::clusterRadii(const Quadrant<Types>& cell, std::vec
 // farther than cap beyond its radius is not read (the margin covers the
 // rounding of the distances).
 template <class Depth>
-float PlainResultTrust<Depth>::nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii,
-                                             const float X[3], float cap) {
+float PlainResultTrust<Depth>::nearestMember(const Quadrant<Types>& cell, const CellColours& keep,
+                                             const float* squared, const std::vector<float>& radii, const float X[3],
+                                             float cap) {
     float nearest = std::numeric_limits<float>::max();
-    for (int k = 0; k < cell.clusterCount(); ++k) {
-        const auto& c = cell.representative(k);
-        float r = 0.0f;
-        for (int j = 0; j < 3; ++j) r += (float(c[j]) - X[j]) * (float(c[j]) - X[j]);
+    for (std::size_t i = 0; i < keep.cluster.size(); ++i) {
+        const int k = keep.cluster[i];
         const float reach = radii[std::size_t(k)] + cap * 1.01f;
-        if (r > reach * reach) continue;
+        if (squared[i] > reach * reach) continue;
         for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
             const auto& m = cell.member(k, a);
             float d = 0.0f;

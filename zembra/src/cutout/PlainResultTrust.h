@@ -44,11 +44,14 @@ public:
         std::uint32_t first = UINT32_MAX;
         int level = -1, count = -1;
         std::vector<float> channel[3];
+        // The cluster of each colour (empty clusters have none).
+        std::vector<int> cluster;
         // Holds `cell`, found on `level`, unless it holds it already;
         // whether it took it now.
         bool hold(const Quadrant<Types>& cell, int level);
-        // The distance from X to the nearest of them.
-        float nearest(const float X[3]) const;
+        // The distance from X to the nearest of them; with `squared`, each
+        // one's squared distance goes there.
+        float nearest(const float X[3], float* squared = nullptr) const;
     };
     // The first keep and drop cells a worker read last: their colours, the
     // keep cell's spread, and the radii of its clusters once a pixel asked
@@ -58,6 +61,9 @@ public:
         float spread = 0.0f;
         std::vector<float> radii;
         bool haveRadii = false;
+        // The keep colours' squared distances from the last pixel that
+        // asked for its nearest member.
+        std::vector<float> keepSquared;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
@@ -69,8 +75,10 @@ public:
                              bool unpainted);
     static float memberSpread(const Quadrant<Types>& cell);
     static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
-    static float nearestMember(const Quadrant<Types>& cell, const std::vector<float>& radii, const float X[3],
-                               float cap);
+    // `keep` holds the colours of `cell`, and `squared` their squared
+    // distances from X.
+    static float nearestMember(const Quadrant<Types>& cell, const CellColours& keep, const float* squared,
+                               const std::vector<float>& radii, const float X[3], float cap);
     // How far the pair F..F+d explains X, from 1 on the segment down to 0.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
 
