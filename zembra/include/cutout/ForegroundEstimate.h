@@ -129,11 +129,13 @@ private:
 };
 
 // The same estimate, remembered in `cache` for later pixels of its kind.
+// With `first`, the first keep and drop cells of the chains go there.
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, EstimateCache& cache,
-                                                  const NearEnough& near = NearEnough());
+                                                  const NearEnough& near = NearEnough(),
+                                                  FoundPalette<Types>* first = nullptr);
 
 }  // namespace matting
 }  // namespace ostrel

@@ -565,9 +565,13 @@ template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, EstimateCache& cache,
-                                                  const NearEnough& near) {
+                                                  const NearEnough& near, FoundPalette<Types>* first) {
     FoundPalette<Types> pf, pb;
     firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
+    if (first) {
+        first[0] = pf;
+        first[1] = pb;
+    }
     // The key: the colour's three whole components and the two cells; other
     // colours are not remembered, nor pixels whose first cells both lie on
     // the shifted levels (the cells above them depend on where in those
@@ -648,7 +652,8 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, 
 template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, const float*,
                                                                       const PalettePyramid<cbbTypes8>&,
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
-                                                                      float, EstimateCache&, const NearEnough&);
+                                                                      float, EstimateCache&, const NearEnough&,
+                                                                      FoundPalette<cbbTypes8>*);
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template FoundPalette<cbbTypes16> findEstimatedPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
@@ -670,7 +675,8 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int,
 template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int, const float*,
                                                                        const PalettePyramid<cbbTypes16>&,
                                                                        const PalettePyramid<cbbTypes16>&, int, int,
-                                                                       float, EstimateCache&, const NearEnough&);
+                                                                       float, EstimateCache&, const NearEnough&,
+                                                                       FoundPalette<cbbTypes16>*);
 
 }  // namespace matting
 }  // namespace ostrel

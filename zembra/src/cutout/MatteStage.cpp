@@ -302,6 +302,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         // that pair explains its colour.
                         ForegroundBackground e;
                         bool shared = false;
+                        FoundPalette<Types> first[2];
                         if (coarse && (c & 1) && c > c0 && wanted_(r, c - 1)) {
                             float d[3];
                             for (int k = 0; k < 3; ++k) {
@@ -322,13 +323,16 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                 unpaintedPixel ? nearUnpainted
                                 : checkedBlend ? nearBlend
                                 : cleanBlend   ? nearCleanBlend
-                                               : near);
+                                               : near,
+                                first);
                         }
                         for (int k = 0; k < 3; ++k) {
                             m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
-                        if (evidence) m.evidence[i] = evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf);
+                        if (evidence)
+                            m.evidence[i] =
+                                evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf, shared ? nullptr : first);
                         ++i;
                     }
                 }
@@ -342,24 +346,30 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
 // plain result, from its first keep and drop cells; spreadOf keeps what it
-// found of the last cells for the pixels after it.
+// found of the last cells for the pixels after it. `estimated`, where
+// given, holds the first cells the estimate found: below the shifted
+// levels they are the pixel's own.
 template <class Depth>
 typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
                                                                           const PalettePyramid<Types>& bg, int r,
                                                                           int c, const float X[3], bool blend,
                                                                           bool unpaintedPixel,
-                                                                          typename Trust::CellSpread& spreadOf) {
+                                                                          typename Trust::CellSpread& spreadOf,
+                                                                          const FoundPalette<Types>* estimated) {
     const float unit = float(Depth::Max) / 255.0f;
-    const FoundPalette<Types> keepCell = findPalette(fg, r, c, 0);
+    auto ownCell = [&](const PalettePyramid<Types>& p, int side) {
+        if (estimated && estimated[side].level < kFirstShiftedLevel) return estimated[side];
+        return findPalette(p, r, c, 0);
+    };
+    const FoundPalette<Types> keepCell = ownCell(fg, 0);
     if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
         spreadOf.spread = Trust::memberSpread(keepCell.palette);
         spreadOf.haveRadii = false;
     }
-    // The keep colours' distances serve the nearest member too.
-    const bool members = blend;
-    if (members) spreadOf.keepSquared.resize(spreadOf.keep.cluster.size());
-    const float keepDistance = spreadOf.keep.nearest(X, members ? spreadOf.keepSquared.data() : nullptr);
-    const FoundPalette<Types> dropCell = findPalette(bg, r, c, 0);
+    // A Blend pixel's keep colour distances serve its nearest member too.
+    if (blend) spreadOf.keepSquared.resize(spreadOf.keep.cluster.size());
+    const float keepDistance = spreadOf.keep.nearest(X, blend ? spreadOf.keepSquared.data() : nullptr);
+    const FoundPalette<Types> dropCell = ownCell(bg, 1);
     spreadOf.drop.hold(dropCell.palette, dropCell.level);
     const float dropDistance = spreadOf.drop.nearest(X);
     // Only where it can lower the evidence; a member farther off than

@@ -147,7 +147,8 @@ private:
                   utility::ProgressRange range);
     static typename Trust::Evidence evidenceAt(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int r,
                                                int c, const float X[3], bool blend, bool unpaintedPixel,
-                                               typename Trust::CellSpread& spreadOf);
+                                               typename Trust::CellSpread& spreadOf,
+                                               const FoundPalette<Types>* estimated);
     // The pyramids of the samples (less those `leftOut` marks) and the
     // estimates from them into m; false where the estimate failed. Sets
     // `none` where a side has no sample left, and then estimates nothing.
