@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ostrel {
@@ -88,12 +89,30 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
     return true;
 }
 
-// Summed channel by channel in order, as the distances always were.
+// Summed channel by channel in order, as the distances always were; four
+// colours at a time, in the vectors every x86-64 has (the least of them is
+// the same in any order).
 template <class Depth>
 float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], float* squared) const {
-    float nearest = std::numeric_limits<float>::max();
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = 4;
     const float *c0 = channel[0].data(), *c1 = channel[1].data(), *c2 = channel[2].data();
-    for (std::size_t k = 0; k < channel[0].size(); ++k) {
+    const std::size_t n = channel[0].size();
+    const float top = std::numeric_limits<float>::max();
+    Lanes least = {top, top, top, top};
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        Lanes a, b, c;
+        std::memcpy(&a, c0 + k, sizeof a);
+        std::memcpy(&b, c1 + k, sizeof b);
+        std::memcpy(&c, c2 + k, sizeof c);
+        const Lanes t0 = a - X[0], t1 = b - X[1], t2 = c - X[2];
+        const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
+        if (squared) std::memcpy(squared + k, &d, sizeof d);
+        least = d < least ? d : least;
+    }
+    float nearest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    for (; k < n; ++k) {
         const float t0 = c0[k] - X[0], t1 = c1[k] - X[1], t2 = c2[k] - X[2];
         const float d = t0 * t0 + t1 * t1 + t2 * t2;
         if (squared) squared[k] = d;
