@@ -357,11 +357,20 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
                                                                           typename Trust::CellSpread& spreadOf,
                                                                           const FoundPalette<Types>* estimated) {
     const float unit = float(Depth::Max) / 255.0f;
+    // Above the shifted levels the estimate's cells were moved: the pixel's
+    // own lie on from there, below them empty as the estimate found them.
     auto ownCell = [&](const PalettePyramid<Types>& p, int side) {
-        if (estimated && estimated[side].level < kFirstShiftedLevel) return estimated[side];
-        return findPalette(p, r, c, 0);
+        if (!estimated) return findPalette(p, r, c, 0);
+        if (estimated[side].level < kFirstShiftedLevel) return estimated[side];
+        return findPalette(p, r, c, kFirstShiftedLevel);
     };
-    const FoundPalette<Types> keepCell = ownCell(fg, 0);
+    if (r != spreadOf.row || (c >> 1) != spreadOf.pair) {
+        spreadOf.keepCell = ownCell(fg, 0);
+        spreadOf.dropCell = ownCell(bg, 1);
+        spreadOf.row = r;
+        spreadOf.pair = c >> 1;
+    }
+    const FoundPalette<Types>& keepCell = spreadOf.keepCell;
     if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
         spreadOf.spread = Trust::memberSpread(keepCell.palette);
         spreadOf.haveRadii = false;
@@ -369,8 +378,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     // A Blend pixel's keep colour distances serve its nearest member too.
     if (blend) spreadOf.keepSquared.resize(spreadOf.keep.cluster.size());
     const float keepDistance = spreadOf.keep.nearest(X, blend ? spreadOf.keepSquared.data() : nullptr);
-    const FoundPalette<Types> dropCell = ownCell(bg, 1);
-    spreadOf.drop.hold(dropCell.palette, dropCell.level);
+    spreadOf.drop.hold(spreadOf.dropCell.palette, spreadOf.dropCell.level);
     const float dropDistance = spreadOf.drop.nearest(X);
     // Only where it can lower the evidence; a member farther off than
     // kOffKeepMember lowers it no more than none, so farther clusters are

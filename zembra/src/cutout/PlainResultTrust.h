@@ -8,6 +8,7 @@
 
 #include "cutout/ColourCluster.h"
 #include "cutout/Depth.h"
+#include "cutout/ForegroundEstimate.h"
 #include "cutout/PalettePyramid.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
@@ -64,6 +65,11 @@ public:
         // The keep colours' squared distances from the last pixel that
         // asked for its nearest member.
         std::vector<float> keepSquared;
+        // The first keep and drop cells of the pixels of row `row`,
+        // columns 2 * `pair` and the one after: on every level they read
+        // the same cells.
+        int row = -1, pair = -1;
+        FoundPalette<Types> keepCell, dropCell;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
