@@ -240,6 +240,14 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         utility::forRowBands(local, threads, utility::ProgressRange(), 0.0f, 1.0f,
                              [&](int, int b0, int b1) { body(b0, b1); }, bandRows);
     };
+    // Work on each reach's own blocks, the reaches side by side.
+    auto eachReach = [&](auto body) {
+        utility::forRowBands(utility::PixelBox(0, 0, kReaches - 1, 0), threads, utility::ProgressRange(), 0.0f, 1.0f,
+                             [&](int, int k0, int k1) {
+                                 for (int k = k0; k <= k1; ++k) body(k);
+                             },
+                             1);
+    };
     // The depth of every drop sample in the drop side (d) and of every keep
     // sample in the keep side (depth), in thirds of a status pixel. They are
     // read only against the widest drop band, the deepest keep sample read
@@ -293,7 +301,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                     byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
                 }
         });
-        for (int k = 0; k < kReaches; ++k) {
+        eachReach([&](int k) {
             Work& wk = work[std::size_t(k)];
             const Scale& sc = scales_[std::size_t(k)];
             for (int i = 0; i < fine.rows; ++i)
@@ -307,7 +315,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                         for (int ch = 0; ch < 3; ++ch) wk.background.sum[3 * to + std::size_t(ch)] += m.sum[3 * from + std::size_t(ch)];
                     }
                 }
-        }
+        });
     }
     // Every keep sample with its distance from the keep edge, and its
     // colour read only when a reach asks for it, once; band by band.
@@ -338,12 +346,12 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     });
     std::vector<std::uint16_t> nearDrop[kReaches];
     bool usable[kReaches];
-    for (int k = 0; k < kReaches; ++k) {
+    eachReach([&](int k) {
         Work& wk = work[std::size_t(k)];
         const Scale& sc = scales_[std::size_t(k)];
         usable[k] = wk.keep.finish() && wk.background.finish();
         blockDistance(nearDrop[k], wk.dropBlock, sc.rows, sc.cols);
-    }
+    });
     // Whether a keep sample deeper than (r, c) and near it, on the grid of
     // reach k, has the colour y.
     const float explainedLimit = kExplained * unit, limit2 = explainedLimit * explainedLimit;
