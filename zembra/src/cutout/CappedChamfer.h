@@ -17,7 +17,6 @@ namespace matting {
 // above the largest.
 constexpr int kFar = 65531;
 
-
 // One raster step of the 3-4 chamfer over K grids' rows at once: each row
 // takes its neighbour row's values (the one above, or below) plus 3
 // straight and 4 across, then its own values along the row in the
