@@ -37,16 +37,13 @@ inline float interpolate(const Taps& r, const Taps& c, float hiLo, float loLo, f
     return hiLo * (r.wHi * c.wLo) + loLo * (r.wLo * c.wLo) + loHi * (r.wLo * c.wHi) + hiHi * (r.wHi * c.wHi);
 }
 
-// The median of five, exact: a partial insertion sort.
+// The median of five, exact and without branches: the least and the
+// greatest of a..d have too few on one side to be it, so it is the median
+// of e and the two middle ones of a..d.
 inline float median5(float a, float b, float c, float d, float e) {
-    float v[5] = {a, b, c, d, e};
-    for (int i = 1; i < 5; ++i) {
-        const float x = v[i];
-        int j = i;
-        for (; j > 0 && x < v[j - 1]; --j) v[j] = v[j - 1];
-        v[j] = x;
-    }
-    return v[2];
+    const float lower = std::max(std::min(a, b), std::min(c, d));
+    const float upper = std::min(std::max(a, b), std::max(c, d));
+    return std::max(std::min(lower, upper), std::min(std::max(lower, upper), e));
 }
 
 // Rows of an array over a box, by raw pointer: row(r)[column * colStride].
