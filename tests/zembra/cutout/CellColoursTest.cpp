@@ -26,14 +26,14 @@ TEST(CellColours, NearestAndEachSquaredDistanceAreThePlainSums) {
             colours.channel[2].push_back(float((k * 53 + 200) % 256) + 0.75f);
             colours.cluster.push_back(k);
         }
-        std::vector<float> squared(std::size_t(n), -1.0f);
-        const float nearest = colours.nearest(X, squared.data());
+        colours.squared.assign(std::size_t(n), -1.0f);
+        const float nearest = colours.nearest(X, true);
         float least = std::numeric_limits<float>::max();
         for (int k = 0; k < n; ++k) {
             const float t0 = colours.channel[0][std::size_t(k)] - X[0], t1 = colours.channel[1][std::size_t(k)] - X[1],
                         t2 = colours.channel[2][std::size_t(k)] - X[2];
             const float d = t0 * t0 + t1 * t1 + t2 * t2;
-            EXPECT_EQ(squared[std::size_t(k)], d) << n << " colours, colour " << k;
+            EXPECT_EQ(colours.squared[std::size_t(k)], d) << n << " colours, colour " << k;
             least = std::min(least, d);
         }
         EXPECT_EQ(nearest, std::sqrt(least)) << n << " colours";

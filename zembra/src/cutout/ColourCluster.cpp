@@ -260,8 +260,8 @@ ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
         open *= 4.0;
     }
     double h = 0.0;
-    auto beyond = [&](const Colour& x) {
-        return axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]) > h;
+    auto along = [&](const Colour& x) {
+        return axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]);
     };
     // The part's sums first, as computeMoments adds them over its members:
     // most splits are turned down, and those need no members moved. The
@@ -276,7 +276,7 @@ ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
         std::fill(moments2, moments2 + 6, 0.0);
         std::fill(sums2, sums2 + 3, 0.0);
         for (const Colour& x : members) {
-            const double t = axis[0] * double(x[0]) + axis[1] * double(x[1]) + axis[2] * double(x[2]);
+            const double t = along(x);
             if (open >= 0.0 && !(std::fabs(t - h) > open)) {
                 computePrincipalAxis();
                 open = -1.0;
@@ -304,7 +304,7 @@ ColourCluster<Types> ColourCluster<Types>::splitWithoutAxes(double threshold) {
     std::vector<Colour> kept;
     kept.reserve(members.size() - count);
     split.members.reserve(count);
-    for (const Colour& x : members) (beyond(x) ? split.members : kept).push_back(x);
+    for (const Colour& x : members) (along(x) > h ? split.members : kept).push_back(x);
     members.swap(kept);
     for (int k = 0; k < 6; ++k) moments[k] -= split.moments[k];
     for (int k = 0; k < 3; ++k) sums[k] -= split.sums[k];

@@ -376,8 +376,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.haveRadii = false;
     }
     // A Blend pixel's keep colour distances serve its nearest member too.
-    if (blend) spreadOf.keepSquared.resize(spreadOf.keep.cluster.size());
-    const float keepDistance = spreadOf.keep.nearest(X, blend ? spreadOf.keepSquared.data() : nullptr);
+    const float keepDistance = spreadOf.keep.nearest(X, blend);
     spreadOf.drop.hold(spreadOf.dropCell.palette, spreadOf.dropCell.level);
     const float dropDistance = spreadOf.drop.nearest(X);
     // Only where it can lower the evidence; a member farther off than
@@ -389,8 +388,8 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
             Trust::clusterRadii(keepCell.palette, spreadOf.radii);
             spreadOf.haveRadii = true;
         }
-        keepMember = Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.keepSquared.data(), spreadOf.radii,
-                                          X, Trust::kOffKeepMember * unit);
+        keepMember =
+            Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.radii, X, Trust::kOffKeepMember * unit);
     }
     return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
 }

@@ -86,6 +86,7 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
         for (int j = 0; j < 3; ++j) channel[j].push_back(float(c[j]));
         cluster.push_back(k);
     }
+    squared.resize(cluster.size());
     return true;
 }
 
@@ -93,7 +94,7 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
 // colours at a time, in the vectors every x86-64 has (the least of them is
 // the same in any order).
 template <class Depth>
-float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], float* squared) const {
+float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepSquared) {
     using Lanes = float __attribute__((vector_size(16)));
     constexpr std::size_t kLanes = 4;
     const float *c0 = channel[0].data(), *c1 = channel[1].data(), *c2 = channel[2].data();
@@ -108,14 +109,14 @@ float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], float* squ
         std::memcpy(&c, c2 + k, sizeof c);
         const Lanes t0 = a - X[0], t1 = b - X[1], t2 = c - X[2];
         const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
-        if (squared) std::memcpy(squared + k, &d, sizeof d);
+        if (keepSquared) std::memcpy(squared.data() + k, &d, sizeof d);
         least = d < least ? d : least;
     }
     float nearest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
     for (; k < n; ++k) {
         const float t0 = c0[k] - X[0], t1 = c1[k] - X[1], t2 = c2[k] - X[2];
         const float d = t0 * t0 + t1 * t1 + t2 * t2;
-        if (squared) squared[k] = d;
+        if (keepSquared) squared[k] = d;
         nearest = std::min(nearest, d);
     }
     return std::sqrt(nearest);
@@ -144,13 +145,12 @@ void PlainResultTrust<Depth>::clusterRadii(const Quadrant<Types>& cell, std::vec
 // rounding of the distances).
 template <class Depth>
 float PlainResultTrust<Depth>::nearestMember(const Quadrant<Types>& cell, const CellColours& keep,
-                                             const float* squared, const std::vector<float>& radii, const float X[3],
-                                             float cap) {
+                                             const std::vector<float>& radii, const float X[3], float cap) {
     float nearest = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < keep.cluster.size(); ++i) {
         const int k = keep.cluster[i];
         const float reach = radii[std::size_t(k)] + cap * 1.01f;
-        if (squared[i] > reach * reach) continue;
+        if (keep.squared[i] > reach * reach) continue;
         for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
             const auto& m = cell.member(k, a);
             float d = 0.0f;

@@ -47,12 +47,14 @@ public:
         std::vector<float> channel[3];
         // The cluster of each colour (empty clusters have none).
         std::vector<int> cluster;
+        // Each colour's squared distance from the last X that asked for them.
+        std::vector<float> squared;
         // Holds `cell`, found on `level`, unless it holds it already;
         // whether it took it now.
         bool hold(const Quadrant<Types>& cell, int level);
-        // The distance from X to the nearest of them; with `squared`, each
-        // one's squared distance goes there.
-        float nearest(const float X[3], float* squared = nullptr) const;
+        // The distance from X to the nearest of them; with `keepSquared`,
+        // each one's squared distance stays in `squared`.
+        float nearest(const float X[3], bool keepSquared = false);
     };
     // The first keep and drop cells a worker read last: their colours, the
     // keep cell's spread, and the radii of its clusters once a pixel asked
@@ -62,9 +64,6 @@ public:
         float spread = 0.0f;
         std::vector<float> radii;
         bool haveRadii = false;
-        // The keep colours' squared distances from the last pixel that
-        // asked for its nearest member.
-        std::vector<float> keepSquared;
         // The first keep and drop cells of the pixels of row `row`,
         // columns 2 * `pair` and the one after: on every level they read
         // the same cells.
@@ -81,10 +80,10 @@ public:
                              bool unpainted);
     static float memberSpread(const Quadrant<Types>& cell);
     static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
-    // `keep` holds the colours of `cell`, and `squared` their squared
-    // distances from X.
-    static float nearestMember(const Quadrant<Types>& cell, const CellColours& keep, const float* squared,
-                               const std::vector<float>& radii, const float X[3], float cap);
+    // `keep` holds the colours of `cell`, with their squared distances
+    // from X.
+    static float nearestMember(const Quadrant<Types>& cell, const CellColours& keep, const std::vector<float>& radii,
+                               const float X[3], float cap);
     // How far the pair F..F+d explains X, from 1 on the segment down to 0.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
 
