@@ -1,5 +1,6 @@
 // Palette pyramids of keep and drop samples, and the per-pixel estimate
 // that walks them.
+#include "cutout/ForegroundEstimate.h"
 #include "cutout/MattingTesting.h"
 #include "cutout/PalettePyramid.h"
 #include "utility/RankFilter.h"
@@ -377,6 +378,69 @@ TEST(MattingPyramid, RememberedEstimatesEqualFreshOnes) {
         const float odd[3] = {120.5f, 80.0f, 90.0f};
         expectSameEstimate(estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f),
                            estimateForegroundBackground<T8>(5, 40, odd, fg, bg, 0, 0, -0.01f, cache), 5, 40);
+    }
+}
+
+void expectSameCell(const FoundPalette<T8>& want, const FoundPalette<T8>& got, const std::string& where) {
+    ASSERT_EQ(want.found, got.found) << where;
+    if (!want.found) return;
+    EXPECT_EQ(want.level, got.level) << where;
+    EXPECT_EQ(want.palette.firstCluster(), got.palette.firstCluster()) << where;
+    EXPECT_EQ(want.palette.clusterCount(), got.palette.clusterCount()) << where;
+}
+
+// The remembered walks give every pixel of a patch the first cells of its
+// own walk from level 0, moved or at its own cells, in any order of the
+// pixels and after any patch before: a wide band puts the first cells of
+// its middle on the shifted levels, patches at odd places split cells and
+// blocks, and a read mask empties lower cells as the stage's pyramids do.
+TEST(MattingPyramid, RememberedWalksFindTheCellsOfTheWalkFromLevelZero) {
+    BandFixture f(90, 330, 8, 3);
+    blitz::Array<unsigned char, 2> read(f.unknown.shape());
+    read = f.unknown;
+    struct Patch {
+        int r0, r1, c0, c1;
+    };
+    const Patch patches[] = {{0, 31, 0, 329}, {17, 48, 95, 250}, {33, 33, 101, 101}, {61, 89, 3, 140}, {0, 31, 0, 329}};
+    for (const bool masked : {false, true}) {
+        const PalettePyramid<T8> fg =
+            buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange(), masked ? &read : nullptr);
+        const PalettePyramid<T8> bg =
+            buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange(), masked ? &read : nullptr);
+        ChainWalks<T8> walks(fg, bg);
+        std::mt19937 random(7);
+        int shifted = 0;
+        for (const Patch& patch : patches)
+            for (int pass = 0; pass < 2; ++pass) {
+                std::vector<std::pair<int, int>> pixels;
+                for (int r = patch.r0; r <= patch.r1; ++r)
+                    for (int c = patch.c0; c <= patch.c1; ++c)
+                        if (!masked || read(r, c)) pixels.emplace_back(r, c);
+                if (pass == 1) std::shuffle(pixels.begin(), pixels.end(), random);
+                walks.startPatch(patch.r0, patch.r1, patch.c0, patch.c1);
+                for (const auto& [r, c] : pixels)
+                    for (const bool own : {false, true}) {
+                        FoundPalette<T8> got[2];
+                        walks.find(r, c, own, got);
+                        const std::string where = std::to_string(r) + "," + std::to_string(c) + (own ? " own" : "");
+                        expectSameCell(own ? findPalette<T8>(fg, r, c, 0) : findEstimatedPalette<T8>(fg, r, c, 0),
+                                       got[0], where + " keep");
+                        expectSameCell(own ? findPalette<T8>(bg, r, c, 0) : findEstimatedPalette<T8>(bg, r, c, 0),
+                                       got[1], where + " drop");
+                        shifted += int(!own && got[0].level >= kFirstShiftedLevel);
+                    }
+            }
+        EXPECT_GT(shifted, 1000);
+    }
+    // No sample on either side: nothing found.
+    Fixture none(40, 40);
+    const PalettePyramid<T8> empty = buildPalettePyramid<T8>(none.image, none.keep(), 10.0, 4, ProgressRange());
+    ChainWalks<T8> walks(empty, empty);
+    walks.startPatch(0, 39, 0, 39);
+    FoundPalette<T8> got[2];
+    for (const bool own : {false, true}) {
+        walks.find(37, 21, own, got);
+        EXPECT_FALSE(got[0].found || got[1].found);
     }
 }
 

@@ -128,14 +128,49 @@ private:
     std::unique_ptr<CellPairs> pairs_;
 };
 
+// The first non-empty keep and drop cells on the chains from level 0 of
+// the pixels of one patch, as the estimate reads them, remembered: the
+// pixels of a level-0 cell walk alike below the shifted levels (and on
+// every level where they read their own cells), and from there the pixels
+// of a block of 2^kFirstShiftedLevel rows and columns that move alike.
+// Walking up through empty cells is most of finding them: in a band the
+// first cells lie many levels up. A thread owns one.
+template <class Types>
+class ChainWalks {
+public:
+    ChainWalks(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg) : pyramids_{&fg, &bg} {}
+    // The next patch: rows r0 .. r1 and columns c0 .. c1, none negative.
+    void startPatch(int r0, int r1, int c0, int c1);
+    // The first cells of pixel (row, column) of the patch, keep side 0 and
+    // drop side 1, read moved on the shifted levels unless `ownCells`;
+    // found false where the side has no sample on the chain.
+    void find(int row, int column, bool ownCells, FoundPalette<Types> first[2]);
+
+private:
+    struct Walk {
+        int tag;  // the row (of level-0 cells, or of blocks) walked; -1 none
+        FoundPalette<Types> cell;
+    };
+    const PalettePyramid<Types>* pyramids_[2];
+    int r0_ = 0, c0_ = 0, blockCols_ = 0;
+    // By side, then by column of level-0 cells: the walk below the shifted
+    // levels, and the whole walk at the pixels' own cells.
+    std::vector<Walk> lower_[2], own_[2];
+    // By side, then by block row, block column and move: the walk from the
+    // first shifted level.
+    std::vector<Walk> upper_[2];
+};
+
 // The same estimate, remembered in `cache` for later pixels of its kind.
-// With `first`, the first keep and drop cells of the chains go there.
+// With `first`, the first keep and drop cells of the chains go there. With
+// `walks` (whose patch holds the pixel), they are found through it.
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, EstimateCache& cache,
                                                   const NearEnough& near = NearEnough(),
-                                                  FoundPalette<Types>* first = nullptr);
+                                                  FoundPalette<Types>* first = nullptr,
+                                                  ChainWalks<Types>* walks = nullptr);
 
 }  // namespace matting
 }  // namespace ostrel

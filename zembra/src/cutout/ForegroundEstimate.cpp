@@ -510,7 +510,72 @@ inline __attribute__((always_inline)) void firstPalettes(int row, int column, co
 
 const std::uint64_t kNoKey = ~std::uint64_t(0);
 
+// paletteOnChain from level 0 (moved on the shifted levels) as far as the
+// levels below the shifted ones: the first non-empty cell there; found
+// false at level kFirstShiftedLevel where the chain goes on above, and at
+// level 0 where it ends below (no sample on it).
+template <class Types>
+FoundPalette<Types> belowShifted(const PalettePyramid<Types>& pyramid, int row, int column) {
+    int i = row >> 1, j = column >> 1;
+    const int top = int(pyramid.size()) - 1;
+    if (!pyramid[0].domain.contains(i, j)) return FoundPalette<Types>{Quadrant<Types>(), 0, false};
+    for (int level = 0; level < kFirstShiftedLevel; ++level, i /= 2, j /= 2) {
+        const Quadrant<Types> q = pyramid[std::size_t(level)].at(i, j);
+        if (!q.isEmpty()) return FoundPalette<Types>{q, level, true};
+        if (level == top) return FoundPalette<Types>{Quadrant<Types>(), 0, false};
+    }
+    return FoundPalette<Types>{Quadrant<Types>(), kFirstShiftedLevel, false};
+}
+
 }  // namespace
+
+template <class Types>
+void ChainWalks<Types>::startPatch(int r0, int r1, int c0, int c1) {
+    r0_ = r0;
+    c0_ = c0;
+    const std::size_t pairs = std::size_t((c1 >> 1) - (c0 >> 1) + 1);
+    blockCols_ = (c1 >> kFirstShiftedLevel) - (c0 >> kFirstShiftedLevel) + 1;
+    const std::size_t blocks =
+        std::size_t((r1 >> kFirstShiftedLevel) - (r0 >> kFirstShiftedLevel) + 1) * std::size_t(blockCols_);
+    const Walk none{-1, FoundPalette<Types>{Quadrant<Types>(), 0, false}};
+    for (int side = 0; side < 2; ++side) {
+        lower_[side].assign(pairs, none);
+        own_[side].assign(pairs, none);
+        upper_[side].assign(16 * blocks, none);
+    }
+}
+
+template <class Types>
+void ChainWalks<Types>::find(int row, int column, bool ownCells, FoundPalette<Types> first[2]) {
+    const std::size_t pair = std::size_t((column >> 1) - (c0_ >> 1));
+    const int cellRow = row >> 1;
+    for (int side = 0; side < 2; ++side) {
+        const PalettePyramid<Types>& pyramid = *pyramids_[side];
+        Walk& lower = (ownCells ? own_ : lower_)[side][pair];
+        if (lower.tag != cellRow) {
+            lower.tag = cellRow;
+            lower.cell = ownCells ? paletteOnChain(pyramid, row, column, 0, false) : belowShifted(pyramid, row, column);
+        }
+        if (ownCells || lower.cell.found || lower.cell.level < kFirstShiftedLevel) {
+            first[side] = lower.cell;
+            continue;
+        }
+        // shiftedIndex reads the place only to the block of the first
+        // shifted level, and the move.
+        const int blockRow = row >> kFirstShiftedLevel;
+        const std::size_t block = std::size_t(blockRow - (r0_ >> kFirstShiftedLevel)) * std::size_t(blockCols_) +
+                                  std::size_t((column >> kFirstShiftedLevel) - (c0_ >> kFirstShiftedLevel));
+        Walk& upper = upper_[side][16 * block + std::size_t(shiftCode(row, column))];
+        if (upper.tag != blockRow) {
+            upper.tag = blockRow;
+            upper.cell = paletteOnChain(pyramid, row, column, kFirstShiftedLevel);
+            // Where the chain ends without a sample, as the walk from level
+            // 0 finds it.
+            if (!upper.cell.found) upper.cell = paletteOnChain(pyramid, row, column, 0);
+        }
+        first[side] = upper.cell;
+    }
+}
 
 template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
@@ -565,9 +630,19 @@ template <class Types>
 ForegroundBackground estimateForegroundBackground(int row, int column, const float X[3],
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, EstimateCache& cache,
-                                                  const NearEnough& near, FoundPalette<Types>* first) {
+                                                  const NearEnough& near, FoundPalette<Types>* first,
+                                                  ChainWalks<Types>* walks) {
     FoundPalette<Types> pf, pb;
-    firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
+    if (walks && startF == 0 && startB == 0) {
+        FoundPalette<Types> found[2];
+        walks->find(row, column, near.ownCells, found);
+        pf = found[0];
+        pb = found[1];
+        if (!pf.found) throw std::runtime_error("Empty foreground palette");
+        if (!pb.found) throw std::runtime_error("Empty background palette");
+    } else {
+        firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
+    }
     if (first) {
         first[0] = pf;
         first[1] = pb;
@@ -653,7 +728,8 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, 
                                                                       const PalettePyramid<cbbTypes8>&,
                                                                       const PalettePyramid<cbbTypes8>&, int, int,
                                                                       float, EstimateCache&, const NearEnough&,
-                                                                      FoundPalette<cbbTypes8>*);
+                                                                      FoundPalette<cbbTypes8>*, ChainWalks<cbbTypes8>*);
+template class ChainWalks<cbbTypes8>;
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template FoundPalette<cbbTypes16> findEstimatedPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
@@ -676,7 +752,8 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes16>(int, int,
                                                                        const PalettePyramid<cbbTypes16>&,
                                                                        const PalettePyramid<cbbTypes16>&, int, int,
                                                                        float, EstimateCache&, const NearEnough&,
-                                                                       FoundPalette<cbbTypes16>*);
+                                                                       FoundPalette<cbbTypes16>*, ChainWalks<cbbTypes16>*);
+template class ChainWalks<cbbTypes16>;
 
 }  // namespace matting
 }  // namespace ostrel

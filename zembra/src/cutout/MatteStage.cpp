@@ -274,7 +274,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                 unpaintedCache = std::shared_ptr<EstimateCache>(),
                 blendCache = std::shared_ptr<EstimateCache>(),
                 cleanBlendCache = std::shared_ptr<EstimateCache>(),
-                spreadOf = typename Trust::CellSpread{}](int item) mutable {
+                spreadOf = typename Trust::CellSpread{}, walks = ChainWalks<Types>(fg, bg)](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
             const int r1 = std::min(r0 + perItem - 1, box_.upper[0]);
@@ -282,6 +282,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
             const int c1 = std::min(c0 + across - 1, box_.upper[1]);
             try {
                 if (g_failEstimates.load()) throw std::runtime_error("estimate failure injected");
+                // The walks index cells by shifts, which halve only places
+                // that are not negative.
+                const bool walked = r0 >= 0 && c0 >= 0;
+                if (walked) walks.startPatch(r0, r1, c0, c1);
                 for (int r = r0; r <= r1 && !failed.load(); ++r) {
                     std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(itemCols) +
                                            std::size_t(index % itemCols)];
@@ -324,7 +328,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                                 : checkedBlend ? nearBlend
                                 : cleanBlend   ? nearCleanBlend
                                                : near,
-                                first);
+                                first, walked ? &walks : nullptr);
                         }
                         for (int k = 0; k < 3; ++k) {
                             m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
