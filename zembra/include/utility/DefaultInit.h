@@ -2,6 +2,9 @@
 #ifndef ZEMBRA_UTILITY_DEFAULTINIT_H
 #define ZEMBRA_UTILITY_DEFAULTINIT_H
 
+#include "utility/FreedPages.h"
+
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -24,6 +27,14 @@ struct DefaultInitAllocator : std::allocator<T> {
     DefaultInitAllocator() = default;
     template <class U>
     DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    // A large array's pages come in large pages (adviseLargePages): such
+    // arrays are written whole.
+    T* allocate(std::size_t n) {
+        T* p = std::allocator<T>::allocate(n);
+        adviseLargePages(p, n * sizeof(T));
+        return p;
+    }
 
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {

@@ -2,6 +2,7 @@
 #ifndef ZEMBRA_SRC_CUTOUT_CAPPEDCHAMFER_H
 #define ZEMBRA_SRC_CUTOUT_CAPPEDCHAMFER_H
 
+#include "utility/DefaultInit.h"
 #include "utility/PixelBox.h"
 #include "utility/RowBands.h"
 
@@ -83,7 +84,8 @@ void chamfers(std::uint16_t* const (&d)[K], int h, int w, Targets targets, int c
     const std::size_t width = std::size_t(w);
     auto band = [&](int b0, int b1) {
         const int e0 = std::max(b0 - halo, 0), e1 = std::min(b1 + halo, h - 1);
-        std::vector<std::uint16_t> above[K], below[K];
+        // Every value is set by targets before it is read.
+        utility::UninitVector<std::uint16_t> above[K], below[K];
         for (int k = 0; k < K; ++k) {
             above[k].resize(2 * width);
             below[k].resize(std::size_t(e1 - b1) * width);

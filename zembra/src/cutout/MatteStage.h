@@ -20,6 +20,7 @@
 #include "cutout/PlainResultTrust.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Colour.h"
+#include "utility/DefaultInit.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
 #include "zembra.h"
@@ -222,9 +223,11 @@ private:
     // where the other goes wrong (mixed samples spoil the first's pairs; the
     // second misses true colours a textured side holds).
     struct Matting {
-        std::vector<utility::Vec<T, 3>> foreground, background;
+        // Per wanted pixel, each written by the estimate's worker threads,
+        // which are the first to touch the pages.
+        utility::UninitVector<utility::Vec<T, 3>> foreground, background;
         // Per wanted pixel, what its colour says of the plain result.
-        std::vector<typename Trust::Evidence> evidence;
+        utility::UninitVector<typename Trust::Evidence> evidence;
         // Its tally of short pairs around each pixel.
         Trust trust;
         std::vector<EdgeValue> edge;

@@ -1,6 +1,7 @@
 #include "MixedKeepSamples.h"
 
 #include "cutout/CappedChamfer.h"
+#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "zembra.h"
 
@@ -258,6 +259,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     // Left unset: every value is written, band by band on the threads.
     std::unique_ptr<std::uint16_t[]> d(new std::uint16_t[std::size_t(h) * std::size_t(w)]),
         depth(new std::uint16_t[std::size_t(h) * std::size_t(w)]);
+    utility::adviseLargePages(d.get(), std::size_t(h) * std::size_t(w) * sizeof(std::uint16_t));
+    utility::adviseLargePages(depth.get(), std::size_t(h) * std::size_t(w) * sizeof(std::uint16_t));
     {
         std::uint16_t* const grids[2] = {d.get(), depth.get()};
         const int bits[2] = {ZE_DROP, ZE_KEEP};

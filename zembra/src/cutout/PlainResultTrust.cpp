@@ -230,8 +230,8 @@ float PlainResultTrust<Depth>::plainLength(const float X[3], const utility::Colo
 
 template <class Depth>
 void PlainResultTrust<Depth>::tallyShortPairs(const MatteStage<Depth>& stage,
-                                              const std::vector<utility::Vec<T, 3>>& foreground,
-                                              const std::vector<utility::Vec<T, 3>>& background) {
+                                              const utility::UninitVector<utility::Vec<T, 3>>& foreground,
+                                              const utility::UninitVector<utility::Vec<T, 3>>& background) {
     const utility::PixelBox& box = stage.box_;
     origin_ = box.lower;
     blockRows_ = (box.rows() + kBlock - 1) / kBlock;

@@ -90,8 +90,8 @@ public:
     // Tallies, per block of the stage's box, the wanted pixels whose plain
     // result shows a pair and those of them whose own pair (of the matting
     // with these estimates) is much shorter.
-    void tallyShortPairs(const MatteStage<Depth>& stage, const std::vector<utility::Vec<T, 3>>& foreground,
-                         const std::vector<utility::Vec<T, 3>>& background);
+    void tallyShortPairs(const MatteStage<Depth>& stage, const utility::UninitVector<utility::Vec<T, 3>>& foreground,
+                         const utility::UninitVector<utility::Vec<T, 3>>& background);
     // Moves `plain` towards `hair` only as far as the evidence and the pairs
     // around (r, c) trust it; F and d = G - F are the hair's pair.
     void keepPlainUnlessTrusted(utility::Colour<T>& plain, const utility::Colour<T>& hair, const float X[3],
