@@ -188,7 +188,6 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     if (region_.isEmpty() || input.size() == 0) return;
     const int h = region_.rows(), w = region_.cols();
     const int r0 = region_.lower[0], c0 = region_.lower[1];
-    auto status = [&](int r, int c) { return statuses(r0 + r, c0 + c); };
     auto sample = [](unsigned char s, int bit) { return (s & ZE_MASK_PENDING) != 0 && (s & bit) != 0; };
     std::vector<int> inputRow(static_cast<std::size_t>(h)), inputColumn(static_cast<std::size_t>(w));
     for (int r = 0; r < h; ++r)
@@ -229,9 +228,15 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         wk.dropBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
         wk.markedBlock.assign(wk.dropBlock.size(), 0);
     }
+    // A reach's blocks are 2^k of the first reach's on a side, so a block
+    // at any reach follows from the first reach's block row and column by
+    // shifts: the columns' are worked out once, not divided per sample.
+    const int firstBlock = scales_[0].block;
+    std::vector<int> blockColumn(static_cast<std::size_t>(w));
+    for (int c = 0; c < w; ++c) blockColumn[std::size_t(c)] = c / firstBlock;
     auto blockOf = [&](int k, int r, int c) {
-        const Scale& sc = scales_[std::size_t(k)];
-        return std::size_t(r / sc.block) * std::size_t(sc.cols) + std::size_t(c / sc.block);
+        return std::size_t((r / firstBlock) >> k) * std::size_t(scales_[std::size_t(k)].cols) +
+               std::size_t(blockColumn[std::size_t(c)] >> k);
     };
     // Bands of whole blocks of the widest reach, and so of every reach: a
     // band's samples add only to its own blocks.
@@ -284,11 +289,15 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
         overBands([&](int b0, int b1) {
             float x[3];
-            for (int r = b0; r <= b1; ++r)
+            const std::ptrdiff_t step = statuses.stride(1);
+            for (int r = b0; r <= b1; ++r) {
+                const unsigned char* s = &statuses(r0 + r, c0);
+                const std::uint16_t* depths = d.get() + std::size_t(r) * std::size_t(w);
+                const std::size_t rowBlock = std::size_t(r / firstBlock) * std::size_t(fine.cols);
                 for (int c = 0; c < w; ++c) {
-                    if (!sample(status(r, c), ZE_DROP)) continue;
-                    const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-                    const std::size_t b = blockOf(0, r, c);
+                    if (!sample(s[std::ptrdiff_t(c) * step], ZE_DROP)) continue;
+                    const int v = depths[c];
+                    const std::size_t b = rowBlock + std::size_t(blockColumn[std::size_t(c)]);
                     anyDrop[b] = 1;
                     int k = 0;
                     while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
@@ -298,6 +307,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                     colourOf(r, c, x);
                     byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
                 }
+            }
         });
         eachReach([&](int k) {
             Work& wk = work[std::size_t(k)];
