@@ -497,6 +497,13 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
     return out;
 }
 
+// A pixel's chain without a sample on either side has no pair.
+template <class Types>
+inline void requireFound(const FoundPalette<Types>& pf, const FoundPalette<Types>& pb) {
+    if (!pf.found) throw std::runtime_error("Empty foreground palette");
+    if (!pb.found) throw std::runtime_error("Empty background palette");
+}
+
 template <class Types>
 inline __attribute__((always_inline)) void firstPalettes(int row, int column, const PalettePyramid<Types>& fg,
                                                          const PalettePyramid<Types>& bg, int startF, int startB,
@@ -504,8 +511,7 @@ inline __attribute__((always_inline)) void firstPalettes(int row, int column, co
                                                          bool shifted = true) {
     pf = paletteOnChain<Types>(fg, row, column, startF, shifted);
     pb = paletteOnChain<Types>(bg, row, column, startB, shifted);
-    if (!pf.found) throw std::runtime_error("Empty foreground palette");
-    if (!pb.found) throw std::runtime_error("Empty background palette");
+    requireFound(pf, pb);
 }
 
 const std::uint64_t kNoKey = ~std::uint64_t(0);
@@ -638,8 +644,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         walks->find(row, column, near.ownCells, found);
         pf = found[0];
         pb = found[1];
-        if (!pf.found) throw std::runtime_error("Empty foreground palette");
-        if (!pb.found) throw std::runtime_error("Empty background palette");
+        requireFound(pf, pb);
     } else {
         firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
     }

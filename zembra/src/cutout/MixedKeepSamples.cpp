@@ -1,7 +1,7 @@
 #include "MixedKeepSamples.h"
 
 #include "cutout/CappedChamfer.h"
-#include "utility/FreedPages.h"
+#include "utility/DefaultInit.h"
 #include "utility/RowBands.h"
 #include "zembra.h"
 
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
-#include <memory>
+#include <utility>
 
 namespace ostrel {
 namespace matting {
@@ -262,12 +262,9 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     int cap = 0;
     for (const Work& wk : work) cap = std::max({cap, wk.dropBand + 1, wk.deep + 1, wk.edge + work[0].edge + 1});
     // Left unset: every value is written, band by band on the threads.
-    std::unique_ptr<std::uint16_t[]> d(new std::uint16_t[std::size_t(h) * std::size_t(w)]),
-        depth(new std::uint16_t[std::size_t(h) * std::size_t(w)]);
-    utility::adviseLargePages(d.get(), std::size_t(h) * std::size_t(w) * sizeof(std::uint16_t));
-    utility::adviseLargePages(depth.get(), std::size_t(h) * std::size_t(w) * sizeof(std::uint16_t));
+    utility::UninitVector<std::uint16_t> d(std::size_t(h) * std::size_t(w)), depth(d.size());
     {
-        std::uint16_t* const grids[2] = {d.get(), depth.get()};
+        std::uint16_t* const grids[2] = {d.data(), depth.data()};
         const int bits[2] = {ZE_DROP, ZE_KEEP};
         const std::uint16_t far = std::uint16_t(std::min(cap, kFar));
         chamfers<2>(
@@ -292,8 +289,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             const std::ptrdiff_t step = statuses.stride(1);
             for (int r = b0; r <= b1; ++r) {
                 const unsigned char* s = &statuses(r0 + r, c0);
-                const std::uint16_t* depths = d.get() + std::size_t(r) * std::size_t(w);
-                const std::size_t rowBlock = std::size_t(r / firstBlock) * std::size_t(fine.cols);
+                const std::uint16_t* depths = d.data() + std::size_t(r) * std::size_t(w);
+                const std::size_t rowBlock = blockOf(0, r, 0);
                 for (int c = 0; c < w; ++c) {
                     if (!sample(s[std::ptrdiff_t(c) * step], ZE_DROP)) continue;
                     const int v = depths[c];
@@ -438,7 +435,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         markSamples(true);
     }
     marked_ = marked.load();
-    d.reset();
+    d = utility::UninitVector<std::uint16_t>();
     for (int k = 0; k < kReaches; ++k) {
         Work& wk = work[std::size_t(k)];
         Scale& sc = scales_[std::size_t(k)];
