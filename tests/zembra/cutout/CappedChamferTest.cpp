@@ -49,9 +49,19 @@ TEST(CappedChamfer, GivesEveryPixelTheLeastPathToATargetUpToTheCap) {
     } cases[] = {
         {120, 37, 4, kFar, 1}, {120, 37, 4, 40, 1}, {120, 37, 4, 40, 3}, {240, 9, 10, 25, 8},
         {200, 1, 30, 30, 4},   {64, 16, 0, 50, 2},  {64, 17, 2, kFar, 4}, {300, 5, 6, 12, 8},
+        // Bands of just the rows a path of the cap spans, and uneven ones.
+        {88, 13, 3, 30, 8},    {93, 13, 3, 30, 8},  {91, 40, 1, 44, 5},
+        // One target, on the last row of the first band (density 1000 marks
+        // it): its paths run through the next band, or as far as the cap.
+        {100, 21, 1000, 30, 8}, {100, 21, 1000, 150, 8},
     };
     for (const auto& c : cases) {
-        const Grid a = scattered(c.h, c.w, c.perThousand, 7u), b = scattered(c.h, c.w, c.perThousand * 2, 11u);
+        Grid a = scattered(c.h, c.w, c.perThousand, 7u), b = scattered(c.h, c.w, c.perThousand * 2, 11u);
+        if (c.perThousand == 1000) {
+            a = scattered(c.h, c.w, 0, 7u);
+            a.target[std::size_t(c.h / 8 - 1) * std::size_t(c.w) + std::size_t(c.w / 3)] = 1;
+            b = a;
+        }
         std::vector<std::uint16_t> da(std::size_t(c.h) * std::size_t(c.w)), db(da.size());
         std::uint16_t* const grids[2] = {da.data(), db.data()};
         chamfers<2>(

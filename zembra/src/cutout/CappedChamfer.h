@@ -18,43 +18,43 @@ namespace matting {
 // above the largest.
 constexpr int kFar = 65531;
 
-// One raster step of the 3-4 chamfer over K grids' rows at once: each row
-// takes its neighbour row's values (the one above, or below) plus 3
-// straight and 4 across, then its own values along the row in the
-// direction of the pass. Taken in that order, they give the minimum the
-// one loop over both gives. Along the row each step waits on the last, so
-// the K grids' steps go side by side.
-template <int K>
-inline void chamferRows(std::uint16_t* const (&row)[K], const std::uint16_t* const (&next)[K], bool neighbour,
-                        int w, bool forward) {
-    // Eight columns at a time, in the vectors every x86-64 has: no sum
-    // leaves 16 bits (kFar).
+// Lowers a row v of w values to its neighbour row n's (the one above, or
+// below) plus 3 straight and 4 across. Eight columns at a time, in the
+// vectors every x86-64 has: no sum leaves 16 bits (kFar).
+inline void lowerByRow(std::uint16_t* v, const std::uint16_t* n, int w) {
     using Lanes = std::uint16_t __attribute__((vector_size(16)));
     constexpr int kLanes = 8;
     auto load = [](const std::uint16_t* p) {
-        Lanes v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
+        Lanes x;
+        std::memcpy(&x, p, sizeof x);
+        return x;
     };
     auto least = [](Lanes a, Lanes b) { return a < b ? a : b; };
-    for (int k = 0; neighbour && k < K; ++k) {
-        std::uint16_t* v = row[k];
-        const std::uint16_t* n = next[k];
-        auto lower = [&](int c, int m) { v[c] = std::uint16_t(std::min(int(v[c]), m)); };
-        if (w == 1) {
-            lower(0, n[0] + 3);
-            continue;
-        }
-        lower(0, std::min(n[0] + 3, n[1] + 4));
-        int c = 1;
-        for (; c + kLanes < w; c += kLanes) {
-            const Lanes m = least(load(n + c) + 3, least(load(n + c - 1), load(n + c + 1)) + 4);
-            const Lanes out = least(load(v + c), m);
-            std::memcpy(v + c, &out, sizeof out);
-        }
-        for (; c + 1 < w; ++c) lower(c, std::min(int(n[c]) + 3, std::min(int(n[c - 1]), int(n[c + 1])) + 4));
-        lower(w - 1, std::min(n[w - 1] + 3, n[w - 2] + 4));
+    auto lower = [&](int c, int m) { v[c] = std::uint16_t(std::min(int(v[c]), m)); };
+    if (w == 1) {
+        lower(0, n[0] + 3);
+        return;
     }
+    lower(0, std::min(n[0] + 3, n[1] + 4));
+    int c = 1;
+    for (; c + kLanes < w; c += kLanes) {
+        const Lanes m = least(load(n + c) + 3, least(load(n + c - 1), load(n + c + 1)) + 4);
+        const Lanes out = least(load(v + c), m);
+        std::memcpy(v + c, &out, sizeof out);
+    }
+    for (; c + 1 < w; ++c) lower(c, std::min(int(n[c]) + 3, std::min(int(n[c - 1]), int(n[c + 1])) + 4));
+    lower(w - 1, std::min(n[w - 1] + 3, n[w - 2] + 4));
+}
+
+// One raster step of the 3-4 chamfer over K grids' rows at once: each row
+// takes its neighbour row's values (lowerByRow), then its own values along
+// the row in the direction of the pass. Taken in that order, they give the
+// minimum the one loop over both gives. Along the row each step waits on
+// the last, so the K grids' steps go side by side.
+template <int K>
+inline void chamferRows(std::uint16_t* const (&row)[K], const std::uint16_t* const (&next)[K], bool neighbour,
+                        int w, bool forward) {
+    for (int k = 0; neighbour && k < K; ++k) lowerByRow(row[k], next[k], w);
     int run[K];
     for (int k = 0; k < K; ++k) run[k] = row[k][forward ? 0 : w - 1];
     if (forward) {
@@ -71,54 +71,92 @@ inline void chamferRows(std::uint16_t* const (&row)[K], const std::uint16_t* con
 // values each, written whole); targets(r, k, row) sets row r of grid k to 0
 // at its targets and to cap elsewhere.
 //
-// A path of length up to `cap` spans at most cap / 3 rows, so a band of
-// rows with that many more either side gives its own rows the distances of
-// the whole grid, capped: the bands go on `threads` threads. A band's own
-// rows are worked in place; the rows above it are needed for the first
-// pass only, one row after the other, and the rows below it for both.
+// On `threads` threads the rows go in bands of at least cap / 3 + 1 rows,
+// the most a path of length up to `cap` spans: each band first takes the
+// distances to its own targets alone. A band's targets then reach only its
+// two neighbours, and a path into a neighbour crosses the band's edge row:
+// each band lowers its rows by its neighbours' edge rows carried in row by
+// row, until a row is left as it was (past it the band's own distances are
+// as near). The edge rows hold whole distances, so a carried row needs no
+// steps along it: a shortest path can take those before it leaves.
 template <int K, class Targets>
 void chamfers(std::uint16_t* const (&d)[K], int h, int w, Targets targets, int cap = kFar, int threads = 1) {
     if (h <= 0 || w <= 0) return;
-    const int halo = cap / 3 + 1;
-    const int bands = std::max(1, std::min(threads, h / halo));
+    const int bands = std::max(1, std::min(threads, h / (cap / 3 + 1)));
     const std::size_t width = std::size_t(w);
-    auto band = [&](int b0, int b1) {
-        const int e0 = std::max(b0 - halo, 0), e1 = std::min(b1 + halo, h - 1);
-        // Every value is set by targets before it is read.
-        utility::UninitVector<std::uint16_t> above[K], below[K];
-        for (int k = 0; k < K; ++k) {
-            above[k].resize(2 * width);
-            below[k].resize(std::size_t(e1 - b1) * width);
-        }
-        auto at = [&](int k, int r) {
-            if (r < b0) return above[k].data() + std::size_t(r & 1) * width;
-            if (r > b1) return below[k].data() + std::size_t(r - b1 - 1) * width;
-            return d[k] + std::size_t(r) * width;
-        };
+    auto firstRow = [&](int b) { return int(std::int64_t(h) * b / bands); };
+    auto at = [&](int k, int r) { return d[k] + std::size_t(r) * width; };
+    auto alone = [&](int r0, int r1) {
         std::uint16_t* row[K];
         const std::uint16_t* next[K];
-        for (int r = e0; r <= e1; ++r) {
+        for (int r = r0; r <= r1; ++r) {
             for (int k = 0; k < K; ++k) {
                 row[k] = at(k, r);
-                next[k] = r > e0 ? at(k, r - 1) : nullptr;
+                next[k] = r > r0 ? at(k, r - 1) : nullptr;
                 targets(r, k, row[k]);
             }
-            chamferRows<K>(row, next, r > e0, w, true);
+            chamferRows<K>(row, next, r > r0, w, true);
         }
-        for (int r = e1; r >= b0; --r) {
+        for (int r = r1; r >= r0; --r) {
             for (int k = 0; k < K; ++k) {
                 row[k] = at(k, r);
-                next[k] = r < e1 ? at(k, r + 1) : nullptr;
+                next[k] = r < r1 ? at(k, r + 1) : nullptr;
             }
-            chamferRows<K>(row, next, r < e1, w, false);
+            chamferRows<K>(row, next, r < r1, w, false);
         }
     };
     if (bands == 1) {
-        band(0, h - 1);
+        alone(0, h - 1);
         return;
     }
-    utility::forRowBands(utility::PixelBox(0, 0, h - 1, w - 1), bands, utility::ProgressRange(), 0.0f, 1.0f,
-                         [&](int, int b0, int b1) { band(b0, b1); }, (h + bands - 1) / bands);
+    auto eachBand = [&](auto body) {
+        utility::forRowBands(utility::PixelBox(0, 0, bands - 1, 0), threads, utility::ProgressRange(), 0.0f, 1.0f,
+                             [&](int, int b, int) { body(b, firstRow(b), firstRow(b + 1) - 1); }, 1);
+    };
+    // Each band's first and last rows as its own targets give them: the
+    // neighbours lower theirs meanwhile.
+    utility::UninitVector<std::uint16_t> edges(std::size_t(bands) * 2 * K * width);
+    auto edge = [&](int b, int last, int k) {
+        return edges.data() + ((std::size_t(b) * 2 + std::size_t(last)) * K + std::size_t(k)) * width;
+    };
+    eachBand([&](int b, int r0, int r1) {
+        alone(r0, r1);
+        for (int k = 0; k < K; ++k) {
+            std::memcpy(edge(b, 0, k), at(k, r0), width * sizeof(std::uint16_t));
+            std::memcpy(edge(b, 1, k), at(k, r1), width * sizeof(std::uint16_t));
+        }
+    });
+    eachBand([&](int b, int r0, int r1) {
+        utility::UninitVector<std::uint16_t> carried[K];
+        for (int k = 0; k < K; ++k) carried[k].resize(2 * width);
+        // Carries band `from`'s edge row next to this band through rows
+        // first, first + step, ... until a row is left as it was.
+        auto carry = [&](int from, int first, int last, int step) {
+            std::uint16_t* cur[K];
+            const std::uint16_t* prev[K];
+            for (int k = 0; k < K; ++k) prev[k] = edge(from, step < 0 ? 0 : 1, k);
+            bool lowered = true;
+            for (int r = first, i = 0; lowered && r != last + step; r += step, ++i) {
+                for (int k = 0; k < K; ++k) {
+                    cur[k] = carried[k].data() + std::size_t(i & 1) * width;
+                    std::fill(cur[k], cur[k] + width, std::uint16_t(cap));
+                    lowerByRow(cur[k], prev[k], w);
+                }
+                lowered = false;
+                for (int k = 0; k < K; ++k) {
+                    std::uint16_t* v = at(k, r);
+                    const std::uint16_t* c = cur[k];
+                    for (int j = 0; j < w; ++j) {
+                        lowered |= c[j] < v[j];
+                        v[j] = std::min(v[j], c[j]);
+                    }
+                    prev[k] = c;
+                }
+            }
+        };
+        if (b > 0) carry(b - 1, r0, r1, 1);
+        if (b + 1 < bands) carry(b + 1, r1, r0, -1);
+    });
 }
 
 }  // namespace matting
