@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <deque>
 #include <utility>
 
 namespace ostrel {
@@ -132,24 +131,32 @@ struct BlockMeans {
     bool finish() {
         static const double weights[7] = {1, 6, 15, 20, 15, 6, 1};
         const std::size_t n = std::size_t(rows) * std::size_t(cols);
-        for (int axis = 0; axis < 2; ++axis) {
-            std::vector<double> s(sum.size(), 0.0), c(count.size(), 0.0);
-            for (int i = 0; i < rows; ++i)
-                for (int j = 0; j < cols; ++j) {
-                    const std::size_t to = std::size_t(i) * std::size_t(cols) + std::size_t(j);
-                    for (int t = -3; t <= 3; ++t) {
-                        const int ii = axis == 0 ? i + t : i, jj = axis == 0 ? j : j + t;
-                        if (ii < 0 || ii >= rows || jj < 0 || jj >= cols) continue;
-                        const std::size_t from = std::size_t(ii) * std::size_t(cols) + std::size_t(jj);
-                        const double wt = weights[t + 3];
-                        c[to] += wt * count[from];
-                        for (int k = 0; k < 3; ++k) s[3 * to + std::size_t(k)] += wt * sum[3 * from + std::size_t(k)];
-                    }
-                }
-            sum.swap(s);
-            count.swap(c);
-        }
-        std::deque<std::size_t> queue;
+        // One line of blocks at a time, in place: the sums hold whole
+        // numbers (8- or 16-bit channels times whole weights), so they come
+        // out the same in any order.
+        std::vector<double> line;
+        auto smooth = [&](std::size_t first, std::size_t step, int length) {
+            line.resize(4 * std::size_t(length));
+            for (int t = 0; t < length; ++t) {
+                const std::size_t b = first + std::size_t(t) * step;
+                for (int k = 0; k < 3; ++k) line[4 * std::size_t(t) + std::size_t(k)] = sum[3 * b + std::size_t(k)];
+                line[4 * std::size_t(t) + 3] = count[b];
+            }
+            for (int t = 0; t < length; ++t) {
+                double out[4] = {0.0, 0.0, 0.0, 0.0};
+                for (int u = std::max(-3, -t); u <= std::min(3, length - 1 - t); ++u)
+                    for (int k = 0; k < 4; ++k)
+                        out[k] += weights[u + 3] * line[4 * std::size_t(t + u) + std::size_t(k)];
+                const std::size_t b = first + std::size_t(t) * step;
+                for (int k = 0; k < 3; ++k) sum[3 * b + std::size_t(k)] = out[k];
+                count[b] = out[3];
+            }
+        };
+        for (int j = 0; j < cols; ++j) smooth(std::size_t(j), std::size_t(cols), rows);
+        for (int i = 0; i < rows; ++i) smooth(std::size_t(i) * std::size_t(cols), 1, cols);
+        // Breadth first from the blocks with samples; each block is queued once.
+        std::vector<std::size_t> queue;
+        queue.reserve(n);
         std::vector<unsigned char> done(n, 0);
         for (std::size_t b = 0; b < n; ++b)
             if (count[b] > 0.0) {
@@ -158,9 +165,8 @@ struct BlockMeans {
                 queue.push_back(b);
             }
         if (queue.empty()) return false;
-        while (!queue.empty()) {
-            const std::size_t b = queue.front();
-            queue.pop_front();
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::size_t b = queue[head];
             const int i = int(b / std::size_t(cols)), j = int(b % std::size_t(cols));
             const int next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
             for (const auto& q : next) {
@@ -277,12 +283,10 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             far, threads);
     }
     // The background: drop samples near the drop edge, and where drop samples
-    // lie at all. Gathered once on the first reach's blocks, by the first
-    // reach whose band holds the sample, then summed up for each reach.
+    // lie at all. Each sample counts in the first reach whose band holds it,
+    // on that reach's blocks, and is then added to every wider reach.
     {
         const Scale& fine = scales_[0];
-        std::vector<BlockMeans> byBand(kReaches);
-        for (BlockMeans& m : byBand) m.reset(fine.rows, fine.cols);
         std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
         overBands([&](int b0, int b1) {
             float x[3];
@@ -294,32 +298,42 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                 for (int c = 0; c < w; ++c) {
                     if (!sample(s[std::ptrdiff_t(c) * step], ZE_DROP)) continue;
                     const int v = depths[c];
-                    const std::size_t b = rowBlock + std::size_t(blockColumn[std::size_t(c)]);
-                    anyDrop[b] = 1;
+                    anyDrop[rowBlock + std::size_t(blockColumn[std::size_t(c)])] = 1;
                     int k = 0;
                     while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
                     // The wider bands' means are as good from every 2^k-th
                     // sample each way, weighed for the ones left out.
                     if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
                     colourOf(r, c, x);
-                    byBand[std::size_t(k)].add(b, x, double(1 << (2 * k)));
+                    work[std::size_t(k)].background.add(blockOf(k, r, c), x, double(1 << (2 * k)));
                 }
             }
         });
+        // The sums hold whole numbers, so the order they are added in
+        // changes nothing; the widest reach first, while the narrower
+        // reaches still hold their own band only.
+        for (int k = kReaches - 1; k > 0; --k) {
+            BlockMeans& to = work[std::size_t(k)].background;
+            for (int band = 0; band < k; ++band) {
+                const BlockMeans& from = work[std::size_t(band)].background;
+                const int shift = k - band;
+                for (int i = 0; i < from.rows; ++i)
+                    for (int j = 0; j < from.cols; ++j) {
+                        const std::size_t a = std::size_t(i) * std::size_t(from.cols) + std::size_t(j);
+                        const std::size_t b = std::size_t(i >> shift) * std::size_t(to.cols) + std::size_t(j >> shift);
+                        to.count[b] += from.count[a];
+                        for (int ch = 0; ch < 3; ++ch)
+                            to.sum[3 * b + std::size_t(ch)] += from.sum[3 * a + std::size_t(ch)];
+                    }
+            }
+        }
         eachReach([&](int k) {
             Work& wk = work[std::size_t(k)];
             const Scale& sc = scales_[std::size_t(k)];
             for (int i = 0; i < fine.rows; ++i)
-                for (int j = 0; j < fine.cols; ++j) {
-                    const std::size_t from = std::size_t(i) * std::size_t(fine.cols) + std::size_t(j);
-                    const std::size_t to = std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k);
-                    if (anyDrop[from]) wk.dropBlock[to] = 1;
-                    for (int band = 0; band <= k; ++band) {
-                        const BlockMeans& m = byBand[std::size_t(band)];
-                        wk.background.count[to] += m.count[from];
-                        for (int ch = 0; ch < 3; ++ch) wk.background.sum[3 * to + std::size_t(ch)] += m.sum[3 * from + std::size_t(ch)];
-                    }
-                }
+                for (int j = 0; j < fine.cols; ++j)
+                    if (anyDrop[std::size_t(i) * std::size_t(fine.cols) + std::size_t(j)])
+                        wk.dropBlock[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
         });
     }
     // Every keep sample with its distance from the keep edge, and its
