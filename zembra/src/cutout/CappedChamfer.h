@@ -19,9 +19,10 @@ namespace matting {
 constexpr int kFar = 65531;
 
 // Lowers a row v of w values to its neighbour row n's (the one above, or
-// below) plus 3 straight and 4 across. Eight columns at a time, in the
-// vectors every x86-64 has: no sum leaves 16 bits (kFar).
-inline void lowerByRow(std::uint16_t* v, const std::uint16_t* n, int w) {
+// below) plus 3 straight and 4 across; whether any value went lower. Eight
+// columns at a time, in the vectors every x86-64 has: no sum leaves 16 bits
+// (kFar).
+inline bool lowerByRow(std::uint16_t* v, const std::uint16_t* n, int w) {
     using Lanes = std::uint16_t __attribute__((vector_size(16)));
     constexpr int kLanes = 8;
     auto load = [](const std::uint16_t* p) {
@@ -30,20 +31,28 @@ inline void lowerByRow(std::uint16_t* v, const std::uint16_t* n, int w) {
         return x;
     };
     auto least = [](Lanes a, Lanes b) { return a < b ? a : b; };
-    auto lower = [&](int c, int m) { v[c] = std::uint16_t(std::min(int(v[c]), m)); };
+    bool lowered = false;
+    auto lower = [&](int c, int m) {
+        lowered |= m < v[c];
+        v[c] = std::uint16_t(std::min(int(v[c]), m));
+    };
     if (w == 1) {
         lower(0, n[0] + 3);
-        return;
+        return lowered;
     }
     lower(0, std::min(n[0] + 3, n[1] + 4));
     int c = 1;
+    Lanes below = {};
     for (; c + kLanes < w; c += kLanes) {
-        const Lanes m = least(load(n + c) + 3, least(load(n + c - 1), load(n + c + 1)) + 4);
-        const Lanes out = least(load(v + c), m);
+        const Lanes m = least(load(n + c) + 3, least(load(n + c - 1), load(n + c + 1)) + 4), was = load(v + c);
+        below |= m < was;
+        const Lanes out = least(was, m);
         std::memcpy(v + c, &out, sizeof out);
     }
     for (; c + 1 < w; ++c) lower(c, std::min(int(n[c]) + 3, std::min(int(n[c - 1]), int(n[c + 1])) + 4));
     lower(w - 1, std::min(n[w - 1] + 3, n[w - 2] + 4));
+    for (int k = 0; k < kLanes; ++k) lowered |= below[k] != 0;
+    return lowered;
 }
 
 // One raster step of the 3-4 chamfer over K grids' rows at once: each row
@@ -78,7 +87,7 @@ inline void chamferRows(std::uint16_t* const (&row)[K], const std::uint16_t* con
 // each band lowers its rows by its neighbours' edge rows carried in row by
 // row, until a row is left as it was (past it the band's own distances are
 // as near). The edge rows hold whole distances, so a carried row needs no
-// steps along it: a shortest path can take those before it leaves.
+// steps along it: a shortest path can take those before it crosses.
 template <int K, class Targets>
 void chamfers(std::uint16_t* const (&d)[K], int h, int w, Targets targets, int cap = kFar, int threads = 1) {
     if (h <= 0 || w <= 0) return;
@@ -127,30 +136,19 @@ void chamfers(std::uint16_t* const (&d)[K], int h, int w, Targets targets, int c
         }
     });
     eachBand([&](int b, int r0, int r1) {
-        utility::UninitVector<std::uint16_t> carried[K];
-        for (int k = 0; k < K; ++k) carried[k].resize(2 * width);
         // Carries band `from`'s edge row next to this band through rows
-        // first, first + step, ... until a row is left as it was.
+        // first, first + step, ... until a row is left as it was. Each row
+        // takes the one before as lowered: where the band's own distances
+        // were nearer, they are nearer on the next row too.
         auto carry = [&](int from, int first, int last, int step) {
-            std::uint16_t* cur[K];
             const std::uint16_t* prev[K];
             for (int k = 0; k < K; ++k) prev[k] = edge(from, step < 0 ? 0 : 1, k);
             bool lowered = true;
-            for (int r = first, i = 0; lowered && r != last + step; r += step, ++i) {
-                for (int k = 0; k < K; ++k) {
-                    cur[k] = carried[k].data() + std::size_t(i & 1) * width;
-                    std::fill(cur[k], cur[k] + width, std::uint16_t(cap));
-                    lowerByRow(cur[k], prev[k], w);
-                }
+            for (int r = first; lowered && r != last + step; r += step) {
                 lowered = false;
                 for (int k = 0; k < K; ++k) {
-                    std::uint16_t* v = at(k, r);
-                    const std::uint16_t* c = cur[k];
-                    for (int j = 0; j < w; ++j) {
-                        lowered |= c[j] < v[j];
-                        v[j] = std::min(v[j], c[j]);
-                    }
-                    prev[k] = c;
+                    lowered |= lowerByRow(at(k, r), prev[k], w);
+                    prev[k] = at(k, r);
                 }
             }
         };

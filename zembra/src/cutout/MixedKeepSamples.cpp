@@ -278,7 +278,12 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             [&](int r, int k, std::uint16_t* row) {
                 const unsigned char* s = &statuses(r0 + r, c0);
                 const std::ptrdiff_t step = statuses.stride(1);
-                for (int c = 0; c < w; ++c) row[c] = sample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
+                // A sample has both bits; rows side by side are read in vectors.
+                const unsigned both = unsigned(ZE_MASK_PENDING | bits[k]);
+                if (step == 1)
+                    for (int c = 0; c < w; ++c) row[c] = (s[c] & both) == both ? far : 0;
+                else
+                    for (int c = 0; c < w; ++c) row[c] = sample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
             },
             far, threads);
     }
