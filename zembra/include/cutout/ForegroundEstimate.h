@@ -93,7 +93,13 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
 // thread owns it.
 class EstimateCache {
 public:
+    class CellPairs;
     EstimateCache();
+    // With the cell pairs of caches for other NearEnough rules over the same
+    // pyramids, on the same thread: a pair of cells scans alike under every
+    // rule (newCellPairs makes them).
+    explicit EstimateCache(std::shared_ptr<CellPairs> pairs);
+    static std::shared_ptr<CellPairs> newCellPairs();
     ~EstimateCache();
     // F and B are whole colours (members of the palettes, or the pixel's
     // own), so they are kept as such.
@@ -111,7 +117,6 @@ public:
 
     // What the pair scan of a keep cell and a drop cell works out before it
     // reads the pixel's colour, for the cell pairs met last.
-    class CellPairs;
     CellPairs& cellPairs() { return *pairs_; }
 
 private:
@@ -125,7 +130,7 @@ private:
     std::vector<std::uint16_t> tags_;
     // By set: the slot the next estimate takes.
     std::vector<std::uint8_t> older_;
-    std::unique_ptr<CellPairs> pairs_;
+    std::shared_ptr<CellPairs> pairs_;
 };
 
 // The first non-empty keep and drop cells on the chains from level 0 of

@@ -601,13 +601,17 @@ inline std::uint16_t tagOf(std::uint64_t hash, int bits) {
 
 }  // namespace
 
-EstimateCache::EstimateCache()
+EstimateCache::EstimateCache() : EstimateCache(newCellPairs()) {}
+
+EstimateCache::EstimateCache(std::shared_ptr<CellPairs> pairs)
     : slots_(std::size_t(1) << kBits),
       tags_(std::size_t(1) << kBits, std::uint16_t(0)),
       older_(std::size_t(1) << (kBits - 1), std::uint8_t(0)),
-      pairs_(new CellPairs) {
+      pairs_(std::move(pairs)) {
     for (Slot& s : slots_) s.key[0] = s.key[1] = kNoKey;
 }
+
+std::shared_ptr<EstimateCache::CellPairs> EstimateCache::newCellPairs() { return std::make_shared<CellPairs>(); }
 
 EstimateCache::~EstimateCache() = default;
 

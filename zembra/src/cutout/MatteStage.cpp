@@ -270,7 +270,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
     });
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
-        return [&, cache = std::make_shared<EstimateCache>(),
+        // Each rule's cache made at its first pixel (a trimap's band needs
+        // one), all with the thread's one set of cell pairs.
+        return [&, pairs = EstimateCache::newCellPairs(), cache = std::shared_ptr<EstimateCache>(),
                 unpaintedCache = std::shared_ptr<EstimateCache>(),
                 blendCache = std::shared_ptr<EstimateCache>(),
                 cleanBlendCache = std::shared_ptr<EstimateCache>(),
@@ -297,10 +299,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const bool unpaintedPixel = unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
                         const bool checkedBlend = blend && !plainBlend(r, c);
-                        if (unpaintedPixel && !unpaintedCache) unpaintedCache = std::make_shared<EstimateCache>();
                         const bool cleanBlend = blend && !checkedBlend;
-                        if (checkedBlend && !blendCache) blendCache = std::make_shared<EstimateCache>();
-                        if (cleanBlend && !cleanBlendCache) cleanBlendCache = std::make_shared<EstimateCache>();
+                        std::shared_ptr<EstimateCache>& ruleCache = unpaintedPixel ? unpaintedCache
+                                                                    : checkedBlend ? blendCache
+                                                                    : cleanBlend   ? cleanBlendCache
+                                                                                   : cache;
                         // An odd column's pixel shares the pair of the one on
                         // its left, estimated just before in this item, where
                         // that pair explains its colour.
@@ -318,12 +321,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             shared = squaredOffPair(X, e.F, d, q) <= sharedFit * sharedFit;
                         }
                         if (!shared) {
+                            if (!ruleCache) ruleCache = std::make_shared<EstimateCache>(pairs);
                             e = estimateForegroundBackground<Types>(
-                                r, c, X, fg, bg, 0, 0, -0.01f,
-                                unpaintedPixel ? *unpaintedCache
-                                : checkedBlend ? *blendCache
-                                : cleanBlend   ? *cleanBlendCache
-                                               : *cache,
+                                r, c, X, fg, bg, 0, 0, -0.01f, *ruleCache,
                                 unpaintedPixel ? nearUnpainted
                                 : checkedBlend ? nearBlend
                                 : cleanBlend   ? nearCleanBlend
