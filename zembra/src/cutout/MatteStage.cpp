@@ -15,6 +15,7 @@
 #include "zembra.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -263,6 +264,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // trimaps the moved cells changed its cut-out by some per cent either
     // way from photo to photo.
     const NearEnough nearCleanBlend{near.explained, near.onBackground, near.nearDrop, false, true};
+    // A pixel's rule; each has a cache of its own.
+    const NearEnough* const rules[4] = {&near, &nearUnpainted, &nearBlend, &nearCleanBlend};
     const float sharedFit = CoarseMatting<Depth>::kSharedPairFit * unit;
     const bool evidence = readsPlain();
     utility::WorkDispenser dispenser;
@@ -272,10 +275,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     utility::runWorkerPool(dispenser, threads_, utility::FirstItem::DrawnByWorker, [&] {
         // Each rule's cache made at its first pixel (a trimap's band needs
         // one), all with the thread's one set of cell pairs.
-        return [&, pairs = EstimateCache::newCellPairs(), cache = std::shared_ptr<EstimateCache>(),
-                unpaintedCache = std::shared_ptr<EstimateCache>(),
-                blendCache = std::shared_ptr<EstimateCache>(),
-                cleanBlendCache = std::shared_ptr<EstimateCache>(),
+        return [&, pairs = EstimateCache::newCellPairs(), caches = std::array<std::shared_ptr<EstimateCache>, 4>(),
                 spreadOf = typename Trust::CellSpread{}, walks = ChainWalks<Types>(fg, bg)](int item) mutable {
             const int index = items - 1 - item;
             const int r0 = box_.lower[0] + perItem * (index / itemCols);
@@ -298,12 +298,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const unsigned char status = nearestStatus(r, c);
                         const bool unpaintedPixel = unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
-                        const bool checkedBlend = blend && !plainBlend(r, c);
-                        const bool cleanBlend = blend && !checkedBlend;
-                        std::shared_ptr<EstimateCache>& ruleCache = unpaintedPixel ? unpaintedCache
-                                                                    : checkedBlend ? blendCache
-                                                                    : cleanBlend   ? cleanBlendCache
-                                                                                   : cache;
+                        const int rule = unpaintedPixel ? 1 : !blend ? 0 : plainBlend(r, c) ? 3 : 2;
                         // An odd column's pixel shares the pair of the one on
                         // its left, estimated just before in this item, where
                         // that pair explains its colour.
@@ -321,14 +316,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             shared = squaredOffPair(X, e.F, d, q) <= sharedFit * sharedFit;
                         }
                         if (!shared) {
-                            if (!ruleCache) ruleCache = std::make_shared<EstimateCache>(pairs);
-                            e = estimateForegroundBackground<Types>(
-                                r, c, X, fg, bg, 0, 0, -0.01f, *ruleCache,
-                                unpaintedPixel ? nearUnpainted
-                                : checkedBlend ? nearBlend
-                                : cleanBlend   ? nearCleanBlend
-                                               : near,
-                                first, walked ? &walks : nullptr);
+                            std::shared_ptr<EstimateCache>& cache = caches[std::size_t(rule)];
+                            if (!cache) cache = std::make_shared<EstimateCache>(pairs);
+                            e = estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache,
+                                                                    *rules[rule], first, walked ? &walks : nullptr);
                         }
                         for (int k = 0; k < 3; ++k) {
                             m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));

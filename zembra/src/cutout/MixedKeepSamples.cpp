@@ -194,7 +194,8 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     if (region_.isEmpty() || input.size() == 0) return;
     const int h = region_.rows(), w = region_.cols();
     const int r0 = region_.lower[0], c0 = region_.lower[1];
-    auto sample = [](unsigned char s, int bit) { return (s & ZE_MASK_PENDING) != 0 && (s & bit) != 0; };
+    // A sample of a side is pending and has the side's bit.
+    auto sample = [](unsigned char s, int bit) { return (s & (ZE_MASK_PENDING | bit)) == (ZE_MASK_PENDING | bit); };
     std::vector<int> inputRow(static_cast<std::size_t>(h)), inputColumn(static_cast<std::size_t>(w));
     for (int r = 0; r < h; ++r)
         inputRow[std::size_t(r)] = std::clamp(int((float(r0 + r) + 0.5f) * scale[0]), input.lbound(0), input.ubound(0));
@@ -231,8 +232,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         wk.explainStep = 1 << k;
         wk.keep.reset(sc.rows, sc.cols);
         wk.background.reset(sc.rows, sc.cols);
-        wk.dropBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
-        wk.markedBlock.assign(wk.dropBlock.size(), 0);
+        wk.markedBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
     }
     // A reach's blocks are 2^k of the first reach's on a side, so a block
     // at any reach follows from the first reach's block row and column by
@@ -243,6 +243,16 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     auto blockOf = [&](int k, int r, int c) {
         return std::size_t((r / firstBlock) >> k) * std::size_t(scales_[std::size_t(k)].cols) +
                std::size_t(blockColumn[std::size_t(c)] >> k);
+    };
+    // The blocks of reach k that hold a first reach's block set in `fine`.
+    auto atReach = [&](const std::vector<unsigned char>& fine, int k) {
+        const Scale &first = scales_[0], &sc = scales_[std::size_t(k)];
+        std::vector<unsigned char> out(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
+        for (int i = 0; i < first.rows; ++i)
+            for (int j = 0; j < first.cols; ++j)
+                if (fine[std::size_t(i) * std::size_t(first.cols) + std::size_t(j)])
+                    out[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
+        return out;
     };
     // Bands of whole blocks of the widest reach, and so of every reach: a
     // band's samples add only to its own blocks.
@@ -278,10 +288,9 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
             [&](int r, int k, std::uint16_t* row) {
                 const unsigned char* s = &statuses(r0 + r, c0);
                 const std::ptrdiff_t step = statuses.stride(1);
-                // A sample has both bits; rows side by side are read in vectors.
-                const unsigned both = unsigned(ZE_MASK_PENDING | bits[k]);
+                // Rows side by side are read in vectors.
                 if (step == 1)
-                    for (int c = 0; c < w; ++c) row[c] = (s[c] & both) == both ? far : 0;
+                    for (int c = 0; c < w; ++c) row[c] = sample(s[c], bits[k]) ? far : 0;
                 else
                     for (int c = 0; c < w; ++c) row[c] = sample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
             },
@@ -332,14 +341,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
                     }
             }
         }
-        eachReach([&](int k) {
-            Work& wk = work[std::size_t(k)];
-            const Scale& sc = scales_[std::size_t(k)];
-            for (int i = 0; i < fine.rows; ++i)
-                for (int j = 0; j < fine.cols; ++j)
-                    if (anyDrop[std::size_t(i) * std::size_t(fine.cols) + std::size_t(j)])
-                        wk.dropBlock[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
-        });
+        eachReach([&](int k) { work[std::size_t(k)].dropBlock = atReach(anyDrop, k); });
     }
     // Every keep sample with its distance from the keep edge, and its
     // colour read only when a reach asks for it, once; band by band.
@@ -444,12 +446,7 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     if (std::find(edgeMixed.begin(), edgeMixed.end(), 1) != edgeMixed.end()) {
         for (int k = 0; k < kReaches; ++k) {
             const Scale& sc = scales_[std::size_t(k)];
-            std::vector<unsigned char> at(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
-            for (int i = 0; i < fine.rows; ++i)
-                for (int j = 0; j < fine.cols; ++j)
-                    if (edgeMixed[std::size_t(i) * std::size_t(fine.cols) + std::size_t(j)])
-                        at[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
-            nearEdgeMixed[k] = withinReach(at, sc.rows, sc.cols, reach);
+            nearEdgeMixed[k] = withinReach(atReach(edgeMixed, k), sc.rows, sc.cols, reach);
         }
         markSamples(true);
     }
