@@ -507,11 +507,11 @@ void MatteStage<Depth>::filter(Matting& m) {
 }
 
 template <class Depth>
-void MatteStage<Depth>::findMixedKeepSamples() {
+void MatteStage<Depth>::findMixedKeepSamples(int threads) {
     everywhere_ = g_mixedEverywhere.load();
     checked_ = unpainted_;
     if (!everywhere_) {
-        mixed_.emplace(input_, statuses_, region_, scale_, float(Depth::Max) / 255.0f, threads_);
+        mixed_.emplace(input_, statuses_, region_, scale_, float(Depth::Max) / 255.0f, threads);
         if (!mixed_->any()) mixed_.reset();
     }
     for (int r = region_.lower[0]; r <= region_.upper[0] && !checked_ && (mixed_ || everywhere_); ++r)
@@ -568,12 +568,15 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // the plain pass beside the pyramids, the mixed keep samples are looked
     // for while the first pyramids are built, which read the statuses only;
     // otherwise first, and the plain pass's working arrays are gone before
-    // the pyramids come.
+    // the pyramids come. Beside the two builds, which take every thread,
+    // the search takes a quarter of them (two at the least): more would
+    // only crowd the builds.
     std::optional<utility::BackgroundTask> finding;
     if (any && !unpainted_ && !frugal_ && threads_ > 1) {
-        finding.emplace([this] { findMixedKeepSamples(); });
+        const int beside = std::max(2, threads_ / 4);
+        finding.emplace([this, beside] { findMixedKeepSamples(beside); });
     } else if (any) {
-        findMixedKeepSamples();
+        findMixedKeepSamples(threads_);
         if (!plainWhereRead(range.subRange(0.1f))) return 1;
     }
 

@@ -112,8 +112,8 @@ private:
         return !(readsPlain() && plainResult_) || plainResult_(range) == 0;
     }
     // The mixed keep samples and whether a pending Blend pixel lies within
-    // their reach (found by run).
-    void findMixedKeepSamples();
+    // their reach (found by run), on `threads` threads.
+    void findMixedKeepSamples(int threads);
     // The two status rows and weights of row r's bracket, found once per row.
     struct StatusRows {
         const unsigned char* row[2];
