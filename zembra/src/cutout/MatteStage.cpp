@@ -298,7 +298,6 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         const unsigned char status = nearestStatus(r, c);
                         const bool unpaintedPixel = unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
-                        const int rule = unpaintedPixel ? 1 : !blend ? 0 : plainBlend(r, c) ? 3 : 2;
                         // An odd column's pixel shares the pair of the one on
                         // its left, estimated just before in this item, where
                         // that pair explains its colour.
@@ -316,6 +315,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             shared = squaredOffPair(X, e.F, d, q) <= sharedFit * sharedFit;
                         }
                         if (!shared) {
+                            // Only a pixel that scans needs its rule.
+                            const int rule = unpaintedPixel ? 1 : !blend ? 0 : plainBlend(r, c) ? 3 : 2;
                             std::shared_ptr<EstimateCache>& cache = caches[std::size_t(rule)];
                             if (!cache) cache = std::make_shared<EstimateCache>(pairs);
                             e = estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache,
