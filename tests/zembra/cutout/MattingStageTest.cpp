@@ -638,7 +638,7 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         {8, 2, 4, 2618973464001833912ull},  {8, 4, 4, 7635976014776515067ull}, {16, 2, 4, 7000480916383127929ull},
         {15, 4, 1, 8842430036407030885ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 1224815047039312754ull, true},
     };
-    for (int frugal : {-1, 1}) {
+    for (int frugal : {-1, 1, 2}) {
         const FrugalMatting mode(frugal);
         for (const Case& c : cases) {
             const uint64_t h = c.depth == 8    ? matteHash<Depth8>(200, 136, c.k, c.threads, c.gaps)

@@ -366,14 +366,14 @@ TEST(MattingEndToEnd, ACheckedPatchReadsThePlainResultWhateverPatchComesBefore) 
 
 // A patch painted through whose Blend pixels all count as near mixed keep
 // samples: its checks are found only once its pyramids are being built,
-// where it is matted in one go, and before them where it is matted for the
-// least memory. Both ways it reads the plain result, whatever the output
-// held, and gives the same cut-out.
+// where it is matted in one go, and before them where its mattings go one
+// after the other, its pyramids side by side or in turn. Every way it reads
+// the plain result, whatever the output held, and gives the same cut-out.
 TEST(MattingEndToEnd, APaintedThroughPatchFoundCheckedReadsThePlainResultOnEitherPath) {
     SideBySide f;
     const MixedEverywhere everywhere;
     std::vector<uint8_t> first;
-    for (int frugal : {-1, 1}) {
+    for (int frugal : {-1, 1, 2}) {
         const FrugalMatting mode(frugal);
         for (uint8_t before : {uint8_t(7), uint8_t(200)}) {
             const std::vector<uint8_t> cut = f.half({f.patch(0, 1)}, before, 0);

@@ -37,12 +37,17 @@ using utility::truncateTo;
 namespace {
 
 std::atomic<bool> g_failEstimates{false};
-// From this many output pixels a region is matted for the least peak
-// memory: its pyramids one after the other, the freed pages returned
-// between the stages. Below it the pages are few, and taking them back
-// costs more time than they are worth.
+// From this many output pixels a region's two mattings are made one after
+// the other, and the mixed keep samples looked for before the pyramids:
+// below it there is memory for both at once.
 constexpr int64_t kFrugalArea = int64_t(1) << 22;
+// From this many a region is matted for the least peak memory: its
+// pyramids one after the other too, the freed pages returned between the
+// stages. Below it taking the pages back, and faulting them in again,
+// costs more time than the memory is worth.
+constexpr int64_t kReturnPagesArea = int64_t(1) << 23;
 std::atomic<int64_t> g_frugalArea{kFrugalArea};
+std::atomic<int64_t> g_returnPagesArea{kReturnPagesArea};
 std::atomic<bool> g_mixedEverywhere{false};
 
 // The palettes' clustering threshold for a side from its choices setting
@@ -478,6 +483,7 @@ bool MatteStage<Depth>::placeBox() {
     box_ = PixelBox(lower, upper);
     const bool any = box_.intersect(PixelBox::domainOf(output_));
     frugal_ = box_.area() >= g_frugalArea.load();
+    returnPages_ = box_.area() >= g_returnPagesArea.load();
     if (any) {
         rows_ = brackets(box_.lower[0], box_.upper[0], 0);
         cols_ = brackets(box_.lower[1], box_.upper[1], 1);
@@ -537,7 +543,7 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
         // The first pyramids go back while the outliers are found.
         findOutliers(second);
         release.reset();
-        if (frugal_) utility::returnFreedPages();
+        if (returnPages_) utility::returnFreedPages();
     }
     if (!second.some) return true;
     // The first matting's opacity is kept, and its estimates go before the
@@ -546,7 +552,7 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
     HairOpacity<Depth>(*this).run(ProgressRange());
     coarse_.firstKept();
     m = Matting();
-    if (frugal_) utility::returnFreedPages();
+    if (returnPages_) utility::returnFreedPages();
     if (!second.beside) {
         makeSecond(second, range.subRange(0.55f), range.subRange(0.85f));
         if (!second.made) return false;
@@ -647,10 +653,10 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
             buildPalettePyramid<Types>(input_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
         // The building's scratch, and the lower levels' cells left out,
         // go back before the next pyramid is built.
-        if (frugal_) utility::returnFreedPages();
+        if (returnPages_) utility::returnFreedPages();
         (keepSide ? fg : bg) = std::move(p);
     };
-    if (frugal_ || threads_ < 2) {
+    if (returnPages_ || threads_ < 2) {
         // The side with more samples first: its build's scratch, the
         // larger, then does not come on top of the other side's pyramid.
         const bool keepFirst = moreKeepSamples();
@@ -669,7 +675,7 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
     // before the estimate's arrays come.
     if (leftOut) {
         leftOut->release();
-        if (frugal_) utility::returnFreedPages();
+        if (returnPages_) utility::returnFreedPages();
     }
     none = noSamples(*fg) || noSamples(*bg);
     // A report where the estimate starts, to hear a cancel.
@@ -694,6 +700,7 @@ void mixedKeepSamplesEverywhereForTesting(bool everywhere) { g_mixedEverywhere.s
 
 void frugalMattingForTesting(int mode) {
     g_frugalArea.store(mode > 0 ? 0 : mode < 0 ? INT64_MAX : kFrugalArea);
+    g_returnPagesArea.store(mode == 1 ? 0 : mode != 0 ? INT64_MAX : kReturnPagesArea);
 }
 
 template class MatteStage<Depth8>;

@@ -65,8 +65,8 @@ public:
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
     int run(utility::ProgressRange range);
-    // After run: whether the region was matted for the least peak memory,
-    // so the caller returns the freed pages once the stage is gone.
+    // After run: whether the region's mattings were made one after the
+    // other, so the caller returns the freed pages once the stage is gone.
     bool frugal() const { return frugal_; }
 
 private:
@@ -197,6 +197,9 @@ private:
     // where the caller has produced it already.
     PlainResult plainResult_;
     bool frugal_ = false;
+    // Whether the pyramids are built one after the other and the freed
+    // pages returned between the stages (the largest regions).
+    bool returnPages_ = false;
     // Whether any pixel to matte is unpainted (the opacity pass then
     // reads the evidence of the rows around each row).
     bool unpainted_ = false;

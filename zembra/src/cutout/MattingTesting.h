@@ -46,8 +46,10 @@ void usePairScanForTesting(const PairScanKernels* path);
 void failEstimatesForTesting(bool fail);
 
 // For the engine's own tests: 1 mattes every region as a large one (the
-// pyramids one after the other, freed pages returned), -1 none, 0 by size
-// as the program does. Process-wide.
+// mattings and the pyramids one after the other, freed pages returned), 2
+// as a middling one (the mattings one after the other, the pyramids side
+// by side, no pages returned), -1 as a small one, 0 by size as the program
+// does. Process-wide.
 void frugalMattingForTesting(int mode);
 
 // For the engine's own tests: while set, every Blend pixel counts as lying
