@@ -3,12 +3,17 @@
 #ifndef ZEMBRA_UTILITY_THREADS_H
 #define ZEMBRA_UTILITY_THREADS_H
 
+#include <boost/thread/thread.hpp>
+
 namespace ostrel {
 namespace utility {
 
 // The count a setting text asks for (a whole number 1..1024), else
 // boost::thread::hardware_concurrency(), at least 1. `setting` may be null.
 int threadCountFrom(const char* setting);
+
+// What the engine's own threads are started with (their stack size).
+boost::thread::attributes workerThreadAttributes();
 
 }  // namespace utility
 }  // namespace ostrel

@@ -6,9 +6,11 @@
 #define ZEMBRA_UTILITY_WORKERPOOL_H
 
 #include "utility/Progress.h"
+#include "utility/Threads.h"
 
 #include <boost/thread/thread.hpp>
 
+#include <memory>
 #include <stdexcept>
 
 namespace ostrel {
@@ -82,7 +84,9 @@ void runWorkerPool(Dispenser& dispenser, int threadCount, FirstItem first, const
                 body.item = dispenser.next();
                 body.drawn = true;
             }
-            group.create_thread(body);
+            std::unique_ptr<boost::thread> started(new boost::thread(workerThreadAttributes(), body));
+            group.add_thread(started.get());
+            started.release();
         }
     } catch (const ZeExCancel&) {
         // Threads already started must end before the stage unwinds.

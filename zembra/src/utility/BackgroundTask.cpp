@@ -1,5 +1,7 @@
 #include "utility/BackgroundTask.h"
 
+#include "utility/Threads.h"
+
 #include <utility>
 
 namespace ostrel {
@@ -7,7 +9,7 @@ namespace utility {
 
 BackgroundTask::BackgroundTask(std::function<void()> task) : task_(std::move(task)) {
     try {
-        thread_ = boost::thread([this] { run(); });
+        thread_ = boost::thread(workerThreadAttributes(), [this] { run(); });
     } catch (...) {
         // No thread: the work is done now, its failure kept like a thread's.
         run();

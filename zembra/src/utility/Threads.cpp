@@ -2,6 +2,7 @@
 
 #include <boost/thread/thread.hpp>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace ostrel {
@@ -15,6 +16,20 @@ int threadCountFrom(const char* setting) {
     }
     const unsigned n = boost::thread::hardware_concurrency();
     return n >= 1 ? int(n) : 1;
+}
+
+// A pool's threads end when its stage does, and the C library keeps the
+// stacks of ended threads for the next ones only up to a total (40 MiB in
+// glibc): at the default 8 MiB a pool of eight already passes it, and each
+// pool then maps and faults in fresh stacks. 1 MiB, what a thread gets by
+// default on Windows, is far more than the engine's deepest worker needs
+// (under 64 KiB over the shared photos).
+constexpr std::size_t kWorkerStackBytes = std::size_t(1) << 20;
+
+boost::thread::attributes workerThreadAttributes() {
+    boost::thread::attributes a;
+    a.set_stack_size(kWorkerStackBytes);
+    return a;
 }
 
 }  // namespace utility
