@@ -35,9 +35,10 @@ public:
     static constexpr float kOffKeepMember = 8.0f;
 
     // How far the hair may take opacity away from the plain result and add
-    // opacity to it, as shares of 255.
+    // opacity to it, as shares of 255. No initial values: the estimate
+    // writes every wanted pixel's, on the threads that first touch its pages.
     struct Evidence {
-        unsigned char away = 0, add = 0;
+        unsigned char away, add;
     };
     // A cell's representative colours as floats, one array per channel,
     // held for the pixels that read the cell one after another.
