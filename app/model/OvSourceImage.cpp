@@ -6,12 +6,69 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "zembra.h"
+
+namespace {
+
+// `pixmap` made anew from R, G, B, A bytes: premultiplied as Qt's own
+// conversion does it, on every core, into the pixmap's old pixels where
+// they have the size and no one else holds them. At 12 MP the first touches of
+// a new buffer cost more than the conversion: Qt's, into a new one, held
+// the window for some 40 ms after every cut-out.
+void premultiplyInto(QPixmap& pixmap, const QImage& rgba)
+{
+    if (rgba.format() != QImage::Format_RGBA8888) {
+        pixmap = QPixmap::fromImage(rgba);
+        return;
+    }
+    // A raster pixmap hands out its own pixels, shared.
+    QImage target = pixmap.toImage();
+    pixmap = QPixmap();
+    if (target.size() != rgba.size() || target.format() != QImage::Format_ARGB32_Premultiplied ||
+        !target.isDetached())
+        target = QImage(rgba.size(), QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull()) {
+        pixmap = QPixmap::fromImage(rgba);
+        return;
+    }
+    const int width = rgba.width(), height = rgba.height(), perBand = 64;
+    const int bands = (height + perBand - 1) / perBand;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int band = next++; band < bands; band = next++)
+            for (int y = band * perBand; y < std::min(height, (band + 1) * perBand); ++y) {
+                const uchar* from = rgba.constScanLine(y);
+                QRgb* to = reinterpret_cast<QRgb*>(target.scanLine(y));
+                for (int x = 0; x < width; ++x, from += 4)
+                    to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
+            }
+    };
+    // scanLine detaches: done once here, not by the workers at once.
+    target.bits();
+    std::vector<std::thread> workers;
+    const int count = std::min(bands, int(std::max(1u, std::thread::hardware_concurrency())));
+    try {
+        for (int i = 1; i < count; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads: the bands left go to those started and this one.
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    pixmap = QPixmap::fromImage(std::move(target));
+}
+
+}  // namespace
 
 OvSourceImage::OvSourceImage() = default;
 
@@ -431,7 +488,10 @@ void OvSourceImage::pixelsWritten()
         displayStale_ = true;
         refreshPixmap();
     } else {
-        displayPixmap_ = QPixmap::fromImage(fullImage_);
+        // At 1:1 the working pixmap is the display pixmap: let go of it, so
+        // that the new pixels can take the old ones' place.
+        workingPixmap_ = QPixmap();
+        premultiplyInto(displayPixmap_, fullImage_);
     }
     if (!workingImage_.isNull())
         prepareWorkspaceImage();

@@ -477,6 +477,40 @@ TEST_F(OvSourceImageTest, CopiesOwnTheirPixels)
     EXPECT_FALSE(copy.copyPixelsFrom(other));  // different kind
 }
 
+// A cut-out written into the image shows premultiplied exactly as the
+// toolkit would show it, every alpha over more rows than one band, and a
+// pixmap someone still holds keeps its pixels when the next cut-out comes.
+TEST_F(OvSourceImageTest, WrittenPixelsShowPremultipliedAndLeaveHeldPixmapsAlone)
+{
+    OvSourceImage image(bytesImage(256, 130), "cut");
+    ASSERT_TRUE(image.isValid());
+    auto write = [&](int salt) {
+        const ZeImageBlock b = image.engineOutputImage();
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                uchar* p = static_cast<uchar*>(b.pixels) + y * b.rowBytes + 4 * x;
+                p[0] = uchar(x + salt);
+                p[1] = uchar(y * 7 + salt);
+                p[2] = uchar(x * y);
+                p[3] = uchar(x * 3 + y + salt);
+            }
+        image.pixelsWritten();
+    };
+    auto shownRight = [&] {
+        return image.displayPixmap().toImage() ==
+               image.fullImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    write(0);
+    EXPECT_TRUE(shownRight());
+    const QPixmap held = image.displayPixmap();
+    const QImage heldPixels = held.toImage().copy();
+    write(1);
+    EXPECT_TRUE(shownRight());
+    EXPECT_TRUE(held.toImage() == heldPixels);
+    write(2);
+    EXPECT_TRUE(shownRight());
+}
+
 }  // namespace
 
 // A working image made on the loading thread is the one the window's thread
