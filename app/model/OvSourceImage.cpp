@@ -42,18 +42,21 @@ void premultiplyInto(QPixmap& pixmap, const QImage& rgba)
     }
     const int width = rgba.width(), height = rgba.height(), perBand = 64;
     const int bands = (height + perBand - 1) / perBand;
+    // The rows found here: a non-const image call detaches, which no two
+    // threads may do at once.
+    const uchar* const source = rgba.constBits();
+    uchar* const destination = target.bits();
+    const qsizetype sourceStride = rgba.bytesPerLine(), destinationStride = target.bytesPerLine();
     std::atomic<int> next{0};
     auto work = [&] {
         for (int band = next++; band < bands; band = next++)
             for (int y = band * perBand; y < std::min(height, (band + 1) * perBand); ++y) {
-                const uchar* from = rgba.constScanLine(y);
-                QRgb* to = reinterpret_cast<QRgb*>(target.scanLine(y));
+                const uchar* from = source + y * sourceStride;
+                QRgb* to = reinterpret_cast<QRgb*>(destination + y * destinationStride);
                 for (int x = 0; x < width; ++x, from += 4)
                     to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
             }
     };
-    // scanLine detaches: done once here, not by the workers at once.
-    target.bits();
     std::vector<std::thread> workers;
     const int count = std::min(bands, int(std::max(1u, std::thread::hardware_concurrency())));
     try {
