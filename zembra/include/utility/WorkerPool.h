@@ -77,6 +77,7 @@ void runWorkerPool(Dispenser& dispenser, int threadCount, FirstItem first, const
     typedef detail::PoolThread<Dispenser, MakeWorker> Body;
     if (threadCount < 1) threadCount = 1;
     boost::thread_group group;
+    const boost::thread::attributes attributes = workerThreadAttributes();
     try {
         for (int t = 0; t < threadCount; ++t) {
             Body body{&dispenser, &make, typename Dispenser::Item(), false};
@@ -84,7 +85,7 @@ void runWorkerPool(Dispenser& dispenser, int threadCount, FirstItem first, const
                 body.item = dispenser.next();
                 body.drawn = true;
             }
-            std::unique_ptr<boost::thread> started(new boost::thread(workerThreadAttributes(), body));
+            std::unique_ptr<boost::thread> started(new boost::thread(attributes, body));
             group.add_thread(started.get());
             started.release();
         }
