@@ -7,12 +7,14 @@
 #include "EntryOperation.h"
 #include "cutout/CutoutGenerator.h"
 #include "utility/Convert.h"
+#include "utility/DefaultInit.h"
 #include "utility/RowBands.h"
 #include "utility/Views.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 
@@ -83,8 +85,9 @@ bool bufferUsable(const ZeImageBuffer& b, int pixelBytes) {
 }
 
 // Copies `from` into `to`, two arrays over the same box. The rows are copied
-// in bands on a pool of `threads` when there is more than one; serially
-// otherwise, so the copy itself cannot fail.
+// in bands on a pool of `threads` when there is more than one, and serially
+// where that pool fails: a row copied twice is the same, so the copy itself
+// cannot fail.
 template <class Pixel>
 void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, int threads) {
     if (to.stride(1) != 1 || from.stride(1) != 1) {
@@ -98,10 +101,14 @@ void copyPixels(blitz::Array<Pixel, 2>& to, const blitz::Array<Pixel, 2>& from, 
             std::copy(source, source + box.cols(), &to(r, box.lower[1]));
         }
     };
-    if (threads > 1)
-        ostrel::utility::forRowBands(box, threads, ostrel::utility::ProgressRange(), 0.0f, 1.0f, rows);
-    else
-        rows(0, box.lower[0], box.upper[0]);
+    if (threads > 1) {
+        try {
+            ostrel::utility::forRowBands(box, threads, ostrel::utility::ProgressRange(), 0.0f, 1.0f, rows);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    rows(0, box.lower[0], box.upper[0]);
 }
 
 // The caller's records of one call, checked by the entry point.
@@ -208,18 +215,21 @@ int generateAtDepth(ZeInSession& s, const ZeImageBuffer& output, const ZeImageBu
     const blitz::Array<Pixel, 2> inView = ostrel::utility::wrapRows(static_cast<Pixel*>(input.pixels), input.height,
                                                                     input.width, input.rowBytes / pixelBytes);
     // The working copy is as large as the output box: running out of memory
-    // here is answered like running out inside the operation.
-    blitz::Array<Pixel, 2> work;
+    // here is answered like running out inside the operation. Its pages come
+    // in large pages where the system gives them: the copy below touches
+    // every one, and small pages' faults cost more than the copy.
+    ostrel::utility::UninitVector<Pixel> workPixels;
     try {
-        work.reference(blitz::Array<Pixel, 2>(blitz::Range(outBox.lower[0], outBox.upper[0]),
-                                              blitz::Range(outBox.lower[1], outBox.upper[1])));
+        workPixels.resize(std::size_t(outBox.area()));
     } catch (const std::bad_alloc&) {
         return ZE_OUT_OF_MEMORY;
     }
+    blitz::Array<Pixel, 2> work =
+        ostrel::utility::wrapRows(workPixels.data(), outBox.rows(), outBox.cols(), outBox.cols(), outBox.lower);
     blitz::Array<Pixel, 2> target = ostrel::utility::viewOf(outView, outBox);
     copyPixels(work, target, s.engine->threads);
     const int result = runGenerateMask<D>(s, work, inView, image, patch, Float2(float(k), float(k)), records);
-    if (result == ZE_OK) copyPixels(target, work, 1);
+    if (result == ZE_OK) copyPixels(target, work, s.engine->threads);
     return result;
 }
 
