@@ -104,6 +104,11 @@ double wallSeconds() {
 
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 uint64_t peakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -29,6 +29,8 @@ double wallSeconds();
 double cpuSeconds();
 // Peak resident memory of this process, in bytes.
 uint64_t peakResidentBytes();
+// The middle of some timings (the upper one of an even count); 0 for none.
+double median(std::vector<double> values);
 
 // Wall and CPU time since construction, printed after a label of `width`
 // columns.

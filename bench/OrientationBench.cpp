@@ -42,12 +42,6 @@ QImage photo(int width, int height)
     return image;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,11 +77,11 @@ int main(int argc, char** argv)
         }
     }
     for (int i = 0; i < 2; ++i) {
-        std::printf("orientation %d: median %.3f s, runs", orientations[i], median(seconds[i]));
+        std::printf("orientation %d: median %.3f s, runs", orientations[i], bench::median(seconds[i]));
         for (double s : seconds[i])
             std::printf(" %.3f", s);
         std::printf("\n");
     }
-    std::printf("orientation 6 / orientation 1: %.2f\n", median(seconds[1]) / median(seconds[0]));
+    std::printf("orientation 6 / orientation 1: %.2f\n", bench::median(seconds[1]) / bench::median(seconds[0]));
     return 0;
 }

@@ -27,16 +27,6 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -87,7 +77,8 @@ int main(int argc, char** argv)
         repaint.push_back(clock.nsecsElapsed() / 1e9);
         std::printf("Ctrl+U to idle %.3f s, repaint %.3f s\n", toIdle.back(), repaint.back());
     }
-    std::printf("median of %d: Ctrl+U to idle %.3f s, repaint %.3f s\n", runs, median(toIdle), median(repaint));
+    std::printf("median of %d: Ctrl+U to idle %.3f s, repaint %.3f s\n", runs, bench::median(toIdle),
+                bench::median(repaint));
     delete window;
     return 0;
 }
