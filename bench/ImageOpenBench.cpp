@@ -184,7 +184,12 @@ int openInWindow(const QString& file, int runs, bool trace)
         std::fflush(stdout);
     }
     model->closeImage();
-    QTest::qWaitFor([&] { return !thread->isBusy() && thread->isQueueEmpty(); }, 600 * 1000);
+    // The window goes only once the engine is idle: a command still running
+    // would outlive the model it works on.
+    if (!QTest::qWaitFor([&] { return !thread->isBusy() && thread->isQueueEmpty(); }, 600 * 1000)) {
+        std::fprintf(stderr, "the image did not close within 600 s\n");
+        return 1;
+    }
     delete window;
     GmModel::destroyInstance();
     return 0;

@@ -111,7 +111,9 @@ private:
     float regionalTrust(int r, int c) const;
 
     static constexpr int kBlock = 16;
-    utility::Point origin_;
+    // Set by the tally; zero before it, so that a matting made empty and
+    // copied or moved over another copies no indeterminate value.
+    utility::Point origin_ = utility::Point(0, 0);
     int blockRows_ = 0, blockCols_ = 0;
     // Per block of kBlock x kBlock output pixels, row by row: the share of
     // the wanted pixels around it with a plain pair whose own pair is much
