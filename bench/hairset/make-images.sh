@@ -9,8 +9,9 @@
 # wallpapers, for checking a choice on photos the first set's rules never
 # saw. SET c renders the check set: two other subjects (long wavy hair with
 # flyaways, an animal's dense fur) over wallpapers of two other Debian
-# packages (lomiri-wallpapers-16.04, ukui-wallpapers), ten photos no
-# constant is chosen on. SET h renders the held-out set: the four subjects
+# packages (lomiri-wallpapers-16.04, ukui-wallpapers), ten photos meant
+# to be kept apart from tuning (the README says which constants they
+# decided all the same). SET h renders the held-out set: the four subjects
 # over eight more wallpapers of the three packages, fourteen photos made
 # after the hue test of the mixed keep samples was chosen, for its check.
 #
