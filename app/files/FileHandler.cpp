@@ -748,6 +748,9 @@ void FileHandler::imageChangedSlot(const OvSourceImage* image)
     if (!image)
         endStarting(QString());
     cutoutFileName_.clear();
+    // A change of resolution keeps the document: its save goes on.
+    if (image && model_->resolutionChangePending())
+        return;
     cancelPendingSave();
 }
 

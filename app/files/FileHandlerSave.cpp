@@ -251,7 +251,11 @@ bool FileHandler::engineIdle() const
 
 // A save waits for every queued command (the counter counts them when they
 // are submitted, and the command thread writes the buffers a save reads);
-// a newer save replaces one still waiting.
+// a newer save replaces one still waiting. During a change of resolution it
+// waits only for the commands of before: the document it writes is the one
+// the change goes back to, which the change's own commands never touch, and
+// a save that waited for the change would write the new factor's document,
+// without the painting.
 bool FileHandler::writeWhenIdle(const QString& text, std::function<bool()> write)
 {
     // One write at a time: the one under way would lose its wait.
@@ -262,16 +266,21 @@ bool FileHandler::writeWhenIdle(const QString& text, std::function<bool()> write
     pendingWrite_ = std::move(write);
     if (mainWindow_)
         mainWindow_->beginSaveBusy(text);
-    if (engineIdle())
+    if (engineIdle() || model_->readableDuringChange())
         return runPendingWrite();
-    if (ZembraThread* thread = ZembraThread::instance())
+    if (ZembraThread* thread = ZembraThread::instance()) {
         connect(thread, &ZembraThread::queueEmptied, this, &FileHandler::engineIdleSlot, Qt::UniqueConnection);
+        // Each command that ends may be the last one of before; the write
+        // then starts from the loop, not inside the thread's report.
+        connect(thread, &ZembraThread::commandFinished, this, &FileHandler::engineIdleSlot,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     return true;
 }
 
 void FileHandler::engineIdleSlot()
 {
-    if (pendingWrite_ && engineIdle())
+    if (pendingWrite_ && (engineIdle() || model_->readableDuringChange()))
         runPendingWrite();
 }
 

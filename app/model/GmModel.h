@@ -216,7 +216,15 @@ public:
     // "imageBlendage_", "resolution_", "arrowTargetList". With
     // EncodedByWriter the images' buffers go in as copies for the project
     // writer to encode (PendingPng), so the tree is made in moments.
+    // While a change of resolution is not final the document is still the
+    // one of before (factor, statuses, options, brush patches): that is
+    // what the map holds.
     QVariant toVariant(PendingPng::Timing png = PendingPng::EncodedNow) const;
+    // Whether toVariant may be read while the engine works: during a change
+    // of resolution once the commands of before have ended, when no queued
+    // command writes what it reads (the statuses of before are untouched,
+    // and nothing writes the cut-out).
+    bool readableDuringChange() const;
     // Restores a checked document map into the closed document and starts
     // the engine for it. False (nothing restored left behind) when the
     // restored images cannot be installed. The check's images, when given,
@@ -273,6 +281,9 @@ signals:
     // A change of the working resolution that can be cancelled has begun;
     // resolutionChangeFinished follows when it is final or cancelled.
     void resolutionChangeStarted();
+    // The image's options of before are back after a cancelled change
+    // (after resolutionChanged, whose adaptation they replace).
+    void imageOptionsRestored();
     void resolutionChangeFinished();
 
 public slots:
@@ -354,6 +365,8 @@ private:
         ZeSession* session = nullptr;
         ZeSession* analysisSession = nullptr;
         ZeImage* statusImage = nullptr;
+        bool analysed = false;
+        bool quiet = false;
         OvSourceImage::WorkingCopy working;
         uint32_t undoCount = 0;
         uint32_t redoCount = 0;

@@ -92,6 +92,12 @@ bool GmModel::keepSessionForChange(int factor)
     before.session = session;
     before.analysisSession = imageSmeg_->analysisSession();
     before.statusImage = statuses;
+    // A change chosen while the first edges are still being found cancels
+    // that analysis: the way back runs it again.
+    before.analysed = imageSmeg_->hasAnalysedSession();
+    // No command of before runs or waits: none can write what is kept.
+    ZembraThread* engineThread = ZembraThread::instance();
+    before.quiet = !engineThread || (!engineThread->isBusy() && engineThread->isQueueEmpty());
     before.working = sourceImage_->workingCopy();
     before.undoCount = undoCount_;
     before.redoCount = redoCount_;
@@ -168,6 +174,7 @@ void GmModel::revertResolutionChange()
     // replace what they made of it.
     emit resolutionChanged(current, resolution_);
     imageSmeg_->options() = EDOs(before.options);
+    emit imageOptionsRestored();
     imageSmeg_->sessionChanged();
     for (const QVariant& saved : before.brushPatches)
         if (ArrowTarget* target = createArrowTarget(this, saved)) {
@@ -192,6 +199,8 @@ void GmModel::revertResolutionChange()
         changeResolution(next);
         return;
     }
+    if (!before.analysed)
+        imageSmeg_->analyse();
     emit resolutionChangeCancelled(resolution_);
     emit resolutionChangeFinished();
 }

@@ -9,6 +9,8 @@
 #include "model/PolyRegion.h"
 #include "model/RectRegion.h"
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdGenerateMask.h"
+#include "model/ZembraThread.h"
 #include "values/BlendingStuff.h"
 
 QVariant GmModel::toVariant(PendingPng::Timing png) const
@@ -18,16 +20,48 @@ QVariant GmModel::toVariant(PendingPng::Timing png) const
         map.insert(QStringLiteral("segImg_"), sourceImage_->toVariant(png));
     if (blendImage_)
         map.insert(QStringLiteral("blendImg_"), blendImage_->toVariant(png));
-    // A snapshot: the engine owns the buffer the status array wraps.
-    map.insert(QStringLiteral("statusArray_"), statusArray_->statusImage().copy());
-    map.insert(QStringLiteral("imageSmeg_"), imageSmeg_->toVariant());
     map.insert(QStringLiteral("imageBlendage_"), imageBlendage_->toVariant());
-    map.insert(QStringLiteral("resolution_"), resolution_);
     QVariantList targets;
-    for (ArrowTarget* target : arrowTargets())
-        targets.append(target->toVariant());
+    if (resolutionBefore_.statusImage) {
+        // A change of resolution under way: until it is final the document
+        // is the one it goes back to, kept aside untouched.
+        const ResolutionBefore& before = resolutionBefore_;
+        const ZeImage* kept = before.statusImage;
+        QImage statuses(kept->pixels, kept->width, kept->height, kept->rowBytes, QImage::Format_Indexed8);
+        statuses.setColorTable(GmStatusArray::statusColourTable());
+        map.insert(QStringLiteral("statusArray_"), statuses.copy());
+        QVariantMap smeg = imageSmeg_->toVariant().toMap();
+        smeg.insert(QStringLiteral("edos_"), before.options);
+        map.insert(QStringLiteral("imageSmeg_"), smeg);
+        map.insert(QStringLiteral("resolution_"), before.factor);
+        // Brush patches belong to a session: the new one's are not the
+        // document's yet, the kept ones still are.
+        for (ArrowTarget* target : arrowTargets())
+            if (!target->isBrushRegion())
+                targets.append(target->toVariant());
+        targets.append(before.brushPatches);
+    } else {
+        // A snapshot: the engine owns the buffer the status array wraps.
+        map.insert(QStringLiteral("statusArray_"), statusArray_->statusImage().copy());
+        map.insert(QStringLiteral("imageSmeg_"), imageSmeg_->toVariant());
+        map.insert(QStringLiteral("resolution_"), resolution_);
+        for (ArrowTarget* target : arrowTargets())
+            targets.append(target->toVariant());
+    }
     map.insert(QStringLiteral("arrowTargetList"), targets);
     return map;
+}
+
+bool GmModel::readableDuringChange() const
+{
+    // While the new session waits, commands of before may still run: they
+    // write the statuses kept aside, unless none ran when the change began
+    // (what waits then only ends the patches' sessions).
+    if (resolutionPhase_ == ResolutionSettled || !resolutionBefore_.statusImage ||
+        (waiting_ && !resolutionBefore_.quiet))
+        return false;
+    const ZembraThread* thread = ZembraThread::instance();
+    return !thread || thread->countQueued<ZeCmdGenerateMask>() == 0;
 }
 
 ArrowTarget* createArrowTarget(GmModel* model, const QVariant& map)

@@ -9,9 +9,11 @@
 
 #include "zembra.h"
 
-ZeCmdNewStatusImage::ZeCmdNewStatusImage(GmModel* model)
-    : ZembraCommand(model, QCoreApplication::translate("ZeCmdNewStatusImage", "Creating New Status Image..."))
+ZeCmdNewStatusImage::ZeCmdNewStatusImage(GmModel* model) : ZembraCommand(model, text()) {}
+
+QString ZeCmdNewStatusImage::text()
 {
+    return QCoreApplication::translate("ZeCmdNewStatusImage", "Creating New Status Image...");
 }
 
 bool ZeCmdNewStatusImage::prepare()

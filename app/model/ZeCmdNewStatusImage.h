@@ -18,6 +18,8 @@ class ZeCmdNewStatusImage : public ZembraCommand {
     Q_OBJECT
 public:
     explicit ZeCmdNewStatusImage(GmModel* model);
+    // Its description, the first step of a session at a new factor.
+    static QString text();
     bool prepare() override;
     void execute() override;  // command thread
     void hasFinished() override;

@@ -92,6 +92,10 @@ EdgeDetectionOptions::EdgeDetectionOptions(GmModel* model, bool imageLevel) : QW
     connect(model, &GmModel::resolutionChanged, this, &EdgeDetectionOptions::resolutionChangedSlot);
     connect(model, &GmModel::tellImageChanged, this, &EdgeDetectionOptions::imageChangedSlot);
     connect(model, &GmModel::sessionHasBegun, this, &EdgeDetectionOptions::sessionHasBegunSlot);
+    connect(model, &GmModel::imageOptionsRestored, this, [this, model] {
+        if (record_ && model->imageSmeg() && record_ == &model->imageSmeg()->options())
+            showOptions(record_);
+    });
     connect(model, &GmModel::activeRegionChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
     connect(model, &GmModel::ownSmegStatusChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
     // Another panel's submission replaces this panel's analysis of the same

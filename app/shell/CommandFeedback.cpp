@@ -1,6 +1,7 @@
 #include "shell/CommandFeedback.h"
 
 #include "model/GmModel.h"
+#include "model/ZeCmdNewStatusImage.h"
 #include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 #include "product/AppIdentity.h"
@@ -70,12 +71,31 @@ void CommandFeedback::connectEngineThread(ZembraThread* thread)
 void CommandFeedback::connectModel(GmModel* model)
 {
     model_ = model;
-    connect(model, &GmModel::resolutionChangeStarted, this, &CommandFeedback::updateCancelEnabledness);
+    connect(model, &GmModel::resolutionChangeStarted, this, &CommandFeedback::resolutionChangeStarted);
     connect(model, &GmModel::resolutionChangeFinished, this, &CommandFeedback::updateCancelEnabledness);
+}
+
+// The new factor's working image is made on this thread before any command
+// runs: the window says so, with Cancel usable, before that work holds it
+// (and shows no longer the question just answered).
+void CommandFeedback::resolutionChangeStarted()
+{
+    updateCancelEnabledness();
+    if (!saveBusy_) {
+        const QString text = ZeCmdNewStatusImage::text();
+        progressBar_->setToolTip(text);
+        progressBar_->setTextVisible(true);
+        window_->feedbackWidget()->statusBar()->showMessage(text);
+    }
+    window_->feedbackWidget()->repaint();
 }
 
 void CommandFeedback::commandStarted(ZembraCommand* command)
 {
+    // A save under way keeps the bar and the text: Cancel cancels what the
+    // text names.
+    if (saveBusy_)
+        return;
     progressBar_->setToolTip(command->description());
     progressBar_->setTextVisible(true);
     window_->feedbackWidget()->statusBar()->showMessage(command->description());
@@ -83,27 +103,33 @@ void CommandFeedback::commandStarted(ZembraCommand* command)
 
 void CommandFeedback::commandProgress(int percent)
 {
-    progressBar_->setValue(percent);
+    if (!saveBusy_)
+        progressBar_->setValue(percent);
 }
 
 void CommandFeedback::commandFinished()
 {
+    // A save waiting for the queue, or writing beside a change of
+    // resolution, keeps its busy state and its own bar.
+    if (saveBusy_)
+        return;
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
     window_->feedbackWidget()->statusBar()->clearMessage();
     progressBar_->setToolTip(QString());
-    // A save waiting for the queue keeps its busy state between commands.
-    if (saveBusy_)
-        beginSaveBusy(saveText_);
 }
 
 void CommandFeedback::commandCancelling()
 {
+    if (saveBusy_)
+        return;
     window_->feedbackWidget()->statusBar()->showMessage(tr("Canceling...", "[all]"));
 }
 
 void CommandFeedback::commandDiscarded(ZembraCommand* command)
 {
+    if (saveBusy_)
+        return;
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
     window_->feedbackWidget()->statusBar()->showMessage(tr("%1 discarded", "[all]").arg(command->description()));
@@ -182,6 +208,12 @@ void CommandFeedback::endSaveBusy(const QString& text)
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
     progressBar_->setToolTip(QString());
+    // The command still running (a change of resolution's) has the bar again.
+    ZembraThread* thread = window_->zembraThread();
+    if (ZembraCommand* running = thread && thread->isBusy() ? thread->currentCommand() : nullptr) {
+        progressBar_->setToolTip(running->description());
+        progressBar_->setTextVisible(true);
+    }
     QApplication::restoreOverrideCursor();
     // Without a text of its own, only the save's text goes: a failure's
     // message stays.

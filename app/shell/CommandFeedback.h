@@ -40,6 +40,7 @@ public:
 
     QProgressBar* progressBar() const { return progressBar_; }
 
+    void resolutionChangeStarted();
     void commandStarted(ZembraCommand* command);
     void commandFinished();
     void commandCancelling();

@@ -4,13 +4,17 @@
 #include "OutlinePixels.h"
 #include "ShellFixture.h"
 
+#include "BlockingCommand.h"
+
 #include "files/FileHandler.h"
+#include "model/BrushRegion.h"
 #include "model/OvSourceImage.h"
 #include "model/DocumentHooks.h"
 #include "model/GmBrushing.h"
 #include "model/GmStatusArray.h"
 #include "model/ZeCmdSelect.h"
 #include "model/SegmentationStuff.h"
+#include "model/StreamTypes.h"
 #include "model/ZeCmdAnalyseImage.h"
 #include "model/ZeCmdBeginSession.h"
 #include "model/ZeCmdNewStatusImage.h"
@@ -26,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
@@ -39,6 +44,8 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        // As the program does at its start: brush patches hold paths.
+        registerStreamTypes();
         // Every engine report reaches the thread, so a cancel lands inside
         // the analysis however short it is.
         zembra::ZeInProgress::setThrottleInterval(0.0);
@@ -135,6 +142,25 @@ protected:
         ASSERT_EQ(model->resolution(), before);
     }
 
+    // A brush patch along the image row y, as the patch brush leaves it.
+    static void brushPatch(int y)
+    {
+        GmModel* model = GmModel::instance();
+        auto* stroke = new GmBrushing(model, QColor(255, 255, 0));
+        stroke->brushing().beginStroke(QPointF(100, y));
+        stroke->brushing().extendStroke(QPointF(200, y));
+        auto* patch = new BrushRegion(model, stroke->brushing());
+        patch->startSubSession(stroke);
+    }
+
+    static int brushPatches()
+    {
+        int n = 0;
+        for (ArrowTarget* target : GmModel::instance()->regions())
+            n += target->isBrushRegion() ? 1 : 0;
+        return n;
+    }
+
     int resolutionQuestions_ = 0;
 };
 
@@ -195,7 +221,8 @@ TEST_F(ResolutionCancelTest, CancelWhileFindingEdgesGoesBackApplyDoesNot)
         if (action == Cancel) {
             // The document is back once the analysis at 1:2 has ended again.
             while (window->statusBar()->currentMessage() != backText)
-                ASSERT_TRUE(messages.wait(20000)) << window->statusBar()->currentMessage().toStdString();
+                ASSERT_TRUE(messages.wait(20000)) << window->statusBar()->currentMessage().toStdString() << (AppLogger::global() ? AppLogger::global()->filePath().toStdString() : std::string());
+    if (AppLogger::global()) { QFile f(AppLogger::global()->filePath()); f.open(QIODevice::ReadOnly); std::cerr << f.readAll().right(3000).toStdString(); }
         }
         waitUntilIdle();
         ASSERT_TRUE(acted);
@@ -449,6 +476,311 @@ TEST_F(ResolutionCancelTest, TheToolInHandStaysAcrossAChange)
         ASSERT_NO_FATAL_FAILURE(choose(factor));
         EXPECT_EQ(GmTool::currentTool(), local);
         EXPECT_TRUE(local->action()->isChecked());
+    }
+}
+
+// A project saved while a change of resolution is under way holds the
+// painting the user sees: the document of before, which the change has not
+// yet replaced (its factor, the statuses the project brought, its brush
+// patch and the stroke painted since). Whatever then becomes of the change
+// (cancelled once, twice, or let finish), the file opens again with all of
+// it, and a cancelled change brings the same document back.
+TEST_F(ResolutionCancelTest, SaveProjectDuringAChangeHoldsThePaintingOfBefore)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+    brushPatch(150);
+    waitUntilIdle();
+    const QString base = path(QStringLiteral("base.qovp"));
+    fileAnswers_.push_back(base);
+    window->fileHandler()->projectSaveAsSlot();
+    ASSERT_TRUE(QFileInfo::exists(base));
+
+    enum Moment { AtOnce, NewStatusImage, BeginSession, FindingEdges };
+    enum Then { CancelOnce, CancelTwice, LetFinish };
+    const char* const momentNames[] = {"at once", "making the status image", "beginning the session",
+                                       "finding edges"};
+    const char* const thenNames[] = {"Cancel once", "Cancel twice", "let it finish"};
+    int index = 0;
+    for (Moment moment : {AtOnce, NewStatusImage, BeginSession, FindingEdges})
+        for (Then then : {CancelOnce, CancelTwice, LetFinish}) {
+            SCOPED_TRACE(std::string(momentNames[moment]) + ", " + thenNames[then]);
+            ASSERT_TRUE(window->fileHandler()->loadProject(base));
+            waitUntilIdle();
+            ASSERT_EQ(model->resolution(), 2);
+            ASSERT_EQ(statusAt(40, 50), ZE_KEEP);
+            ASSERT_EQ(brushPatches(), 1);
+            // The stroke painted since the project was opened.
+            ASSERT_NO_FATAL_FAILURE(keepStroke(window, 60));
+            const QImage statusesBefore = model->statusArray()->statusImage().copy();
+            const QString saved = path(QStringLiteral("during-%1.qovp").arg(index++));
+
+            bool acted = false, pressNext = false;
+            QString barText;
+            auto act = [&] {
+                acted = true;
+                fileAnswers_.push_back(saved);
+                window->fileHandler()->projectSaveAsSlot();
+                barText = window->statusBar()->currentMessage();
+                if (then != LetFinish)
+                    cancel->trigger();
+                if (then == CancelTwice)
+                    cancel->trigger();
+            };
+            QObject scope;
+            QObject::connect(window->zembraThread(), &ZembraThread::commandStarted, &scope,
+                             [&](ZembraCommand* command) {
+                                 if (!acted && model->resolution() == 1 &&
+                                     ((moment == NewStatusImage && dynamic_cast<ZeCmdNewStatusImage*>(command)) ||
+                                      (moment == BeginSession && dynamic_cast<ZeCmdBeginSession*>(command))))
+                                     pressNext = true;
+                             });
+            QObject::connect(
+                window->zembraThread(), &ZembraThread::commandStarted, &scope,
+                [&](ZembraCommand*) {
+                    if (pressNext && !acted)
+                        act();
+                },
+                Qt::QueuedConnection);
+            QObject::connect(
+                window->zembraThread(), &ZembraThread::commandProgress, &scope,
+                [&](int, void*) {
+                    if (!acted && moment == FindingEdges && model->imageSmeg()->isAnalysing() &&
+                        model->resolution() == 1)
+                        act();
+                },
+                Qt::QueuedConnection);
+            QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+            QSignalSpy ended(model, &GmModel::resolutionChangeFinished);
+            ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:1"));
+            if (moment == AtOnce)
+                act();
+            ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+            waitUntilIdle();
+            ASSERT_TRUE(acted);
+
+            // The save was written at once, and said so: it did not wait for
+            // the change, nor was it the one Cancel cancelled.
+            EXPECT_EQ(barText, QStringLiteral("Project during-%1.qovp saved").arg(index - 1));
+            EXPECT_EQ(window->fileHandler()->projectFileName(), saved);
+            if (then == LetFinish) {
+                EXPECT_EQ(back.count(), 0);
+                EXPECT_EQ(model->resolution(), 1);
+            } else {
+                // The change the bar named was cancelled: the painting is back.
+                EXPECT_EQ(back.count(), 1);
+                EXPECT_EQ(model->resolution(), 2);
+                EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+                EXPECT_EQ(brushPatches(), 1);
+            }
+
+            // The file holds the painting of before.
+            ASSERT_TRUE(QFileInfo::exists(saved));
+            ASSERT_TRUE(window->fileHandler()->loadProject(saved));
+            waitUntilIdle();
+            EXPECT_EQ(model->resolution(), 2);
+            EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+            EXPECT_EQ(statusAt(40, 50), ZE_KEEP);
+            EXPECT_EQ(statusAt(60, 50), ZE_KEEP);
+            EXPECT_EQ(brushPatches(), 1);
+            EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
+        }
+}
+
+// A save chosen while the change still waits for the engine's work of
+// before waits too (that work writes the statuses it saves), and the status
+// bar names it: Cancel then cancels the save, a second Cancel the change,
+// and the painting stays. Let be, the save writes the document of before as
+// soon as that work has ended, while the change goes on.
+TEST_F(ResolutionCancelTest, SaveWaitingBesideAChangeIsWhatCancelCancels)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+    const QImage statusesBefore = model->statusArray()->statusImage().copy();
+
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "Cancel" : "let it be");
+        ASSERT_EQ(model->resolution(), 2);
+        const QString saved = path(cancelled ? QStringLiteral("cancelled.qovp") : QStringLiteral("kept.qovp"));
+        CommandGate gate;
+        window->zembraThread()->submit(new BlockingCommand(&gate, QStringLiteral("Holding")));
+        QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+        QSignalSpy ended(model, &GmModel::resolutionChangeFinished);
+        QSignalSpy saveEnded(window->fileHandler(), &FileHandler::saveFinished);
+        ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:1"));
+        ASSERT_TRUE(model->resolutionChangePending());
+        fileAnswers_.push_back(saved);
+        window->fileHandler()->projectSaveAsSlot();
+        EXPECT_TRUE(window->fileHandler()->isSavePending());
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Saving project %1...")
+                                                             .arg(QFileInfo(saved).fileName()));
+        if (cancelled) {
+            cancel->trigger();
+            ASSERT_EQ(saveEnded.count(), 1);
+            EXPECT_FALSE(saveEnded.at(0).at(0).toBool());
+            EXPECT_TRUE(model->resolutionChangePending()) << "Cancel went to the change, not the save";
+            cancel->trigger();
+            gate.release();
+            ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+            waitUntilIdle();
+            EXPECT_EQ(back.count(), 1);
+            EXPECT_FALSE(QFileInfo::exists(saved));
+            EXPECT_EQ(model->resolution(), 2);
+            EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+            continue;
+        }
+        gate.release();
+        ASSERT_TRUE(saveEnded.count() > 0 || saveEnded.wait(20000));
+        EXPECT_TRUE(saveEnded.at(0).at(0).toBool());
+        EXPECT_TRUE(model->resolutionChangePending()) << "the save waited for the whole change";
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+        waitUntilIdle();
+        EXPECT_EQ(model->resolution(), 1);
+        ASSERT_TRUE(window->fileHandler()->loadProject(saved));
+        waitUntilIdle();
+        EXPECT_EQ(model->resolution(), 2);
+        EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+    }
+}
+
+// A change chosen while the photo's first edges are still being found, then
+// cancelled: the document goes back to its factor and its edges are found
+// there, so it can be worked on (and the factor chosen again).
+TEST_F(ResolutionCancelTest, ChangeDuringTheFirstAnalysisThenCancelFindsTheEdges)
+{
+    enum Moment { AtOnce, FindingEdges };
+    const struct {
+        const char* name;
+        Moment moment;
+    } rows[] = {{"during the first analysis, Cancel at once", AtOnce},
+                {"during the first analysis, Cancel while finding edges", FindingEdges}};
+    OvMainWindow* window = makeWindow();
+    window->resize(900, 600);
+    window->show();
+    GmModel* model = GmModel::instance();
+    KeepLocalTool* local = toolOf<KeepLocalTool>(window);
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    ASSERT_NE(local, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(window->fileHandler()->loadImage(noisyPhoto(320, 240)));
+        ASSERT_EQ(model->resolution(), 1);
+        bool chosen = false, pressed = false;
+        QObject scope;
+        QObject::connect(
+            window->zembraThread(), &ZembraThread::commandProgress, &scope,
+            [&](int, void*) {
+                if (!model->imageSmeg()->isAnalysing())
+                    return;
+                if (!chosen && model->resolution() == 1) {
+                    chosen = true;
+                    ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:2"));
+                    if (row.moment == AtOnce) {
+                        pressed = true;
+                        cancel->trigger();
+                    }
+                } else if (chosen && !pressed && model->resolution() == 2) {
+                    pressed = true;
+                    cancel->trigger();
+                }
+            },
+            Qt::QueuedConnection);
+        QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+        ASSERT_TRUE(back.wait(20000));
+        waitUntilIdle();
+        ASSERT_TRUE(pressed);
+
+        EXPECT_EQ(model->resolution(), 1);
+        EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
+        EXPECT_TRUE(local->action()->isEnabled());
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Canceled: back at 1:1"));
+        EXPECT_GT(outlinePixels(window, QStringLiteral("resolution-first-analysis-%1.png").arg(&row - rows)), 0);
+        ASSERT_NO_FATAL_FAILURE(choose(2));
+    }
+}
+
+// The options shown after a cancelled change are those of the document that
+// came back: the edge width it was analysed at, not the new factor's
+// default carried back.
+TEST_F(ResolutionCancelTest, OptionsShownAfterACancelledChangeAreTheDocumentsOwn)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    EdgeDetectionOptions* panel = window->edgeFinder()->panel();
+    QSlider* width = panel->widthSlider();
+    ASSERT_EQ(model->resolution(), 1);
+    width->setValue(width->value() == 11 ? 12 : 11);
+    const int analysedAt = width->value();
+    panel->applyButton()->click();
+    waitUntilIdle();
+    ASSERT_EQ(model->imageSmeg()->options().width.applied, analysedAt);
+
+    ASSERT_NO_FATAL_FAILURE(chooseAndCancelWhileFindingEdges(window, 4));
+    EXPECT_EQ(model->imageSmeg()->options().width.applied, analysedAt);
+    EXPECT_EQ(width->value(), analysedAt);
+    EXPECT_EQ(panel->shownRecord(), &model->imageSmeg()->options());
+}
+
+// Records what the status bar showed each time it was painted.
+class StatusBarPaints : public QObject {
+public:
+    StatusBarPaints(OvMainWindow* window) : window_(window) { window->statusBar()->installEventFilter(this); }
+    // Texts painted with Cancel enabled, in order.
+    QStringList withCancel;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        QAction* cancel = window_->action(OvMainWindow::CancelAction);
+        if (event->type() == QEvent::Paint && cancel->isEnabled())
+            withCancel.append(window_->statusBar()->currentMessage());
+        return false;
+    }
+
+private:
+    OvMainWindow* window_;
+};
+
+// After Yes the new factor's working image is made on the window's thread
+// (seconds on a large photo): by then the window has already painted the
+// change's status text with Cancel enabled, not after it.
+TEST_F(ResolutionCancelTest, AChangeIsShownBeforeItsWorkingImageIsMade)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+    for (int factor : {2, 1}) {
+        SCOPED_TRACE(factor);
+        StatusBarPaints paints(window);
+        QStringList paintedBefore;
+        bool made = false;
+        QObject scope;
+        // Emitted once the working image at the new factor exists.
+        QObject::connect(model, &GmModel::resolutionChanged, &scope, [&](int oldFactor, int newFactor) {
+            if (made || oldFactor == newFactor)
+                return;
+            made = true;
+            paintedBefore = paints.withCancel;
+        });
+        const int questions = resolutionQuestions_;
+        ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:%1").arg(factor));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(resolutionQuestions_, questions + 1);
+        EXPECT_TRUE(paintedBefore.contains(QStringLiteral("Creating New Status Image...")))
+            << paintedBefore.join(QStringLiteral(" | ")).toStdString();
+        waitUntilIdle();
+        ASSERT_EQ(model->resolution(), factor);
+        ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
     }
 }
 
