@@ -4,7 +4,13 @@
 // queue idle), whether Cancel was enabled when pressed, and the peak memory.
 // A full change, not cancelled, is timed first for comparison.
 //
-// Usage: resolution_cancel_bench IMAGE FROM TO   (factors 1, 2, 4 or 8)
+// After Yes, the window should say at once that the change runs, with
+// Cancel usable: the full change also prints when the status bar was first
+// painted with a text and Cancel enabled, and how long the choice held the
+// window's thread.
+//
+// Usage: resolution_cancel_bench IMAGE FROM TO [full]   (factors 1, 2, 4 or 8;
+// "full": the full change only, no cancels)
 #include "DocumentBench.h"
 
 #include "files/FileHandler.h"
@@ -27,10 +33,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <sys/resource.h>
 
@@ -168,6 +176,34 @@ void cancelAt(OvMainWindow* window, int from, int to, Moment moment)
     std::fflush(stdout);
 }
 
+// The first paint of the status bar showing a text with Cancel enabled.
+class FirstBusyPaint : public QObject {
+public:
+    explicit FirstBusyPaint(OvMainWindow* window) : window_(window)
+    {
+        window->statusBar()->installEventFilter(this);
+    }
+    // Seconds from the clock's start, -1 when it never came.
+    double seconds(const QElapsedTimer& clock) const { return at_ < 0 ? -1.0 : (at_ - clock.msecsSinceReference()) / 1e3; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        QAction* cancel = window_->action(OvMainWindow::CancelAction);
+        if (at_ < 0 && event->type() == QEvent::Paint && !window_->statusBar()->currentMessage().isEmpty() &&
+            cancel && cancel->isEnabled()) {
+            QElapsedTimer now;
+            now.start();
+            at_ = now.msecsSinceReference();
+        }
+        return false;
+    }
+
+private:
+    OvMainWindow* window_;
+    qint64 at_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -204,13 +240,20 @@ int main(int argc, char** argv)
     }
     keepStroke(window);
     const long residentBefore = residentMegabytes();
+    FirstBusyPaint shown(window);
     clock.restart();
     choose(to);
+    const double held = clock.elapsed() / 1e3;
     idle(window->zembraThread());
     std::printf("full change 1:%d -> 1:%d: %.2f s; resident %ld MB before, %ld MB after\n", from, to,
                 clock.elapsed() / 1e3, residentBefore, residentMegabytes());
-    for (Moment moment : {AtOnce, NewStatusImage, BeginSession, EdgesBegun, EdgesHalfway, Twice})
-        cancelAt(window, from, to, moment);
+    std::printf("after Yes: status text and Cancel painted after %.3f s; the choice held the window's thread "
+                "%.3f s\n",
+                shown.seconds(clock), held);
+    std::fflush(stdout);
+    if (argc < 5 || std::strcmp(argv[4], "full") != 0)
+        for (Moment moment : {AtOnce, NewStatusImage, BeginSession, EdgesBegun, EdgesHalfway, Twice})
+            cancelAt(window, from, to, moment);
     std::printf("peak resident %ld MB\n", peakMegabytes());
     GmModel::instance()->closeImage();
     idle(window->zembraThread());
