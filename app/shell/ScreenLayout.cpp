@@ -42,8 +42,11 @@ constexpr QDockWidget::DockWidgetFeatures kPaletteFeatures =
 
 }  // namespace
 
-ScreenLayout::ScreenLayout(ScreenLayoutWindow* window) : QObject(window->screenLayoutWidget()), window_(window)
+ScreenLayout::ScreenLayout(ScreenLayoutWindow* window)
+    : QObject(window->screenLayoutWidget()), window_(window), windowWidget_(window->screenLayoutWidget())
 {
+    // A resize of the window moves its bars under the floating panels.
+    windowWidget_->installEventFilter(this);
 }
 
 void ScreenLayout::saveUiState()

@@ -122,6 +122,13 @@ public:
     static QList<QPoint> placeGroup(const QList<QSize>& frames, const PanelRoom& room, PlaceCost* cost = nullptr,
                                     const QList<bool>& clearOfImage = {});
 
+    // The top-left corner nearest `frame`'s (the fewest pixels moved) where
+    // the frame lies on the screen clear of the bars, the controls and the
+    // shown panels, among the places that step off what it covers, up to
+    // three steps; in a tie, the one that covers least of the rest. False
+    // where none of these is clear.
+    static bool nearestClearPlace(const QRect& frame, const PanelRoom& room, QPoint* at);
+
     // A floating panel to place: its frame at full size, the least frame
     // it may shrink to (the full one: it never shrinks), whether it keeps
     // clear of the image in view, and the room a scroll bar takes.
@@ -165,6 +172,11 @@ private:
     int frameTitleHeight() const;
     void placePatchPanels();
     void separatePatchPanels();
+    // Places the patch panels again when one that shows covers the bars,
+    // the controls or a shown panel (the window resized under it, a view
+    // switch changed the bars); once per turn of the event loop.
+    void scheduleClearCheck();
+    void keepPatchPanelsClear();
     // The menu bar and the part of the status bar that shows the message
     // and progress, in screen coordinates (those shown).
     QList<QRect> windowBars() const;
@@ -195,8 +207,11 @@ private:
     // The splitter whose resizes apply that width again; kept here so the
     // event filter never asks the window, which may be part-destroyed.
     QPointer<QSplitter> watchedSplitter_;
+    // The window's widget, compared with without asking the window.
+    QWidget* windowWidget_;
     // Set while keepPanelsAbove() hides and shows the panels.
     bool remappingPanels_ = false;
+    bool clearCheckPending_ = false;
 };
 
 #endif

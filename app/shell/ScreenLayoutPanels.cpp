@@ -40,6 +40,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -195,20 +196,32 @@ void ScreenLayout::placePatchPanels()
         if (!panel)
             continue;
         QSize contents;
+        const bool atDefault = panel->pos() == panel->defaultPosition();
         // A shown panel still where it was put for the user moves with the
         // group; one the user moved stays, and the group keeps clear of it.
-        if (panel->isVisible() && panel->isWindow() && panel->pos() == panel->defaultPosition()) {
+        if (panel->isVisible() && panel->isWindow() && atDefault) {
             contents = panel->isShrinkable() ? panel->fullSize() : panel->size();
             // One the user made larger keeps its size.
             if (panel->isResizable())
                 contents = contents.expandedTo(panel->size());
-        } else if (panel->isVisible()) {
-            room.shownPanels.append(panelFrame(panel));
-        } else if (panel->savedGeometry().size() <= 1) {
+        } else if (!panel->isVisible() && panel->savedGeometry().size() <= 1) {
             contents = panel->isShrinkable() ? panel->fullSize() : panel->sizeHint();
-        } else if (panel->isWantedVisible()) {
-            // About to show again where it was (a view switch): as good as shown.
-            room.shownPanels.append(panelFrame(panel));
+        } else if (panel->isVisible() || panel->isWantedVisible()) {
+            // Shown, or about to show again where it was (a view switch): as
+            // good as shown, where it covers nothing the user reaches for.
+            // A place of the user's over those moves the least that clears
+            // them; one of the program's is planned again.
+            const QRect frame = panelFrame(panel);
+            QPoint clear;
+            if (nearestClearPlace(frame, room, &clear) && (clear == frame.topLeft() || !atDefault)) {
+                if (clear != frame.topLeft()) {
+                    panel->move(clear);
+                    panel->setProperty(kShownAt, clear);
+                }
+                room.shownPanels.append(QRect(clear, frame.size()));
+                continue;
+            }
+            contents = panel->isShrinkable() ? panel->fullSize() : panel->size();
         }
         if (!contents.isValid())
             continue;
@@ -276,6 +289,11 @@ void ScreenLayout::floatPatchPanel(GmSubWindow* panel)
 
 bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowWidget_) {
+        if (event->type() == QEvent::Resize)
+            scheduleClearCheck();
+        return QObject::eventFilter(watched, event);
+    }
     if (watchedSplitter_ && watched == watchedSplitter_) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             dockSplitterResized();
@@ -309,9 +327,38 @@ bool ScreenLayout::eventFilter(QObject* watched, QEvent* event)
             if (back && at.isValid() && guarded->isWindow() && guarded->pos() != at.toPoint())
                 guarded->move(at.toPoint());
             keepPanelInBand(guarded);
+            if (back)
+                scheduleClearCheck();
         });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ScreenLayout::scheduleClearCheck()
+{
+    if (clearCheckPending_)
+        return;
+    clearCheckPending_ = true;
+    QTimer::singleShot(0, this, &ScreenLayout::keepPatchPanelsClear);
+}
+
+void ScreenLayout::keepPatchPanelsClear()
+{
+    clearCheckPending_ = false;
+    if (remappingPanels_)
+        return;
+    const PanelRoom room = patchPanelRoom();
+    for (const QString& name : {QStringLiteral("Color Workspace"), QStringLiteral("Patch Properties")}) {
+        GmSubWindow* panel = window_->subWindowNamed(name);
+        if (!panel || !panel->isVisible() || !panel->isWindow())
+            continue;
+        const QRect frame = panelFrame(panel);
+        QPoint clear;
+        if (!nearestClearPlace(frame, room, &clear) || clear != frame.topLeft()) {
+            placePatchPanels();
+            return;
+        }
+    }
 }
 
 QList<QRect> ScreenLayout::windowBars() const
@@ -344,6 +391,17 @@ QList<QRect> ScreenLayout::controls() const
     };
     add(window_->optionsBar());
     add(window_->navigatorWindow());
+    // The view tabs themselves; the rest of their bar is free room.
+    if (ImageView* view = window_->imageView()) {
+        QTabBar* tabs = view->tabBar();
+        if (tabs && tabs->isVisible()) {
+            QRect shown;
+            for (int i = 0; i < tabs->count(); ++i)
+                shown |= tabs->tabRect(i);
+            if (!shown.isEmpty())
+                kept.append(shown.translated(tabs->mapToGlobal(QPoint(0, 0))));
+        }
+    }
     ViewOptions* options = ViewOptions::instance();
     if (options && options->parentWidget() == window_->screenLayoutWidget()->statusBar())
         add(options);

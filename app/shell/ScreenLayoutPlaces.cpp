@@ -183,6 +183,56 @@ QList<QPoint> ScreenLayout::placeGroup(const QList<QSize>& frames, const PanelRo
     return best;
 }
 
+bool ScreenLayout::nearestClearPlace(const QRect& frame, const PanelRoom& room, QPoint* at)
+{
+    const QList<QSize> frames{frame.size()};
+    auto costAt = [&](const QPoint& corner) { return costOf(frames, {corner}, room, room.screen, {}); };
+    QList<QRect> obstacles = room.windowBars + room.controls + room.shownPanels;
+    // Each step moves the frame just off one thing it covers, then back
+    // onto the screen.
+    QList<QPoint> tried{keptWithinArea(frame, room.screen).topLeft()};
+    QList<QPoint> wave = tried;
+    for (int step = 0; step < 3 && !wave.isEmpty(); ++step) {
+        QList<QPoint> next;
+        for (const QPoint& corner : wave) {
+            const QRect moved(corner, frame.size());
+            for (const QRect& obstacle : obstacles) {
+                if (!moved.intersects(obstacle))
+                    continue;
+                const QPoint offs[] = {
+                    QPoint(obstacle.right() + 1 + room.gap - moved.left(), 0),
+                    QPoint(obstacle.left() - room.gap - 1 - moved.right(), 0),
+                    QPoint(0, obstacle.bottom() + 1 + room.gap - moved.top()),
+                    QPoint(0, obstacle.top() - room.gap - 1 - moved.bottom()),
+                };
+                for (const QPoint& off : offs) {
+                    const QPoint candidate = keptWithinArea(moved.translated(off), room.screen).topLeft();
+                    if (!tried.contains(candidate)) {
+                        tried.append(candidate);
+                        next.append(candidate);
+                    }
+                }
+            }
+        }
+        wave = next;
+    }
+    bool found = false;
+    int bestDistance = 0;
+    PlaceCost bestCost;
+    for (const QPoint& corner : tried) {
+        const PlaceCost cost = costAt(corner);
+        if (cost.hardFaults)
+            continue;
+        const int distance = (corner - frame.topLeft()).manhattanLength();
+        if (!found || distance < bestDistance || (distance == bestDistance && cost < bestCost)) {
+            found = true;
+            bestDistance = distance;
+            bestCost = cost;
+            *at = corner;
+        }
+    }
+    return found;
+}
 
 namespace {
 

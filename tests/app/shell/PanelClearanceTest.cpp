@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
+#include "shell/TipWindow.h"
 #include "shell/Translations.h"
 #include "workspace/GmSubWindow.h"
 #include "workspace/GmZoomWidget.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 
 #include <functional>
@@ -57,6 +59,8 @@ protected:
         QRect rect;
         // One of the windows floating in a full-screen mode.
         bool floating = false;
+        // Kept clear of by the patch panels only.
+        bool patchPanelsOnly = false;
     };
 
     static QRect globalRect(const QWidget* widget)
@@ -115,6 +119,20 @@ protected:
         if (ViewOptions* options = ViewOptions::instance()) {
             add("Workspace Resolution", options->resolutionCombo());
             add("status bar controls", options);
+            // The message, Cancel and the progress bar: left of the options.
+            if (window->statusBar()->isVisible() && options->isVisible()) {
+                QRect message = globalRect(window->statusBar());
+                message.setRight(options->mapToGlobal(QPoint(0, 0)).x() - 1);
+                kept.append({QStringLiteral("status message and Cancel"), message});
+            }
+        }
+        // The view tabs themselves (the bar's empty rest is free room).
+        QTabBar* tabs = window->imageView()->tabBar();
+        if (tabs->isVisible() && tabs->count()) {
+            QRect shown;
+            for (int i = 0; i < tabs->count(); ++i)
+                shown |= tabs->tabRect(i);
+            kept.append({QStringLiteral("view tabs"), shown.translated(tabs->mapToGlobal(QPoint(0, 0))), false, true});
         }
         for (QWidget* floating : otherFloating(window))
             kept.append({floating->objectName(), floating->frameGeometry(), true});
@@ -154,7 +172,7 @@ protected:
         // keep clear of the bars' controls too.
         for (QWidget* floating : otherFloating(window)) {
             for (const Named& control : kept) {
-                if (!control.floating) {
+                if (!control.floating && !control.patchPanelsOnly) {
                     EXPECT_FALSE(floating->frameGeometry().intersects(control.rect))
                         << floating->objectName().toStdString() << " " << str(floating->frameGeometry()) << " "
                         << control.name.toStdString();
@@ -265,6 +283,43 @@ protected:
         delete window;
     }
 
+    // The window of `row` with both panels shown, as checkSteps makes it.
+    OvMainWindow* windowFor(const Row& row)
+    {
+        OvMainWindow::setScreenAreaHook([row](const QWidget*) { return row.screen; });
+        QSettings().remove(QStringLiteral("PersistVersion"));
+        OvMainWindow* window = makeWindow();
+        window->setWindowState(Qt::WindowNoState);
+        QRect geometry = row.window;
+        if (geometry.isEmpty()) {
+            geometry = QRect(QPoint(), window->minimumSizeHint());
+            geometry.moveCenter(row.screen.center());
+        }
+        window->setGeometry(geometry);
+        if (!showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)))
+            return window;
+        EXPECT_EQ(shownPatchPanels(window).size(), 2);
+        return window;
+    }
+
+    // Drags `panel` (as a window manager moves it) so that its frame's
+    // top-left corner is at `to`.
+    static void dragTo(GmSubWindow* panel, const QPoint& to)
+    {
+        panel->move(to + (panel->pos() - panel->frameGeometry().topLeft()));
+        QApplication::processEvents();
+    }
+
+    static void switchView(OvMainWindow* window)
+    {
+        ImageView* view = window->imageView();
+        view->ensureViewTab(ImageView::Source, ImageView::Source);
+        QApplication::processEvents();
+        view->ensureViewTab(ImageView::Workspace, ImageView::Workspace);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
     std::unique_ptr<ProgramPanelFont> panelFont_;
 };
 
@@ -293,6 +348,140 @@ TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
                         {"1024x768-german", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), NoFullScreen, false, true}};
     for (const Row& row : rows)
         checkSteps(row, true);
+}
+
+// Panels the user dragged over the controls go back to the free area at the
+// next view switch, change of screen mode or resize of the window, moved as
+// little as that takes; a panel dragged where it covers nothing stays.
+TEST_F(PanelClearanceTest, PanelsTheUserMovedLeaveTheControlsInView)
+{
+    const QRect screen(0, 0, 1024, 768);
+    struct Drag {
+        const char* name;
+        QRect window;  // empty: the minimum size
+        // Where each panel's frame is dragged, from the window's controls.
+        std::function<QPoint(OvMainWindow*, GmSubWindow*)> colourTo, propertiesTo;
+    };
+    auto overSize = [](OvMainWindow* window, GmSubWindow*) {
+        QWidget* size = window->optionsBar()->findChild<QWidget*>(QStringLiteral("BrushSizeWidget"));
+        return size->mapToGlobal(QPoint(0, 0)) + QPoint(-10, -10);
+    };
+    auto overViewOptions = [](OvMainWindow*, GmSubWindow* panel) {
+        const QPoint options = ViewOptions::instance()->mapToGlobal(QPoint(0, 0));
+        return options + QPoint(0, 10 - panel->frameGeometry().height());
+    };
+    auto overMessage = [](OvMainWindow* window, GmSubWindow* panel) {
+        const QPoint bar = window->statusBar()->mapToGlobal(QPoint(0, 0));
+        return bar + QPoint(4, 10 - panel->frameGeometry().height());
+    };
+    auto overTabs = [](OvMainWindow* window, GmSubWindow*) {
+        return window->imageView()->tabBar()->mapToGlobal(QPoint(0, 0)) + QPoint(20, -6);
+    };
+    const Drag drags[] = {
+        {"1024x768", screen, overViewOptions, overSize},
+        {"1024x768-tabs", screen, overTabs, overMessage},
+        {"minimum", QRect(), overTabs, overMessage},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const Row row{drag.name, screen, drag.window, NoFullScreen};
+        OvMainWindow* window = windowFor(row);
+        ASSERT_EQ(shownPatchPanels(window).size(), 2);
+        GmSubWindow* colour = colourOf(window);
+        GmSubWindow* properties = propertiesOf(window);
+        dragTo(colour, drag.colourTo(window, colour));
+        dragTo(properties, drag.propertiesTo(window, properties));
+        ASSERT_NE(properties->pos(), properties->defaultPosition());
+        const QString name = QStringLiteral("panel-clearance-dragged-%1-").arg(drag.name);
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"view-switch", [window] { switchView(window); }},
+            {"full-screen-with-menu", [window] { window->setScreenModeFullWithMenuSlot(); }},
+            {"standard", [window] { window->setScreenModeNormalSlot(); }},
+            {"view-switch-again", [window] { switchView(window); }},
+            {"resized-to-minimum", [window] { window->resize(window->minimumSizeHint()); }},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.act();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(shownPatchPanels(window).size(), 2);
+            expectClear(window, name + QLatin1String(step.name) + QStringLiteral(".png"), false, false);
+            if (window->screenMode() == OvMainWindow::ScreenNormal) {
+                EXPECT_FALSE(colour->frameGeometry().intersects(properties->frameGeometry()))
+                    << str(colour->frameGeometry()) << " " << str(properties->frameGeometry());
+            }
+        }
+        GmModel::instance()->closeImage();
+        waitUntilIdle();
+        delete window;
+    }
+}
+
+// In the full-screen modes the column's panels float: a Color Workspace the
+// user dragged where the Tip panel floats is moved off it, and off the other
+// floating windows.
+TEST_F(PanelClearanceTest, DraggedColourWorkspaceIsNotHiddenByTheFloatingPanels)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const Row row{"1600x1000", screen, screen, WithMenu};
+    OvMainWindow* window = windowFor(row);
+    ASSERT_EQ(shownPatchPanels(window).size(), 2);
+    GmSubWindow* colour = colourOf(window);
+    TipWindow* tip = window->tipWindow();
+    for (int mode : {int(OvMainWindow::ScreenFullWithMenu), int(OvMainWindow::ScreenFull)}) {
+        SCOPED_TRACE(mode);
+        if (mode == OvMainWindow::ScreenFullWithMenu)
+            window->setScreenModeFullWithMenuSlot();
+        else
+            window->setScreenModeFullSlot();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(tip->isVisible() && tip->isWindow());
+        // Its right half under the Tip panel.
+        dragTo(colour, tip->frameGeometry().topLeft() - QPoint(colour->frameGeometry().width() / 2, 0));
+        ASSERT_TRUE(colour->frameGeometry().intersects(tip->frameGeometry()));
+        switchView(window);
+        EXPECT_FALSE(colour->frameGeometry().intersects(tip->frameGeometry()))
+            << str(colour->frameGeometry()) << " Tip " << str(tip->frameGeometry());
+        expectClear(window, QStringLiteral("panel-clearance-dragged-full-screen-%1.png").arg(mode), false, false);
+    }
+    window->setScreenModeNormalSlot();
+    QApplication::processEvents();
+    GmModel::instance()->closeImage();
+    waitUntilIdle();
+    delete window;
+}
+
+// A panel the user put where it covers nothing keeps its place through a
+// view switch and a resize of the window.
+TEST_F(PanelClearanceTest, PanelTheUserMovedToAFreePlaceStaysThere)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const Row row{"1600x1000", screen, QRect(100, 60, 1200, 800), NoFullScreen};
+    OvMainWindow* window = windowFor(row);
+    ASSERT_EQ(shownPatchPanels(window).size(), 2);
+    GmSubWindow* properties = propertiesOf(window);
+    // Over the image, clear of every control.
+    const QRect port(window->imageView()->workspace()->viewport()->mapToGlobal(QPoint(0, 0)),
+                     window->imageView()->workspace()->viewport()->size());
+    const QPoint free = port.center() - QPoint(properties->frameGeometry().width() / 2, 200);
+    dragTo(properties, free);
+    const QPoint placed = properties->pos();
+    switchView(window);
+    EXPECT_EQ(properties->pos(), placed);
+    window->resize(window->width() + 40, window->height() + 20);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(properties->pos(), placed);
+    expectClear(window, QStringLiteral("panel-clearance-dragged-free.png"), false, false);
+    GmModel::instance()->closeImage();
+    waitUntilIdle();
+    delete window;
 }
 
 }  // namespace
