@@ -22,6 +22,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/Shape.h"
+#include "options/colour/AxisWidget.h"
 #include "shell/ScreenLayoutWindow.h"
 #include "workspace/FakeDock.h"
 #include "workspace/GmSubWindow.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -56,6 +58,24 @@ const char* const kShownAt = "orvaneShownAt";
 QSize leastShrunk(const QSize& contents)
 {
     return contents.boundedTo(QSize(qMax(contents.width() / 2, 240), qMax(contents.height() / 4, 64)));
+}
+
+// The least contents that show every axis label's text whole, scrolled to
+// their top-left corner: a label's text is drawn centred along its axis.
+QSize axisNamesShown(QWidget* contents)
+{
+    if (QLayout* layout = contents->layout())
+        layout->activate();
+    QSize least(0, 0);
+    for (const AxisWidget* axis : contents->findChildren<AxisWidget*>()) {
+        if (!axis->isVisibleTo(contents))
+            continue;
+        const int length = axis->fontMetrics().boundingRect(axis->labelText()).width();
+        const QPoint end = axis->orientation() == Qt::Vertical ? QPoint(axis->width(), (axis->height() + length) / 2)
+                                                               : QPoint((axis->width() + length) / 2, axis->height());
+        least = least.expandedTo(QSize(axis->mapTo(contents, end).x() + 1, axis->mapTo(contents, end).y() + 1));
+    }
+    return least;
 }
 
 }  // namespace
@@ -229,6 +249,16 @@ void ScreenLayout::placePatchPanels()
         PanelToPlace place;
         place.full = contents + decoration;
         place.least = panel->isShrinkable() ? leastShrunk(contents) + decoration : place.full;
+        // The colour display is of no use with its axes' names cut: the
+        // colour workspace keeps room for them (its contents scrolled to
+        // their top-left corner, where a shrunk panel shows them).
+        if (panel == colour && panel->widget() && panel->isShrinkable()) {
+            // What the panel puts around its contents: margins, the scroll
+            // area's frame.
+            const QSize around = contents - panel->widget()->sizeHint();
+            place.least = place.least.expandedTo(axisNamesShown(panel->widget()) + around + decoration)
+                              .boundedTo(place.full);
+        }
         // The colour workspace is where the user works on the image with
         // the colours: it leaves the image in view free where it can.
         place.clearOfImage = panel == colour;

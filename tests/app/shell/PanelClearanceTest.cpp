@@ -5,13 +5,14 @@
 // patch: the "Options" bar's Size and Strength, the docked Navigator and its
 // zoom box, the status bar's controls (Workspace Resolution), and in the
 // full-screen modes the floating panels of the column and the palette. The
-// Color Workspace leaves the visible image free where the user draws, on a
-// small screen by shrinking.
+// Color Workspace leaves the patch free, and shrinks on a small screen no
+// further than shows its axis labels whole.
 #include "PatchPanels.h"
 #include "ProgramPanelFont.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 
+#include "options/colour/AxisWidget.h"
 #include "shell/TipWindow.h"
 #include "shell/Translations.h"
 #include "workspace/GmSubWindow.h"
@@ -139,13 +140,13 @@ protected:
         return kept;
     }
 
-    // The part of the image the canvas shows.
-    static QRect visibleImage(OvMainWindow* window)
+    // The patch's outline as the canvas shows it (showPatchOnGreenPhoto's
+    // rectangle on the 600 x 400 photo).
+    static QRect visiblePatch(OvMainWindow* window)
     {
         GmZoomWidget* canvas = window->imageView()->canvas();
-        QWidget* port = window->imageView()->workspace()->viewport();
-        const QRect shown(canvas->mapToGlobal(canvas->imageRect().topLeft()), canvas->imageRect().size());
-        return shown & globalRect(port);
+        const QRect local = canvas->dirtyWidgetRect(QRectF(QPointF(40, 40), QPointF(200, 160)), DirtyOutline);
+        return QRect(canvas->mapToGlobal(local.topLeft()), local.size());
     }
 
     // Checks every shown patch panel against the controls and the Color
@@ -155,7 +156,7 @@ protected:
     // `crowded`: a screen with no room for the panels beside the floating
     // windows even shrunk, where they may reach over those (never over the
     // bars' controls).
-    void expectClear(OvMainWindow* window, const QString& shotName, bool imageFree, bool crowded)
+    void expectClear(OvMainWindow* window, const QString& shotName, bool patchFree, bool crowded)
     {
         const QList<GmSubWindow*> shown = shownPatchPanels(window);
         const QList<Named> kept = controls(window);
@@ -179,10 +180,25 @@ protected:
                 }
             }
         }
-        if (imageFree && colourOf(window)->isVisible()) {
+        // The Color Workspace, however small, shows its axis labels whole.
+        if (colourOf(window)->isVisible()) {
+            for (AxisWidget* axis : colourOf(window)->findChildren<AxisWidget*>()) {
+                if (!axis->isVisibleTo(colourOf(window)))
+                    continue;
+                // The text is drawn centred along the axis.
+                const int length = axis->fontMetrics().boundingRect(axis->labelText()).width();
+                const bool vertical = axis->orientation() == Qt::Vertical;
+                const QRect text = vertical ? QRect(0, (axis->height() - length) / 2, axis->width(), length)
+                                            : QRect((axis->width() - length) / 2, 0, length, axis->height());
+                EXPECT_EQ(axis->visibleRegion().intersected(text), QRegion(text))
+                    << "axis label " << axis->labelText().toStdString() << " " << str(text) << " visible "
+                    << str(axis->visibleRegion().boundingRect()) << " in " << str(colourOf(window)->frameGeometry());
+            }
+        }
+        if (patchFree && colourOf(window)->isVisible()) {
             const QRect frame = colourOf(window)->frameGeometry();
-            EXPECT_FALSE(frame.intersects(visibleImage(window)))
-                << "Color Workspace " << str(frame) << " image " << str(visibleImage(window));
+            EXPECT_FALSE(frame.intersects(visiblePatch(window)))
+                << "Color Workspace " << str(frame) << " patch " << str(visiblePatch(window));
         }
         QList<GmSubWindow*> below;
         for (QWidget* floating : otherFloating(window))
@@ -222,7 +238,7 @@ protected:
     // A window on the row's screen with a photo and an active patch, taken
     // through a view switch, the full-screen modes the row asks for, and
     // back to the standard mode; the panels are checked after each step.
-    void checkSteps(const Row& row, bool imageFree)
+    void checkSteps(const Row& row, bool patchFree)
     {
         SCOPED_TRACE(row.name);
         OvMainWindow::setScreenAreaHook([row](const QWidget*) { return row.screen; });
@@ -275,7 +291,7 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(shownPatchPanels(window).size(), 2);
             expectClear(window, QStringLiteral("panel-clearance-%1-%2.png").arg(row.name, step.name),
-                        imageFree && window->screenMode() == OvMainWindow::ScreenNormal,
+                        patchFree && window->screenMode() == OvMainWindow::ScreenNormal,
                         row.crowded && window->screenMode() != OvMainWindow::ScreenNormal);
         }
         GmModel::instance()->closeImage();
@@ -339,8 +355,9 @@ TEST_F(PanelClearanceTest, PatchPanelsLeaveTheControlsInUseInView)
 }
 
 // Where no place on the screen is clear of the controls (Patch Properties
-// alone is 353 x 501 here), or none clear of the visible image for the Color
-// Workspace, the panels shrink rather than cover them.
+// alone is 353 x 501 here), the panels shrink rather than cover them; the
+// Color Workspace keeps clear of the patch, and of the image where a size
+// that shows its axis labels whole leaves room (none on these screens).
 TEST_F(PanelClearanceTest, PatchPanelsShrinkWhereNoPlaceIsClear)
 {
     const Row rows[] = {{"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), WithMenu},
@@ -411,7 +428,8 @@ TEST_F(PanelClearanceTest, PanelsTheUserMovedLeaveTheControlsInView)
             QApplication::processEvents();
             ASSERT_EQ(shownPatchPanels(window).size(), 2);
             expectClear(window, name + QLatin1String(step.name) + QStringLiteral(".png"), false, false);
-            if (window->screenMode() == OvMainWindow::ScreenNormal) {
+            // A window at its minimum size leaves no room for both apart.
+            if (window->screenMode() == OvMainWindow::ScreenNormal && !drag.window.isEmpty()) {
                 EXPECT_FALSE(colour->frameGeometry().intersects(properties->frameGeometry()))
                     << str(colour->frameGeometry()) << " " << str(properties->frameGeometry());
             }
