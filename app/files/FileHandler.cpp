@@ -492,7 +492,7 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
         QString now = text;
         bool endless = false;
         if (job->waiting) {
-            now = tr("%1 (waiting for a cancelled load to stop)", "[ov3]").arg(text);
+            now = tr("%1 (waiting for a canceled load to stop)", "[ov3]").arg(text);
             endless = true;
         } else if (stage == LoadJob::Copying) {
             now = tr("%1 (decoded; copying the pixels)", "[ov3]").arg(text);
@@ -527,7 +527,7 @@ bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString
     }
     const bool cancelled = job->cancel.load();
     if (imageLoadShown_ && mainWindow_ && !isSavePending())
-        mainWindow_->endSaveBusy(cancelled ? tr("Loading cancelled", "[ov3]") : QString());
+        mainWindow_->endSaveBusy(cancelled ? tr("Loading canceled", "[ov3]") : QString());
     loadWasShown_ = imageLoadShown_ && !cancelled;
     imageLoadShown_ = false;
     return !cancelled;

@@ -308,7 +308,7 @@ bool FileHandler::runPendingWrite()
     if (!self)
         return false;
     if (writeCancelled_)
-        finishedText_ = tr("Save cancelled", "[ov3]");
+        finishedText_ = tr("Save canceled", "[ov3]");
     if (mainWindow_) {
         mainWindow_->endSaveBusy(finishedNeedsAction_ ? QString() : finishedText_);
         if (finishedNeedsAction_)
@@ -337,7 +337,7 @@ void FileHandler::cancelPendingSave()
         if (starting_ && startingShown_) {
             model_->closeImage();
             endStarting(QString());
-            showStatus(tr("Loading cancelled", "[ov3]"));
+            showStatus(tr("Loading canceled", "[ov3]"));
             if (mainWindow_)
                 mainWindow_->updateActionEnablednessSlot();
             return;
@@ -350,7 +350,7 @@ void FileHandler::cancelPendingSave()
                 disconnect(watch);
             projectFileName_.clear();
             model_->closeImage();
-            endRestoring(tr("Loading cancelled", "[ov3]"));
+            endRestoring(tr("Loading canceled", "[ov3]"));
             if (mainWindow_)
                 mainWindow_->updateActionEnablednessSlot();
         }
@@ -358,7 +358,7 @@ void FileHandler::cancelPendingSave()
     }
     pendingWrite_ = nullptr;
     if (mainWindow_)
-        mainWindow_->endSaveBusy(tr("Save cancelled", "[ov3]"));
+        mainWindow_->endSaveBusy(tr("Save canceled", "[ov3]"));
     emit saveFinished(false);
 }
 

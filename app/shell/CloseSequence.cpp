@@ -128,7 +128,7 @@ void CloseSequence::cancelApply()
     const bool busy = applyPending_;
     applyPending_ = false;
     disconnect(thread, &ZembraThread::queueEmptied, this, &CloseSequence::applyAfterCutout);
-    window_->endSaveBusy(busy ? tr("Save and Apply cancelled", "[ov3]") : QString());
+    window_->endSaveBusy(busy ? tr("Save and Apply canceled", "[ov3]") : QString());
 }
 
 void CloseSequence::applyAfterCutout()

@@ -840,17 +840,17 @@ kann nicht geladen werden, weil sie nicht aus dem aktuellen Bild erstellt wurde<
         <translation>Projekt %1 gespeichert</translation>
     </message>
     <message>
-        <source>Save cancelled</source>
+        <source>Save canceled</source>
         <comment>[ov3]</comment>
         <translation>Speichern abgebrochen</translation>
     </message>
     <message>
-        <source>Loading cancelled</source>
+        <source>Loading canceled</source>
         <comment>[ov3]</comment>
         <translation>Laden abgebrochen</translation>
     </message>
     <message>
-        <source>%1 (waiting for a cancelled load to stop)</source>
+        <source>%1 (waiting for a canceled load to stop)</source>
         <comment>[ov3]</comment>
         <translation>%1 (wartet, bis ein abgebrochener Ladevorgang endet)</translation>
     </message>
@@ -1896,7 +1896,7 @@ Möchten Sie diese Änderungen verwerfen?</translation>
         <translation>Freisteller zum Anwenden wird erstellt...</translation>
     </message>
     <message>
-        <source>Save and Apply cancelled</source>
+        <source>Save and Apply canceled</source>
         <comment>[ov3]</comment>
         <translation>Speichern und Anwenden abgebrochen</translation>
     </message>

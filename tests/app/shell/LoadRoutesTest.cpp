@@ -228,7 +228,7 @@ TEST_F(LoadRoutesTest, ClosingDoesNotWaitForABlockedWorker)
         window->action(OvMainWindow::CancelAction)->trigger();
     });
     EXPECT_FALSE(handler->loadImage(file));
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
     QElapsedTimer took;
     took.start();
     QSignalSpy gone(window, &QObject::destroyed);
@@ -274,7 +274,7 @@ TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
     // which says what it waits for (not a bare "0%") and keeps its Cancel,
     // until the held one is let go.
     QTimer::singleShot(0, window, [&] {
-        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png (waiting for a cancelled load to stop)")));
+        ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file other.png (waiting for a canceled load to stop)")));
         EXPECT_EQ(window->progressBar()->maximum(), 0);
         EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("load_waits_for_cancelled.png"))));
         gate->release();
@@ -483,7 +483,7 @@ TEST_F(LoadRoutesTest, SaveProjectWritesOnAWorkerAndCancelKeepsTheOldFile)
         EXPECT_FALSE(handler->isWritingProject());
         gate->release();
         if (cancelled) {
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save cancelled"));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save canceled"));
             EXPECT_EQ(handler->savedProjectMark(), markBefore);
             EXPECT_TRUE(handler->projectFileName().isEmpty());
             // The handler's end lets the told worker finish.

@@ -201,7 +201,7 @@ TEST_F(LongWaitsTest, ASecondOpenDuringALoadCanTakeItsPlace)
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), second);
     EXPECT_TRUE(handler->recentFiles().first().endsWith(QStringLiteral("second.png")));
     EXPECT_FALSE(handler->recentFiles().join(QLatin1Char(' ')).contains(QStringLiteral("first.png")));
-    EXPECT_NE(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+    EXPECT_NE(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -252,7 +252,7 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
         ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
         EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), cancelled ? first : second);
         if (cancelled) {
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
         }
         QTest::qWait(50);
         EXPECT_EQ(canvasCentre(window, window->grab().toImage()),
@@ -290,7 +290,7 @@ TEST_F(LongWaitsTest, TheEngineStartOfAnOpenSaysSoAndItsCancelClosesTheImage)
         if (cancelled) {
             cancel->trigger();
             EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
         }
         gate.release();
         waitUntilIdle();

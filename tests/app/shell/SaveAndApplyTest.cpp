@@ -100,7 +100,7 @@ TEST_F(SaveAndApplyTest, CancelStopsTheApplyButTheCutOutIsStillMade)
     ASSERT_TRUE(window->isSaveBusy());
     window->action(OvMainWindow::CancelAction)->trigger();
     EXPECT_FALSE(window->isSaveBusy());
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save and Apply cancelled"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Save and Apply canceled"));
     EXPECT_TRUE(window->zembraThread()->isBusy());
     waitUntilIdle();
     QCoreApplication::processEvents();

@@ -372,7 +372,7 @@ TEST_F(SaveWhileBusyTest, APatchedProjectsLoadIsBusyAndCancelClosesIt)
             EXPECT_FALSE(handler->isRestoringProject());
             EXPECT_EQ(model->sourceImage(), nullptr);
             EXPECT_TRUE(handler->projectFileName().isEmpty());
-            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+            EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
         }
         gate.release();
         waitUntilIdle();
@@ -481,7 +481,7 @@ TEST_F(SaveWhileBusyTest, ALongLoadIsBusyAndCancelKeepsTheOpenDocument)
                 EXPECT_EQ(model->sourceImage(), before);
                 EXPECT_EQ(model->sourceImage()->fileName(), beforeName);
                 EXPECT_EQ(model->sourceImage()->fullImage().size(), beforeSize);
-                EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading cancelled"));
+                EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
             } else {
                 EXPECT_TRUE(opened);
                 ASSERT_NE(model->sourceImage(), nullptr);
