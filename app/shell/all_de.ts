@@ -2189,11 +2189,11 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Protect any existing %1 Mask</source>
-        <translation>Vorhandene %1-Maske schützen</translation>
+        <translation>Vorhandene Maske „%1“ schützen</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Protect %1 Mask&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Checking this prevents any existing &lt;b&gt;%1 Mask&lt;/b&gt; from being changed when using this brush.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;%1-Maske schützen&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ist dies angekreuzt, bleibt jede vorhandene &lt;b&gt;%1-Maske&lt;/b&gt; bei Verwendung dieses Pinsels unverändert.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;Maske „%1“ schützen&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ist dies angekreuzt, bleibt jede vorhandene &lt;b&gt;Maske „%1“&lt;/b&gt; bei Verwendung dieses Pinsels unverändert.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Keep</source>
@@ -2205,7 +2205,7 @@ Möchten Sie diese Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Blend</source>
-        <translation>Überblend</translation>
+        <translation>Überblenden</translation>
     </message>
 </context>
 <context>
