@@ -13,6 +13,7 @@
 #include "product/AppIdentity.h"
 #include "resources/AppResources.h"
 #include "shell/DistributorCustomisation.h"
+#include "shell/ElidingStatusBar.h"
 #include "shell/HelpPages.h"
 #include "shell/OvApp.h"
 #include "dialogs/OvDialogs.h"
@@ -83,6 +84,7 @@ OvMainWindow::OvMainWindow() : QMainWindow(nullptr), model_(GmModel::instance())
     connect(zembraThread_, &ZembraThread::stateChanged, this, &OvMainWindow::updateGenerateMaskEnablednessSlot);
 
     actionTable_->createActions();
+    setStatusBar(new ElidingStatusBar(this));
     feedback_->createStatusBar();
     actionTable_->createViewOptions();
     actionTable_->createMenus();

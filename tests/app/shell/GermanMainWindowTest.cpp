@@ -9,6 +9,7 @@
 #include "options/colour/AxisWidget.h"
 #include "options/colour/ColourDisplay.h"
 #include "options/colour/ColourWorkspace.h"
+#include "shell/ElidingStatusBar.h"
 #include "shell/OvApp.h"
 #include "shell/TipWindow.h"
 #include "shell/Translations.h"
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -291,6 +293,104 @@ TEST_F(GermanMainWindowTest, HelpFollowsTheLanguageAndFallsBackToEnglish)
     ASSERT_TRUE(start.open(QIODevice::WriteOnly));
     start.close();
     EXPECT_EQ(OvApp::helpRoot(), url + QStringLiteral("/de"));
+}
+
+// At 1024 pixels the status bar's German messages fit the room left of
+// Cancel and the progress bar, or are cut at a word; a factor at the end
+// stays. Measured in the bar's font, not read from pixels.
+TEST_F(GermanMainWindowTest, StatusTextsFitOrAreCutAtAWordAt1024)
+{
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)));
+    auto* bar = qobject_cast<ElidingStatusBar*>(window->statusBar());
+    ASSERT_NE(bar, nullptr);
+    struct Row {
+        const char* name;
+        std::function<void()> show;
+        QString whole;
+        // What must survive a cut: the factor.
+        QString kept;
+    };
+    const QString loading =
+        QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(QStringLiteral("big96.png"));
+    const QString back = QCoreApplication::translate("OvMainWindow", "Canceled: back at %1", "[ov3]")
+                             .arg(QStringLiteral("1:4"));
+    const Row rows[] = {
+        // A load is busy: Cancel and the progress bar take their room.
+        {"loading", [&] { window->beginSaveBusy(loading); }, loading, QString()},
+        {"cancelled-change",
+         [&] {
+             window->endSaveBusy(QString());
+             emit GmModel::instance()->resolutionChangeCancelled(4);
+         },
+         back, QStringLiteral("1:4")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.show();
+        QApplication::processEvents();
+        ASSERT_EQ(bar->currentMessage(), row.whole);
+        const QString shown = bar->shownMessage();
+        const int room = bar->messageRect().width();
+        EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown), room) << shown.toStdString();
+        window->grab().save(screenshotPath(QStringLiteral("german-status-%1.png").arg(QLatin1String(row.name))));
+        if (shown == row.whole)
+            continue;
+        // Cut: whole words of the message, "…", then the kept factor; or,
+        // where the first word and the mark do not fit, part of that word.
+        QString cut = shown;
+        if (!row.kept.isEmpty()) {
+            EXPECT_TRUE(cut.endsWith(QLatin1Char(' ') + row.kept)) << shown.toStdString();
+            cut.chop(row.kept.size() + 1);
+        }
+        const QStringList whole = row.whole.split(QLatin1Char(' '));
+        ASSERT_TRUE(cut.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+        cut.chop(1);
+        const bool atWord = cut.endsWith(QLatin1Char(' ')) && row.whole.startsWith(cut);
+        const QString tail = row.kept.isEmpty() ? QString() : QLatin1Char(' ') + row.kept;
+        const int firstWord = bar->fontMetrics().horizontalAdvance(whole.first() + QStringLiteral(" \u2026") + tail);
+        const bool inFirstWord = !cut.contains(QLatin1Char(' ')) && whole.first().startsWith(cut) && firstWord > room;
+        EXPECT_TRUE(atWord || inFirstWord) << shown.toStdString() << " in " << room << " px";
+    }
+    // The cut at every room from the whole text down: whole words, the
+    // mark, the factor, and never wider than the room.
+    const QFontMetrics metrics = bar->fontMetrics();
+    const QString factor = QStringLiteral(" 1:4");
+    const int least =
+        metrics.horizontalAdvance(back.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" \u2026") + factor);
+    for (int width = metrics.horizontalAdvance(back) - 1; width >= least; --width) {
+        const QString cut = ElidingStatusBar::elidedAtWord(back, metrics, width);
+        ASSERT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
+        ASSERT_TRUE(cut.endsWith(QStringLiteral(" \u2026") + factor)) << cut.toStdString();
+        const QString words = cut.left(cut.size() - factor.size() - 1);
+        ASSERT_TRUE(back.startsWith(words) && words.endsWith(QLatin1Char(' '))) << cut.toStdString();
+    }
+}
+
+// The brushes' "Protect Mask" boxes in the German "Options" bar at 1024
+// pixels show their words whole.
+TEST_F(GermanMainWindowTest, ProtectMaskBoxesFitTheOptionsBar)
+{
+    OvMainWindow* window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(showPatchOnGreenPhoto(window, QPointF(40, 40), QPointF(200, 160)));
+    QToolBar* options = window->optionsBar();
+    const QRect barRect(QPoint(0, 0), options->size());
+    int boxes = 0;
+    for (QCheckBox* box : options->findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(options))
+            continue;
+        ++boxes;
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_TRUE(barRect.contains(QRect(box->mapTo(options, QPoint(0, 0)), box->size())))
+            << str(QRect(box->mapTo(options, QPoint(0, 0)), box->size())) << " bar " << str(barRect);
+    }
+    EXPECT_GE(boxes, 3);
+    options->grab().save(screenshotPath(QStringLiteral("german-options-bar-1024.png")));
 }
 
 }  // namespace
