@@ -14,8 +14,11 @@
 // little as they can. Wherever they go, and whenever they show again,
 // their frames stay on the screen's available area with the title bar
 // reachable, below the menu bar and clear of the status bar's message and
-// progress. A change of screen mode places them again, unless the user has
-// moved them.
+// progress. A change of screen mode places them again. One the user has
+// moved keeps its place until a view switch, a change of screen mode or a
+// resize of the window leaves it over the bars, the controls or a shown
+// panel: then it moves the least way that clears them, or, where no place
+// near is clear, is placed again as the program's own.
 #include "shell/ScreenLayout.h"
 
 #include "model/ArrowTarget.h"
