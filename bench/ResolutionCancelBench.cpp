@@ -41,6 +41,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -176,6 +177,15 @@ void cancelAt(OvMainWindow* window, int from, int to, Moment moment)
     std::fflush(stdout);
 }
 
+// The CPU time of the calling thread: on a loaded machine it says more
+// about the work done than the wall clock does.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The first paint of the status bar showing a text with Cancel enabled.
 class FirstBusyPaint : public QObject {
 public:
@@ -241,15 +251,17 @@ int main(int argc, char** argv)
     keepStroke(window);
     const long residentBefore = residentMegabytes();
     FirstBusyPaint shown(window);
+    const double cpuBefore = threadCpuSeconds();
     clock.restart();
     choose(to);
     const double held = clock.elapsed() / 1e3;
+    const double heldCpu = threadCpuSeconds() - cpuBefore;
     idle(window->zembraThread());
     std::printf("full change 1:%d -> 1:%d: %.2f s; resident %ld MB before, %ld MB after\n", from, to,
                 clock.elapsed() / 1e3, residentBefore, residentMegabytes());
     std::printf("after Yes: status text and Cancel painted after %.3f s; the choice held the window's thread "
-                "%.3f s\n",
-                shown.seconds(clock), held);
+                "%.3f s (%.3f s of its CPU time)\n",
+                shown.seconds(clock), held, heldCpu);
     std::fflush(stdout);
     if (argc < 5 || std::strcmp(argv[4], "full") != 0)
         for (Moment moment : {AtOnce, NewStatusImage, BeginSession, EdgesBegun, EdgesHalfway, Twice})

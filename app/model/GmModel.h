@@ -379,6 +379,8 @@ private:
     QMetaObject::Connection revertConnection_;
     // A factor chosen while a change was being taken back: changed to next.
     int factorAfterRevert_ = 0;
+    // The change made the working image at its factor for its session.
+    bool changeWorkspaceMade_ = false;
 };
 
 // Builds the target of `model` a saved map describes by its "type" (0 rectangle patch,

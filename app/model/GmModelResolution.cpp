@@ -66,8 +66,11 @@ void GmModel::changeResolution(int factor)
     resolution_ = factor;
     // The old session reads the kept pixels: the canvas can show the new
     // factor's image at once, at its own scale.
-    if (kept)
+    if (kept) {
         sourceImage_->prepareWorkspaceImage();
+        // Made once: the session opened for the change uses it.
+        changeWorkspaceMade_ = true;
+    }
     openSession(GmSession::ResetSettings);
     BrushSettings::setBrushSize(int(float(BrushSettings::brushSize()) * (float(old) / float(factor))));
     emit cursorChanged(nullptr);

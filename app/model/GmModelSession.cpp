@@ -141,9 +141,14 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
         return self ? new ZeCmdNumAvailableUndoRedo(self.data()) : nullptr;
     });
     freePendingDeletions();
+    // A change of resolution has made the working image at its factor
+    // already (a second scaling would hold the window as long again).
+    const bool made = changeWorkspaceMade_ && resolutionPhase_ == ResolutionChanging;
+    changeWorkspaceMade_ = false;
     if (!sourceImage_)
         return;
-    sourceImage_->prepareWorkspaceImage();
+    if (!made)
+        sourceImage_->prepareWorkspaceImage();
     submit(new ZeCmdNewStatusImage(this));
     submit(new ZeCmdBeginSession(this));
     for (ArrowTarget* target : arrowTargets())
