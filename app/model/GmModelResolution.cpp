@@ -190,9 +190,11 @@ void GmModel::revertResolutionChange()
         target->resetForSession();
     BrushSettings::setBrushSize(before.brushSize);
     resolutionBefore_ = ResolutionBefore();
-    resolutionPhase_ = ResolutionSettled;
     emit smegChanged();
+    // Told while the change still shows as pending: the document coming
+    // back is the same one (a save of it goes on).
     emit tellImageChanged(sourceImage_);
+    resolutionPhase_ = ResolutionSettled;
     emit cursorChanged(nullptr);
 
     const int next = factorAfterRevert_;

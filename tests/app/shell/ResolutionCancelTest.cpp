@@ -651,6 +651,52 @@ TEST_F(ResolutionCancelTest, SaveWaitingBesideAChangeIsWhatCancelCancels)
     }
 }
 
+// A save chosen once Cancel has been pressed, while the change is being
+// taken back, writes the same document of before: the one coming back.
+TEST_F(ResolutionCancelTest, SaveProjectWhileAChangeGoesBackHoldsThePainting)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNoisyPhoto(&window, 320, 240));
+    GmModel* model = GmModel::instance();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    ASSERT_NO_FATAL_FAILURE(choose(2));
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 40));
+    brushPatch(150);
+    ASSERT_NO_FATAL_FAILURE(keepStroke(window, 60));
+    const QImage statusesBefore = model->statusArray()->statusImage().copy();
+    const QString saved = path(QStringLiteral("going-back.qovp"));
+
+    bool acted = false, goingBack = false;
+    QObject scope;
+    QObject::connect(
+        window->zembraThread(), &ZembraThread::commandProgress, &scope,
+        [&](int, void*) {
+            if (acted || !model->imageSmeg()->isAnalysing() || model->resolution() != 1)
+                return;
+            acted = true;
+            cancel->trigger();
+            // Going back waits for the analysis to let go.
+            goingBack = model->resolutionChangePending();
+            fileAnswers_.push_back(saved);
+            window->fileHandler()->projectSaveAsSlot();
+        },
+        Qt::QueuedConnection);
+    QSignalSpy back(model, &GmModel::resolutionChangeCancelled);
+    ViewOptions::instance()->resolutionCombo()->setCurrentText(QStringLiteral("1:1"));
+    ASSERT_TRUE(back.count() > 0 || back.wait(20000));
+    waitUntilIdle();
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(goingBack);
+    EXPECT_EQ(model->resolution(), 2);
+
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    ASSERT_TRUE(window->fileHandler()->loadProject(saved));
+    waitUntilIdle();
+    EXPECT_EQ(model->resolution(), 2);
+    EXPECT_EQ(model->statusArray()->statusImage(), statusesBefore);
+    EXPECT_EQ(brushPatches(), 1);
+}
+
 // A change chosen while the photo's first edges are still being found, then
 // cancelled: the document goes back to its factor and its edges are found
 // there, so it can be worked on (and the factor chosen again).
