@@ -591,6 +591,39 @@ TEST(MattingStage, TheBlendPixelsNearMixedKeepSamplesKeepThePlainResultsChecks) 
     }
 }
 
+// A tall Blend band below a keep edge painted half-way to the background
+// (mixed samples), beside a drop side on the right, over a clear plain
+// result: near the mixed samples the plain result stays, far below them
+// the band takes the hair as it is and turns partly opaque. The change
+// comes over rows across the edge of the samples' reach, not at one row
+// along the edge of a block.
+TEST(MattingStage, TheBlendPixelsTakeTheMixedSamplesChecksInProportionAcrossTheEdgeOfTheirReach) {
+    typedef Colour<unsigned char> P8;
+    const P8 brown(90, 60, 40, 255), blue(60, 60, 200, 255), band(67, 60, 160, 255), clear(9, 8, 7, 0);
+    const int rows = 3200, cols = 200;
+    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int side = i < 100 ? int(ZE_KEEP) : j >= 160 ? int(ZE_DROP) : int(ZE_BLEND);
+            input(i, j) = side == ZE_KEEP ? (i < 90 ? brown : P8(75, 60, 120, 255)) : side == ZE_DROP ? blue : band;
+            status(i, j) = (unsigned char)(128 | side);
+        }
+    output = clear;
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    auto mean = [&](int i) {
+        double sum = 0.0;
+        for (int j = 20; j < 140; ++j) sum += output(i, j)[3];
+        return sum / 120.0;
+    };
+    const double near = mean(120), far = mean(rows - 1);
+    ASSERT_LT(near, 8.0);
+    ASSERT_GT(far - near, 32.0);
+    for (int i = 121; i < rows; ++i)
+        EXPECT_LT(std::abs(mean(i) - mean(i - 1)), 0.25 * (far - near))
+            << "row " << i << ": " << mean(i - 1) << " -> " << mean(i) << " of " << near << " -> " << far;
+}
+
 // A wide band between a keep side that is red above row 128 and orange
 // below it, and a blue drop side, its pixels near mixed keep samples. The
 // band's colour lies between red and blue: above row 128 the hair makes it
@@ -634,9 +667,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 2618973464001833912ull},
-        {8, 2, 4, 2618973464001833912ull},  {8, 4, 4, 7635976014776515067ull}, {16, 2, 4, 7000480916383127929ull},
-        {15, 4, 1, 8842430036407030885ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 1224815047039312754ull, true},
+        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 13271799712928487341ull},
+        {8, 2, 4, 13271799712928487341ull},  {8, 4, 4, 14264571301683831582ull}, {16, 2, 4, 7388994740710319950ull},
+        {15, 4, 1, 11162404736733271723ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 7897931947769549479ull, true},
     };
     for (int frugal : {-1, 1, 2}) {
         const FrugalMatting mode(frugal);

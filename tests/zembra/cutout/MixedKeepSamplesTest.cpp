@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -114,6 +116,37 @@ TEST(MixedKeepSamples, ReachesTheBlendPixelsAroundTheMixedSamples) {
     EXPECT_FALSE(mixed.near(1400, 100));
     EXPECT_FALSE(mixed.near(-1, 100));
     EXPECT_FALSE(mixed.near(120, 200));
+}
+
+// Down a column away from the mixed samples, the share within reach falls
+// from 1 to 0 over rows, not at one block's edge: no step between
+// neighbouring rows is larger than the first reach's block allows (16
+// picture pixels, 4 status pixels at factor 4). Wherever
+// the share is above 0, nearAtAll says so, as the stage reads it to decide
+// whether any pixel is checked.
+TEST(MixedKeepSamples, TheShareWithinReachFadesAcrossTheReachedBlocksEdges) {
+    for (const int k : {1, 4}) {
+        const MixedKeepSamples mixed = Scene(P8(75, 60, 120, 255), 4000, k).find();
+        ASSERT_TRUE(mixed.any());
+        const int rows = 4000 / k, cols = 200 / k;
+        const float firstBlock = 16.0f / float(k);
+        EXPECT_EQ(mixed.reachShare(100.5f / float(k), 100.5f / float(k)), 1.0f) << "factor " << k;
+        EXPECT_EQ(mixed.reachShare(float(rows) - 0.5f, 0.5f), 0.0f) << "factor " << k;
+        int between = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int j = 0; j < cols; j += std::max(1, cols / 8)) {
+                const float here = mixed.reachShare(float(r) + 0.5f, float(j) + 0.5f);
+                if (here > 0.0f && here < 1.0f) ++between;
+                if (here > 0.0f) {
+                    EXPECT_TRUE(mixed.nearAtAll(r, j)) << "factor " << k << " at " << r << "," << j;
+                }
+                if (r == 0) continue;
+                const float above = mixed.reachShare(float(r) - 0.5f, float(j) + 0.5f);
+                EXPECT_LE(std::abs(here - above), 1.0f / firstBlock + 1e-4f)
+                    << "factor " << k << " at " << r << "," << j << ": " << above << " -> " << here;
+            }
+        EXPECT_GT(between, 0) << "factor " << k;
+    }
 }
 
 // Keep samples deeper than 32 pixels inside the keep edge, which only the

@@ -207,8 +207,9 @@ void HairOpacity<Depth>::awayRow(std::size_t which, int r, std::vector<unsigned 
 template <class Depth>
 utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& tile, int r, int c, std::size_t at,
                                                                          const float X[3], float K, float D,
-                                                                         const utility::Colour<T>& plain, bool asItIs,
-                                                                         std::vector<T>& scratch, float* off) const {
+                                                                         const utility::Colour<T>& plain,
+                                                                         float checked, std::vector<T>& scratch,
+                                                                         float* off) const {
     const auto& m = stage_.mattings_[0];
     if (tile.medianRow != r) {
         medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
@@ -221,7 +222,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
     }
-    if (asItIs) return hair;
+    if (!(checked > 0.0f)) return hair;
     Evidence evidence = m.evidence[at];
     if (stage_.unpainted_ && stage_.unpainted(stage_.nearestStatus(r, c))) {
         const int last = box_.cols() - 1;
@@ -231,6 +232,9 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     }
     utility::Colour<T> w = plain;
     m.trust.keepPlainUnlessTrusted(w, hair, X, F, d, evidence, r, c);
+    if (checked >= 1.0f) return w;
+    for (int k = 0; k < 4; ++k)
+        w[k] = truncateClamp<T>(float(hair[k]) + checked * (float(w[k]) - float(hair[k])), T(0), T(Depth::Max));
     return w;
 }
 
@@ -300,18 +304,28 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             float off = 0.0f;
             const bool second = stage_.coarse_.combining();
             // Between clean sides a Blend pixel takes the hair as it is.
-            const bool asItIs = (stage_.nearestStatus(r, c) & ZE_BLEND) && stage_.plainBlend(r, c);
+            const float checked = (stage_.nearestStatus(r, c) & ZE_BLEND) ? stage_.checkedShare(r, c) : 1.0f;
             const utility::Colour<T> hair =
-                trustedHair(tiles[0], r, c, at, X, K, D, w, asItIs, scratch, second ? &off : nullptr);
+                trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr);
             if (stage_.coarse_.storing()) {
                 stage_.coarse_.store(at, hair[3], off);
             } else {
                 w = hair;
                 // The second matting's colour; the mean of the two opacities,
                 // or the first's where only its pair fits the pixel or the
-                // pixel takes the hair as it is.
-                if (second)
-                    w[3] = asItIs ? stage_.coarse_.first(at) : stage_.coarse_.combined(at, hair[3], off);
+                // pixel takes the hair as it is; across the reach's edge in
+                // proportion.
+                if (second) {
+                    const T first = stage_.coarse_.first(at);
+                    if (checked >= 1.0f)
+                        w[3] = stage_.coarse_.combined(at, hair[3], off);
+                    else if (checked > 0.0f)
+                        w[3] = truncateClamp<T>(
+                            float(first) + checked * (float(stage_.coarse_.combined(at, hair[3], off)) - float(first)),
+                            T(0), T(Depth::Max));
+                    else
+                        w[3] = first;
+                }
             }
         }
     }

@@ -81,11 +81,12 @@ private:
                  utility::Vec<T, 3>* bm) const;
     void awayRow(std::size_t which, int r, std::vector<unsigned char>& out) const;
     // The hair of the first matting for pixel (r, c) of colour X and shares
-    // K, D, moved from `plain` only as far as that matting trusts it, or
-    // as it is with `asItIs`; with `off`, also how far (8-bit units) X lies
-    // from the hair's pair.
+    // K, D: moved from `plain` only as far as that matting trusts it, taken
+    // as it is, or the share `checked` of the way from the hair as it is to
+    // the checked move; with `off`, also how far (8-bit units) X lies from
+    // the hair's pair.
     utility::Colour<T> trustedHair(Tile& tile, int r, int c, std::size_t at, const float X[3], float K, float D,
-                                   const utility::Colour<T>& plain, bool asItIs, std::vector<T>& scratch,
+                                   const utility::Colour<T>& plain, float checked, std::vector<T>& scratch,
                                    float* off = nullptr) const;
     // plainCols: the stage's plainColumns().
     void matteRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);

@@ -71,6 +71,16 @@ bool noSamples(const PalettePyramid<Types>& p) {
     return p.back().at(top.lower[0], top.lower[1]).isEmpty();
 }
 
+// A number in [0, 1) drawn from the place of output pixel (r, c): the
+// same whatever the order or the threads.
+float placeDither(int r, int c) {
+    std::uint64_t h = (std::uint64_t(std::uint32_t(r)) << 32 | std::uint32_t(c)) * 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return float(h >> 40) * (1.0f / 16777216.0f);
+}
+
 }  // namespace
 
 template <class Depth>
@@ -321,7 +331,15 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         }
                         if (!shared) {
                             // Only a pixel that scans needs its rule.
-                            const int rule = unpaintedPixel ? 1 : !blend ? 0 : plainBlend(r, c) ? 3 : 2;
+                            // Across the edge of the mixed samples' reach a
+                            // Blend pixel takes the checked rule in proportion
+                            // to its share, drawn per pixel: the 3 x 3 medians
+                            // of the pairs mix the two, where one rule per
+                            // block drew the block's edge into the hair.
+                            const int rule = unpaintedPixel ? 1
+                                             : !blend       ? 0
+                                             : checkedShare(r, c) > placeDither(r, c) ? 2
+                                                                                       : 3;
                             std::shared_ptr<EstimateCache>& cache = caches[std::size_t(rule)];
                             if (!cache) cache = std::make_shared<EstimateCache>(pairs);
                             e = estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache,
@@ -366,33 +384,94 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         return findPalette(p, r, c, kFirstShiftedLevel);
     };
     if (r != spreadOf.row || (c >> 1) != spreadOf.pair) {
-        spreadOf.keepCell = ownCell(fg, 0);
-        spreadOf.dropCell = ownCell(bg, 1);
+        cellsAround(fg, r, c, ownCell(fg, 0), spreadOf.keepCells);
+        cellsAround(bg, r, c, ownCell(bg, 1), spreadOf.dropCells);
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
-    const FoundPalette<Types>& keepCell = spreadOf.keepCell;
-    if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
-        spreadOf.spread = Trust::memberSpread(keepCell.palette);
-        spreadOf.haveRadii = false;
-    }
-    // A Blend pixel's keep colour distances serve its nearest member too.
-    const float keepDistance = spreadOf.keep.nearest(X, blend);
-    spreadOf.drop.hold(spreadOf.dropCell.palette, spreadOf.dropCell.level);
-    const float dropDistance = spreadOf.drop.nearest(X);
-    // Only where it can lower the evidence; a member farther off than
-    // kOffKeepMember lowers it no more than none, so farther clusters are
-    // not read.
-    float keepMember = std::numeric_limits<float>::max();
-    if (blend && keepDistance > 0.0f) {
-        if (!spreadOf.haveRadii) {
-            Trust::clusterRadii(keepCell.palette, spreadOf.radii);
-            spreadOf.haveRadii = true;
+    const typename Trust::CellsAround &keepCells = spreadOf.keepCells, &dropCells = spreadOf.dropCells;
+    float keepDistance = 0.0f, dropDistance = 0.0f, spread = 0.0f, keepMember = 0.0f;
+    for (int k = 0; k < keepCells.count; ++k) {
+        const FoundPalette<Types>& cell = keepCells.cell[k];
+        if (spreadOf.keep[k].hold(cell.palette, cell.level)) {
+            spreadOf.spread[k] = Trust::memberSpread(cell.palette);
+            spreadOf.haveRadii[k] = false;
         }
-        keepMember =
-            Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.radii, X, Trust::kOffKeepMember * unit);
+        // A Blend pixel's keep colour distances serve its nearest member too.
+        const float distance = spreadOf.keep[k].nearest(X, blend);
+        // Only where it can lower the evidence; a member farther off than
+        // kOffKeepMember lowers it no more than none, so farther clusters
+        // are not read.
+        float member = std::numeric_limits<float>::max();
+        if (blend && (distance > 0.0f || keepCells.count > 1)) {
+            if (!spreadOf.haveRadii[k]) {
+                Trust::clusterRadii(cell.palette, spreadOf.radii[k]);
+                spreadOf.haveRadii[k] = true;
+            }
+            member = Trust::nearestMember(cell.palette, spreadOf.keep[k], spreadOf.radii[k], X,
+                                          Trust::kOffKeepMember * unit);
+        }
+        if (keepCells.count == 1) {
+            keepDistance = distance;
+            spread = spreadOf.spread[k];
+            keepMember = member;
+        } else {
+            const float w = keepCells.weight(k, c);
+            keepDistance += w * distance;
+            spread += w * spreadOf.spread[k];
+            keepMember += w * member;
+        }
     }
-    return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
+    for (int k = 0; k < dropCells.count; ++k) {
+        spreadOf.drop[k].hold(dropCells.cell[k].palette, dropCells.cell[k].level);
+        const float distance = spreadOf.drop[k].nearest(X);
+        dropDistance = dropCells.count == 1 ? distance : dropDistance + dropCells.weight(k, c) * distance;
+    }
+    return Trust::evidence(keepDistance, dropDistance, spread, keepMember, unpaintedPixel);
+}
+
+// The cells pixel (r, c) reads its evidence from, given its own first
+// cell: that cell below the shifted levels; on them the four cells of its
+// level whose centres lie around the pixel, each the first non-empty cell
+// of its chain from there. A cell of 32 pixels or more decides the
+// evidence of many pixels at once, and its edge would show as a straight
+// line through the hair (seams every 128 rows, square holes); the pixels
+// beside it take the cells across it in proportion instead.
+template <class Depth>
+void MatteStage<Depth>::cellsAround(const PalettePyramid<Types>& p, int r, int c, const FoundPalette<Types>& own,
+                                    typename Trust::CellsAround& out) {
+    if (own.level < kFirstShiftedLevel || !own.found) {
+        out.cell[0] = own;
+        out.count = 1;
+        out.level = own.level;
+        return;
+    }
+    const PaletteLevel<Types>& level = p[std::size_t(own.level)];
+    const int size = 1 << (own.level + 1), half = size / 2;
+    // The cells whose centres lie at or above (left of) the pixel's centre,
+    // and the next ones.
+    auto first = [&](int at) { return (at >= half ? (at - half) / size : -1); };
+    const int i = first(r), j = first(c);
+    out.down = std::min(std::max((float(r) + 0.5f - (float(i * size) + 0.5f * float(size))) / float(size), 0.0f), 1.0f);
+    // The pixels of a row, and of the rows after, mostly read the cells
+    // the pixel before them read.
+    if (out.count == Trust::CellsAround::kMost && out.level == own.level && out.firstRow == i * size &&
+        out.firstColumn == j * size)
+        return;
+    out.level = own.level;
+    out.size = size;
+    out.firstRow = i * size;
+    out.firstColumn = j * size;
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            const int ci = std::clamp(i + a, level.domain.lower[0], level.domain.upper[0]);
+            const int cj = std::clamp(j + b, level.domain.lower[1], level.domain.upper[1]);
+            FoundPalette<Types> found = findPalette(p, ci * size + half, cj * size + half, own.level);
+            // A chain without a sample (nothing to read there) takes the
+            // pixel's own.
+            out.cell[2 * a + b] = found.found ? found : own;
+        }
+    out.count = Trust::CellsAround::kMost;
 }
 
 // The neighbour whose background the keep pixel (r, c) takes at the keep
@@ -524,7 +603,7 @@ void MatteStage<Depth>::findMixedKeepSamples(int threads) {
     for (int r = region_.lower[0]; r <= region_.upper[0] && !checked_ && (mixed_ || everywhere_); ++r)
         for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
             const unsigned char s = statuses_(r, c);
-            if (pending(s) && (s & ZE_BLEND) && (everywhere_ || mixed_->near(r, c))) {
+            if (pending(s) && (s & ZE_BLEND) && (everywhere_ || mixed_->nearAtAll(r, c))) {
                 checked_ = true;
                 break;
             }

@@ -95,11 +95,14 @@ private:
     // the lower status, the first output rows and columns of a patch's
     // status pixel (left of and above its centre) would fall to neither.
     bool toMatte(int r, int c) const { return pending(nearestStatus(r, c)); }
-    // Whether output pixel (r, c), a Blend pixel, takes the hair's matting
-    // as it is: no mixed keep sample lies within reach of it.
-    bool plainBlend(int r, int c) const {
-        return !everywhere_ && (!mixed_ || !mixed_->near(rows_[std::size_t(r - box_.lower[0])].nearest,
-                                                         cols_[std::size_t(c - box_.lower[1])].nearest));
+    // How far output pixel (r, c), a Blend pixel, keeps the plain result's
+    // checks rather than taking the hair's matting as it is: 1 within reach
+    // of mixed keep samples, 0 beyond it, in between across the reached
+    // blocks' edges (MixedKeepSamples::reachShare).
+    float checkedShare(int r, int c) const {
+        if (everywhere_) return 1.0f;
+        if (!mixed_) return 0.0f;
+        return mixed_->reachShare((float(r) + 0.5f) / scale_[0], (float(c) + 0.5f) / scale_[1]);
     }
     // Whether the opacity pass reads the plain result: at pixels it checks,
     // and where output pixels take shares of several statuses (at a keep
@@ -159,6 +162,8 @@ private:
     bool matting(bool any, PixelBits* leftOut, Matting& m,
                  std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
                  utility::ProgressRange range, const std::function<bool(utility::ProgressRange)>& afterBuild = {});
+    static void cellsAround(const PalettePyramid<Types>& p, int r, int c, const FoundPalette<Types>& own,
+                            typename Trust::CellsAround& out);
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order

@@ -460,6 +460,41 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
     }
 }
 
+float MixedKeepSamples::reachShare(float y, float x) const {
+    if (marked_ == 0) return 0.0f;
+    const float top = float(region_.lower[0]), left = float(region_.lower[1]);
+    if (!(y >= top && y < float(region_.upper[0] + 1) && x >= left && x < float(region_.upper[1] + 1))) return 0.0f;
+    float most = 0.0f;
+    for (const Scale& s : scales_) {
+        if (s.reached.empty()) continue;
+        // In blocks, 0 at the first block's centre.
+        const float v = (y - top) / float(s.block) - 0.5f, u = (x - left) / float(s.block) - 0.5f;
+        const int i = int(std::floor(v)), j = int(std::floor(u));
+        const float fy = v - float(i), fx = u - float(j);
+        float share = 0.0f;
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                const int bi = std::clamp(i + a, 0, s.rows - 1), bj = std::clamp(j + b, 0, s.cols - 1);
+                if (s.reached[std::size_t(bi) * std::size_t(s.cols) + std::size_t(bj)])
+                    share += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx);
+            }
+        most = std::max(most, share);
+    }
+    return std::min(most, 1.0f);
+}
+
+bool MixedKeepSamples::nearAtAll(int r, int c) const {
+    if (marked_ == 0 || !region_.contains(r, c)) return false;
+    for (const Scale& s : scales_) {
+        if (s.reached.empty()) continue;
+        const int i = (r - region_.lower[0]) / s.block, j = (c - region_.lower[1]) / s.block;
+        for (int bi = std::max(i - 1, 0); bi <= std::min(i + 1, s.rows - 1); ++bi)
+            for (int bj = std::max(j - 1, 0); bj <= std::min(j + 1, s.cols - 1); ++bj)
+                if (s.reached[std::size_t(bi) * std::size_t(s.cols) + std::size_t(bj)]) return true;
+    }
+    return false;
+}
+
 template MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<unsigned char>, 2>&,
                                             const blitz::Array<unsigned char, 2>&, const utility::PixelBox&,
                                             const Float2&, float, int);

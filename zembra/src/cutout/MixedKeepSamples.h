@@ -41,6 +41,16 @@ public:
         }
         return false;
     }
+    // How far the point (y, x) of the statuses (status pixel (r, c) spans
+    // [r, r + 1) x [c, c + 1)) lies within reach: each block's answer, 0 or
+    // 1, taken between the centres of the four blocks around the point in
+    // proportion to its nearness (bilinear), the largest over the reaches.
+    // A block's edge then draws no straight line through the hair: the
+    // pixels beside it take the blocks across it in part.
+    float reachShare(float y, float x) const;
+    // Whether reachShare is above 0 anywhere in status pixel (r, c): a
+    // block within reach lies next to its block or is its block.
+    bool nearAtAll(int r, int c) const;
     bool any() const { return marked_ > 0; }
     // How many blocks hold a marked keep sample, over all reaches.
     std::int64_t marked() const { return marked_; }

@@ -53,7 +53,10 @@ constexpr float kShortOwnPair = 0.75f;
 // out, and stop at the second share.
 constexpr float kShortShareFrom = 0.5f;
 constexpr float kShortShareTo = 0.8f;
-// "Around" is the blocks within this many of a pixel's block.
+// "Around" is the blocks within this many of a pixel's block, each weighed
+// by its nearness: the weights fall to nothing past the reach, so a block of
+// short pairs fades in over the reach instead of flipping every block whose
+// window it enters (a square hole with straight sides).
 constexpr int kShortReach = 8;
 
 // x clamped to [0, 1].
@@ -266,20 +269,22 @@ void PlainResultTrust<Depth>::tallyShortPairs(const MatteStage<Depth>& stage,
             }
         },
         kBlock);
-    // Each block's share over the blocks within reach: the sums along the
-    // rows, then down the columns.
+    // Each block's share over the blocks within reach, weighed by
+    // kShortReach + 1 less their distance in blocks: the sums along the
+    // rows, then down the columns (whole numbers, so in any order the same).
+    auto weight = [](int distance) { return std::int64_t(kShortReach + 1 - std::abs(distance)); };
     auto within = [&](const std::vector<std::int32_t>& v) {
         std::vector<std::int64_t> across(blocks, 0), both(blocks, 0);
         for (int i = 0; i < blockRows_; ++i)
             for (int j = 0; j < blockCols_; ++j)
                 for (int x = std::max(j - kShortReach, 0); x <= std::min(j + kShortReach, blockCols_ - 1); ++x)
                     across[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)] +=
-                        v[std::size_t(i) * std::size_t(blockCols_) + std::size_t(x)];
+                        weight(x - j) * v[std::size_t(i) * std::size_t(blockCols_) + std::size_t(x)];
         for (int i = 0; i < blockRows_; ++i)
             for (int y = std::max(i - kShortReach, 0); y <= std::min(i + kShortReach, blockRows_ - 1); ++y)
                 for (int j = 0; j < blockCols_; ++j)
                     both[std::size_t(i) * std::size_t(blockCols_) + std::size_t(j)] +=
-                        across[std::size_t(y) * std::size_t(blockCols_) + std::size_t(j)];
+                        weight(y - i) * across[std::size_t(y) * std::size_t(blockCols_) + std::size_t(j)];
         return both;
     };
     const std::vector<std::int64_t> n = within(pairs), sh = within(shorter);
