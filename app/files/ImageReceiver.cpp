@@ -70,6 +70,11 @@ void ImageReceiver::receiveUrl(const QUrl& url, bool fromQuery)
         if (getters_.size() >= kMaxFetches)
             return;
         const QUrl fetch(QUrl::fromPercentEncoding(url.toString().toUtf8()), QUrl::TolerantMode);
+        // A browser gives the address as the drop's text and in its address
+        // list: it is fetched, and decoded, once.
+        if (fetched_.contains(fetch))
+            return;
+        fetched_.append(fetch);
         auto* getter = new NetworkImageGetter(fetch, budget_);
         getters_.append(getter);
         connect(getter, &NetworkImageGetter::bodyReceived, this, &ImageReceiver::bodyReceivedSlot);

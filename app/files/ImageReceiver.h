@@ -79,6 +79,8 @@ private:
     QString refusedPath_;
     std::shared_ptr<DownloadBudget> budget_;
     QList<QPointer<NetworkImageGetter>> getters_;
+    // The addresses fetched, whether their getters still run or not.
+    QList<QUrl> fetched_;
     QProgressDialog* progress_ = nullptr;
     bool delivered_ = false;
 };

@@ -194,8 +194,9 @@ TEST_F(ImageDropTest, ThumbnailIsReplacedByTheLargerImageNamedInTheQuery)
     ASSERT_NE(receiver, nullptr);
     ASSERT_NE(receiver->progressDialog(), nullptr);
     EXPECT_EQ(receiver->progressDialog()->labelText(), QStringLiteral("Searching for larger image"));
-    // The address list also reads as the drop's text: both are followed.
-    EXPECT_EQ(receiver->getterCount(), 2);
+    // The address list also reads as the drop's text: the address is
+    // followed once (fetched twice, it was decoded twice).
+    EXPECT_EQ(receiver->getterCount(), 1);
     QSignalSpy finished(receiver, &ImageReceiver::finished);
     ASSERT_TRUE(finished.wait(10000));
 
@@ -204,10 +205,11 @@ TEST_F(ImageDropTest, ThumbnailIsReplacedByTheLargerImageNamedInTheQuery)
     EXPECT_EQ(delivered[0].name(), QStringLiteral("full.png"));
     // The search page itself is never asked; the image is probed first.
     const QList<RecordedRequest> requests = server.requests();
-    ASSERT_EQ(requests.size(), 4);
+    ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method + ' ' + requests[0].path, QByteArray("HEAD /full.png"));
-    EXPECT_EQ(server.count("HEAD", "/full.png"), 2);
-    EXPECT_EQ(server.count("GET", "/full.png"), 2);
+    EXPECT_EQ(server.count("HEAD", "/full.png"), 1);
+    EXPECT_EQ(server.count("GET", "/full.png"), 1);
+    EXPECT_EQ(handedOn.value(0).items.size(), 1);
 }
 
 TEST_F(ImageDropTest, EqualAreaKeepsTheFirstImage)
@@ -275,12 +277,13 @@ TEST_F(ImageDropTest, ContentTypesDecideTheFetchAndFailuresAreLogged)
         warnings.clear();
         server.setReply(row.path, row.head);
         LogTail log;
-        // The address comes as the list and again as the drop's text.
+        // The address comes as the list and again as the drop's text: it
+        // is fetched once.
         QMimeData data;
         data.setUrls({QUrl(server.url(QString::fromLatin1(row.path)))});
         dropAndWait(&data);
-        EXPECT_EQ(server.count("HEAD", row.path), 2);
-        EXPECT_EQ(server.count("GET", row.path), 2 * row.gets);
+        EXPECT_EQ(server.count("HEAD", row.path), 1);
+        EXPECT_EQ(server.count("GET", row.path), row.gets);
         EXPECT_EQ(delivered.size(), row.image ? 1 : 0);
         EXPECT_EQ(refused.size(), row.refused ? 1 : 0);
         EXPECT_EQ(warnings.size(), row.image || row.refused ? 0 : 1);
@@ -346,9 +349,9 @@ TEST_F(ImageDropTest, CancelWithoutAnImageWarnsAndALaterImageIsStillHandedOn)
     pressCancel(receiver);
     EXPECT_EQ(warnings.join('|'), kWarning);
     EXPECT_TRUE(delivered.isEmpty());
-    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 2; }));
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("HEAD", "/slow.png") == 1; }));
     server.release("/slow.png");
-    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("GET", "/slow.png") == 2; }));
+    ASSERT_TRUE(LoopbackServer::waitFor([this] { return server.count("GET", "/slow.png") == 1; }));
     server.release("/slow.png");
     ASSERT_TRUE(finished.wait(10000));
     ASSERT_EQ(delivered.size(), 1);
@@ -560,7 +563,7 @@ TEST_F(ImageDropTest, TricklingFetchEndsAtItsDeadline)
     dropAndWait(&data);
     NetworkImageGetter::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
     NetworkImageGetter::setDeadline(NetworkImageGetter::kDeadlineMilliseconds);
-    EXPECT_EQ(server.count("GET", "/trickle.png"), 2);  // the list and the drop's text
+    EXPECT_EQ(server.count("GET", "/trickle.png"), 1);  // the list and the drop's text, fetched once
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(warnings.join('|'), kWarning);
     EXPECT_TRUE(log.contains(QStringLiteral("NetworkImageGetter: Failed to load image%1, not complete within 1500 ms")
