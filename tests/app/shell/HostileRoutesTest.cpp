@@ -191,7 +191,6 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
         const bool refused = name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
         rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
     }
-    hostileimages::FifoWatch fifoWatch(fifo);
     for (const Row& row : rows) {
         const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
         ASSERT_FALSE(file.isEmpty());
@@ -205,6 +204,9 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
             GmModel::instance()->closeImage();
             const qint64 peakBefore = peakKilobytes();
             OpenWatch opens({file, file + QStringLiteral(".qovp"), fifo});
+            // Its own watch: a route that opens the FIFO fails this row
+            // within seconds and leaves the next rows to answer for themselves.
+            hostileimages::FifoWatch fifoWatch(fifo);
             ASSERT_TRUE(answered([&] { route.take(file, row.bytes, type); }));
             EXPECT_LT(peakKilobytes() - peakBefore, kPeakKilobytes);
             EXPECT_EQ(opens.onWatchingThread(), 0);

@@ -251,10 +251,11 @@ FifoWatch::FifoWatch(const QString& path)
     thread_ = std::thread([this, name] {
         while (!stop_) {
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            // Every reader is let through, not only the first: one blocked
+            // again later must fail its check, not hang the test.
             if (fd >= 0) {
                 opened_ = true;
                 ::close(fd);
-                return;
             }
             // Nothing to wait on: a reader's open gives no signal here.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

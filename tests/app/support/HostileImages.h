@@ -79,7 +79,8 @@ bool makeFifo(const QString& path);
 // Watches a FIFO from a thread of its own: a writer's open succeeds only
 // while a reader holds the FIFO open, so opened() tells whether anyone opened
 // it for reading. The watch then closes its end at once: the reader sees the
-// end of the data and goes on.
+// end of the data and goes on. It keeps watching until destroyed, so every
+// later reader goes on too.
 class FifoWatch {
 public:
     explicit FifoWatch(const QString& path);
