@@ -1,4 +1,5 @@
 #include "formats/ContainerImageCheck.h"
+#include "formats/ContainerImageCheckTesting.h"
 
 #include "formats/DrawingCopy.h"
 #include "formats/ImageMemoryBudget.h"
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -117,7 +119,21 @@ QByteArray slice(const QByteArray& bytes, qint64 at, qint64 length)
     return QByteArray::fromRawData(bytes.constData() + at, int(length));
 }
 
+std::function<void(const QByteArray&)> g_memberSeen;
+
+// Each member the icon checks look at, as they look at it.
+void seen(const QByteArray& member)
+{
+    if (g_memberSeen)
+        g_memberSeen(member);
+}
+
 }  // namespace
+
+void containerimagechecktesting::setMemberSeen(std::function<void(const QByteArray& member)> hook)
+{
+    g_memberSeen = std::move(hook);
+}
 
 ContainerImageCheck::Verdict ContainerImageCheck::prepare(const QByteArray& bytes, const QByteArray& kind,
                                                           QByteArray& out, ImageTooLarge* refusal,
@@ -194,6 +210,7 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIco(const QByteArray& byt
         if (offset >= size || length > size - offset)
             return Unreadable;
         const QByteArray member = slice(bytes, offset, length);
+        seen(member);
         if (member.startsWith(pngSignature())) {
             const auto known = pngMembers.constFind(qMakePair(offset, length));
             Verdict verdict = known != pngMembers.constEnd() ? *known : Sound;
@@ -279,7 +296,9 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& by
     for (int at = bytes.indexOf(pngSignature()); at >= 0; at = bytes.indexOf(pngSignature(), at + 1)) {
         if (++steps % CancelPollEvery == 0 && cancelled(cancel))
             return Unreadable;
-        const Verdict verdict = checkPngHeader(slice(bytes, at, size - at), chains.endFrom(at + 8) >= 0, refusal, nullptr);
+        const QByteArray member = slice(bytes, at, size - at);
+        seen(member);
+        const Verdict verdict = checkPngHeader(member, chains.endFrom(at + 8) >= 0, refusal, nullptr);
         if (verdict != Sound)
             return verdict;
     }

@@ -4,6 +4,7 @@
 // with its own pixels whether or not it has an ID field or the version 2
 // footer; a TIFF that lost the values its directory points to is refused.
 #include "formats/ContainerImageCheck.h"
+#include "formats/ContainerImageCheckTesting.h"
 #include "formats/ImageMemoryBudgetTesting.h"
 #include "formats/ToolkitImageReader.h"
 #include "formats/RgbaFileIo.h"
@@ -423,6 +424,40 @@ TEST_F(ContainerImageTest, IconsOfManyEntriesOrSignaturesOpen)
     QImage decoded;
     EXPECT_EQ(ToolkitImageReader::read(icoHolding(iconBmp(0x7FFFFFFF, 0x3FFFFFFF, 0)), QByteArray(), decoded),
               ToolkitImageReader::TooLarge);
+}
+
+// The cost of those checks, counted rather than timed: each member is read
+// where the file holds it. A copy of each member (or of the file's rest at
+// each signature) put back made the same files cost 570 ms against 69 ms,
+// the square of the file.
+TEST_F(ContainerImageTest, IconChecksReadEveryMemberInPlace)
+{
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+        int members;
+    } cases[] = {
+        {"ico", hostileimages::iconOfManyEntries(65535, 4096, false), 65535},
+        {"cur", hostileimages::iconOfManyEntries(65535, 4096, true), 65535},
+        {"icns", hostileimages::icnsOfPngSignatures(20000), 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const char* first = c.bytes.constData();
+        const char* end = first + c.bytes.size();
+        qint64 copied = 0;
+        int members = 0;
+        containerimagechecktesting::setMemberSeen([&](const QByteArray& member) {
+            ++members;
+            if (member.constData() < first || member.constData() + member.size() > end)
+                copied += member.size();
+        });
+        QByteArray out;
+        EXPECT_EQ(ContainerImageCheck::prepare(c.bytes, c.kind, out), ContainerImageCheck::Sound);
+        containerimagechecktesting::setMemberSeen({});
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(copied, 0);
+    }
 }
 
 // The toolkit's ICNS reader reads blocks to the end of the file and reserves
