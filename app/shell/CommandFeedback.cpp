@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 namespace {
@@ -52,6 +54,20 @@ void CommandFeedback::createStatusBar()
                          "[ov3]"));
     layout->addWidget(progressBar_);
     statusBar->addPermanentWidget(progressContainer_, 0);
+    window_->feedbackWidget()->installEventFilter(this);
+}
+
+// A menu's status tip shows in place of the busy text while the pointer is
+// on its item; the empty tip that follows would clear the busy text until
+// the work's next step, so the busy text comes back instead.
+bool CommandFeedback::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip && saveBusy_ && watched == window_->feedbackWidget() &&
+        static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        window_->feedbackWidget()->statusBar()->showMessage(saveText_);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CommandFeedback::connectEngineThread(ZembraThread* thread)

@@ -64,6 +64,9 @@ public:
     // engine's work.
     void cancel();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CommandFeedbackWindow* window_;
     QPointer<GmModel> model_;
