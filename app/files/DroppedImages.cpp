@@ -3,6 +3,7 @@
 #include "files/NetworkImageGetter.h"
 #include "formats/NamedImage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -11,6 +12,12 @@
 QString DroppedImages::Item::name() const
 {
     return isLocalFile() ? path : NamedImage(QImage(), url).name();
+}
+
+QString DroppedImages::Item::shownName() const
+{
+    const QString named = name();
+    return named.isEmpty() ? QCoreApplication::translate("DroppedImages", "dropped image data", "[ov3]") : named;
 }
 
 namespace {

@@ -36,6 +36,9 @@ public:
         // The name the opened image takes: a file's path, a web address's
         // file-name part (empty for data without an address).
         QString name() const;
+        // How the busy state, a question or a refusal names it: its name,
+        // or for data without one, what it is.
+        QString shownName() const;
     };
 
     DroppedImages() = default;

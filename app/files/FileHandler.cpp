@@ -1,6 +1,7 @@
 #include "files/FileHandler.h"
 
 #include "files/DroppedImages.h"
+#include "files/FileLoad.h"
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
 #include "files/LocalFileNames.h"
@@ -61,67 +62,6 @@ std::function<void()> g_beforeProjectWrite;
 std::function<void()> g_beforeWorkingImage;
 
 }  // namespace
-
-// One file read on a worker: an image decoded, with the copies the document
-// keeps made there too, or a project's file read and its tree decoded. The
-// worker fills its part (nothing once cancelled), then marks the job done
-// under the lock; a cancelled load leaves the worker to stop on its own.
-struct FileHandler::LoadJob {
-    // What an image's worker does after the decode: the copies the document
-    // keeps, then the working image, each told in the busy state.
-    enum Stage { Decoding, Copying, Scaling };
-
-    QString path;
-    std::atomic<bool> cancel{false};
-    // The current stage's progress, 0 to 100, written by the worker.
-    std::atomic<int> percent{0};
-    std::atomic<int> stage{Decoding};
-    // An image's load: the bar covers the stages after the decode too.
-    bool staged = false;
-    // Set while the worker waits for a cancelled load before it to stop.
-    std::atomic<bool> waiting{false};
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    DecodedImageFile decoded;
-    DecodedImageFile cutout;
-    // A drop's winner (DroppedImages::Winner).
-    int winnerKind = 0;
-    int winnerIndex = -1;
-    bool opened = false;
-    ProjectFile::Contents project;
-
-    void enter(Stage next)
-    {
-        percent.store(0, std::memory_order_relaxed);
-        stage.store(next, std::memory_order_relaxed);
-    }
-    // The whole load's progress: the decode up to 55 %, the copies to 85 %,
-    // the working image the rest (about their shares of a 96 MP 16-bit
-    // PNG's time: 8-10 s, 5-7 s and 2.5 s).
-    int overallPercent() const
-    {
-        const int p = percent.load(std::memory_order_relaxed);
-        if (!staged)
-            return p;
-        switch (stage.load(std::memory_order_relaxed)) {
-        case Decoding: return p * 55 / 100;
-        case Copying: return 55 + p * 30 / 100;
-        default: return 85 + p * 15 / 100;
-        }
-    }
-    void finish()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        done = true;
-        ended.notify_all();
-    }
-    void waitUntilDone()
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        ended.wait(hold, [this] { return done; });
-    }
-};
 
 // What the worker needs to make the document ready, taken on the window's
 // thread when the load starts.
@@ -271,7 +211,7 @@ void FileHandler::fileOpenSlot()
     QString filter = all.section(QStringLiteral(";;"), 0, 0);
     const QString path = ShellPrompts::openFileName(dialogParent(), tr("Open", "[all]"), lastImageDir(), all, &filter);
     if (!path.isEmpty())
-        loadImage(path);
+        startImageLoad(path);
 }
 
 // While a project's write runs, another load would replace the document
@@ -286,12 +226,19 @@ bool FileHandler::refuseWhileBusy(const QString& path)
         showStatus(tr("Please wait until the project is saved", "[ov3]"));
         return true;
     }
-    if (!loadingImage_ || !loadJob_)
+    if (!load_)
         return false;
-    if (!askToStopOpening(loadJob_->path, path))
+    if (!askToStopOpening(load_->path, path))
         return true;
-    // The load may have ended while the question was open.
-    cancelImageLoad();
+    // The load may have ended while the question was open. Its busy state
+    // goes to the load that replaces it, without a word between.
+    if (load_) {
+        nextLoadShownAtOnce_ = load_->shown;
+        if (load_->shown && mainWindow_ && !isSavePending())
+            mainWindow_->endSaveBusy(QString());
+        load_->shown = false;
+        cancelImageLoad();
+    }
     return false;
 }
 
@@ -316,55 +263,71 @@ bool FileHandler::refuseWhileStarting(const QString& path)
     if (!askToStopOpening(opening->fileName(), path))
         return true;
     if (starting_) {
-        imageLoadShown_ = startingShown_;
+        nextLoadShownAtOnce_ = startingShown_;
         endStarting(QString());
     }
     return false;
 }
 
-// The file is decoded on a worker, which also makes the copies the
-// document keeps (the display copy, the cut-out's copy); see waitForLoad.
-// Returns once the image is open, refused or the load cancelled.
 bool FileHandler::loadImage(const QString& path)
 {
-    if (refuseWhileBusy(path) || refuseWhileStarting(path))
-        return false;
-    if (RegularFileCheck::isOtherThanAFile(path)) {
-        warn(RegularFileCheck::refusalText(path));
-        return false;
+    return waitForLoad([this, path](LoadDone done) { startImageLoad(path, std::move(done)); });
+}
+
+// The file is decoded on a worker, which also makes the copies the
+// document keeps (the display copy, the cut-out's copy); see startLoad.
+void FileHandler::startImageLoad(const QString& path, LoadDone done)
+{
+    if (refuseWhileBusy(path) || refuseWhileStarting(path)) {
+        nextLoadShownAtOnce_ = false;
+        if (done)
+            done(false);
+        return;
     }
-    auto job = std::make_shared<LoadJob>();
-    job->path = path;
-    job->staged = true;
-    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
-                             .arg(QFileInfo(path).fileName());
-    const bool read = waitForLoad(job, text, [job, preparation = documentPreparation()] {
-        DecodedImageFile decoded = OvSourceImage::decodeFile(job->path, &job->cancel);
-        DecodedImageFile cutout = prepareDocument(*job, decoded, preparation);
-        // A cancelled decode's pixels go now, not with the job.
-        if (job->cancel)
+    if (RegularFileCheck::isOtherThanAFile(path)) {
+        nextLoadShownAtOnce_ = false;
+        warn(RegularFileCheck::refusalText(path));
+        if (done)
+            done(false);
+        return;
+    }
+    auto load = std::make_shared<FileLoad>();
+    load->path = path;
+    load->staged = true;
+    load->text =
+        QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(QFileInfo(path).fileName());
+    FileLoad* loaded = load.get();
+    load->then = [this, loaded, path, done = std::move(done)](bool read) {
+        const bool opened = read && openLoaded(path, *loaded);
+        if (done)
+            done(opened);
+    };
+    startLoad(load, [loaded, preparation = documentPreparation()] {
+        DecodedImageFile decoded = OvSourceImage::decodeFile(loaded->path, &loaded->cancel);
+        DecodedImageFile cutout = prepareDocument(*loaded, decoded, preparation);
+        // A cancelled decode's pixels go now, not with the load.
+        if (loaded->cancel)
             return;
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->decoded = std::move(decoded);
-        job->cutout = std::move(cutout);
+        std::lock_guard<std::mutex> hold(loaded->lock);
+        loaded->decoded = std::move(decoded);
+        loaded->cutout = std::move(cutout);
     });
-    return read && openLoaded(path, *job);
 }
 
 // On the load's worker, after the decode: everything the document needs
 // from the pixels that the window's thread would otherwise make while the
 // window waits (the display copy, the cut-out's copy, the working image at
 // the factor the image will open at). Returns the cut-out's pixels.
-DecodedImageFile FileHandler::prepareDocument(LoadJob& job, DecodedImageFile& decoded,
+DecodedImageFile FileHandler::prepareDocument(FileLoad& load, DecodedImageFile& decoded,
                                               const DocumentPreparation& preparation)
 {
-    job.enter(LoadJob::Copying);
-    DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, preparation.formats, &job.cancel);
-    job.enter(LoadJob::Scaling);
+    load.enter(FileLoad::Copying);
+    DecodedImageFile cutout = OvSourceImage::prepareDocumentCopies(decoded, preparation.formats, &load.cancel);
+    load.enter(FileLoad::Scaling);
     if (preparation.beforeScaling)
         preparation.beforeScaling();
     const int factor = preparation.factors.factorFor(decoded.width(), decoded.height());
-    OvSourceImage::prepareWorkingImage(decoded, factor, &job.cancel);
+    OvSourceImage::prepareWorkingImage(decoded, factor, &load.cancel);
     DecodeProgress::report(1, 1);
     return cutout;
 }
@@ -376,10 +339,10 @@ FileHandler::DocumentPreparation FileHandler::documentPreparation() const
 
 // The worker's pixels become the document's images under `name`; a failed
 // decode is told by the image itself.
-bool FileHandler::openLoaded(const QString& name, LoadJob& job)
+bool FileHandler::openLoaded(const QString& name, FileLoad& load)
 {
-    auto* image = new OvSourceImage(name, std::move(job.decoded));
-    OvSourceImage* blend = image->isValid() ? new OvSourceImage(name, std::move(job.cutout)) : nullptr;
+    auto* image = new OvSourceImage(name, std::move(load.decoded));
+    OvSourceImage* blend = image->isValid() ? new OvSourceImage(name, std::move(load.cutout)) : nullptr;
     const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
     if (!ok) {
         delete image;
@@ -388,184 +351,257 @@ bool FileHandler::openLoaded(const QString& name, LoadJob& job)
     return ok;
 }
 
-bool FileHandler::loadDroppedImages(const DroppedImages& images)
+void FileHandler::loadDroppedImages(const DroppedImages& images, LoadDone done)
 {
-    if (images.isEmpty())
-        return false;
     // The drop's own image is an image already.
-    auto openDropImage = [this, &images] {
+    auto openDropImage = [this, images] {
         auto* source = new OvSourceImage(images.image, images.image.name());
         const bool ok = source->isValid() && openSourceImages(source, nullptr);
         if (!ok)
             delete source;
         return ok;
     };
-    if (images.items.isEmpty())
-        return !refuseWhileStarting(images.image.name()) && openDropImage();
-    if (refuseWhileBusy(images.items.first().name()) || refuseWhileStarting(images.items.first().name()))
-        return false;
-    auto job = std::make_shared<LoadJob>();
-    job->path = images.items.first().name();
-    job->staged = true;
-    const QString text = QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]")
-                             .arg(QFileInfo(job->path).fileName());
-    const bool read = waitForLoad(job, text, [job, images, preparation = documentPreparation()] {
-        DroppedImages::Winner winner = images.decodeLargest(&job->cancel);
+    auto refused = [this, &done] {
+        nextLoadShownAtOnce_ = false;
+        if (done)
+            done(false);
+    };
+    if (images.isEmpty())
+        return refused();
+    if (images.items.isEmpty()) {
+        if (refuseWhileStarting(images.image.name()))
+            return refused();
+        nextLoadShownAtOnce_ = false;
+        const bool opened = openDropImage();
+        if (done)
+            done(opened);
+        return;
+    }
+    const QString first = images.items.first().shownName();
+    if (refuseWhileBusy(first) || refuseWhileStarting(first))
+        return refused();
+    auto load = std::make_shared<FileLoad>();
+    load->path = first;
+    load->staged = true;
+    load->text =
+        QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(QFileInfo(first).fileName());
+    FileLoad* loaded = load.get();
+    load->then = [this, loaded, images, openDropImage, done = std::move(done)](bool read) {
+        bool opened = false;
+        if (read && loaded->winnerKind == DroppedImages::Winner::DropImage) {
+            opened = openDropImage();
+        } else if (read) {
+            // Nothing decoded: the first failure is told as File > Open
+            // tells it, naming what was refused.
+            const DroppedImages::Item& item = images.items.at(qMax(0, loaded->winnerIndex));
+            const bool decoded = loaded->decoded.outcome == DecodedImageFile::Decoded;
+            opened = openLoaded(decoded ? item.name() : item.shownName(), *loaded);
+        }
+        if (done)
+            done(opened);
+    };
+    startLoad(load, [loaded, images, preparation = documentPreparation()] {
+        DroppedImages::Winner winner = images.decodeLargest(&loaded->cancel);
         DecodedImageFile cutout;
         if (winner.kind == DroppedImages::Winner::DecodedItem)
-            cutout = prepareDocument(*job, winner.decoded, preparation);
-        if (job->cancel)
+            cutout = prepareDocument(*loaded, winner.decoded, preparation);
+        if (loaded->cancel)
             return;
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->winnerKind = winner.kind;
-        job->winnerIndex = winner.index;
-        job->decoded = std::move(winner.decoded);
-        job->cutout = std::move(cutout);
+        std::lock_guard<std::mutex> hold(loaded->lock);
+        loaded->winnerKind = winner.kind;
+        loaded->winnerIndex = winner.index;
+        loaded->decoded = std::move(winner.decoded);
+        loaded->cutout = std::move(cutout);
     });
-    if (!read)
-        return false;
-    if (job->winnerKind == DroppedImages::Winner::DropImage)
-        return openDropImage();
-    // Nothing decoded: the first failure is told as File > Open tells it.
-    const int index = qMax(0, job->winnerIndex);
-    return openLoaded(images.items.at(index).name(), *job);
 }
 
-// Runs `work` on a worker while the window keeps painting and answering;
-// after a second the load shows as the busy state with `text` and the
-// work's progress, whose Cancel ends the wait and keeps the open document as
-// it was. One file is read at a time: the work starts once the worker of a
-// cancelled load before it has ended, so cancelled decodes never pile up.
-// True once the work has finished uncancelled (its results in job are then
-// the caller's); false when cancelled, and when this handler went away
-// meanwhile.
-bool FileHandler::waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work)
+// Hands `work` to a worker and returns: the window keeps painting and
+// answering. After a second the load shows as the busy state with its text
+// and the work's progress, whose Cancel ends the load at once and keeps the
+// open document as it was. One file is read at a time: the work starts
+// once the worker of a cancelled load before it has ended, so cancelled
+// decodes never pile up. The load's `then` runs when its worker has ended,
+// or at once when it is cancelled.
+void FileHandler::startLoad(const std::shared_ptr<FileLoad>& load, std::function<void()> work)
 {
-    std::shared_ptr<LoadJob> previous = std::move(lastJob_);
-    lastJob_ = job;
-    QThread* worker = QThread::create([job, previous, before = g_beforeDecode, work = std::move(work)]() mutable {
-        // A cancelled job ends only after the one before it, so "done"
+    std::shared_ptr<FileLoad> previous = std::exchange(lastLoad_, load);
+    // The worker holds its load until it has ended; the window's thread
+    // lets go of it when the load ends there.
+    QThread* worker = QThread::create([load, previous, before = g_beforeDecode, work = std::move(work)]() mutable {
+        // A cancelled load ends only after the one before it, so "done"
         // means every earlier worker has stopped reading.
         if (previous) {
-            job->waiting = true;
+            load->waiting = true;
             previous->waitUntilDone();
-            job->waiting = false;
+            load->waiting = false;
             previous.reset();
         }
-        if (!job->cancel) {
-            DecodeProgress::Scope progress(&job->percent);
+        if (!load->cancel) {
+            DecodeProgress::Scope progress(&load->percent);
             if (before)
                 before();
             work();
         }
-        job->finish();
+        load->finish();
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    const std::weak_ptr<FileLoad> weak = load;
+    connect(worker, &QThread::finished, this, [this, weak] {
+        if (const std::shared_ptr<FileLoad> ended = weak.lock())
+            endLoad(ended);
+    });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    loadingImage_ = true;
-    loadJob_ = job;
-    loadLoop_ = &loop;
+    load_ = load;
     loadWorkers_.removeAll(QPointer<QThread>());
     loadWorkers_.append(worker);
-    const int generation = ++imageLoadGeneration_;
-    // In place of a stopped load whose busy state shows: this one's text at once.
-    if (imageLoadShown_ && mainWindow_ && !isSavePending())
-        mainWindow_->beginSaveBusy(text);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTimer::singleShot(kImageLoadShownAfterMs, this, [this, generation, text] {
-        if (!loadingImage_ || generation != imageLoadGeneration_ || !mainWindow_ || isSavePending())
-            return;
-        imageLoadShown_ = true;
-        mainWindow_->beginSaveBusy(text);
-    });
-    // A worker that does not move on says why: one waiting for a stuck
-    // reader before it, or one whose file is read but whose decoder has not
-    // answered, shows that in words and a bar without an end.
-    QTimer progress;
-    QString shownText = text;
-    connect(&progress, &QTimer::timeout, this, [this, job, text, &shownText] {
-        if (!imageLoadShown_ || !mainWindow_ || isSavePending())
-            return;
-        const int percent = job->percent.load(std::memory_order_relaxed);
-        const int stage = job->stage.load(std::memory_order_relaxed);
-        QString now = text;
-        bool endless = false;
-        if (job->waiting) {
-            now = tr("%1 (waiting for a canceled load to stop)", "[ov3]").arg(text);
-            endless = true;
-        } else if (stage == LoadJob::Copying) {
-            now = tr("%1 (decoded; copying the pixels)", "[ov3]").arg(text);
-        } else if (stage == LoadJob::Scaling) {
-            now = tr("%1 (scaling to the workspace resolution)", "[ov3]").arg(text);
-        } else if (percent >= 100) {
-            now = tr("%1 (read; waiting for the decoder)", "[ov3]").arg(text);
-            endless = true;
-        }
-        if (now != shownText) {
-            shownText = now;
-            mainWindow_->beginSaveBusy(now);
-        }
-        mainWindow_->setSaveProgress(endless ? -1 : job->overallPercent());
-    });
-    progress.start(kProgressPollMs);
-    QPointer<FileHandler> self(this);
-    worker->start();
-    loop.exec();
-    QApplication::restoreOverrideCursor();
-    if (!self)
-        return false;
-    loadingImage_ = false;
-    loadJob_.reset();
-    loadLoop_ = nullptr;
-    ++imageLoadGeneration_;
-    {
-        std::lock_guard<std::mutex> hold(job->lock);
-        // The loop also ends when the application quits.
-        if (!job->done)
-            job->cancel = true;
+    // In place of a stopped load whose busy state showed: this one's text at once.
+    if (std::exchange(nextLoadShownAtOnce_, false))
+        showLoad(load);
+    else
+        QTimer::singleShot(kImageLoadShownAfterMs, this, [this, weak] {
+            if (const std::shared_ptr<FileLoad> shown = weak.lock())
+                showLoad(shown);
+        });
+    if (!loadProgress_) {
+        loadProgress_ = new QTimer(this);
+        connect(loadProgress_, &QTimer::timeout, this, &FileHandler::loadStep);
     }
-    const bool cancelled = job->cancel.load();
-    if (imageLoadShown_ && mainWindow_ && !isSavePending())
-        mainWindow_->endSaveBusy(cancelled ? tr("Loading canceled", "[ov3]") : QString());
-    loadWasShown_ = imageLoadShown_ && !cancelled;
-    imageLoadShown_ = false;
-    return !cancelled;
+    loadProgress_->start(kProgressPollMs);
+    worker->start();
 }
 
-// A project's file read and its tree decoded on a worker (see waitForLoad);
-// its text shows in the status bar at once. False when the load was
-// cancelled, or the path is no file or could not be opened (told).
-bool FileHandler::readProjectFile(const QString& name, ProjectFile::Contents& contents)
+void FileHandler::showLoad(const std::shared_ptr<FileLoad>& load)
 {
+    if (load != load_ || load->shown || !mainWindow_ || isSavePending())
+        return;
+    load->shown = true;
+    load->shownText = load->text;
+    mainWindow_->beginSaveBusy(load->text);
+}
+
+// A worker that does not move on says why: one waiting for a stuck reader
+// before it, or one whose file is read but whose decoder has not answered,
+// shows that in words and a bar without an end.
+void FileHandler::loadStep()
+{
+    if (!load_ || !load_->shown || !mainWindow_ || isSavePending())
+        return;
+    FileLoad& load = *load_;
+    const int percent = load.percent.load(std::memory_order_relaxed);
+    const int stage = load.stage.load(std::memory_order_relaxed);
+    QString now = load.text;
+    bool endless = false;
+    if (load.waiting) {
+        now = tr("%1 (waiting for a canceled load to stop)", "[ov3]").arg(load.text);
+        endless = true;
+    } else if (stage == FileLoad::Copying) {
+        now = tr("%1 (decoded; copying the pixels)", "[ov3]").arg(load.text);
+    } else if (stage == FileLoad::Scaling) {
+        now = tr("%1 (scaling to the workspace resolution)", "[ov3]").arg(load.text);
+    } else if (percent >= 100) {
+        now = tr("%1 (read; waiting for the decoder)", "[ov3]").arg(load.text);
+        endless = true;
+    }
+    if (now != load.shownText) {
+        load.shownText = now;
+        mainWindow_->beginSaveBusy(now);
+    }
+    mainWindow_->setSaveProgress(endless ? -1 : load.overallPercent());
+}
+
+// The load's end on the window's thread: its worker has ended, or it was
+// cancelled. Its busy state goes ("Loading canceled" after a Cancel), then
+// its `then` opens what it read (or not).
+void FileHandler::endLoad(std::shared_ptr<FileLoad> load)
+{
+    if (load != load_)
+        return;
+    load_.reset();
+    loadProgress_->stop();
+    QApplication::restoreOverrideCursor();
+    bool cancelled = false;
+    {
+        std::lock_guard<std::mutex> hold(load->lock);
+        if (!load->done)
+            load->cancel = true;
+        cancelled = load->cancel.load();
+    }
+    if (load->shown && mainWindow_ && !isSavePending())
+        mainWindow_->endSaveBusy(cancelled ? tr("Loading canceled", "[ov3]") : QString());
+    loadWasShown_ = load->shown && !cancelled;
+    const std::function<void(bool)> then = std::move(load->then);
+    load->then = nullptr;
+    if (then)
+        then(!cancelled);
+    loadWasShown_ = false;
+}
+
+// Starts a load and runs the window's events until it has ended; true once
+// what it read is open. False too when this handler went away meanwhile,
+// and when the application quits first (the load is then cancelled).
+bool FileHandler::waitForLoad(const std::function<void(LoadDone)>& start)
+{
+    auto outcome = std::make_shared<int>(-1);
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    const QPointer<FileHandler> self(this);
+    start([outcome, waiting](bool opened) {
+        *outcome = opened ? 1 : 0;
+        if (waiting)
+            waiting->quit();
+    });
+    if (*outcome < 0)
+        loop.exec();
+    if (!self)
+        return false;
+    if (*outcome < 0)
+        cancelImageLoad();
+    return *outcome == 1;
+}
+
+// A project's file read and its tree decoded on a worker (see startLoad).
+// Once read, openProject opens it.
+void FileHandler::startProjectLoad(const QString& path, LoadDone done)
+{
+    const QString name = path.isEmpty() ? projectFileName_ : path;
+    auto refused = [this, &done] {
+        nextLoadShownAtOnce_ = false;
+        if (done)
+            done(false);
+    };
+    if (name.isEmpty() || refuseWhileBusy(name))
+        return refused();
     if (RegularFileCheck::isOtherThanAFile(name)) {
         warn(RegularFileCheck::refusalText(name));
-        return false;
+        return refused();
     }
-    auto job = std::make_shared<LoadJob>();
-    job->path = name;
-    const QString text = tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName());
-    showStatus(text);
-    const bool read = waitForLoad(job, text, [job] {
-        WatchedFile file(job->path, &job->cancel);
+    auto load = std::make_shared<FileLoad>();
+    load->path = name;
+    load->text = tr("Loading Project %1...", "[ov3]").arg(QFileInfo(name).fileName());
+    showStatus(load->text);
+    FileLoad* loaded = load.get();
+    load->then = [this, loaded, name, path, done = std::move(done)](bool read) {
+        const bool opened = read && openProject(name, path, *loaded);
+        if (done)
+            done(opened);
+    };
+    startLoad(load, [loaded] {
+        WatchedFile file(loaded->path, &loaded->cancel);
         const bool opened = file.open(QIODevice::ReadOnly);
         ProjectFile::Contents project;
         if (opened)
             project = ProjectFile::read(file);
-        if (job->cancel)
+        if (loaded->cancel)
             return;
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->opened = opened;
-        job->project = std::move(project);
+        std::lock_guard<std::mutex> hold(loaded->lock);
+        loaded->opened = opened;
+        loaded->project = std::move(project);
     });
-    if (!read)
-        return false;
-    if (!job->opened) {
-        warn(tr("Could not open file\n%1", "[ov3]").arg(name));
-        return false;
-    }
-    contents = std::move(job->project);
-    return true;
+}
+
+bool FileHandler::loadProject(const QString& path)
+{
+    return waitForLoad([this, path](LoadDone done) { startProjectLoad(path, std::move(done)); });
 }
 
 // The write runs on a worker while the window answers; Cancel ends the wait
@@ -598,11 +634,10 @@ bool FileHandler::runWriteOnWorker(std::function<bool()> write, const std::share
 
 void FileHandler::cancelImageLoad()
 {
-    if (!loadingImage_ || !loadJob_)
+    if (!load_)
         return;
-    loadJob_->cancel = true;
-    if (loadLoop_)
-        loadLoop_->quit();
+    load_->cancel = true;
+    endLoad(load_);
 }
 
 bool FileHandler::openSourceImages(OvSourceImage* source, OvSourceImage* blend)
@@ -624,7 +659,7 @@ bool FileHandler::engineStarting() const
 bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
 {
     const bool loadShown = std::exchange(loadWasShown_, false);
-    if (loadingImage_) {
+    if (load_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
     }
@@ -726,11 +761,11 @@ void FileHandler::loadFile(const QString& path)
     if (mainWindow_ && !mainWindow_->okToLoseWork(QCoreApplication::translate("OvMainWindow", "Unsaved changes", "[all]")))
         return;
     if (QFileInfo(path).suffix() == QLatin1String("qovp")) {
-        loadProject(path);
+        startProjectLoad(path);
         return;
     }
     if (!mainWindow_ || mainWindow_->startMode() == StartNormal)
-        loadImage(path);
+        startImageLoad(path);
 }
 
 void FileHandler::fileCloseSlot()

@@ -19,7 +19,13 @@
 // ready on its load's worker (decode, copies, working image), so Cancel
 // keeps the open document until it is installed; the engine's start for it
 // after that shows as the busy state too, whose Cancel closes the image
-// being opened. The methods live in
+// being opened.
+//
+// A load (FileLoad) is asked for and returns at once: its worker reads
+// while the window runs its own event loop, and what it read is opened when
+// the worker's end arrives there. No load, question box or drop runs inside
+// another load's wait. The blocking forms (loadImage, loadProject) are for
+// callers that need the outcome before they go on. The methods live in
 // FileHandler.cpp (opening, closing, recent lists) and FileHandlerSave.cpp
 // (cut-outs and projects). Main thread only.
 #ifndef ORVANE_FILEHANDLER_H
@@ -40,6 +46,7 @@
 
 struct DecodedImageFile;
 class DroppedImages;
+struct FileLoad;
 class FileHandlerWindow;
 class GmModel;
 class OvSourceImage;
@@ -47,6 +54,7 @@ struct PixmapFormats;
 class QEventLoop;
 class QFile;
 class QThread;
+class QTimer;
 class QWidget;
 struct WorkingFactorChoice;
 
@@ -78,13 +86,22 @@ public:
     static QString imageOpenFilter();
     static QString cutoutSaveFilters();
 
+    // Runs once, on the window's thread, when a load asked for ends: true
+    // when what it read is open.
+    using LoadDone = std::function<void(bool opened)>;
+
     // A file named outside the dialogs: a ".qovp" project, else (start mode
-    // 0 only) an image. Asks about unsaved changes first.
+    // 0 only) an image. Asks about unsaved changes first; the load then
+    // goes on after the return.
     void loadFile(const QString& path);
     // A drop's images: its files and downloads are decoded on the load's
-    // worker as loadImage decodes a file (busy state, Cancel, every check),
-    // and the largest opens. True once one is open.
-    bool loadDroppedImages(const DroppedImages& images);
+    // worker as an image file is (busy state, Cancel, every check), and the
+    // largest opens. Returns once the load is asked for.
+    void loadDroppedImages(const DroppedImages& images, LoadDone done = {});
+    // An image file's load, or a project's (an empty path: the current
+    // project file again); each returns once the load is asked for.
+    void startImageLoad(const QString& path, LoadDone done = {});
+    void startProjectLoad(const QString& path, LoadDone done = {});
     // Hands both images to the model; false (the caller keeps them) when
     // refused. The recent list gets the source's name only on success.
     bool openSourceImages(OvSourceImage* source, OvSourceImage* blend);
@@ -99,12 +116,14 @@ public:
     bool isRestoringProject() const { return restoring_; }
     // True while a load waits for its worker: an image's decode, a project's
     // read.
-    bool isLoadingImage() const { return loadingImage_; }
+    bool isLoadingImage() const { return bool(load_); }
     // Ends a load that waits for its worker; the open document stays.
     void cancelImageLoad();
 
 public slots:
     void fileOpenSlot();
+    // startImageLoad, then the window's events until the load has ended:
+    // true once the image is open.
     bool loadImage(const QString& path);
     void fileCloseSlot();
     bool fileSaveSlot();
@@ -112,8 +131,8 @@ public slots:
     void projectSaveSlot();
     void projectSaveAsSlot();
     void projectLoadSlot();
-    // An empty path reloads the current project file. The file is read on a
-    // worker, as an image is decoded (loadImage).
+    // startProjectLoad, then the window's events until the load has ended:
+    // true once the project is open.
     bool loadProject(const QString& path);
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
@@ -129,15 +148,17 @@ signals:
     void recentProjectsChanged(const QStringList& projects);
 
 private:
-    struct LoadJob;
-
-    bool waitForLoad(const std::shared_ptr<LoadJob>& job, const QString& text, std::function<void()> work);
-    bool openLoaded(const QString& name, LoadJob& job);
+    void startLoad(const std::shared_ptr<FileLoad>& load, std::function<void()> work);
+    void showLoad(const std::shared_ptr<FileLoad>& load);
+    void loadStep();
+    void endLoad(std::shared_ptr<FileLoad> load);
+    bool waitForLoad(const std::function<void(LoadDone)>& start);
+    bool openLoaded(const QString& name, FileLoad& load);
+    bool openProject(const QString& name, const QString& path, FileLoad& load);
     struct DocumentPreparation;
     DocumentPreparation documentPreparation() const;
-    static DecodedImageFile prepareDocument(LoadJob& job, DecodedImageFile& decoded,
+    static DecodedImageFile prepareDocument(FileLoad& load, DecodedImageFile& decoded,
                                             const DocumentPreparation& preparation);
-    bool readProjectFile(const QString& name, ProjectFile::Contents& contents);
 
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
     bool engineStarting() const;
@@ -201,15 +222,16 @@ private:
     std::shared_ptr<std::atomic<bool>> writeCancel_;
     QEventLoop* writeLoop_ = nullptr;
     bool writeCancelled_ = false;
-    // The image load waiting for its decode, and the workers that may still
-    // run (a cancelled decode stops on its own a little later).
-    bool loadingImage_ = false;
-    bool imageLoadShown_ = false;
-    int imageLoadGeneration_ = 0;
-    std::shared_ptr<LoadJob> loadJob_;
-    // The last load handed to a worker: the next one starts after it.
-    std::shared_ptr<LoadJob> lastJob_;
-    QEventLoop* loadLoop_ = nullptr;
+    // The load waiting for its worker, and the workers that may still run
+    // (a cancelled decode stops on its own a little later).
+    std::shared_ptr<FileLoad> load_;
+    // The last load handed to a worker: the next one reads after it.
+    std::shared_ptr<FileLoad> lastLoad_;
+    // Follows the shown load's progress.
+    QTimer* loadProgress_ = nullptr;
+    // The next load takes the busy state at once: it replaces one that
+    // showed it.
+    bool nextLoadShownAtOnce_ = false;
     // The last load's busy state showed until its end.
     bool loadWasShown_ = false;
     // An opened image whose engine is still starting, and whether the busy

@@ -1,5 +1,6 @@
 // FileHandler: saving the cut-out, saving and loading projects.
 #include "files/FileHandler.h"
+#include "files/FileLoad.h"
 #include "files/SaveProgressRelay.h"
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
@@ -328,7 +329,7 @@ void FileHandler::cancelPendingSave()
         return;
     }
     if (!pendingWrite_) {
-        if (loadingImage_ && imageLoadShown_) {
+        if (load_ && load_->shown) {
             cancelImageLoad();
             return;
         }
@@ -370,20 +371,18 @@ void FileHandler::projectLoadSlot()
     const QString name = ShellPrompts::openFileName(dialogParent(), tr("Load Project", "[ov3]"), lastImageDir(),
                                                     ProjectFile::dialogFilter());
     if (!name.isEmpty())
-        loadProject(name);
+        startProjectLoad(name);
 }
 
 // The project's name changes only once the file has been read: a failed
 // load leaves the open document and its name as they were.
-bool FileHandler::loadProject(const QString& path)
+bool FileHandler::openProject(const QString& name, const QString& path, FileLoad& load)
 {
-    const QString name = path.isEmpty() ? projectFileName_ : path;
-    if (name.isEmpty())
+    if (!load.opened) {
+        warn(tr("Could not open file\n%1", "[ov3]").arg(name));
         return false;
-    if (refuseWhileBusy(name))
-        return false;
-    ProjectFile::Contents contents;
-    if (!readProjectFile(name, contents) || !ProjectDocument::load(model_, std::move(contents), name))
+    }
+    if (!ProjectDocument::load(model_, std::move(load.project), name))
         return false;
     if (!path.isEmpty())
         rememberImageDir(path);
@@ -461,5 +460,5 @@ void FileHandler::projectRevertSlot()
     if (mainWindow_ &&
         !mainWindow_->okToLoseWork(QCoreApplication::translate("FileHandler", "Reverting project...", "[ov3]")))
         return;
-    loadProject(QString());
+    startProjectLoad(QString());
 }

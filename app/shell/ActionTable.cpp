@@ -335,9 +335,9 @@ void ActionTable::connectRecentMenus()
 {
     FileHandler* files = window_->fileHandler();
     connect(&recentFilesMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
-            files, &FileHandler::loadImage, Qt::QueuedConnection);
+            files, [files](const QString& path) { files->startImageLoad(path); }, Qt::QueuedConnection);
     connect(&recentProjectsMapper_, static_cast<void (QSignalMapper::*)(const QString&)>(&QSignalMapper::mappedString),
-            files, [files](const QString& path) { files->loadProject(path); }, Qt::QueuedConnection);
+            files, [files](const QString& path) { files->startProjectLoad(path); }, Qt::QueuedConnection);
 }
 
 void ActionTable::followNavigator(NavigatorWindow* navigator)

@@ -16,6 +16,7 @@
 #include <QBrush>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 void OvMainWindow::receivedImageSlot(const DroppedImages& images)
 {
@@ -61,10 +62,16 @@ void OvMainWindow::connectLayoutHooks()
     connect(model_, &GmModel::activeRegionChanged, this, &OvMainWindow::updateShowEdgesSlot);
 
     QPointer<OvMainWindow> window(this);
+    // The drop event ends at once, whatever the drop brought: the drag's
+    // source waits for it. The question about unsaved work and the load
+    // come after, from the window's own event loop.
     WorkspaceHooks::dropImage = [window](QDropEvent* event) {
         receiveDroppedImage(event, [window](const DroppedImages& images) {
             if (window)
-                window->receivedImageSlot(images);
+                QTimer::singleShot(0, window, [window, images] {
+                    if (window)
+                        window->receivedImageSlot(images);
+                });
         });
     };
     WorkspaceHooks::showActionTip = [window](QAction* action) {

@@ -662,6 +662,14 @@
     </message>
 </context>
 <context>
+    <name>DroppedImages</name>
+    <message>
+        <source>dropped image data</source>
+        <comment>[ov3]</comment>
+        <translation>abgelegte Bilddaten</translation>
+    </message>
+</context>
+<context>
     <name>FileHandler</name>
     <message>
         <source>Please wait until the project is saved</source>

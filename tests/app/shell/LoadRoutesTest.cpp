@@ -9,6 +9,7 @@
 #include "OpenWatch.h"
 #include "../files/LoopbackServer.h"
 
+#include "dialogs/ShellPrompts.h"
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
 #include "formats/DecodeProgress.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -38,6 +40,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -286,11 +289,12 @@ TEST_F(LoadRoutesTest, CancelledLoadsDoNotPileUpAndANewLoadWaitsForThem)
     waitUntilIdle();
 }
 
-// A dropped file opens through the load's worker: while its decode is held
-// the window shows the busy state, another drop meanwhile stays out when the
-// user keeps the load, and Cancel keeps the open document. Let go, the drop
-// opens its image.
-TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
+// A dropped file opens through the load's worker: the drop event ends at
+// once, before the decode does (the drag's source waited for the whole load
+// when the load ran inside it); while the decode is held the window shows
+// the busy state, another drop meanwhile stays out when the user keeps the
+// load, and Cancel keeps the open document. Let go, the drop opens its image.
+TEST_F(LoadRoutesTest, ADropEndsAtOnceAndIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
 {
     const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
     const QString dropped = writeImage(QStringLiteral("dropped.png"), QSize(40, 30), Qt::blue);
@@ -300,35 +304,45 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled);
         auto gate = std::make_shared<CommandGate>();
-        std::atomic<bool> onWorker{false};
+        // Shared with the worker: a cancelled one may end after this round.
+        struct Seen {
+            std::atomic<bool> onWorker{false}, decoded{false};
+        };
+        auto seen = std::make_shared<Seen>();
+        std::atomic<bool>& onWorker = seen->onWorker;
+        std::atomic<bool>& decoded = seen->decoded;
         const std::thread::id windowThread = std::this_thread::get_id();
-        imageloadtesting::setBeforeDecode([gate, &onWorker, windowThread] {
-            onWorker = std::this_thread::get_id() != windowThread;
+        imageloadtesting::setBeforeDecode([gate, seen, windowThread] {
+            seen->onWorker = std::this_thread::get_id() != windowThread;
             gate->wait();
+            seen->decoded = true;
         });
-        QTimer::singleShot(0, window, [&] {
+        // A drop that waited for its load inside itself gets it let go
+        // later, and fails below rather than hang.
+        QTimer::singleShot(8000, window, [gate] { gate->release(); });
+        {
+            // The window's thread never opens the dropped file, not even to
+            // size it: only the worker does.
+            OpenWatch opens({dropped});
+            dropFile(dropped);
+            EXPECT_FALSE(decoded.load());
+            EXPECT_FALSE(handler->isLoadingImage());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return onWorker.load() && handler->isLoadingImage(); }, 10000));
+            EXPECT_FALSE(decoded.load());
             if (cancelled) {
                 ASSERT_TRUE(waitForBusy(window, QStringLiteral("Loading file dropped.png")));
-            } else {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return onWorker.load(); }, 10000));
             }
-            EXPECT_TRUE(onWorker);
-            EXPECT_TRUE(handler->isLoadingImage());
             // Asked whether to stop this load for the other file: kept.
+            questions_.clear();
             dropFile(first);
-            ASSERT_FALSE(questions_.isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !questions_.isEmpty(); }, 10000));
             EXPECT_EQ(questions_.takeLast(), productName());
             EXPECT_TRUE(handler->isLoadingImage());
             if (cancelled)
                 window->action(OvMainWindow::CancelAction)->trigger();
             else
                 gate->release();
-        });
-        // The window's thread never opens the dropped file, not even to
-        // size it: only the worker does.
-        {
-            OpenWatch opens({dropped});
-            dropFile(dropped);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->isLoadingImage(); }, 10000));
             EXPECT_EQ(opens.onWatchingThread(), 0);
             if (!cancelled) {
                 EXPECT_GE(opens.anywhere(), 1);
@@ -340,6 +354,43 @@ TEST_F(LoadRoutesTest, ADropIsDecodedOnTheLoadsWorkerWithItsBusyStateAndCancel)
         EXPECT_TRUE(messages_.empty());
         waitUntilIdle();
     }
+}
+
+// File > Open returns once the load is asked for; a second Open or a drop
+// during it asks its question from the window's own event loop, never from
+// inside a wait for the first load (where a second load's whole wait used
+// to run too).
+TEST_F(LoadRoutesTest, ALoadReturnsAtOnceAndQuestionsDuringItRunOutsideIt)
+{
+    const QString first = writeImage(QStringLiteral("first.png"), QSize(64, 48), Qt::green);
+    const QString second = writeImage(QStringLiteral("second.png"), QSize(40, 30), Qt::blue);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    FileHandler* handler = window->fileHandler();
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+    // A route that waits for its load inside itself gets it let go later,
+    // and fails below rather than hang.
+    QTimer::singleShot(8000, window, [gate] { gate->release(); });
+    fileAnswers_.push_back(first);
+    window->action(OvMainWindow::OpenAction)->trigger();
+    EXPECT_TRUE(handler->isLoadingImage());
+    std::vector<int> loopLevels;
+    ShellPrompts::setQuestionHook([&](const QString&, const QString&) {
+        loopLevels.push_back(QThread::currentThread()->loopLevel());
+        return false;
+    });
+    fileAnswers_.push_back(second);
+    window->action(OvMainWindow::OpenAction)->trigger();
+    dropFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loopLevels.size() == 2; }, 10000));
+    EXPECT_EQ(loopLevels, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(handler->isLoadingImage());
+    gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->isLoadingImage(); }, 10000));
+    ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
+    EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), first);
+    waitUntilIdle();
 }
 
 // A picture dropped from a web address goes the same way: its body is
@@ -425,6 +476,46 @@ TEST_F(LoadRoutesTest, TheBarFollowsTheDecode)
         EXPECT_EQ(window->progressBar()->maximum(), 100);
         waitUntilIdle();
     }
+}
+
+// A menu opened during a load: its items' status tips (empty ones too) do
+// not leave the status bar without the load's busy text, while the menu
+// shows nor after it closes. They used to clear it until the load's next
+// step, which may be many seconds away.
+TEST_F(LoadRoutesTest, TheBusyTextSurvivesAMenu)
+{
+    const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    auto gate = std::make_shared<CommandGate>();
+    imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
+    const QString busy = QStringLiteral("Loading file photo.png");
+    QTimer::singleShot(0, window, [&] {
+        ASSERT_TRUE(waitForBusy(window, busy));
+        QMenu* menu = window->fileMenu();
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        int hovered = 0;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            // As the pointer on the item makes it.
+            menu->setActiveAction(item);
+            const QString shown = window->statusBar()->currentMessage();
+            EXPECT_TRUE(shown == busy || (!item->statusTip().isEmpty() && shown == item->statusTip()))
+                << shown.toStdString();
+            if (++hovered == 3)
+                break;
+        }
+        EXPECT_EQ(hovered, 3);
+        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("busy_text_under_menu.png"))));
+        menu->hide();
+        EXPECT_EQ(window->statusBar()->currentMessage(), busy);
+        EXPECT_TRUE(window->action(OvMainWindow::CancelAction)->isEnabled());
+        gate->release();
+    });
+    EXPECT_TRUE(window->fileHandler()->loadImage(file));
+    waitUntilIdle();
 }
 
 // Save Project writes on a worker while the window answers and paints:

@@ -170,7 +170,7 @@ TEST_F(LongWaitsTest, ASecondOpenDuringALoadCanTakeItsPlace)
     auto gate = std::make_shared<CommandGate>();
     imageloadtesting::setBeforeDecode([gate] { gate->wait(); });
     QString textInPlace;
-    bool cancelInPlace = false, secondOpened = false;
+    bool cancelInPlace = false;
     QTimer::singleShot(0, window, [&] {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -186,10 +186,14 @@ TEST_F(LongWaitsTest, ASecondOpenDuringALoadCanTakeItsPlace)
         answer_ = true;
         fileAnswers_.push_back(second);
         window->action(OvMainWindow::OpenAction)->trigger();
-        secondOpened = GmModel::instance()->sourceImage() &&
-                       GmModel::instance()->sourceImage()->fileName() == second;
     });
     EXPECT_FALSE(handler->loadImage(first));
+    // The second load goes on after the first one's wait has ended.
+    const bool secondOpened = QTest::qWaitFor(
+        [&] {
+            return GmModel::instance()->sourceImage() && GmModel::instance()->sourceImage()->fileName() == second;
+        },
+        10000);
     imageloadtesting::setBeforeDecode({});
     gate->release();
     EXPECT_EQ(questions_, QStringList{productName()});

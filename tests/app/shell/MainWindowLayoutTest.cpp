@@ -786,6 +786,13 @@ protected:
         Q_UNUSED(target);
     }
 
+    // A drop or a desktop request ends before its load: the image arrives
+    // from the window's event loop.
+    static bool imageArrives()
+    {
+        return QTest::qWaitFor([] { return GmModel::instance()->sourceImage() != nullptr; }, 10000);
+    }
+
     // A window at `geometry` on `screen`, a green 600 x 400 photo received,
     // and a rectangle patch from `from` to `to` drawn and made active, so
     // that its panels show. Null (with a failure) when the patch is not.
@@ -813,6 +820,7 @@ TEST_F(ReceivedImageTest, DroppedImageIsOpenedAndShown)
     QMimeData data;
     data.setImageData(twoColours());
     drop(window->imageView(), &data);
+    ASSERT_TRUE(imageArrives());
     waitUntilIdle();
     const OvSourceImage* image = GmModel::instance()->sourceImage();
     ASSERT_NE(image, nullptr);
@@ -1098,6 +1106,7 @@ TEST_F(ReceivedImageTest, DroppedFileOpensAsFileOpenWould)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(photo)});
     drop(window->imageView(), &data);
+    ASSERT_TRUE(imageArrives());
     waitUntilIdle();
     const OvSourceImage* image = GmModel::instance()->sourceImage();
     ASSERT_NE(image, nullptr);
@@ -1126,6 +1135,7 @@ TEST_F(ReceivedImageTest, DesktopFileOpenRequests)
 
     OvMainWindow* window = makeWindow();
     EXPECT_TRUE(OvApplication::openFileRequest(photo));
+    ASSERT_TRUE(imageArrives());
     waitUntilIdle();
     ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
     EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), photo);
