@@ -253,8 +253,15 @@ int main(int argc, char** argv)
             QMimeData data;
             data.setUrls({web ? QUrl(file) : QUrl::fromLocalFile(file)});
             QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            // The load ends after the drop, through the event loop.
+            bool loaded = false;
+            QEventLoop loading;
             QPointer<ImageReceiver> receiver = receiveDroppedImage(&event, [&](const DroppedImages& images) {
-                opened = handler.loadDroppedImages(images);
+                handler.loadDroppedImages(images, [&](bool ok) {
+                    opened = ok;
+                    loaded = true;
+                    loading.quit();
+                });
             });
             // A web address's fetch ends later, through the event loop.
             if (receiver) {
@@ -262,6 +269,8 @@ int main(int argc, char** argv)
                 QObject::connect(receiver, &QObject::destroyed, &fetching, &QEventLoop::quit);
                 fetching.exec();
             }
+            if (!loaded && handler.isLoadingImage())
+                loading.exec();
         } else {
             opened = project ? handler.loadProject(file) : handler.loadImage(file);
         }
