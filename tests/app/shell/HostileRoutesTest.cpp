@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -137,6 +138,14 @@ protected:
                  data.setUrls({QUrl(server_.url(QString::fromUtf8(name)))});
                  drop(&data);
              }},
+            // Encoded data dragged from another program: no name, no file.
+            {"image data",
+             [](const QString&, const QByteArray& bytes, const QByteArray& type) {
+                 QMimeData data;
+                 data.setData(QString::fromLatin1(type), bytes);
+                 data.setData(QStringLiteral("application/x-qt-image"), bytes);
+                 drop(&data);
+             }},
             // The project holding the file is written beside it beforehand.
             {"Load Project",
              [this](const QString& path, const QByteArray&, const QByteArray&) {
@@ -144,6 +153,51 @@ protected:
                  main_->action(OvMainWindow::LoadProjectAction)->trigger();
              }},
         };
+    }
+
+    enum Outcome { Refused, Opens, Either };
+    struct Row {
+        QString label;
+        QString name;
+        QByteArray bytes;
+        Outcome outcome;
+    };
+
+    // The hostile files: two of ours, then the reproducers, the costly ones
+    // at sizes that still take their route's whole way; the drawings name
+    // the FIFO.
+    std::vector<Row> hostileRows(const QString& fifo)
+    {
+        const QString folder = path(QString());
+        std::vector<Row> rows = {
+            {QStringLiteral("drawing naming a FIFO"), QStringLiteral("names-fifo.svg"), drawingNaming(fifo), Refused},
+            {QStringLiteral("TGA with an ID field"), QStringLiteral("with-id.tga"), tgaWithIdField(), Opens},
+        };
+        hostileimages::HostileSizes sizes;
+        sizes.pictureSide = 600;
+        sizes.usedSide = 400;
+        sizes.uses = 100;
+        sizes.iconEntries = 500;
+        sizes.iconMemberBytes = 16 << 10;
+        sizes.icnsSignatures = 1000;
+        QDir(folder).mkdir(QStringLiteral("made"));
+        for (const hostileimages::HostileFile& made :
+             hostileimages::writeHostileFiles(folder + QStringLiteral("/made"), fifo, sizes)) {
+            QFile file(made.path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString name = QFileInfo(made.path).fileName();
+            const bool refused =
+                name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
+            rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
+        }
+        return rows;
+    }
+
+    // The content type a web server or a drag gives the file.
+    static QByteArray typeOf(const QString& file)
+    {
+        const QString suffix = QFileInfo(file).suffix();
+        return "image/" + (suffix == QLatin1String("svg") ? QByteArray("svg+xml") : suffix.toLatin1());
     }
 
     OvMainWindow* main_ = nullptr;
@@ -162,42 +216,14 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
     const QString fifo = path(QStringLiteral("outside.fifo"));
     ASSERT_TRUE(hostileimages::makeFifo(fifo));
     const QString folder = path(QString());
-    enum Outcome { Refused, Opens, Either };
-    struct Row {
-        QString label;
-        QString name;
-        QByteArray bytes;
-        Outcome outcome;
-    };
-    std::vector<Row> rows = {
-        {QStringLiteral("drawing naming a FIFO"), QStringLiteral("names-fifo.svg"), drawingNaming(fifo), Refused},
-        {QStringLiteral("TGA with an ID field"), QStringLiteral("with-id.tga"), tgaWithIdField(), Opens},
-    };
-    // The reproducers, the costly ones at sizes that still take
-    // their route's whole way; the drawings name the FIFO.
-    hostileimages::HostileSizes sizes;
-    sizes.pictureSide = 600;
-    sizes.usedSide = 400;
-    sizes.uses = 100;
-    sizes.iconEntries = 500;
-    sizes.iconMemberBytes = 16 << 10;
-    sizes.icnsSignatures = 1000;
-    QDir(folder).mkdir(QStringLiteral("made"));
-    for (const hostileimages::HostileFile& made :
-         hostileimages::writeHostileFiles(folder + QStringLiteral("/made"), fifo, sizes)) {
-        QFile file(made.path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString name = QFileInfo(made.path).fileName();
-        const bool refused = name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
-        rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
-    }
+    std::vector<Row> rows;
+    ASSERT_NO_FATAL_FAILURE(rows = hostileRows(fifo));
     for (const Row& row : rows) {
         const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
         ASSERT_FALSE(file.isEmpty());
         const QByteArray project = projectholding::projectHolding(row.bytes);
         ASSERT_FALSE(hostileimages::writeInto(folder, row.name + QStringLiteral(".qovp"), project).isEmpty());
-        const QString suffix = QFileInfo(file).suffix();
-        const QByteArray type = "image/" + (suffix == QLatin1String("svg") ? QByteArray("svg+xml") : suffix.toLatin1());
+        const QByteArray type = typeOf(file);
         for (const Route& route : routes()) {
             SCOPED_TRACE(row.label.toStdString() + " by " + route.name);
             waitUntilIdle();
@@ -212,14 +238,20 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
             EXPECT_EQ(opens.onWatchingThread(), 0);
             EXPECT_FALSE(fifoWatch.opened());
             const bool web = std::string(route.name) == "web drop";
+            const bool data = std::string(route.name) == "image data";
             // A project's pictures are PNGs.
             const bool project = std::string(route.name) == "Load Project";
             if (row.outcome == Opens && !project) {
-                EXPECT_TRUE(opened(web ? row.name : file));
+                EXPECT_TRUE(opened(data ? QString() : web ? row.name : file));
                 ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
                 EXPECT_EQ(GmModel::instance()->sourceImage()->fullImage().size(), QSize(4, 2));
             } else if (row.outcome == Refused || project) {
                 EXPECT_EQ(messages_.size(), 1u);
+            }
+            // A refusal names what it refused, data without a name too.
+            if (data && !messages_.empty()) {
+                EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("dropped image data")))
+                    << messages_[0].text.toStdString();
             }
         }
     }
@@ -241,7 +273,67 @@ TEST_F(HostileRoutesTest, HostileFilesOnEveryRouteAnswerBoundedAndOpenNothingEls
             bytes = file.readAll();
         }
         ASSERT_TRUE(answered([&] { route.take(ordinary, bytes, "image/png"); }));
-        EXPECT_TRUE(opened(std::string(route.name) == "web drop" ? QStringLiteral("photo.png") : ordinary));
+        const std::string name = route.name;
+        EXPECT_TRUE(opened(name == "web drop" ? QStringLiteral("photo.png") : name == "image data" ? QString() : ordinary));
+    }
+    waitUntilIdle();
+}
+
+// Each hostile file's load cancelled at several moments (as soon as it
+// runs, as its busy state shows, a second after), then an ordinary photo
+// by File > Open: it opens within 5 s. A reader that a Cancel could not
+// end held every later load ("waiting for a cancelled load to stop").
+TEST_F(HostileRoutesTest, AfterACancelledHostileLoadAPhotoOpensAtOnce)
+{
+    open();
+    const QString fifo = path(QStringLiteral("outside.fifo"));
+    ASSERT_TRUE(hostileimages::makeFifo(fifo));
+    const QString folder = path(QString());
+    QImage photo(16, 16, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const QString ordinary = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(ordinary));
+    std::vector<Row> rows;
+    ASSERT_NO_FATAL_FAILURE(rows = hostileRows(fifo));
+    enum Moment { AtOnce, WhenShown, Late };
+    QAction* cancel = main_->action(OvMainWindow::CancelAction);
+    for (const Row& row : rows) {
+        const QString file = hostileimages::writeInto(folder, row.name, row.bytes);
+        ASSERT_FALSE(file.isEmpty());
+        for (const Route& route : routes()) {
+            // The loads behind every route are the same: a file's and a drop's.
+            const std::string name = route.name;
+            if (name != "File > Open" && name != "local drop")
+                continue;
+            for (const Moment moment : {AtOnce, WhenShown, Late}) {
+                SCOPED_TRACE(row.label.toStdString() + " by " + name + " cancelled " +
+                             (moment == AtOnce ? "at once" : moment == WhenShown ? "when shown" : "late"));
+                waitUntilIdle();
+                GmModel::instance()->closeImage();
+                messages_.clear();
+                hostileimages::FifoWatch fifoWatch(fifo);
+                route.take(file, row.bytes, typeOf(file));
+                auto ended = [&] { return !messages_.empty() || GmModel::instance()->sourceImage(); };
+                if (moment == AtOnce) {
+                    QTest::qWaitFor([&] { return handler_->isLoadingImage() || ended(); }, kAnswerMs);
+                    handler_->cancelImageLoad();
+                } else {
+                    QTest::qWaitFor([&] { return cancel->isEnabled() || ended(); }, kAnswerMs);
+                    if (moment == Late)
+                        QTest::qWait(1000);
+                    if (handler_->isLoadingImage())
+                        cancel->trigger();
+                }
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !handler_->isLoadingImage(); }, kAnswerMs));
+                GmModel::instance()->closeImage();
+                messages_.clear();
+                fileAnswers_.push_back(ordinary);
+                main_->action(OvMainWindow::OpenAction)->trigger();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return opened(ordinary); }, 5000))
+                    << main_->statusBar()->currentMessage().toStdString();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !handler_->isLoadingImage(); }, kAnswerMs));
+            }
+        }
     }
     waitUntilIdle();
 }
