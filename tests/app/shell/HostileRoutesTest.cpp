@@ -355,10 +355,10 @@ TEST_F(HostileRoutesTest, AfterACancelledHostileLoadAPhotoOpensAtOnce)
                 route.take(file, row.bytes, typeOf(file));
                 auto ended = [&] { return !messages_.empty() || GmModel::instance()->sourceImage(); };
                 if (moment == AtOnce) {
-                    QTest::qWaitFor([&] { return handler_->isLoadingImage() || ended(); }, kAnswerMs);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return handler_->isLoadingImage() || ended(); }, kAnswerMs));
                     handler_->cancelImageLoad();
                 } else {
-                    QTest::qWaitFor([&] { return cancel->isEnabled() || ended(); }, kAnswerMs);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled() || ended(); }, kAnswerMs));
                     if (moment == Late)
                         QTest::qWait(1000);
                     if (handler_->isLoadingImage())
