@@ -384,94 +384,33 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         return findPalette(p, r, c, kFirstShiftedLevel);
     };
     if (r != spreadOf.row || (c >> 1) != spreadOf.pair) {
-        cellsAround(fg, r, c, ownCell(fg, 0), spreadOf.keepCells);
-        cellsAround(bg, r, c, ownCell(bg, 1), spreadOf.dropCells);
+        spreadOf.keepCell = ownCell(fg, 0);
+        spreadOf.dropCell = ownCell(bg, 1);
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
-    const typename Trust::CellsAround &keepCells = spreadOf.keepCells, &dropCells = spreadOf.dropCells;
-    float keepDistance = 0.0f, dropDistance = 0.0f, spread = 0.0f, keepMember = 0.0f;
-    for (int k = 0; k < keepCells.count; ++k) {
-        const FoundPalette<Types>& cell = keepCells.cell[k];
-        if (spreadOf.keep[k].hold(cell.palette, cell.level)) {
-            spreadOf.spread[k] = Trust::memberSpread(cell.palette);
-            spreadOf.haveRadii[k] = false;
-        }
-        // A Blend pixel's keep colour distances serve its nearest member too.
-        const float distance = spreadOf.keep[k].nearest(X, blend);
-        // Only where it can lower the evidence; a member farther off than
-        // kOffKeepMember lowers it no more than none, so farther clusters
-        // are not read.
-        float member = std::numeric_limits<float>::max();
-        if (blend && (distance > 0.0f || keepCells.count > 1)) {
-            if (!spreadOf.haveRadii[k]) {
-                Trust::clusterRadii(cell.palette, spreadOf.radii[k]);
-                spreadOf.haveRadii[k] = true;
-            }
-            member = Trust::nearestMember(cell.palette, spreadOf.keep[k], spreadOf.radii[k], X,
-                                          Trust::kOffKeepMember * unit);
-        }
-        if (keepCells.count == 1) {
-            keepDistance = distance;
-            spread = spreadOf.spread[k];
-            keepMember = member;
-        } else {
-            const float w = keepCells.weight(k, c);
-            keepDistance += w * distance;
-            spread += w * spreadOf.spread[k];
-            keepMember += w * member;
-        }
+    const FoundPalette<Types>& keepCell = spreadOf.keepCell;
+    if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
+        spreadOf.spread = Trust::memberSpread(keepCell.palette);
+        spreadOf.haveRadii = false;
     }
-    for (int k = 0; k < dropCells.count; ++k) {
-        spreadOf.drop[k].hold(dropCells.cell[k].palette, dropCells.cell[k].level);
-        const float distance = spreadOf.drop[k].nearest(X);
-        dropDistance = dropCells.count == 1 ? distance : dropDistance + dropCells.weight(k, c) * distance;
-    }
-    return Trust::evidence(keepDistance, dropDistance, spread, keepMember, unpaintedPixel);
-}
-
-// The cells pixel (r, c) reads its evidence from, given its own first
-// cell: that cell below the shifted levels; on them the four cells of its
-// level whose centres lie around the pixel, each the first non-empty cell
-// of its chain from there. A cell of 32 pixels or more decides the
-// evidence of many pixels at once, and its edge would show as a straight
-// line through the hair (seams every 128 rows, square holes); the pixels
-// beside it take the cells across it in proportion instead.
-template <class Depth>
-void MatteStage<Depth>::cellsAround(const PalettePyramid<Types>& p, int r, int c, const FoundPalette<Types>& own,
-                                    typename Trust::CellsAround& out) {
-    if (own.level < kFirstShiftedLevel || !own.found) {
-        out.cell[0] = own;
-        out.count = 1;
-        out.level = own.level;
-        return;
-    }
-    const PaletteLevel<Types>& level = p[std::size_t(own.level)];
-    const int size = 1 << (own.level + 1), half = size / 2;
-    // The cells whose centres lie at or above (left of) the pixel's centre,
-    // and the next ones.
-    auto first = [&](int at) { return (at >= half ? (at - half) / size : -1); };
-    const int i = first(r), j = first(c);
-    out.down = std::min(std::max((float(r) + 0.5f - (float(i * size) + 0.5f * float(size))) / float(size), 0.0f), 1.0f);
-    // The pixels of a row, and of the rows after, mostly read the cells
-    // the pixel before them read.
-    if (out.count == Trust::CellsAround::kMost && out.level == own.level && out.firstRow == i * size &&
-        out.firstColumn == j * size)
-        return;
-    out.level = own.level;
-    out.size = size;
-    out.firstRow = i * size;
-    out.firstColumn = j * size;
-    for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
-            const int ci = std::clamp(i + a, level.domain.lower[0], level.domain.upper[0]);
-            const int cj = std::clamp(j + b, level.domain.lower[1], level.domain.upper[1]);
-            FoundPalette<Types> found = findPalette(p, ci * size + half, cj * size + half, own.level);
-            // A chain without a sample (nothing to read there) takes the
-            // pixel's own.
-            out.cell[2 * a + b] = found.found ? found : own;
+    // A Blend pixel's keep colour distances serve its nearest member too.
+    const float keepDistance = spreadOf.keep.nearest(X, blend);
+    spreadOf.drop.hold(spreadOf.dropCell.palette, spreadOf.dropCell.level);
+    const float dropDistance = spreadOf.drop.nearest(X);
+    // Only where it can lower the evidence; a member farther off than
+    // kOffKeepMember lowers it no more than none, so farther clusters are
+    // not read.
+    float keepMember = std::numeric_limits<float>::max();
+    if (blend && keepDistance > 0.0f) {
+        if (!spreadOf.haveRadii) {
+            Trust::clusterRadii(keepCell.palette, spreadOf.radii);
+            spreadOf.haveRadii = true;
         }
-    out.count = Trust::CellsAround::kMost;
+        keepMember =
+            Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.radii, X, Trust::kOffKeepMember * unit);
+    }
+    return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
 }
 
 // The neighbour whose background the keep pixel (r, c) takes at the keep

@@ -162,8 +162,6 @@ private:
     bool matting(bool any, PixelBits* leftOut, Matting& m,
                  std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
                  utility::ProgressRange range, const std::function<bool(utility::ProgressRange)>& afterBuild = {});
-    static void cellsAround(const PalettePyramid<Types>& p, int r, int c, const FoundPalette<Types>& own,
-                            typename Trust::CellsAround& out);
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
     struct EdgeValue {
         int64_t at;  // index in scan order

@@ -13,7 +13,6 @@
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,43 +57,19 @@ public:
         // each one's squared distance stays in `squared`.
         float nearest(const float X[3], bool keepSquared = false);
     };
-    // The first cells of one side a pixel's evidence reads: its own cell,
-    // or on the shifted levels the four cells whose centres lie around it
-    // (each the first non-empty cell of its chain), weighed bilinearly by
-    // the pixel's place among those centres. The same for both pixels of a
-    // pair of columns: no centre lies between them.
-    struct CellsAround {
-        static constexpr int kMost = 4;
-        FoundPalette<Types> cell[kMost];
-        int count = 0;
-        // The level the cells were found from and the place weighed from,
-        // as a share of a cell below its row's centres and right of its
-        // column's.
-        int level = 0;
-        float down = 0.0f;
-        int firstRow = 0, firstColumn = 0;  // of the cell above on the left, in image pixels
-        int size = 1;         // of a cell on that level, in image pixels
-        // The weight of cell k for a pixel of column c.
-        float weight(int k, int c) const {
-            if (count == 1) return 1.0f;
-            const float across = std::min(
-                std::max(((float(c) + 0.5f) - (float(firstColumn) + 0.5f * float(size))) / float(size), 0.0f), 1.0f);
-            return (k & 2 ? down : 1.0f - down) * (k & 1 ? across : 1.0f - across);
-        }
-    };
     // The first keep and drop cells a worker read last: their colours, the
-    // keep cells' spreads, and the radii of their clusters once a pixel
-    // asked for its nearest member.
+    // keep cell's spread, and the radii of its clusters once a pixel asked
+    // for its nearest member.
     struct CellSpread {
-        CellColours keep[CellsAround::kMost], drop[CellsAround::kMost];
-        float spread[CellsAround::kMost] = {};
-        std::vector<float> radii[CellsAround::kMost];
-        bool haveRadii[CellsAround::kMost] = {};
+        CellColours keep, drop;
+        float spread = 0.0f;
+        std::vector<float> radii;
+        bool haveRadii = false;
         // The first keep and drop cells of the pixels of row `row`,
         // columns 2 * `pair` and the one after: on every level they read
         // the same cells.
         int row = -1, pair = -1;
-        CellsAround keepCells, dropCells;
+        FoundPalette<Types> keepCell, dropCell;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
