@@ -1,7 +1,7 @@
 #include "files/RegularFileCheck.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "formats/ImageFileBytes.h"
+
 #include <QFileInfo>
 
 bool RegularFileCheck::isOtherThanAFile(const QString& path)
@@ -13,9 +13,5 @@ bool RegularFileCheck::isOtherThanAFile(const QString& path)
 
 QString RegularFileCheck::refusalText(const QString& path)
 {
-    return QCoreApplication::translate("FileHandler",
-                                       "Could not open %1\n\nIt is not a file: a folder, pipe, socket or device "
-                                       "cannot be opened.",
-                                       "[ov3]")
-        .arg(QDir::toNativeSeparators(path));
+    return ImageFileBytes::notAFileText(path);
 }

@@ -83,6 +83,10 @@ public:
     static bool readTiff16(const QString& path, Rgba16Buffer& out, const std::atomic<bool>* cancel = nullptr);
     // 8-bit RGB or RGBA files, into a Format_RGBA8888 image.
     static bool readTiff8(const QString& path, QImage& out, const std::atomic<bool>* cancel = nullptr);
+    // The same three from the file's bytes, read once (ImageFileBytes).
+    static bool isTiff(const QByteArray& bytes);
+    static bool readTiff16(const QByteArray& bytes, Rgba16Buffer& out, const std::atomic<bool>* cancel = nullptr);
+    static bool readTiff8(const QByteArray& bytes, QImage& out, const std::atomic<bool>* cancel = nullptr);
     // Uncompressed RGBA with associated alpha (colours premultiplied here).
     static bool writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out);
 

@@ -309,6 +309,63 @@ bool RgbaFileIo::readTiff8(const QString& path, QImage& out, const std::atomic<b
     return true;
 }
 
+namespace {
+
+// A TIFF read from its bytes, which `file` holds for its lifetime.
+TiffPtr openTiffBytes(MemoryFile& file)
+{
+    silenceLibtiff();
+    return TiffPtr(TIFFClientOpen("memory", "rm", &file, memoryRead, memoryWrite, memorySeek, memoryClose, memorySize,
+                                  memoryMap, memoryUnmap));
+}
+
+}  // namespace
+
+bool RgbaFileIo::isTiff(const QByteArray& bytes)
+{
+    if (!isTiffBytes(bytes))
+        return false;
+    QByteArray data = bytes;  // shared; read only
+    MemoryFile file{&data};
+    TiffPtr tif = openTiffBytes(file);
+    uint32_t width = 0;
+    return tif && TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+}
+
+bool RgbaFileIo::readTiff16(const QByteArray& bytes, Rgba16Buffer& out, const std::atomic<bool>* cancel)
+{
+    QByteArray data = bytes;
+    MemoryFile file{&data};
+    TiffPtr tif = openTiffBytes(file);
+    Layout layout;
+    if (!tif || !readLayout(tif.get(), 16, layout) || !dataCovers(tif.get(), uint64_t(bytes.size())))
+        return false;
+    ImageMemoryBudget::check(layout.width, layout.height, 16);
+    out.width = layout.width;
+    out.height = layout.height;
+    out.pixels.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);
+    return readRows<quint16>(tif.get(), layout, cancel,
+                             [&out](int y) { return out.pixels.data() + size_t(y) * size_t(out.width) * 4; });
+}
+
+bool RgbaFileIo::readTiff8(const QByteArray& bytes, QImage& out, const std::atomic<bool>* cancel)
+{
+    QByteArray data = bytes;
+    MemoryFile file{&data};
+    TiffPtr tif = openTiffBytes(file);
+    Layout layout;
+    if (!tif || !readLayout(tif.get(), 8, layout) || !dataCovers(tif.get(), uint64_t(bytes.size())))
+        return false;
+    ImageMemoryBudget::check(layout.width, layout.height, 8);
+    QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        throw std::bad_alloc();
+    if (!readRows<uchar>(tif.get(), layout, cancel, [&image](int y) { return image.scanLine(y); }))
+        return false;
+    out = image;
+    return true;
+}
+
 bool RgbaFileIo::writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
 {
     if (!pixels || width <= 0 || height <= 0 || (depth != 8 && depth != 16))

@@ -44,7 +44,8 @@ class GmModel;
 // A file's pixels as its readers gave them, before they become an image:
 // what a worker thread hands to the main thread.
 struct DecodedImageFile {
-    enum Outcome { Decoded, Unreadable, TooLarge, OutOfMemory, Cancelled };
+    // NotAFile: the path opened to a folder, FIFO, socket or device.
+    enum Outcome { Decoded, Unreadable, TooLarge, OutOfMemory, Cancelled, NotAFile };
     Outcome outcome = Unreadable;
     int fileType = 0;
     bool wide = false;

@@ -1,6 +1,7 @@
 // OvSourceImage: loading, saving, the saved map and EXIF orientation.
 #include "model/OvSourceImage.h"
 
+#include "formats/ImageFileBytes.h"
 #include "formats/JpegHeaderReader.h"
 #include "model/DocumentHooks.h"
 #include "model/ModelLog.h"
@@ -35,6 +36,7 @@ OvSourceImage::OvSourceImage(const QString& path, DecodedImageFile decoded) : fi
         DocumentHooks::warning(productName(), tr("Sorry - could not open file %1", "%1 is filename").arg(path) +
                                                   QStringLiteral("\n\n") + tooLargeText(decoded.refusal));
         return;
+    case DecodedImageFile::NotAFile: DocumentHooks::warning(productName(), ImageFileBytes::notAFileText(path)); return;
     case DecodedImageFile::OutOfMemory:
         DocumentHooks::internalError(tr("Loading file %1", "[all]").arg(path), tr("Out of memory", "[all]"));
         return;
@@ -69,17 +71,21 @@ DecodedImageFile OvSourceImage::decodeFile(const QString& path, const std::atomi
     DecodedImageFile decoded;
     auto cancelled = [cancel] { return cancel && cancel->load(); };
     try {
+        // Opened once; every reader below decodes these bytes.
         QByteArray bytes;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        file.close();
+        switch (ImageFileBytes::read(path, bytes, cancel)) {
+        case ImageFileBytes::Read: break;
+        case ImageFileBytes::NotAFile: decoded.outcome = DecodedImageFile::NotAFile; return decoded;
+        case ImageFileBytes::Cancelled: decoded.outcome = DecodedImageFile::Cancelled; return decoded;
+        case ImageFileBytes::Unopened:
+        case ImageFileBytes::TooBig: decoded.outcome = DecodedImageFile::Unreadable; return decoded;
+        }
 
         if (RgbaFileIo::isPng(bytes)) {
             decoded.fileType = PngFile;
             decoded.wide = RgbaFileIo::readPng16(bytes, decoded.pixels, cancel);
         }
-        if (!decoded.wide && !cancelled() && RgbaFileIo::isTiff(path)) {
+        if (!decoded.wide && !cancelled() && RgbaFileIo::isTiff(bytes)) {
             decoded.fileType = TiffFile;
             // A file cut short may keep its directory and lose the values
             // it points to; no reader takes it.
@@ -87,11 +93,11 @@ DecodedImageFile OvSourceImage::decodeFile(const QString& path, const std::atomi
                 decoded.outcome = DecodedImageFile::Unreadable;
                 return decoded;
             }
-            decoded.wide = RgbaFileIo::readTiff16(path, decoded.pixels, cancel);
+            decoded.wide = RgbaFileIo::readTiff16(bytes, decoded.pixels, cancel);
             // 8-bit RGB and RGBA strips are read exactly here (alpha
             // included); the toolkit's reader takes every other kind of
             // TIFF, with the same check of its strips.
-            if (!decoded.wide && !cancelled() && RgbaFileIo::readTiff8(path, decoded.image, cancel)) {
+            if (!decoded.wide && !cancelled() && RgbaFileIo::readTiff8(bytes, decoded.image, cancel)) {
                 decoded.outcome = DecodedImageFile::Decoded;
                 return decoded;
             }
