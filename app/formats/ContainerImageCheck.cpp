@@ -264,30 +264,44 @@ ContainerImageCheck::Verdict ContainerImageCheck::checkIcns(const QByteArray& by
                                                             const std::atomic<bool>* cancel)
 {
     const qint64 size = bytes.size();
-    if (size < 8 || !bytes.startsWith("icns") || be32(bytes, 4) > size)
+    // The header's length is the file's: the reader reads blocks to the end
+    // of the file whatever the header says, and reserves what each claims.
+    if (size < 8 || !bytes.startsWith("icns") || be32(bytes, 4) != size)
         return Unreadable;
-    // The reader reads blocks to the end of the file, whatever length the
-    // header gives, and reserves what each block claims.
-    const qint64 end = size;
+    // The blocks follow one another to the exact end of the file; a table
+    // of contents, when there is one, comes first and names each block
+    // after it, in order, by its type and length. The reader goes by the
+    // table, so a table that names other blocks than there are is refused.
+    struct Block {
+        qint64 at, length;
+    };
+    std::vector<Block> blocks;
     int steps = 0;
-    for (qint64 at = 8; at + 8 <= end;) {
+    qint64 at = 8;
+    for (; at + 8 <= size;) {
         if (++steps % CancelPollEvery == 0 && cancelled(cancel))
             return Unreadable;
         const qint64 length = be32(bytes, at + 4);
-        if (length < 8 || length > end - at)
+        if (length < 8 || length > size - at)
             return Unreadable;
-        if (std::memcmp(bytes.constData() + at, "TOC ", 4) == 0) {
-            // Each entry: a type and the length of a block that follows
-            // the table, in order.
-            qint64 member = at + length;
-            for (qint64 entry = at + 8; entry + 8 <= at + length; entry += 8) {
-                const qint64 memberLength = be32(bytes, entry + 4);
-                if (memberLength > end - member)
-                    return Unreadable;
-                member += memberLength;
-            }
-        }
+        blocks.push_back(Block{at, length});
         at += length;
+    }
+    if (at != size)
+        return Unreadable;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (std::memcmp(bytes.constData() + blocks[i].at, "TOC ", 4) != 0)
+            continue;
+        const qint64 entries = blocks.size() - 1;
+        if (i != 0 || blocks[0].length != 8 + 8 * entries)
+            return Unreadable;
+        for (qint64 entry = 0; entry < entries; ++entry) {
+            const qint64 from = 16 + 8 * entry;
+            const Block& named = blocks[size_t(entry + 1)];
+            if (std::memcmp(bytes.constData() + from, bytes.constData() + named.at, 4) != 0 ||
+                be32(bytes, from + 4) != named.length)
+                return Unreadable;
+        }
     }
     static const QByteArray jpeg2000("\x00\x00\x00\x0cjP  \r\n\x87\n", 12);
     if (bytes.contains(jpeg2000))

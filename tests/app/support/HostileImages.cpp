@@ -104,6 +104,67 @@ QByteArray drawingOfUses(int uses, int side)
     return out + "</svg>";
 }
 
+QByteArray drawingOfNestedUses(int levels)
+{
+    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"100\"><defs><g id=\"g0\"><rect width=\"1\" height=\"1\"/></g>";
+    for (int level = 1; level <= levels; ++level) {
+        out += "<g id=\"g" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            out += "<use xlink:href=\"#g" + QByteArray::number(level - 1) + "\"/>";
+        out += "</g>";
+    }
+    return out + "</defs><use xlink:href=\"#g" + QByteArray::number(levels) + "\"/></svg>";
+}
+
+QByteArray drawingOfScaledUses(int uses, int side)
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 40, 40, 255));
+    const QByteArray s = QByteArray::number(side);
+    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"" + s + "\" height=\"" + s + "\"><defs><image id=\"p\" width=\"" + s +
+                     "\" height=\"" + s + "\" xlink:href=\"" + inlinePng(encodedImage(picture, "PNG")) +
+                     "\"/></defs>";
+    for (int i = 0; i < uses; ++i)
+        out += "<use xlink:href=\"#p\"/>";
+    return out + "</svg>";
+}
+
+QByteArray drawingOfTranslucentRects(int count, int side)
+{
+    const QByteArray s = QByteArray::number(side);
+    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\">";
+    for (int i = 0; i < count; ++i)
+        out += "<rect width=\"" + s + "\" height=\"" + s + "\" fill=\"#3080c0\" fill-opacity=\"0.5\"/>";
+    return out + "</svg>";
+}
+
+QByteArray drawingOfManyAttributes(int count)
+{
+    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+                     "height=\"10\"";
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    return out + "/></svg>";
+}
+
+QByteArray drawingOfDuplicateIds(int uses, int side)
+{
+    QByteArray out = DrawingStart;
+    out += "<defs><rect id=\"p\" width=\"1\" height=\"1\"/><image id=\"p\" width=\"200\" height=\"200\" "
+           "xlink:href=\"" +
+           inlinePng(streamedBlankPng(quint32(side), quint32(side), true)) + "\"/></defs>";
+    for (int i = 0; i < uses; ++i)
+        out += "<use xlink:href=\"#p\"/>";
+    return out + "</svg>";
+}
+
+QByteArray icnsOfShortToc()
+{
+    return QByteArray::fromHex("69636e7300000000544f43200000000a5479706d0400000854");
+}
+
 QByteArray iconOfManyEntries(int entries, int memberBytes, bool cursor)
 {
     QImage image(16, 16, QImage::Format_ARGB32);

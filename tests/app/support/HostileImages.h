@@ -44,6 +44,32 @@ QByteArray drawingOfLargePictures(int count, int side);
 // it by `uses` use elements.
 QByteArray drawingOfUses(int uses, int side);
 
+// A drawing with a width but no height (the toolkit sizes it by the bounds
+// of all it draws) whose defs nest groups of ten uses `levels` deep: each
+// level multiplies the work by ten (8 levels: 2.2 KB).
+QByteArray drawingOfNestedUses(int levels);
+
+// A side x side drawing that draws one 2 x 2 picture over the whole canvas
+// through `uses` use elements.
+QByteArray drawingOfScaledUses(int uses, int side);
+
+// A side x side drawing of `count` half-transparent rectangles covering the
+// whole canvas.
+QByteArray drawingOfTranslucentRects(int count, int side);
+
+// A 10 x 10 drawing whose one rectangle has `count` attributes.
+QByteArray drawingOfManyAttributes(int count);
+
+// A 200 x 200 drawing in which two elements share one id: the first a small
+// rectangle, the last an inline side x side picture; `uses` use elements
+// name the id.
+QByteArray drawingOfDuplicateIds(int uses, int side);
+
+// The 25-byte ICNS whose header length is 0 and whose table of contents
+// (10 bytes long) describes no block: the toolkit takes the bytes after it
+// for a 0x04000008-byte icon.
+QByteArray icnsOfShortToc();
+
 // An ICO (or CUR when `cursor`) of `entries` directory entries all naming
 // one sound PNG member of `memberBytes` bytes (a 16 x 16 PNG padded by a
 // private chunk).
