@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstring>
+
 #include <limits>
 #include <vector>
 
@@ -339,12 +341,67 @@ private:
     QSize largest_{0, 0};
 };
 
+// Whether every start tag of the text has at most MaxAttributes attributes,
+// counted as the equals signs outside quoted values, in one pass over the
+// text: an XML reader checks each attribute's name against all before it,
+// so one element of 100,000 attributes costs minutes, in one call that no
+// Cancel reaches. Comments, instructions, character data and declarations
+// are stepped over; what this misreads only moves the count.
+bool attributesWithinCap(const QByteArray& text, const std::atomic<bool>* cancel)
+{
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    auto skipPast = [&](const char* mark, size_t length) {
+        const char* found = static_cast<const char*>(memmem(at, size_t(end - at), mark, length));
+        at = found ? found + length : end;
+    };
+    qint64 steps = 0;
+    while (at < end) {
+        const char* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+        if (!open)
+            return true;
+        at = open + 1;
+        if (++steps % 4096 == 0 && cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        if (end - at >= 3 && std::memcmp(at, "!--", 3) == 0) {
+            skipPast("-->", 3);
+        } else if (end - at >= 8 && std::memcmp(at, "![CDATA[", 8) == 0) {
+            skipPast("]]>", 3);
+        } else if (at < end && *at == '?') {
+            skipPast("?>", 2);
+        } else if (at < end && *at == '!') {
+            skipPast(">", 1);
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (; at < end; ++at) {
+                const char c = *at;
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > DrawingCopy::MaxAttributes)
+                        return false;
+                } else if (c == '>') {
+                    ++at;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ContainerImageCheck::Verdict DrawingCopy::write(const QByteArray& text, QByteArray& out, ImageTooLarge* refusal,
                                                 const std::atomic<bool>* cancel)
 {
     out.clear();
+    if (!attributesWithinCap(text, cancel))
+        return ContainerImageCheck::Unreadable;
     Reading reading(text, refusal, cancel);
     const Verdict verdict = reading.run(out);
     if (verdict != ContainerImageCheck::Sound)

@@ -5,10 +5,11 @@
 // guards nothing. So our reader takes the whole drawing or refuses it: an XML
 // error (an undeclared prefix included), an entity it cannot resolve, an
 // element of the drawing's namespace it does not know, a reference to
-// anything but an element of the drawing or an inline picture. Elements and
-// attributes of other namespaces (an editor's notes), comments and
-// instructions are left out of the copy, as are elements the toolkit could
-// only fill from outside (scripts, foreign objects, patterns, markers).
+// anything but an element of the drawing or an inline picture, an element
+// of more than MaxAttributes attributes. Elements and attributes of other
+// namespaces (an editor's notes), comments and instructions are left out of
+// the copy, as are elements the toolkit could only fill from outside
+// (scripts, foreign objects, patterns, markers).
 //
 // Each inline picture (PNG or JPEG) passes the checks of a file of its own
 // and is written back from the bytes it decoded to, and the pictures
@@ -39,6 +40,10 @@ public:
     // into `out`, at most `most` bytes; false when a member is damaged, bytes
     // follow that are no member, or the text is longer.
     static bool inflate(const QByteArray& packed, qint64 most, QByteArray& out);
+
+    // The most attributes one element may have: an editor writes a few
+    // dozen, and an XML reader's work grows with their square.
+    static constexpr int MaxAttributes = 1000;
 };
 
 #endif

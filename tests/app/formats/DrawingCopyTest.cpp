@@ -70,3 +70,36 @@ TEST(DrawingCopyTest, WhatTheReaderCannotTakeWholeGetsNoCopy)
 }
 
 }  // namespace
+
+namespace drawingcopyattributes {
+
+// An element of `count` attributes, each `value`.
+QByteArray rectOf(int count, const QByteArray& value)
+{
+    QByteArray out = Start + "<rect width=\"4\" height=\"4\"";
+    for (int i = 2; i < count; ++i)
+        out += " data-a" + QByteArray::number(i) + "=\"" + value + "\"";
+    return out + "/></svg>";
+}
+
+TEST(DrawingCopyTest, AnElementOfMoreAttributesThanTheCapIsRefusedBeforeTheXmlReaderTakesIt)
+{
+    QByteArray copy;
+    // One element of 100,000 attributes took the XML reader minutes.
+    EXPECT_EQ(DrawingCopy::write(hostileimages::drawingOfManyAttributes(100000), copy, nullptr, nullptr),
+              ContainerImageCheck::Unreadable);
+    EXPECT_EQ(DrawingCopy::write(rectOf(DrawingCopy::MaxAttributes + 1, "1"), copy, nullptr, nullptr),
+              ContainerImageCheck::Unreadable);
+    // What the cap counts is attributes: equals signs in values, and
+    // elements of many attributes between them, are not.
+    const ContainerImageCheck::Verdict atTheCap = DrawingCopy::write(rectOf(DrawingCopy::MaxAttributes, "1"), copy,
+                                                                     nullptr, nullptr);
+    EXPECT_EQ(DrawingCopy::write(rectOf(DrawingCopy::MaxAttributes, "a=b=c"), copy, nullptr, nullptr), atTheCap);
+    EXPECT_EQ(DrawingCopy::write(rectOf(DrawingCopy::MaxAttributes, "a='b'"), copy, nullptr, nullptr), atTheCap);
+    QByteArray manyElements = Start;
+    for (int i = 0; i < 3; ++i)
+        manyElements += "<g>" + rectOf(DrawingCopy::MaxAttributes / 2, "1").mid(Start.size()).chopped(6) + "</g>";
+    EXPECT_EQ(DrawingCopy::write(manyElements + "</svg>", copy, nullptr, nullptr), ContainerImageCheck::Sound);
+}
+
+}  // namespace drawingcopyattributes
