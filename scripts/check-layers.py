@@ -18,7 +18,7 @@ header in its folder whose name is the longest prefix of its own.
 
 A call needs no include where a file declares what it calls itself, so with
 --objects the script also reads the symbols of every object file of BUILD's
-two application libraries (`nm`; a build without batches,
+application libraries (`nm`; a build without batches,
 -DORVANE_UNITY_BUILD=OFF, so that an object is one source file) and fails
 when a file refers to a symbol that a file of a folder it may not include
 defines. The toolkit's generated code (moc, resources) is left out: it calls
@@ -203,7 +203,7 @@ def check(root):
     return errors
 
 
-OBJECT = re.compile(r"/orvane_(?:document|ui)\.dir/(.+)\.cpp\.o$")
+OBJECT = re.compile(r"/orvane_(?:formats|document|ui)\.dir/(.+)\.cpp\.o$")
 
 
 def object_files(build):
@@ -223,7 +223,7 @@ def symbols(path, *options):
 
 
 def check_objects(build, root):
-    if any("/orvane_document.dir/Unity/" in p or "/orvane_ui.dir/Unity/" in p
+    if any(re.search(r"/orvane_(?:formats|document|ui)\.dir/Unity/", p)
            for p in (os.path.join(f, n).replace(os.sep, "/") for f, _, ns in os.walk(build) for n in ns)):
         return ["%s: built in batches, where an object holds several sources; build it with "
                 "-DORVANE_UNITY_BUILD=OFF" % build]
@@ -231,7 +231,7 @@ def check_objects(build, root):
     objects = {path: source for path, source in object_files(build).items()
                if os.path.exists(os.path.join(root, "app", source))}
     if not objects:
-        return ["%s: holds no object file of orvane_document or orvane_ui" % build]
+        return ["%s: holds no object file of orvane_formats, orvane_document or orvane_ui" % build]
     defined = {}
     for path, source in objects.items():
         for name in symbols(path, "--defined-only", "--extern-only"):

@@ -36,6 +36,13 @@ struct ImageTooLarge {
     // memory the rule went by.
     qint64 memoryNeeded = 0;
     qint64 physicalMemory = 0;
+    // Set when the decode ran in a child process (ChildImageDecoder) that
+    // was stopped at its deadline, or that ran out of the memory it may take
+    // (memoryNeeded is then that limit, which the decode needs more than);
+    // the size is then unknown. `drawing`: the file was a drawing.
+    enum Stop { NotStopped, TookTooLong, NeededMoreMemory };
+    Stop stopped = NotStopped;
+    bool drawing = false;
 
     // The two memory figures as every refusal message states them, in MB:
     // the need rounded up (an image a byte over still needs that MB), the

@@ -1,5 +1,6 @@
 #include "formats/ToolkitImageReader.h"
 
+#include "formats/ChildImageDecoder.h"
 #include "formats/ContainerImageCheck.h"
 #include "formats/DecodeProgress.h"
 #include "formats/ImageMemoryBudget.h"
@@ -74,11 +75,16 @@ class CancellableBuffer : public QIODevice {
 public:
     CancellableBuffer(const QByteArray& data, const std::atomic<bool>* cancel) : data_(data), cancel_(cancel) {}
     qint64 size() const override { return data_.size(); }
+    // Once cancelled the device is at its end: a reader that takes a failed
+    // read for a pause (the toolkit's XML reader) asks this before reading
+    // again, and would otherwise ask for ever.
+    bool atEnd() const override { return cancelled() || QIODevice::atEnd(); }
+    qint64 bytesAvailable() const override { return cancelled() ? 0 : QIODevice::bytesAvailable(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+        if (cancelled())
             return -1;
         const qint64 at = pos();
         const qint64 n = qBound<qint64>(0, qMin(maxSize, qint64(data_.size()) - at), maxSize);
@@ -91,6 +97,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+
     const QByteArray data_;
     const std::atomic<bool>* cancel_;
 };
@@ -212,8 +220,37 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     if (members != Decoded)
         return members;
     data = checked;
+    QImage image;
+    const Result decoded = decodesInChild(kind)
+                               ? ChildImageDecoder::decode(data, kind, bytes.size(), image, refusal, cancel)
+                               : decodeChecked(data, kind, bytes.size(), image, refusal, cancel);
+    if (decoded != Decoded)
+        return decoded;
+    image = orientedImage(std::move(image), orientationOf(bytes));
+    if (image.isNull())
+        throw std::bad_alloc();
+    out = image;
+    return Decoded;
+}
+
+bool ToolkitImageReader::decodesInChild(const QByteArray& kind)
+{
+    // Our own checks bound these decoders' work by the declared size and
+    // the file's bytes (and a TGA is our own rewrite); an empty kind is no
+    // format the toolkit reads at all.
+    static const QByteArray inProcess[] = {"", "png", "jpeg", "jpg", "tiff", "tif", "tga"};
+    for (const QByteArray& k : inProcess)
+        if (kind == k)
+            return false;
+    return true;
+}
+
+ToolkitImageReader::Result ToolkitImageReader::decodeChecked(const QByteArray& checked, const QByteArray& kind,
+                                                             qint64 fileBytes, QImage& out, ImageTooLarge* refusal,
+                                                             const std::atomic<bool>* cancel)
+{
     const QByteArray readAs = isDrawing(kind) ? QByteArrayLiteral("svg") : kind;
-    CancellableBuffer buffer(data, cancel);
+    CancellableBuffer buffer(checked, cancel);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, readAs);
     reader.setAutoTransform(false);
@@ -226,6 +263,11 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
             *refusal = ImageTooLarge{s.width(), s.height(), most};
         return true;
     };
+    // More pixels than the file's bytes can describe.
+    const qint64 perByte = maxPixelsPerByte(kind);
+    auto overBytes = [&](const QSize& s) {
+        return perByte > 0 && qint64(s.width()) * s.height() > fileBytes * perByte;
+    };
     // The program keeps the image at 8 bits.
     auto overMemory = [&](const QSize& s) {
         return ImageMemoryBudget::refuses(s.width(), s.height(), 8, refusal);
@@ -236,8 +278,7 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     if (size.isValid()) {
         if (overCap(size))
             return TooLarge;
-        const qint64 perByte = maxPixelsPerByte(kind);
-        if (perByte > 0 && qint64(size.width()) * size.height() > qint64(bytes.size()) * perByte)
+        if (overBytes(size))
             return Unreadable;
         if (overMemory(size))
             return TooLarge;
@@ -252,13 +293,16 @@ ToolkitImageReader::Result ToolkitImageReader::read(const QByteArray& bytes, con
     }
     if (image.isNull() || ended || (cancel && cancel->load()))
         return Unreadable;
-    // A format that declares no size is checked once decoded; so is one
-    // whose decoder gave another size than it declared.
-    if (image.size() != size && (overCap(image.size()) || overMemory(image.size())))
-        return TooLarge;
-    image = orientedImage(std::move(image), orientationOf(bytes));
-    if (image.isNull())
-        throw std::bad_alloc();
+    // A format that declares no size is checked once decoded, its bytes
+    // included; so is one whose decoder gave another size than it declared.
+    if (image.size() != size) {
+        if (overCap(image.size()))
+            return TooLarge;
+        if (overBytes(image.size()))
+            return Unreadable;
+        if (overMemory(image.size()))
+            return TooLarge;
+    }
     out = image;
     return Decoded;
 }

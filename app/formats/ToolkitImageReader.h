@@ -11,8 +11,12 @@
 // included), or its data ends early, it is refused as unreadable instead of
 // being filled with grey. The images an icon holds pass the same checks
 // (ContainerImageCheck); a TGA is handed to the toolkit rewritten (TgaFile),
-// a drawing as the copy written from our own reading (DrawingCopy). Any thread, one decode per thread at a time (a
-// truncated JPEG is told by the warning its decoder prints on its thread).
+// a drawing as the copy written from our own reading (DrawingCopy). The
+// readers whose work the checks cannot bound (drawings, icons and every
+// other format but PNG, JPEG, TIFF and TGA) then decode in a child process
+// with memory, CPU and time limits, which Cancel ends (ChildImageDecoder).
+// Any thread, one decode per thread at a time (a truncated JPEG is told by
+// the warning its decoder prints on its thread).
 #ifndef ORVANE_TOOLKITIMAGEREADER_H
 #define ORVANE_TOOLKITIMAGEREADER_H
 
@@ -42,6 +46,19 @@ public:
     // no more data and the read ends as Unreadable.
     static Result read(const QByteArray& bytes, const QByteArray& format, QImage& out, ImageTooLarge* refusal,
                        const std::atomic<bool>* cancel = nullptr);
+
+    // Whether the toolkit's reader of `kind` (its name of the format) runs
+    // in a child process (ChildImageDecoder): every reader whose work our
+    // own checks do not bound (drawings, icons and the rest).
+    static bool decodesInChild(const QByteArray& kind);
+    // The decode itself, in the calling process, of `checked`: bytes the
+    // checks of read() passed (for a drawing, the copy written from our
+    // reading) that the toolkit reads as `kind`. `fileBytes`: the size of
+    // the file they came from, which bounds the pixels of a format tied to
+    // its bytes, before decoding where the format declares a size and after
+    // where it does not. Not oriented. The child decoder's own entry.
+    static Result decodeChecked(const QByteArray& checked, const QByteArray& kind, qint64 fileBytes, QImage& out,
+                                ImageTooLarge* refusal, const std::atomic<bool>* cancel = nullptr);
 
     // The format to name to read() for a file of that name: "tga" for a
     // file called *.tga whose bytes could be a TGA (the format has no

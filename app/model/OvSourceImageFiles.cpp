@@ -53,6 +53,15 @@ OvSourceImage::OvSourceImage(const QString& path, DecodedImageFile decoded) : fi
 // Names the image's size and the rule it breaks.
 QString OvSourceImage::tooLargeText(const ImageTooLarge& large)
 {
+    if (large.stopped == ImageTooLarge::TookTooLong)
+        return large.drawing ? tr("The drawing takes too long to draw") : tr("The image takes too long to decode");
+    if (large.stopped == ImageTooLarge::NeededMoreMemory)
+        return (large.drawing ? tr("The drawing needs more memory than %1 MB to draw; this computer has %2 MB, and "
+                                   "an image may take at most a quarter of it.")
+                              : tr("The image needs more memory than %1 MB to decode; this computer has %2 MB, and "
+                                   "an image may take at most a quarter of it."))
+            .arg(large.memoryNeededMegabytes())
+            .arg(large.physicalMemoryMegabytes());
     if (large.memoryNeeded > 0)
         return tr("The image has %1 x %2 pixels and would need %3 MB of memory; this computer has %4 MB, and an "
                   "image may take at most a quarter of it.")
