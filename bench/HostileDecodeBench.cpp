@@ -13,7 +13,11 @@
 // sound files whose open shows the cost of the child: svg-small (a 64 x 64
 // drawing) and ico-small (a 32 x 32 icon). With --cancel-after the load is
 // cancelled after MS milliseconds and the bench prints how long the decode
-// took to return after it (given up after 60 s).
+// took to return after it. A decode is given up 70 s after its start or 60 s
+// after its cancel, printing the peaks so far. --repeat N opens the file N
+// times, a second apart, printing each: the first open of a drawing or an icon
+// also pays for starting the toolkit's reader (in the process, or the
+// first child), the later ones show what each further open pays.
 #include "HostileImages.h"
 
 #include "model/OvSourceImage.h"
@@ -24,12 +28,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -72,6 +78,57 @@ const char* outcomeName(DecodedImageFile::Outcome outcome)
     }
 }
 
+// One decode on a thread of its own; false when it gave no answer.
+bool decodeOnce(const QString& path, int cancelAfter)
+{
+    // Shared with the thread, which a decode that never returns keeps.
+    struct State {
+        std::atomic<bool> cancel{false};
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        DecodedImageFile decoded;
+        double end = 0;
+    };
+    auto state = std::make_shared<State>();
+    const double start = seconds();
+    std::thread([state, path] {
+        DecodedImageFile result = OvSourceImage::decodeFile(path, &state->cancel);
+        std::lock_guard<std::mutex> hold(state->lock);
+        state->decoded = std::move(result);
+        state->end = seconds();
+        state->done = true;
+        state->ended.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(state->lock);
+    double cancelled = 0;
+    if (cancelAfter >= 0 &&
+        !state->ended.wait_for(hold, std::chrono::milliseconds(cancelAfter), [&] { return state->done; })) {
+        state->cancel = true;
+        cancelled = seconds();
+    }
+    if (!state->ended.wait_for(hold, std::chrono::seconds(cancelled > 0 ? 60 : 70), [&] { return state->done; })) {
+        std::printf("no answer %.1f s after %s\npeak: this process %.0f MB, largest child %.0f MB\n",
+                    seconds() - (cancelled > 0 ? cancelled : start), cancelled > 0 ? "the cancel" : "the start",
+                    peakMegabytes(RUSAGE_SELF), peakMegabytes(RUSAGE_CHILDREN));
+        std::fflush(stdout);
+        return false;
+    }
+    const DecodedImageFile& decoded = state->decoded;
+    std::printf("%s in %.3f s", outcomeName(decoded.outcome), state->end - start);
+    if (cancelled > 0)
+        std::printf(" (%.3f s after the cancel)", state->end - cancelled);
+    if (decoded.outcome == DecodedImageFile::Decoded)
+        std::printf(", %d x %d", decoded.width(), decoded.height());
+    if (decoded.outcome == DecodedImageFile::TooLarge)
+        std::printf(", refusal %lld x %lld, stopped %d", static_cast<long long>(decoded.refusal.width),
+                    static_cast<long long>(decoded.refusal.height), int(decoded.refusal.stopped));
+    std::printf("\npeak: this process %.0f MB, largest child %.0f MB\n", peakMegabytes(RUSAGE_SELF),
+                peakMegabytes(RUSAGE_CHILDREN));
+    std::fflush(stdout);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,10 +140,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QByteArray kind(argv[1]);
-    int count = -1, cancelAfter = -1;
+    int count = -1, cancelAfter = -1, repeat = 1;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc)
             cancelAfter = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
         else
             count = std::atoi(argv[i]);
     }
@@ -119,44 +178,13 @@ int main(int argc, char** argv)
     const QString path = hostileimages::writeInto(folder.path(), name, bytes);
     std::printf("%s: %lld bytes\n", kind.constData(), static_cast<long long>(bytes.size()));
 
-    std::atomic<bool> cancel{false};
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    DecodedImageFile decoded;
-    const double start = seconds();
-    double end = 0;
-    // Detached: a decode that never returns is given up, not joined.
-    std::thread([&] {
-        DecodedImageFile result = OvSourceImage::decodeFile(path, &cancel);
-        std::lock_guard<std::mutex> hold(lock);
-        decoded = std::move(result);
-        end = seconds();
-        done = true;
-        ended.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> hold(lock);
-    double cancelled = 0;
-    if (cancelAfter >= 0 && !ended.wait_for(hold, std::chrono::milliseconds(cancelAfter), [&] { return done; })) {
-        cancel = true;
-        cancelled = seconds();
+    for (int round = 0; round < repeat; ++round) {
+        // A second apart, as a user opens one file after another.
+        if (round > 0)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!decodeOnce(path, cancelAfter))
+            std::_Exit(1);
     }
-    if (!ended.wait_for(hold, std::chrono::seconds(cancelAfter >= 0 ? 60 : 3600), [&] { return done; })) {
-        std::printf("no answer %.1f s after %s\n", seconds() - (cancelled > 0 ? cancelled : start),
-                    cancelled > 0 ? "the cancel" : "the start");
-        std::fflush(stdout);
-        std::_Exit(1);
-    }
-    std::printf("%s in %.3f s", outcomeName(decoded.outcome), end - start);
-    if (cancelled > 0)
-        std::printf(" (%.3f s after the cancel)", end - cancelled);
-    if (decoded.outcome == DecodedImageFile::Decoded)
-        std::printf(", %d x %d", decoded.width(), decoded.height());
-    if (decoded.outcome == DecodedImageFile::TooLarge)
-        std::printf(", refusal %lld x %lld, stopped %d", static_cast<long long>(decoded.refusal.width),
-                    static_cast<long long>(decoded.refusal.height), int(decoded.refusal.stopped));
-    std::printf("\npeak: this process %.0f MB, largest child %.0f MB\n", peakMegabytes(RUSAGE_SELF),
-                peakMegabytes(RUSAGE_CHILDREN));
     std::fflush(stdout);
     std::_Exit(0);
 }

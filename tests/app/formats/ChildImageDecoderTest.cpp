@@ -164,11 +164,13 @@ TEST_F(ChildImageDecoderTest, ADrawingThatDrawsPastTheDeadlineIsRefusedAsTakingT
 TEST_F(ChildImageDecoderTest, ADecodeThatRunsOutOfTheChildsMemoryIsRefusedForMemory)
 {
     // The child's own program and toolkit take 80 MB of address space
-    // here; 80 MB more lets a small drawing draw, not a 6000 x 6000 one
-    // (144 MB of canvas), which the image rule allows.
+    // here; 80 MB more lets a small drawing draw, not a 5000 x 5000 one
+    // (100 MB of canvas), which the image rule allows. A deadline no busy
+    // machine reaches: the refusal tested is the memory's.
+    childimagedecodertesting::setWallDeadline(60000);
     const QByteArray small = TwoColourDrawing;
-    const QByteArray large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6000\" height=\"6000\"><rect "
-                             "width=\"6000\" height=\"6000\" fill=\"#dc1e1e\"/></svg>";
+    const QByteArray large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5000\" height=\"5000\"><rect "
+                             "width=\"5000\" height=\"5000\" fill=\"#dc1e1e\"/></svg>";
     QImage out;
     ASSERT_EQ(ToolkitImageReader::read(small, QByteArray(), out), ToolkitImageReader::Decoded);
     ASSERT_EQ(ToolkitImageReader::read(large, QByteArray(), out), ToolkitImageReader::Decoded);
