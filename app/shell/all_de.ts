@@ -1930,6 +1930,22 @@ Möchten Sie diese Änderungen verwerfen?</translation>
         <translation>Das Bild hat %1 x %2 Pixel und bräuchte %3 MB Speicher; dieser Computer hat %4 MB, und ein Bild darf höchstens ein Viertel davon belegen.</translation>
     </message>
     <message>
+        <source>The drawing takes too long to draw</source>
+        <translation>Das Zeichnen der Zeichnung dauert zu lange</translation>
+    </message>
+    <message>
+        <source>The image takes too long to decode</source>
+        <translation>Das Dekodieren des Bildes dauert zu lange</translation>
+    </message>
+    <message>
+        <source>The drawing needs more memory than %1 MB to draw; this computer has %2 MB, and an image may take at most a quarter of it.</source>
+        <translation>Die Zeichnung braucht zum Zeichnen mehr Speicher als %1 MB; dieser Computer hat %2 MB, und ein Bild darf höchstens ein Viertel davon belegen.</translation>
+    </message>
+    <message>
+        <source>The image needs more memory than %1 MB to decode; this computer has %2 MB, and an image may take at most a quarter of it.</source>
+        <translation>Das Bild braucht zum Dekodieren mehr Speicher als %1 MB; dieser Computer hat %2 MB, und ein Bild darf höchstens ein Viertel davon belegen.</translation>
+    </message>
+    <message>
         <source>Loading file %1</source>
         <comment>[all]</comment>
         <translation>Datei %1 wird geladen</translation>
