@@ -11,7 +11,8 @@
 // attributes), svg-duplicate-ids (2,000 uses of an id whose last element is
 // an 8000 x 8000 picture), icns-short-toc (the 25-byte ICNS), and two small
 // sound files whose open shows the cost of the child: svg-small (a 64 x 64
-// drawing) and ico-small (a 32 x 32 icon). With --cancel-after the load is
+// drawing) and ico-small (a 32 x 32 icon); `file PATH` opens a file of
+// one's own (a photo: the in-process decoders' time). With --cancel-after the load is
 // cancelled after MS milliseconds and the bench prints how long the decode
 // took to return after it. A decode is given up 70 s after its start or 60 s
 // after its cancel, printing the peaks so far. --repeat N opens the file N
@@ -151,7 +152,11 @@ int main(int argc, char** argv)
     }
     QByteArray bytes;
     QString name = QStringLiteral("hostile.svg");
-    if (kind == "svg-nested")
+    QString given;
+    if (kind == "file" && argc > 2) {
+        given = QString::fromLocal8Bit(argv[2]);
+        bytes = "(given)";
+    } else if (kind == "svg-nested")
         bytes = hostileimages::drawingOfNestedUses(count > 0 ? count : 8);
     else if (kind == "svg-scaled-uses")
         bytes = hostileimages::drawingOfScaledUses(2000, 6000);
@@ -175,7 +180,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir folder;
-    const QString path = hostileimages::writeInto(folder.path(), name, bytes);
+    const QString path = given.isEmpty() ? hostileimages::writeInto(folder.path(), name, bytes) : given;
     std::printf("%s: %lld bytes\n", kind.constData(), static_cast<long long>(bytes.size()));
 
     for (int round = 0; round < repeat; ++round) {
