@@ -219,7 +219,9 @@ TEST_F(ChildImageDecoderTest, ACancelledDrawingReadInTheProcessEndsInsteadOfSpin
     });
     ASSERT_FALSE(read.waitFor(0.3)) << "the drawing read too fast to be cancelled while it reads";
     read.cancel();
-    EXPECT_TRUE(read.waitFor(10)) << "the read spins after its cancel";
+    // The picture being decoded when Cancel came is finished first (seconds
+    // on a busy machine); a read that spins never ends.
+    EXPECT_TRUE(read.waitFor(60)) << "the read spins after its cancel";
     EXPECT_EQ(read.result(), ToolkitImageReader::Unreadable);
 }
 
