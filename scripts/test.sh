@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/build-env.sh
 stage "set-up and build"
-bash scripts/setup.sh
+# A warning in our own code fails the main tree's build (not the sanitizers'
+# trees, whose optimisation levels warn differently).
+bash scripts/setup.sh -DORVANE_WERROR=ON
 # Again: the set-up may just have installed Ninja.
 . scripts/build-env.sh
 jobs=$(nproc)
