@@ -1,6 +1,7 @@
 #include "files/ImageReceiver.h"
 
 #include "files/BoundedBody.h"
+#include "files/ImageFetchTesting.h"
 #include "files/LocalFileNames.h"
 #include "files/NetworkImageGetter.h"
 #include "files/RegularFileCheck.h"
@@ -11,18 +12,8 @@
 #include <QProgressDialog>
 #include <QUrlQuery>
 
-namespace {
-
-qint64 g_dropByteLimit = ImageReceiver::kMaxDropBytes;
-
-}  // namespace
-
-void ImageReceiver::setDropByteLimit(qint64 bytes)
-{
-    g_dropByteLimit = bytes;
-}
-
-ImageReceiver::ImageReceiver(const QMimeData* data) : budget_(std::make_shared<DownloadBudget>(g_dropByteLimit))
+ImageReceiver::ImageReceiver(const QMimeData* data)
+    : budget_(std::make_shared<DownloadBudget>(imagefetchtesting::dropByteLimit()))
 {
     if (data->hasImage())
         receiveImageData(data);

@@ -41,9 +41,6 @@ public:
     // one fetch may, so a drop of many addresses costs no more than one.
     static constexpr qint64 kMaxDropBytes = NetworkImageGetter::kMaxDownloadBytes;
 
-    // The download budget of the drops received from now on (tests shrink it).
-    static void setDropByteLimit(qint64 bytes);
-
     // Shows progress when fetches run, then checks for completion (with
     // nothing to fetch the drop ends here).
     void start();

@@ -1,6 +1,7 @@
 #include "files/NetworkImageGetter.h"
 
 #include "files/BoundedBody.h"
+#include "files/ImageFetchTesting.h"
 #include "product/AppLogger.h"
 
 #include <QImageReader>
@@ -16,20 +17,7 @@ bool followedSafely(const QNetworkReply* reply)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
 }
 
-int g_stallMilliseconds = NetworkImageGetter::kStallMilliseconds;
-int g_deadlineMilliseconds = NetworkImageGetter::kDeadlineMilliseconds;
-
 }  // namespace
-
-void NetworkImageGetter::setStallTimeout(int milliseconds)
-{
-    g_stallMilliseconds = milliseconds;
-}
-
-void NetworkImageGetter::setDeadline(int milliseconds)
-{
-    g_deadlineMilliseconds = milliseconds;
-}
 
 NetworkImageGetter::NetworkImageGetter(const QUrl& url, std::shared_ptr<DownloadBudget> budget)
     : url_(url), budget_(std::move(budget)), manager_(new QNetworkAccessManager(this))
@@ -46,7 +34,8 @@ bool NetworkImageGetter::acceptableSize(const QSize& size)
 void NetworkImageGetter::start()
 {
     state_ = 1;
-    setReplyDeadline(manager_->head(boundedRequest(url_, g_stallMilliseconds)), g_deadlineMilliseconds);
+    setReplyDeadline(manager_->head(boundedRequest(url_, imagefetchtesting::stallMilliseconds())),
+                     imagefetchtesting::deadlineMilliseconds());
 }
 
 void NetworkImageGetter::replyFinished(QNetworkReply* reply)
@@ -62,7 +51,7 @@ void NetworkImageGetter::replyFinished(QNetworkReply* reply)
         return;
     }
     if (deadlinePassed(reply)) {
-        logFailure(QStringLiteral(", not complete within %1 ms").arg(g_deadlineMilliseconds));
+        logFailure(QStringLiteral(", not complete within %1 ms").arg(imagefetchtesting::deadlineMilliseconds()));
         emit finished();
         return;
     }
@@ -89,9 +78,9 @@ void NetworkImageGetter::headFinished(QNetworkReply* reply)
             if (type.contains(QString::fromLatin1(name))) {
                 format_ = name;
                 state_ = 2;
-                QNetworkReply* get = manager_->get(boundedRequest(url_, g_stallMilliseconds));
+                QNetworkReply* get = manager_->get(boundedRequest(url_, imagefetchtesting::stallMilliseconds()));
                 BoundedBody::collect(get, kMaxDownloadBytes, budget_);
-                setReplyDeadline(get, g_deadlineMilliseconds);
+                setReplyDeadline(get, imagefetchtesting::deadlineMilliseconds());
                 return;
             }
         }

@@ -39,11 +39,6 @@ public:
     // aborted, however steadily its bytes come: 256 MiB at 2 MiB/s.
     static constexpr int kDeadlineMilliseconds = 120000;
 
-    // The stall timeout and the deadline of the requests sent from now on
-    // (tests shorten them).
-    static void setStallTimeout(int milliseconds);
-    static void setDeadline(int milliseconds);
-
     // The body of the GET takes its bytes from `budget` too, when given.
     explicit NetworkImageGetter(const QUrl& url, std::shared_ptr<DownloadBudget> budget = nullptr);
 

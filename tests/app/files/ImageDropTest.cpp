@@ -9,6 +9,7 @@
 #include "LogTail.h"
 #include "LoopbackServer.h"
 
+#include "files/ImageFetchTesting.h"
 #include "files/ImageReceiver.h"
 #include "files/NetworkImageGetter.h"
 #include "model/OvSourceImage.h"
@@ -486,7 +487,7 @@ TEST_F(ImageDropTest, SilentServerAndCutShortImageEndTheDropByThemselves)
     cut.announced = jpeg.size();
     server.setReply("/cut.jpg", cut);
     ASSERT_FALSE(QImage::fromData(cut.body, "JPEG").isNull());
-    NetworkImageGetter::setStallTimeout(300);
+    imagefetchtesting::setStallTimeout(300);
     for (const char* path : {"/silent.png", "/cut.jpg"}) {
         SCOPED_TRACE(path);
         warnings.clear();
@@ -496,7 +497,7 @@ TEST_F(ImageDropTest, SilentServerAndCutShortImageEndTheDropByThemselves)
         EXPECT_TRUE(delivered.isEmpty());
         EXPECT_EQ(warnings.join('|'), kWarning);
     }
-    NetworkImageGetter::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
+    imagefetchtesting::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
 }
 
 TEST_F(ImageDropTest, OneDropFetchesABoundedNumberOfAddresses)
@@ -519,7 +520,7 @@ TEST_F(ImageDropTest, OneDropFetchesABoundedNumberOfAddresses)
 TEST_F(ImageDropTest, OneDropDownloadsABoundedAmountInAll)
 {
     const qint64 kBudget = qint64(8) << 20;
-    ImageReceiver::setDropByteLimit(kBudget);
+    imagefetchtesting::setDropByteLimit(kBudget);
     ScriptedReply endless{200, "OK", "image/png", {}};
     endless.endless = true;
     QList<QUrl> urls;
@@ -535,7 +536,7 @@ TEST_F(ImageDropTest, OneDropDownloadsABoundedAmountInAll)
     ASSERT_NE(receiver, nullptr);
     QSignalSpy finished(receiver, &ImageReceiver::finished);
     EXPECT_TRUE(finished.wait(60000));
-    ImageReceiver::setDropByteLimit(ImageReceiver::kMaxDropBytes);
+    imagefetchtesting::setDropByteLimit(ImageReceiver::kMaxDropBytes);
     EXPECT_EQ(server.count("GET", "/endless0.png"), 1);
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(warnings.join('|'), kWarning);
@@ -555,14 +556,14 @@ TEST_F(ImageDropTest, TricklingFetchEndsAtItsDeadline)
     ScriptedReply trickling{200, "OK", "image/png", {}};
     trickling.trickle = 50;
     server.setReply("/trickle.png", trickling);
-    NetworkImageGetter::setStallTimeout(5000);
-    NetworkImageGetter::setDeadline(1500);
+    imagefetchtesting::setStallTimeout(5000);
+    imagefetchtesting::setDeadline(1500);
     LogTail log;
     QMimeData data;
     data.setUrls({QUrl(server.url(QStringLiteral("/trickle.png")))});
     dropAndWait(&data);
-    NetworkImageGetter::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
-    NetworkImageGetter::setDeadline(NetworkImageGetter::kDeadlineMilliseconds);
+    imagefetchtesting::setStallTimeout(NetworkImageGetter::kStallMilliseconds);
+    imagefetchtesting::setDeadline(NetworkImageGetter::kDeadlineMilliseconds);
     EXPECT_EQ(server.count("GET", "/trickle.png"), 1);  // the list and the drop's text, fetched once
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(warnings.join('|'), kWarning);
