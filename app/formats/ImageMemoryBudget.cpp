@@ -3,14 +3,11 @@
 #include "formats/ImageMemoryBudgetTesting.h"
 #include "formats/RgbaFileIo.h"
 
-#include <atomic>
 #include <limits>
 
 #include <unistd.h>
 
 namespace {
-
-std::atomic<qint64> g_physicalMemory{0};
 
 qint64 systemPhysicalMemory()
 {
@@ -27,18 +24,9 @@ qint64 systemPhysicalMemory()
 
 }  // namespace
 
-namespace imagememorybudgettesting {
-
-void setPhysicalMemory(qint64 bytes)
-{
-    g_physicalMemory = bytes > 0 ? bytes : 0;
-}
-
-}  // namespace imagememorybudgettesting
-
 qint64 ImageMemoryBudget::physicalMemory()
 {
-    const qint64 set = g_physicalMemory;
+    const qint64 set = imagememorybudgettesting::physicalMemory();
     return set > 0 ? set : systemPhysicalMemory();
 }
 

@@ -7,8 +7,10 @@
 
 namespace imagememorybudgettesting {
 
-// bytes > 0 replaces the system's figure; 0 restores it.
+// bytes > 0 replaces the system's figure; 0 restores it. Any thread.
 void setPhysicalMemory(qint64 bytes);
+// The figure set, or 0 for the system's (what the budget reads).
+qint64 physicalMemory();
 
 }  // namespace imagememorybudgettesting
 
