@@ -57,10 +57,6 @@ constexpr int kProgressPollMs = 100;
 // never answers) is left to the process's end.
 constexpr int kWorkerEndWaitMs = 1000;
 
-std::function<void()> g_beforeDecode;
-std::function<void()> g_beforeProjectWrite;
-std::function<void()> g_beforeWorkingImage;
-
 }  // namespace
 
 // What the worker needs to make the document ready, taken on the window's
@@ -92,25 +88,6 @@ protected:
 private:
     const std::atomic<bool>* cancel_;
 };
-
-}  // namespace
-
-void imageloadtesting::setBeforeDecode(std::function<void()> hook)
-{
-    g_beforeDecode = std::move(hook);
-}
-
-void imageloadtesting::setBeforeProjectWrite(std::function<void()> hook)
-{
-    g_beforeProjectWrite = std::move(hook);
-}
-
-void imageloadtesting::setBeforeWorkingImage(std::function<void()> hook)
-{
-    g_beforeWorkingImage = std::move(hook);
-}
-
-namespace {
 
 QString settingsKey(const QString& key)
 {
@@ -334,7 +311,8 @@ DecodedImageFile FileHandler::prepareDocument(FileLoad& load, DecodedImageFile& 
 
 FileHandler::DocumentPreparation FileHandler::documentPreparation() const
 {
-    return DocumentPreparation{OvSourceImage::pixmapFormats(), model_->factorChoiceForImage(), g_beforeWorkingImage};
+    return DocumentPreparation{OvSourceImage::pixmapFormats(), model_->factorChoiceForImage(),
+                               imageloadtesting::beforeWorkingImage()};
 }
 
 // The worker's pixels become the document's images under `name`; a failed
@@ -427,7 +405,8 @@ void FileHandler::startLoad(const std::shared_ptr<FileLoad>& load, std::function
     std::shared_ptr<FileLoad> previous = std::exchange(lastLoad_, load);
     // The worker holds its load until it has ended; the window's thread
     // lets go of it when the load ends there.
-    QThread* worker = QThread::create([load, previous, before = g_beforeDecode, work = std::move(work)]() mutable {
+    std::function<void()> before = imageloadtesting::beforeDecode();
+    QThread* worker = QThread::create([load, previous, before = std::move(before), work = std::move(work)]() mutable {
         // A cancelled load ends only after the one before it, so "done"
         // means every earlier worker has stopped reading.
         if (previous) {
@@ -610,7 +589,8 @@ bool FileHandler::loadProject(const QString& path)
 bool FileHandler::runWriteOnWorker(std::function<bool()> write, const std::shared_ptr<std::atomic<bool>>& cancel)
 {
     auto written = std::make_shared<std::atomic<bool>>(false);
-    QThread* worker = QThread::create([write = std::move(write), written, before = g_beforeProjectWrite] {
+    std::function<void()> before = imageloadtesting::beforeProjectWrite();
+    QThread* worker = QThread::create([write = std::move(write), written, before = std::move(before)] {
         if (before)
             before();
         written->store(write());

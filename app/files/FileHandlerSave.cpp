@@ -33,8 +33,6 @@ constexpr int kNoCutout = 1;
 // A mark no change counter takes.
 constexpr int kNothingSaved = -1;
 
-std::function<void()> g_beforeSaveWork;
-
 // A project whose patches are set up again for longer than this shows its
 // load as the busy state.
 constexpr int kRestoringShownAfterMs = 1000;
@@ -66,11 +64,6 @@ int exportTypeOfSuffix(const QString& suffix)
 }
 
 }  // namespace
-
-void imageloadtesting::setBeforeSaveWork(std::function<void()> hook)
-{
-    g_beforeSaveWork = std::move(hook);
-}
 
 bool FileHandler::fileSaveSlot()
 {
@@ -301,8 +294,8 @@ bool FileHandler::runPendingWrite()
     // closed must not leave its picture in the window while it runs.
     if (mainWindow_)
         mainWindow_->fileHandlerWidget()->repaint();
-    if (g_beforeSaveWork)
-        g_beforeSaveWork();
+    if (const std::function<void()> hook = imageloadtesting::beforeSaveWork())
+        hook();
     const bool written = write();
     RgbaFileIo::setWriteProgress(std::move(previous));
     // The window went while a project was written on a worker.

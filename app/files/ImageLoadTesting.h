@@ -24,6 +24,12 @@ void setBeforeProjectWrite(std::function<void()> hook);
 // taken, a cut-out encoded), once its wait for the engine is over.
 void setBeforeSaveWork(std::function<void()> hook);
 
+// What the handler runs (empty unless a test has set one).
+std::function<void()> beforeDecode();
+std::function<void()> beforeWorkingImage();
+std::function<void()> beforeProjectWrite();
+std::function<void()> beforeSaveWork();
+
 }  // namespace imageloadtesting
 
 #endif
