@@ -119,8 +119,9 @@ TEST_F(HostileDecodeTest, EachReproducerIsAnsweredWithinTheDeadlineAndTheMemoryR
                     decoded.outcome == DecodedImageFile::Decoded)
             << decoded.outcome;
         // A refusal for the child's limits names its cause.
-        if (decoded.outcome == DecodedImageFile::TooLarge && decoded.refusal.width == 0)
+        if (decoded.outcome == DecodedImageFile::TooLarge && decoded.refusal.width == 0) {
             EXPECT_NE(decoded.refusal.stopped, ImageTooLarge::NotStopped);
+        }
     }
     EXPECT_LT(peakMegabytes(RUSAGE_SELF), 1024);
     EXPECT_LT(peakMegabytes(RUSAGE_CHILDREN), 1024);
@@ -141,8 +142,9 @@ TEST_F(HostileDecodeTest, ACancelAtAnyMomentEndsTheLoadAndTheNextOneOpens)
             decode.cancel();
             const Clock::time_point cancelled = Clock::now();
             ASSERT_TRUE(decode.waitFor(5)) << "the load went on after its cancel";
-            if (!answered)
+            if (!answered) {
                 EXPECT_LT(secondsSince(cancelled), 1.0);
+            }
             BackgroundDecode next(photoPath);
             ASSERT_TRUE(next.waitFor(5));
             EXPECT_EQ(next.decoded().outcome, DecodedImageFile::Decoded);
