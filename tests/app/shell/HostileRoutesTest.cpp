@@ -12,6 +12,7 @@
 #include "../files/LoopbackServer.h"
 
 #include "files/FileHandler.h"
+#include "formats/ChildImageDecoderTesting.h"
 #include "model/OvSourceImage.h"
 #include "workspace/WorkspaceHooks.h"
 
@@ -97,6 +98,21 @@ QByteArray drawingOfNestedUses(int levels)
 
 class HostileRoutesTest : public FileLoadFixture {
 protected:
+    // A shorter deadline than the program's own keeps each row's answer
+    // well inside its bound on a busy machine; the child decoder's tests
+    // hold the real one.
+    void SetUp() override
+    {
+        FileLoadFixture::SetUp();
+        childimagedecodertesting::setWallDeadline(kChildDeadlineMs);
+    }
+    void TearDown() override
+    {
+        childimagedecodertesting::setWallDeadline(0);
+        FileLoadFixture::TearDown();
+    }
+    static constexpr int kChildDeadlineMs = 3000;
+
     void open()
     {
         main_ = makeWindow();
@@ -214,24 +230,18 @@ protected:
                 name.startsWith(QLatin1String("text-chunk")) || name.startsWith(QLatin1String("short"));
             rows.push_back({made.label, name, file.readAll(), refused ? Refused : Either});
         }
-        if (kChildDecodeRows) {
-            rows.push_back({QStringLiteral("25-byte ICNS"), QStringLiteral("short-toc.icns"), icnsOfTwentyFiveBytes(),
-                            Either});
-            rows.push_back({QStringLiteral("nested uses, 8 levels"), QStringLiteral("nested-uses.svg"),
-                            drawingOfNestedUses(8), Either});
-            rows.push_back({QStringLiteral("three 11400 x 11400 pictures"), QStringLiteral("large-pictures-11400.svg"),
-                            hostileimages::drawingOfLargePictures(3, 11400), Either});
-        }
+        // The reproducers at the sizes that cost the toolkit's readers
+        // seconds to hours: answered only because such decodes run in a
+        // child that Cancel and a deadline end.
+        rows.push_back({QStringLiteral("25-byte ICNS"), QStringLiteral("short-toc.icns"), icnsOfTwentyFiveBytes(),
+                        Either});
+        rows.push_back({QStringLiteral("nested uses, 8 levels"), QStringLiteral("nested-uses.svg"),
+                        drawingOfNestedUses(8), Either});
+        rows.push_back({QStringLiteral("three 11400 x 11400 pictures"), QStringLiteral("large-pictures-11400.svg"),
+                        hostileimages::drawingOfLargePictures(3, 11400), Either});
         return rows;
     }
 
-    // The reproducers at the sizes that cost the toolkit's readers seconds
-    // to hours. A Cancel cannot end those readers while they run on the
-    // load's worker (a cancelled drawing read even spins for ever), and the
-    // next load waits behind them; they pass only once such decodes run in
-    // a child process with limits that Cancel ends. Until then they are
-    // kept out of the run: they fail, and leave a worker spinning.
-    static constexpr bool kChildDecodeRows = false;
 
     // The content type a web server or a drag gives the file.
     static QByteArray typeOf(const QString& file)
