@@ -169,9 +169,14 @@ bool dataCovers(TIFF* tif, uint64_t fileSize)
     return needed > 0 && covered * expansionOf(compression) >= needed;
 }
 
+uint64_t fileSizeOf(const QString& path)
+{
+    return uint64_t(std::max<qint64>(QFileInfo(path).size(), 0));
+}
+
 bool dataCovers(TIFF* tif, const QString& path)
 {
-    return dataCovers(tif, uint64_t(std::max<qint64>(QFileInfo(path).size(), 0)));
+    return dataCovers(tif, fileSizeOf(path));
 }
 
 // libtiff's file over a growing byte array: the TIFF is built in memory, so
@@ -279,34 +284,50 @@ bool RgbaFileIo::isTiffBytes(const QByteArray& bytes)
            bytes.startsWith(QByteArray("II+\0", 4)) || bytes.startsWith(QByteArray("MM\0+", 4));
 }
 
-bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out, const std::atomic<bool>* cancel)
+namespace {
+
+// The readers' common part, for a TIFF opened from a file or from bytes;
+// `fileSize` is what its strips and tiles must lie within.
+bool readTiff16From(TIFF* tif, uint64_t fileSize, Rgba16Buffer& out, const std::atomic<bool>* cancel)
 {
-    TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 16, layout) || !dataCovers(tif.get(), path))
+    if (!tif || !readLayout(tif, 16, layout) || !dataCovers(tif, fileSize))
         return false;
     ImageMemoryBudget::check(layout.width, layout.height, 16);
     out.width = layout.width;
     out.height = layout.height;
     out.pixels.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);
-    return readRows<quint16>(tif.get(), layout, cancel,
+    return readRows<quint16>(tif, layout, cancel,
                              [&out](int y) { return out.pixels.data() + size_t(y) * size_t(out.width) * 4; });
 }
 
-bool RgbaFileIo::readTiff8(const QString& path, QImage& out, const std::atomic<bool>* cancel)
+bool readTiff8From(TIFF* tif, uint64_t fileSize, QImage& out, const std::atomic<bool>* cancel)
 {
-    TiffPtr tif = openTiff(path, "r");
     Layout layout;
-    if (!tif || !readLayout(tif.get(), 8, layout) || !dataCovers(tif.get(), path))
+    if (!tif || !readLayout(tif, 8, layout) || !dataCovers(tif, fileSize))
         return false;
     ImageMemoryBudget::check(layout.width, layout.height, 8);
     QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
     if (image.isNull())
         throw std::bad_alloc();
-    if (!readRows<uchar>(tif.get(), layout, cancel, [&image](int y) { return image.scanLine(y); }))
+    if (!readRows<uchar>(tif, layout, cancel, [&image](int y) { return image.scanLine(y); }))
         return false;
     out = image;
     return true;
+}
+
+}  // namespace
+
+bool RgbaFileIo::readTiff16(const QString& path, Rgba16Buffer& out, const std::atomic<bool>* cancel)
+{
+    TiffPtr tif = openTiff(path, "r");
+    return readTiff16From(tif.get(), fileSizeOf(path), out, cancel);
+}
+
+bool RgbaFileIo::readTiff8(const QString& path, QImage& out, const std::atomic<bool>* cancel)
+{
+    TiffPtr tif = openTiff(path, "r");
+    return readTiff8From(tif.get(), fileSizeOf(path), out, cancel);
 }
 
 namespace {
@@ -334,36 +355,18 @@ bool RgbaFileIo::isTiff(const QByteArray& bytes)
 
 bool RgbaFileIo::readTiff16(const QByteArray& bytes, Rgba16Buffer& out, const std::atomic<bool>* cancel)
 {
-    QByteArray data = bytes;
+    QByteArray data = bytes;  // shared; read only
     MemoryFile file{&data};
     TiffPtr tif = openTiffBytes(file);
-    Layout layout;
-    if (!tif || !readLayout(tif.get(), 16, layout) || !dataCovers(tif.get(), uint64_t(bytes.size())))
-        return false;
-    ImageMemoryBudget::check(layout.width, layout.height, 16);
-    out.width = layout.width;
-    out.height = layout.height;
-    out.pixels.assign(size_t(layout.width) * size_t(layout.height) * 4, 0);
-    return readRows<quint16>(tif.get(), layout, cancel,
-                             [&out](int y) { return out.pixels.data() + size_t(y) * size_t(out.width) * 4; });
+    return readTiff16From(tif.get(), uint64_t(bytes.size()), out, cancel);
 }
 
 bool RgbaFileIo::readTiff8(const QByteArray& bytes, QImage& out, const std::atomic<bool>* cancel)
 {
-    QByteArray data = bytes;
+    QByteArray data = bytes;  // shared; read only
     MemoryFile file{&data};
     TiffPtr tif = openTiffBytes(file);
-    Layout layout;
-    if (!tif || !readLayout(tif.get(), 8, layout) || !dataCovers(tif.get(), uint64_t(bytes.size())))
-        return false;
-    ImageMemoryBudget::check(layout.width, layout.height, 8);
-    QImage image(layout.width, layout.height, QImage::Format_RGBA8888);
-    if (image.isNull())
-        throw std::bad_alloc();
-    if (!readRows<uchar>(tif.get(), layout, cancel, [&image](int y) { return image.scanLine(y); }))
-        return false;
-    out = image;
-    return true;
+    return readTiff8From(tif.get(), uint64_t(bytes.size()), out, cancel);
 }
 
 bool RgbaFileIo::writeTiff(const void* pixels, int width, int height, int rowBytes, int depth, QByteArray& out)
