@@ -161,6 +161,17 @@ TEST_F(ChildImageDecoderTest, ADrawingThatDrawsPastTheDeadlineIsRefusedAsTakingT
     EXPECT_TRUE(refusal.drawing);
 }
 
+// Under a sanitizer the child takes no address-space limit (its shadow
+// memory needs terabytes), so there is no limit to run out of.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CHILD_DECODER_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CHILD_DECODER_TEST_SANITIZED 1
+#endif
+#ifndef CHILD_DECODER_TEST_SANITIZED
 TEST_F(ChildImageDecoderTest, ADecodeThatRunsOutOfTheChildsMemoryIsRefusedForMemory)
 {
     // The child's own program and toolkit take 80 MB of address space
@@ -183,6 +194,7 @@ TEST_F(ChildImageDecoderTest, ADecodeThatRunsOutOfTheChildsMemoryIsRefusedForMem
     EXPECT_EQ(refusal.memoryNeeded, ChildImageDecoder::memoryLimit());
     EXPECT_GT(refusal.physicalMemory, 0);
 }
+#endif
 
 TEST_F(ChildImageDecoderTest, CancelEndsTheChildAtOnceAtEveryMoment)
 {
