@@ -1,6 +1,5 @@
 #include "HairOpacity.h"
 
-#include "cutout/MatteStage.h"
 #include "cutout/PairFit.h"
 #include "cutout/WindowMedians.h"
 #include "utility/Convert.h"
@@ -40,21 +39,21 @@ float backgroundShare(float b) { return 0.5f * (smootherStep(b) + b); }
 }  // namespace
 
 template <class Depth>
-HairOpacity<Depth>::HairOpacity(MatteStage<Depth>& stage) : stage_(stage), box_(stage.box_) {}
+HairOpacity<Depth>::HairOpacity(const Inputs& in) : in_(in), box_(in.statuses.box()) {}
 
 // The pixels' own estimates over rows r0..r1 of the box, into f and b.
 template <class Depth>
 void HairOpacity<Depth>::ownEstimates(std::size_t which, int r0, int r1, Estimate& f, Estimate& b) const {
-    const auto& m = stage_.mattings_[which];
+    const auto& m = in_.mattings[which];
     for (int r = r0; r <= r1; ++r) {
-        std::size_t i = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+        std::size_t i = in_.wanted.rowStart(r);
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c)
-            if (stage_.wanted_(r, c)) {
+            if (in_.wanted.wanted(r, c)) {
                 f(r, c) = m.foreground[i];
                 b(r, c) = m.background[i];
                 ++i;
             } else {
-                f(r, c) = b(r, c) = stage_.ownColour(r, c);
+                f(r, c) = b(r, c) = ownColour<Depth>(in_.input, r, c);
             }
     }
 }
@@ -89,21 +88,21 @@ bool HairOpacity<Depth>::betterFit(const float X[3], const float F1[3], const fl
 template <class Depth>
 void HairOpacity<Depth>::run(ProgressRange range) {
     // Tiles of about 16 rows, of equal size within a band.
-    const int perBand = stage_.bandRows(box_, stage_.threads_),
+    const int perBand = StatusBrackets::bandRows(box_, in_.threads),
               step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(box_.cols());
-    const bool plainCols = stage_.plainColumns();
+    const bool plainCols = in_.statuses.plainColumns();
     auto tiles = [&](int, int r0, int r1) {
         const std::size_t perMatting = 3 * std::size_t(step + 2) * width;
-        std::vector<utility::Vec<T, 3>> store(stage_.mattings_.size() * perMatting);
-        std::vector<Tile> tile(stage_.mattings_.size());
+        std::vector<utility::Vec<T, 3>> store(in_.mattings.size() * perMatting);
+        std::vector<Tile> tile(in_.mattings.size());
         std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
             const int t0 = std::max(q0 - 1, box_.lower[0]), t1 = std::min(q1 + 1, box_.upper[0]);
             const int rows = t1 - t0 + 1;
             const Point base(t0, box_.lower[1]);
-            for (std::size_t k = 0; k < stage_.mattings_.size(); ++k) {
+            for (std::size_t k = 0; k < in_.mattings.size(); ++k) {
                 Tile& t = tile[k];
                 utility::Vec<T, 3>* data = store.data() + k * perMatting;
                 t.fe.reference(utility::wrapRows(data, rows, box_.cols(), box_.cols(), base));
@@ -115,10 +114,10 @@ void HairOpacity<Depth>::run(ProgressRange range) {
                 std::copy(&t.be(t0, box_.lower[1]), &t.be(t0, box_.lower[1]) + std::size_t(rows) * width,
                           &t.after(t0, box_.lower[1]));
                 const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
-                const auto& edge = stage_.mattings_[k].edge;
+                const auto& edge = in_.mattings[k].edge;
                 auto e = std::lower_bound(
                     edge.begin(), edge.end(), first,
-                    [](const typename MatteStage<Depth>::EdgeValue& v, int64_t at) { return v.at < at; });
+                    [](const EdgeValue<T>& v, int64_t at) { return v.at < at; });
                 for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
                     t.after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) =
                         e->b;
@@ -126,7 +125,7 @@ void HairOpacity<Depth>::run(ProgressRange range) {
             matteRows(q0, q1, tile, plainCols, scratch);
         }
     };
-    utility::forRowBands(box_, stage_.threads_, range, 0.0f, 1.0f, tiles, perBand);
+    utility::forRowBands(box_, in_.threads, range, 0.0f, 1.0f, tiles, perBand);
 }
 
 // The 3x3 per-channel medians of f and of b over row r, into fm and bm,
@@ -193,14 +192,14 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairPixel(
 // evidence), across the box; no bound at every other pixel and off the box.
 template <class Depth>
 void HairOpacity<Depth>::awayRow(std::size_t which, int r, std::vector<unsigned char>& out) const {
-    const auto& m = stage_.mattings_[which];
+    const auto& m = in_.mattings[which];
     out.assign(std::size_t(box_.cols()), 255);
     if (r < box_.lower[0] || r > box_.upper[0]) return;
-    std::size_t i = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+    std::size_t i = in_.wanted.rowStart(r);
     for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
-        if (!stage_.wanted_(r, c)) continue;
+        if (!in_.wanted.wanted(r, c)) continue;
         const unsigned char away = m.evidence[i++].away;
-        if (!(stage_.nearestStatus(r, c) & (ZE_KEEP | ZE_DROP))) out[std::size_t(c - box_.lower[1])] = away;
+        if (!(in_.statuses.nearestStatus(r, c) & (ZE_KEEP | ZE_DROP))) out[std::size_t(c - box_.lower[1])] = away;
     }
 }
 
@@ -210,7 +209,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
                                                                          const utility::Colour<T>& plain,
                                                                          float checked, std::vector<T>& scratch,
                                                                          float* off) const {
-    const auto& m = stage_.mattings_[0];
+    const auto& m = in_.mattings[0];
     if (tile.medianRow != r) {
         medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
         tile.medianRow = r;
@@ -224,7 +223,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     }
     if (!(checked > 0.0f)) return hair;
     Evidence evidence = m.evidence[at];
-    if (stage_.unpainted_ && stage_.unpainted(stage_.nearestStatus(r, c))) {
+    if (in_.unpainted && StatusBrackets::unpainted(in_.statuses.nearestStatus(r, c))) {
         const int last = box_.cols() - 1;
         for (int k = std::max(int(j) - 1, 0); k <= std::min(int(j) + 1, last); ++k)
             evidence.away = std::min(
@@ -250,13 +249,13 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
         t.fms.resize(std::size_t(box_.cols()));
         t.bms.resize(std::size_t(box_.cols()));
         t.medianRow = std::numeric_limits<int>::min();
-        if (stage_.unpainted_) {
+        if (in_.unpainted) {
             awayRow(k, r0 - 1, t.above);
             awayRow(k, r0, t.here);
         }
     }
     for (int r = r0; r <= r1; ++r) {
-        if (stage_.unpainted_)
+        if (in_.unpainted)
             for (std::size_t k = 0; k < tiles.size(); ++k) {
                 Tile& t = tiles[k];
                 if (r > r0) {
@@ -265,35 +264,35 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                 }
                 awayRow(k, r + 1, t.below);
             }
-        const typename MatteStage<Depth>::StatusRows status = stage_.statusRows(r);
+        const StatusBrackets::StatusRows status = in_.statuses.statusRows(r);
         const bool plain = plainCols && status.w[1] == 0.0f;
-        const unsigned char* own = status.row[0] + std::ptrdiff_t(stage_.cols_[0].i0 - box_.lower[1]) * status.step;
+        const unsigned char* own = status.row[0] + std::ptrdiff_t(in_.statuses.col(box_.lower[1]).i0 - box_.lower[1]) * status.step;
         // The wanted pixels' index in scan order, as ownEstimates keeps it.
-        std::size_t next = stage_.start_[std::size_t(r - box_.lower[0]) * std::size_t(stage_.stretches_)];
+        std::size_t next = in_.wanted.rowStart(r);
         for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
-            const bool wanted = stage_.wanted_(r, c) != 0;
+            const bool wanted = in_.wanted.wanted(r, c) != 0;
             const std::size_t at = next;
             if (wanted) ++next;
             float K, D;
             if (plain) {
                 // The shares keepDropShares gives a bracket of one status.
                 const unsigned char v = own[std::ptrdiff_t(c) * status.step];
-                if (!stage_.pending(v)) continue;
+                if (!StatusBrackets::pending(v)) continue;
                 K = (v & ZE_KEEP) ? 1.0f : 0.0f;
                 D = (v & ZE_DROP) ? 1.0f : 0.0f;
             } else {
-                if (!stage_.toMatte(r, c)) continue;
-                stage_.keepDropShares(status, c, K, D);
+                if (!in_.statuses.toMatte(r, c)) continue;
+                in_.statuses.keepDropShares(status, c, K, D);
             }
-            const utility::Colour<T>& a = stage_.input_(r, c);
-            utility::Colour<T>& w = stage_.output_(r, c);
+            const utility::Colour<T>& a = in_.input(r, c);
+            utility::Colour<T>& w = in_.output(r, c);
             // Storing the first matting's hair writes no output.
             if (double(K) > 0.99) {
-                if (!stage_.coarse_.storing()) w = utility::Colour<T>(a[0], a[1], a[2], top);
+                if (!in_.coarse.storing()) w = utility::Colour<T>(a[0], a[1], a[2], top);
                 continue;
             }
             if (double(D) > 0.99) {
-                if (!stage_.coarse_.storing()) w = utility::Colour<T>(0, 0, 0, 0);
+                if (!in_.coarse.storing()) w = utility::Colour<T>(0, 0, 0, 0);
                 continue;
             }
             // A pixel without estimates of its own has no evidence either
@@ -302,13 +301,13 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             float X[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
             float off = 0.0f;
-            const bool second = stage_.coarse_.combining();
+            const bool second = in_.coarse.combining();
             // Between clean sides a Blend pixel takes the hair as it is.
-            const float checked = (stage_.nearestStatus(r, c) & ZE_BLEND) ? stage_.checkedShare(r, c) : 1.0f;
+            const float checked = (in_.statuses.nearestStatus(r, c) & ZE_BLEND) ? in_.checkedShare(r, c) : 1.0f;
             const utility::Colour<T> hair =
                 trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr);
-            if (stage_.coarse_.storing()) {
-                stage_.coarse_.store(at, hair[3], off);
+            if (in_.coarse.storing()) {
+                in_.coarse.store(at, hair[3], off);
             } else {
                 w = hair;
                 // The second matting's colour; the mean of the two opacities,
@@ -316,12 +315,12 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                 // pixel takes the hair as it is; across the reach's edge in
                 // proportion.
                 if (second) {
-                    const T first = stage_.coarse_.first(at);
+                    const T first = in_.coarse.first(at);
                     if (checked >= 1.0f)
-                        w[3] = stage_.coarse_.combined(at, hair[3], off);
+                        w[3] = in_.coarse.combined(at, hair[3], off);
                     else if (checked > 0.0f)
                         w[3] = truncateClamp<T>(
-                            float(first) + checked * (float(stage_.coarse_.combined(at, hair[3], off)) - float(first)),
+                            float(first) + checked * (float(in_.coarse.combined(at, hair[3], off)) - float(first)),
                             T(0), T(Depth::Max));
                     else
                         w[3] = first;

@@ -5,8 +5,13 @@
 #ifndef ZEMBRA_SRC_CUTOUT_HAIROPACITY_H
 #define ZEMBRA_SRC_CUTOUT_HAIROPACITY_H
 
+#include "cutout/CoarseMatting.h"
 #include "cutout/Depth.h"
+#include "cutout/MattingEstimates.h"
+#include "cutout/MixedKeepSamples.h"
 #include "cutout/PlainResultTrust.h"
+#include "cutout/StatusBrackets.h"
+#include "cutout/WantedIndex.h"
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 #include "utility/Progress.h"
@@ -21,9 +26,6 @@
 namespace ostrel {
 namespace matting {
 
-template <class Depth>
-class MatteStage;
-
 // The squared distance from X to the segment F..F+d, where q = |d|^2.
 inline float squaredOffPair(const float X[3], const float F[3], const float d[3], float q) {
     float e[3];
@@ -34,16 +36,37 @@ inline float squaredOffPair(const float X[3], const float F[3], const float d[3]
     return off;
 }
 
-// Depth: one of the output depths of cutout/Depth.h. It reads the stage's
-// mattings and statuses and writes its output (or, while the stage keeps
-// the first of two mattings, that matting's opacity).
+// Depth: one of the output depths of cutout/Depth.h. It reads a matte
+// stage's mattings and statuses and writes its output (or, while the stage
+// keeps the first of two mattings, that matting's opacity).
 template <class Depth>
 class HairOpacity {
 public:
     typedef typename Depth::Channel T;
+    typedef blitz::Array<utility::Colour<T>, 2> Image;
 
-    explicit HairOpacity(MatteStage<Depth>& stage);
-    // The pass over the stage's box, in row bands on the stage's threads.
+    // What the pass reads and where it writes, all the stage's; each is
+    // held only while the pass runs.
+    struct Inputs {
+        // The statuses through the brackets of the box's rows and columns.
+        const StatusBrackets& statuses;
+        const WantedIndex& wanted;
+        // The first matting, and the second where one was made.
+        const std::vector<MattingEstimates<Depth>>& mattings;
+        // The picture, at output size, and the output (a view of the stage's).
+        const Image& input;
+        Image output;
+        int threads;
+        // Whether any pixel to matte is unpainted: its evidence then reads
+        // the rows around it.
+        bool unpainted;
+        CheckedShare checkedShare;
+        // Where the first of two mattings' opacity is kept.
+        CoarseMatting<Depth>& coarse;
+    };
+
+    explicit HairOpacity(const Inputs& in);
+    // The pass over the box, in row bands on `threads` threads.
     void run(utility::ProgressRange range);
 
     // The hair's opacity and colour for the pixel of colour X and shares K
@@ -88,11 +111,11 @@ private:
     utility::Colour<T> trustedHair(Tile& tile, int r, int c, std::size_t at, const float X[3], float K, float D,
                                    const utility::Colour<T>& plain, float checked, std::vector<T>& scratch,
                                    float* off = nullptr) const;
-    // plainCols: the stage's plainColumns().
+    // plainCols: the statuses' plainColumns().
     void matteRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);
 
-    MatteStage<Depth>& stage_;
-    // The stage's box.
+    Inputs in_;
+    // The statuses' box.
     const utility::PixelBox& box_;
 };
 

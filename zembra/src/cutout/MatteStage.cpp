@@ -30,7 +30,6 @@ namespace matting {
 using utility::PixelBox;
 using utility::Point;
 using utility::ProgressRange;
-using utility::floorFast;
 using utility::truncateClamp;
 using utility::truncateTo;
 
@@ -84,29 +83,11 @@ float placeDither(int r, int c) {
 }  // namespace
 
 template <class Depth>
-std::vector<typename MatteStage<Depth>::Bracket> MatteStage<Depth>::brackets(int first, int last, int axis) const {
-    std::vector<Bracket> out;
-    const int lo = region_.lower[axis], hi = region_.upper[axis];
-    for (int i = first; i <= last; ++i) {
-        const float u = (float(i) + 0.5f) / scale_[axis];
-        Bracket b;
-        b.i0 = std::clamp(truncateTo<int>(floorFast(u - 0.5f)), lo, hi);
-        b.i1 = std::clamp(truncateTo<int>(floorFast(u + 0.5f)), lo, hi);
-        b.lower = b.i0;
-        b.w0 = b.i0 == b.i1 ? 1.0f : float(b.i1) + 0.5f - u;
-        b.w1 = 1.0f - b.w0;
-        b.nearest = std::clamp(truncateTo<int>(u), lo, hi);
-        out.push_back(b);
-    }
-    return out;
-}
-
-template <class Depth>
 bool MatteStage<Depth>::anyPending(bool unpaintedOnly) const {
     for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
         for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
             const unsigned char s = statuses_(r, c);
-            if (pending(s) && (!unpaintedOnly || unpainted(s))) return true;
+            if (StatusBrackets::pending(s) && (!unpaintedOnly || StatusBrackets::unpainted(s))) return true;
         }
     return false;
 }
@@ -138,112 +119,20 @@ void MatteStage<Depth>::leaveToLaterPasses() {
     for (int r = region_.lower[0]; r <= region_.upper[0]; ++r)
         for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
             unsigned char& s = statuses_(r, c);
-            if (pending(s)) s = (unsigned char)(s & ~ZE_MASK_PENDING);
+            if (StatusBrackets::pending(s)) s = (unsigned char)(s & ~ZE_MASK_PENDING);
         }
 }
 
+// The pixels whose estimates are read (WantedPixels), and their index.
 template <class Depth>
-typename MatteStage<Depth>::StatusRows MatteStage<Depth>::statusRows(int r) const {
-    const Bracket& br = rows_[std::size_t(r - box_.lower[0])];
-    const unsigned char* zero = statuses_.dataZero();
-    return StatusRows{
-        {zero + std::ptrdiff_t(br.i0) * statuses_.stride(0), zero + std::ptrdiff_t(br.i1) * statuses_.stride(0)},
-        statuses_.stride(1),
-        {br.w0, br.w1}};
-}
-
-// Whether each column's bracket weighs one status column alone, its
-// nearest, each the next one's (the box at the statuses' own size). In a
-// row whose bracket weighs one status row alone, its nearest, a pixel's
-// shares K and D are then 0 or 1 by that status's keep and drop bits, as
-// keepDropShares finds them.
-template <class Depth>
-bool MatteStage<Depth>::plainColumns() const {
-    for (std::size_t j = 0; j < cols_.size(); ++j) {
-        const Bracket& b = cols_[j];
-        if (!(b.w1 == 0.0f && b.nearest == b.i0 && b.i0 == cols_[0].i0 + int(j))) return false;
-    }
-    return true;
+void MatteStage<Depth>::findWanted() {
+    wanted_.reset(WantedPixels(at_, threads_).find(keepEdgePixels_), box_, threads_);
 }
 
 template <class Depth>
-void MatteStage<Depth>::keepDropShares(const StatusRows& rows, int c, float& K, float& D) const {
-    const Bracket& bc = cols_[std::size_t(c - box_.lower[1])];
-    const std::ptrdiff_t cc[2] = {std::ptrdiff_t(bc.i0) * rows.step, std::ptrdiff_t(bc.i1) * rows.step};
-    const float wc[2] = {bc.w0, bc.w1};
-    if (rows.w[1] == 0.0f && wc[1] == 0.0f) {
-        // Each term but the first is a product with a zero weight, and
-        // adding +0 to a sum of non-negative terms leaves it as it was.
-        const unsigned char s = rows.row[0][cc[0]];
-        K = float((s & ZE_KEEP) != 0) * rows.w[0] * wc[0];
-        D = float((s & ZE_DROP) != 0) * rows.w[0] * wc[0];
-        return;
-    }
-    K = 0.0f;
-    D = 0.0f;
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) {
-            const unsigned char s = rows.row[i][cc[j]];
-            K += float((s & ZE_KEEP) != 0) * rows.w[i] * wc[j];
-            D += float((s & ZE_DROP) != 0) * rows.w[i] * wc[j];
-        }
-}
-
-// Rows per band for the passes over the box: at most 64, in a count of
-// bands that is a multiple of the threads, so that no thread is left with
-// a last band while the others wait.
-template <class Depth>
-int MatteStage<Depth>::bandRows(const PixelBox& box, int threads) {
-    if (box.isEmpty()) return 1;
-    const int64_t t = std::max(threads, 1), bands = t * ((box.rows() + 64 * t - 1) / (64 * t));
-    return int((box.rows() + bands - 1) / bands);
-}
-
-template <class Depth>
-int MatteStage<Depth>::bandCount(const PixelBox& box, int rows) {
-    return box.isEmpty() ? 0 : (box.rows() + rows - 1) / rows;
-}
-
-// The pixels whose estimates are read (WantedPixels).
-template <class Depth>
-blitz::Array<unsigned char, 2> MatteStage<Depth>::estimatedPixels() {
-    return WantedPixels<Depth>(*this).find(keepEdgePixels_);
-}
-
-// start_ for wanted_: the wanted pixels before each stretch of kAcross
-// columns of each row, counted in scan order.
-template <class Depth>
-void MatteStage<Depth>::indexWanted() {
-    stretches_ = (box_.cols() + kAcross - 1) / kAcross;
-    const std::size_t stretches = std::size_t(stretches_);
-    start_.assign(std::size_t(box_.rows()) * stretches + 1, 0);
-    utility::overThreadBands(box_, threads_, utility::kBytesPerThread, [&](int r0, int r1) {
-        for (int r = r0; r <= r1; ++r)
-            for (std::size_t s = 0; s < stretches; ++s) {
-                const int c0 = box_.lower[1] + kAcross * int(s), c1 = std::min(c0 + kAcross - 1, box_.upper[1]);
-                start_[std::size_t(r - box_.lower[0]) * stretches + s + 1] = std::size_t(utility::sumOverBytes(
-                    &wanted_(r, c0), wanted_.stride(1), c1 - c0 + 1, [](unsigned char w) { return int(w != 0); }));
-            }
-    });
-    for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-}
-
-// The estimate a pixel holds when none is made for it: its own colour.
-template <class Depth>
-utility::Vec<typename Depth::Channel, 3> MatteStage<Depth>::ownColour(int r, int c) const {
-    const utility::Colour<T>& p = input_(r, c);
-    utility::Vec<T, 3> v;
-    for (int k = 0; k < 3; ++k) v[k] = T(std::min(int(p[k]), Depth::Max));
-    return v;
-}
-
-// Where the estimates of the wanted pixel (r, c) are kept.
-template <class Depth>
-std::size_t MatteStage<Depth>::wantedIndex(int r, int c) const {
-    const int s = (c - box_.lower[1]) / kAcross, from = box_.lower[1] + kAcross * s;
-    return start_[std::size_t(r - box_.lower[0]) * std::size_t(stretches_) + std::size_t(s)] +
-           std::size_t(utility::sumOverBytes(&wanted_(r, from), wanted_.stride(1), c - from,
-                                    [](unsigned char w) { return int(w != 0); }));
+typename HairOpacity<Depth>::Inputs MatteStage<Depth>::opacityInputs() {
+    return typename HairOpacity<Depth>::Inputs{at_,      wanted_,    mattings_,      input_, output_,
+                                               threads_, unpainted_, checkedShare(), coarse_};
 }
 
 template <class Depth>
@@ -254,8 +143,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // gather along the region's edge, so large bands would leave most
     // threads idle, and a thread's cache keeps the estimates of a compact
     // patch of pixels, which share coarse cells and colours.
-    const int perItem = 32, across = kAcross;
-    const int itemRows = (box_.rows() + perItem - 1) / perItem, itemCols = stretches_;
+    const int perItem = 32, across = WantedIndex::kAcross;
+    const int itemRows = (box_.rows() + perItem - 1) / perItem, itemCols = wanted_.stretches();
     const int items = itemRows * itemCols;
     // A pixel that the cells around it explain within 12 units of 8-bit
     // colour, or whose pair's background lies within 16 units of it, keeps
@@ -283,6 +172,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     const NearEnough* const rules[4] = {&near, &nearUnpainted, &nearBlend, &nearCleanBlend};
     const float sharedFit = CoarseMatting<Depth>::kSharedPairFit * unit;
     const bool evidence = readsPlain();
+    const CheckedShare checkedAt = checkedShare();
     utility::WorkDispenser dispenser;
     dispenser.start(items - 1, [range, items](int item) mutable {
         if (item >= 0 && range.ui) range.report(float(items - 1 - item) / float(items));
@@ -304,14 +194,13 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                 const bool walked = r0 >= 0 && c0 >= 0;
                 if (walked) walks.startPatch(r0, r1, c0, c1);
                 for (int r = r0; r <= r1 && !failed.load(); ++r) {
-                    std::size_t i = start_[std::size_t(r - box_.lower[0]) * std::size_t(itemCols) +
-                                           std::size_t(index % itemCols)];
+                    std::size_t i = wanted_.stretchStart(r, index % itemCols);
                     for (int c = c0; c <= c1; ++c) {
-                        if (!wanted_(r, c)) continue;
+                        if (!wanted_.wanted(r, c)) continue;
                         const utility::Colour<T>& p = input_(r, c);
                         const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
-                        const unsigned char status = nearestStatus(r, c);
-                        const bool unpaintedPixel = unpainted(status);
+                        const unsigned char status = at_.nearestStatus(r, c);
+                        const bool unpaintedPixel = StatusBrackets::unpainted(status);
                         const bool blend = (status & ZE_BLEND) != 0;
                         // An odd column's pixel shares the pair of the one on
                         // its left, estimated just before in this item, where
@@ -319,7 +208,7 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         ForegroundBackground e;
                         bool shared = false;
                         FoundPalette<Types> first[2];
-                        if (coarse && (c & 1) && c > c0 && wanted_(r, c - 1)) {
+                        if (coarse && (c & 1) && c > c0 && wanted_.wanted(r, c - 1)) {
                             float d[3];
                             for (int k = 0; k < 3; ++k) {
                                 e.F[k] = float(m.foreground[i - 1][k]);
@@ -336,10 +225,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             // to its share, drawn per pixel: the 3 x 3 medians
                             // of the pairs mix the two, where one rule per
                             // block drew the block's edge into the hair.
-                            const int rule = unpaintedPixel ? 1
-                                             : !blend       ? 0
-                                             : checkedShare(r, c) > placeDither(r, c) ? 2
-                                                                                       : 3;
+                            const int rule = unpaintedPixel                          ? 1
+                                             : !blend                                  ? 0
+                                             : checkedAt(r, c) > placeDither(r, c) ? 2
+                                                                                    : 3;
                             std::shared_ptr<EstimateCache>& cache = caches[std::size_t(rule)];
                             if (!cache) cache = std::make_shared<EstimateCache>(pairs);
                             e = estimateForegroundBackground<Types>(r, c, X, fg, bg, 0, 0, -0.01f, *cache,
@@ -413,20 +302,6 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
 }
 
-// The neighbour whose background the keep pixel (r, c) takes at the keep
-// edge (a keep pixel beside one that is not keep takes that one's
-// background), false when (r, c) is no keep pixel or all its neighbours are.
-template <class Depth>
-bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
-    static const int offsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    if (!(lowerStatus(r, c) & ZE_KEEP)) return false;
-    for (const int* o : offsets) {
-        n = Point(std::clamp(r + o[0], box_.lower[0], box_.upper[0]), std::clamp(c + o[1], box_.lower[1], box_.upper[1]));
-        if (!(nearestStatus(n[0], n[1]) & ZE_KEEP)) return true;
-    }
-    return false;
-}
-
 // The backgrounds the keep edge changes, in scan order. In scan order each
 // keep pixel at the edge takes the background its neighbour holds at that
 // moment: the neighbour's own estimate, unless the neighbour comes earlier
@@ -435,13 +310,13 @@ bool MatteStage<Depth>::keepEdgeNeighbour(int r, int c, Point& n) const {
 // order, each after its neighbour. Only these pixels change, so they are
 // kept apart instead of in a second background array over the box.
 template <class Depth>
-std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge(const Matting& estimates) const {
+std::vector<typename MatteStage<Depth>::Edge> MatteStage<Depth>::keepEdge(const Matting& estimates) const {
     auto earlier = [](const Point& n, int r, int c) { return n[0] < r || (n[0] == r && n[1] < c); };
     const int64_t cols = box_.cols();
     auto indexOf = [&](int r, int c) { return int64_t(r - box_.lower[0]) * cols + (c - box_.lower[1]); };
-    const int perBand = bandRows(box_, threads_);
-    const std::size_t bands = std::size_t(bandCount(box_, perBand));
-    std::vector<std::vector<EdgeValue>> taken(bands);
+    const int perBand = StatusBrackets::bandRows(box_, threads_);
+    const std::size_t bands = std::size_t(StatusBrackets::bandCount(box_, perBand));
+    std::vector<std::vector<Edge>> taken(bands);
     std::vector<std::vector<Point>> chained(bands);
     auto edges = [&](int band, int r0, int r1) {
         const auto from = std::lower_bound(keepEdgePixels_.begin(), keepEdgePixels_.end(), indexOf(r0, box_.lower[1]));
@@ -449,12 +324,13 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge(c
         for (auto at = from; at != to; ++at) {
             const int r = box_.lower[0] + int(*at / cols), c = box_.lower[1] + int(*at % cols);
             Point n, m;
-            keepEdgeNeighbour(r, c, n);
-            if (earlier(n, r, c) && keepEdgeNeighbour(n[0], n[1], m))
+            at_.keepEdgeNeighbour(r, c, n);
+            if (earlier(n, r, c) && at_.keepEdgeNeighbour(n[0], n[1], m))
                 chained[std::size_t(band)].push_back(Point(r, c));
             else
-                taken[std::size_t(band)].push_back(EdgeValue{
-                    *at, wanted_(n[0], n[1]) ? estimates.background[wantedIndex(n[0], n[1])] : ownColour(n[0], n[1])});
+                taken[std::size_t(band)].push_back(
+                    Edge{*at, wanted_.wanted(n[0], n[1]) ? estimates.background[wanted_.indexOf(n[0], n[1])]
+                                                         : ownColour<Depth>(input_, n[0], n[1])});
         }
     };
     // Some thousands of pixels at the usual sizes, each a few reads far
@@ -468,24 +344,24 @@ std::vector<typename MatteStage<Depth>::EdgeValue> MatteStage<Depth>::keepEdge(c
     } else {
         utility::forRowBands(box_, threads, ProgressRange(), 0.0f, 1.0f, edges, perBand);
     }
-    std::vector<EdgeValue> out;
-    for (const std::vector<EdgeValue>& band : taken) out.insert(out.end(), band.begin(), band.end());
+    std::vector<Edge> out;
+    for (const std::vector<Edge>& band : taken) out.insert(out.end(), band.begin(), band.end());
     const std::size_t independent = out.size();
-    auto before = [](const EdgeValue& e, int64_t at) { return e.at < at; };
+    auto before = [](const Edge& e, int64_t at) { return e.at < at; };
     std::unordered_map<int64_t, utility::Vec<T, 3>> later;
     for (const std::vector<Point>& band : chained)
         for (const Point& p : band) {
             Point n;
-            keepEdgeNeighbour(p[0], p[1], n);
+            at_.keepEdgeNeighbour(p[0], p[1], n);
             // n took a background itself: independently, or earlier in this loop.
             const int64_t at = indexOf(n[0], n[1]);
             const auto found = std::lower_bound(out.begin(), out.begin() + std::ptrdiff_t(independent), at, before);
             const utility::Vec<T, 3> v =
                 found != out.begin() + std::ptrdiff_t(independent) && found->at == at ? found->b : later.at(at);
             later.emplace(indexOf(p[0], p[1]), v);
-            out.push_back(EdgeValue{indexOf(p[0], p[1]), v});
+            out.push_back(Edge{indexOf(p[0], p[1]), v});
         }
-    std::sort(out.begin(), out.end(), [](const EdgeValue& a, const EdgeValue& b) { return a.at < b.at; });
+    std::sort(out.begin(), out.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
     return out;
 }
 
@@ -502,10 +378,7 @@ bool MatteStage<Depth>::placeBox() {
     const bool any = box_.intersect(PixelBox::domainOf(output_));
     frugal_ = box_.area() >= g_frugalArea.load();
     returnPages_ = box_.area() >= g_returnPagesArea.load();
-    if (any) {
-        rows_ = brackets(box_.lower[0], box_.upper[0], 0);
-        cols_ = brackets(box_.lower[1], box_.upper[1], 1);
-    }
+    if (any) at_ = StatusBrackets(statuses_, region_, scale_, box_);
     return any;
 }
 
@@ -528,7 +401,7 @@ template <class Depth>
 void MatteStage<Depth>::filter(Matting& m) {
     m.edge = keepEdge(m);
     // The tally reads the plain result, and only the checks read the tally.
-    if (readsPlain()) m.trust.tallyShortPairs(*this, m.foreground, m.background);
+    if (readsPlain()) m.trust.tallyShortPairs(wanted_, input_, output_, threads_, m.foreground, m.background);
 }
 
 template <class Depth>
@@ -542,7 +415,7 @@ void MatteStage<Depth>::findMixedKeepSamples(int threads) {
     for (int r = region_.lower[0]; r <= region_.upper[0] && !checked_ && (mixed_ || everywhere_); ++r)
         for (int c = region_.lower[1]; c <= region_.upper[1]; ++c) {
             const unsigned char s = statuses_(r, c);
-            if (pending(s) && (s & ZE_BLEND) && (everywhere_ || mixed_->nearAtAll(r, c))) {
+            if (StatusBrackets::pending(s) && (s & ZE_BLEND) && (everywhere_ || mixed_->nearAtAll(r, c))) {
                 checked_ = true;
                 break;
             }
@@ -566,8 +439,8 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
     if (!second.some) return true;
     // The first matting's opacity is kept, and its estimates go before the
     // second's pyramids are built.
-    coarse_.keepFirst(start_.back());
-    HairOpacity<Depth>(*this).run(ProgressRange());
+    coarse_.keepFirst(wanted_.count());
+    HairOpacity<Depth>(opacityInputs()).run(ProgressRange());
     coarse_.firstKept();
     m = Matting();
     if (returnPages_) utility::returnFreedPages();
@@ -608,10 +481,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     // Worked out before the pyramids, the estimates made after them, and
     // the pyramids released after the estimate, so that the working arrays
     // and the pyramids do not all peak together.
-    if (any) {
-        wanted_.reference(estimatedPixels());
-        indexWanted();
-    }
+    if (any) findWanted();
     mattings_.assign(1, Matting());
     coarse_.clear();
     // Below the frugal size there is memory for both mattings at once: the
@@ -650,7 +520,7 @@ int MatteStage<Depth>::run(ProgressRange range) {
     filter(mattings_[0]);
     if (!secondInPlaceOfFirst(second, release, range)) return 1;
     filtering.report(0.9f);
-    HairOpacity<Depth>(*this).run(range.subRange(0.95f));
+    HairOpacity<Depth>(opacityInputs()).run(range.subRange(0.95f));
     range.report(0.98f);
     return 0;
 }
@@ -664,7 +534,7 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
     const SampleSelector keep{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 2, leftOut};
     const SampleSelector drop{&statuses_, 1.0f / scale_[0], 1.0f / scale_[1], 4, leftOut};
     // Only the chains of the wanted pixels are read.
-    const blitz::Array<unsigned char, 2>* read = any ? &wanted_ : nullptr;
+    const blitz::Array<unsigned char, 2>* read = any ? &wanted_.marks() : nullptr;
     std::shared_ptr<const PalettePyramid<Types>> fg, bg;
     auto build = [&](bool keepSide, int threads, ProgressRange sub) {
         auto p = std::make_shared<const PalettePyramid<Types>>(
@@ -699,9 +569,9 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
     // A report where the estimate starts, to hear a cancel.
     if (afterBuild && !afterBuild(range.subRange(0.0f))) return false;
     if (!any || none) return true;
-    if (readsPlain()) m.evidence.resize(start_.back());
-    m.foreground.resize(start_.back());
-    m.background.resize(start_.back());
+    if (readsPlain()) m.evidence.resize(wanted_.count());
+    m.foreground.resize(wanted_.count());
+    m.background.resize(wanted_.count());
     if (!estimate(*fg, *bg, m, leftOut != nullptr, range)) return false;
     // Giving the pyramids' memory back takes a while: it goes on beside
     // what follows, which never reads them.

@@ -14,10 +14,14 @@
 #include "cutout/ColourVector.h"
 #include "cutout/Depth.h"
 #include "cutout/ForegroundEstimate.h"
+#include "cutout/HairOpacity.h"
 #include "cutout/MaskRegion.h"
 #include "cutout/Matte.h"
+#include "cutout/MattingEstimates.h"
 #include "cutout/MixedKeepSamples.h"
 #include "cutout/PlainResultTrust.h"
+#include "cutout/StatusBrackets.h"
+#include "cutout/WantedIndex.h"
 #include "utility/BackgroundTask.h"
 #include "utility/Colour.h"
 #include "utility/DefaultInit.h"
@@ -34,11 +38,6 @@
 
 namespace ostrel {
 namespace matting {
-
-template <class Depth>
-class WantedPixels;
-template <class Depth>
-class HairOpacity;
 
 // Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
@@ -70,40 +69,14 @@ public:
     bool frugal() const { return frugal_; }
 
 private:
-    struct Bracket {
-        int lower;  // the lower mapping
-        int i0, i1;
-        float w0, w1;
-        int nearest;
-    };
-    std::vector<Bracket> brackets(int first, int last, int axis) const;
     // Whether any pixel of the region is pending (and, with unpaintedOnly,
     // unpainted as well).
     bool anyPending(bool unpaintedOnly = false) const;
     void leaveToLaterPasses();
     bool moreKeepSamples() const;
-    unsigned char lowerStatus(int r, int c) const {
-        return statuses_(rows_[std::size_t(r - box_.lower[0])].lower, cols_[std::size_t(c - box_.lower[1])].lower);
-    }
-    unsigned char nearestStatus(int r, int c) const {
-        return statuses_(rows_[std::size_t(r - box_.lower[0])].nearest, cols_[std::size_t(c - box_.lower[1])].nearest);
-    }
-    static bool pending(unsigned char s) { return (s & ZE_MASK_PENDING) != 0 && (s & ZE_MASK_DONE) == 0; }
-    static bool unpainted(unsigned char s) { return (s & (ZE_KEEP | ZE_DROP | ZE_BLEND)) == 0; }
-    // Whether the stage writes output pixel (r, c): by its nearest status,
-    // as the mask core decides which pixels the matting has settled. By
-    // the lower status, the first output rows and columns of a patch's
-    // status pixel (left of and above its centre) would fall to neither.
-    bool toMatte(int r, int c) const { return pending(nearestStatus(r, c)); }
-    // How far output pixel (r, c), a Blend pixel, keeps the plain result's
-    // checks rather than taking the hair's matting as it is: 1 within reach
-    // of mixed keep samples, 0 beyond it, in between across the reached
-    // blocks' edges (MixedKeepSamples::reachShare).
-    float checkedShare(int r, int c) const {
-        if (everywhere_) return 1.0f;
-        if (!mixed_) return 0.0f;
-        return mixed_->reachShare((float(r) + 0.5f) / scale_[0], (float(c) + 0.5f) / scale_[1]);
-    }
+    // How far each output pixel, a Blend pixel, keeps the plain result's
+    // checks (found by findMixedKeepSamples).
+    CheckedShare checkedShare() const { return CheckedShare{mixed_ ? &*mixed_ : nullptr, everywhere_, scale_}; }
     // Whether the opacity pass reads the plain result: at pixels it checks,
     // and where output pixels take shares of several statuses (at a keep
     // or drop edge, or without estimates of their own). At the statuses'
@@ -117,34 +90,13 @@ private:
     // The mixed keep samples and whether a pending Blend pixel lies within
     // their reach (found by run), on `threads` threads.
     void findMixedKeepSamples(int threads);
-    // The two status rows and weights of row r's bracket, found once per row.
-    struct StatusRows {
-        const unsigned char* row[2];
-        std::ptrdiff_t step;
-        float w[2];
-    };
-    StatusRows statusRows(int r) const;
-    // lowerStatus(r, c) for the StatusRows of row r: the lower mapping is
-    // the first of each bracket.
-    unsigned char lowerStatus(const StatusRows& rows, int c) const {
-        return rows.row[0][std::ptrdiff_t(cols_[std::size_t(c - box_.lower[1])].i0) * rows.step];
-    }
-    bool plainColumns() const;
-    void keepDropShares(const StatusRows& rows, int c, float& K, float& D) const;
-    // Rows per band for the passes over the box, and the count of bands.
-    static int bandRows(const utility::PixelBox& box, int threads);
-    static int bandCount(const utility::PixelBox& box, int rows);
-    // They read the statuses through the stage's brackets, as the passes do.
-    friend class WantedPixels<Depth>;
-    friend class PlainResultTrust<Depth>;
-    friend class HairOpacity<Depth>;
     typedef PlainResultTrust<Depth> Trust;
+    typedef MattingEstimates<Depth> Matting;
+    typedef EdgeValue<T> Edge;
     // Also finds keepEdgePixels_.
-    blitz::Array<unsigned char, 2> estimatedPixels();
-    void indexWanted();
-    utility::Vec<T, 3> ownColour(int r, int c) const;
-    std::size_t wantedIndex(int r, int c) const;
-    struct Matting;
+    void findWanted();
+    // What the opacity pass reads and where it writes.
+    typename HairOpacity<Depth>::Inputs opacityInputs();
     // With `coarse`, a pixel takes the pair of the pixel on its left where
     // that has one (a coarse matting's pairs, at half the work).
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, Matting& m, bool coarse,
@@ -162,12 +114,7 @@ private:
     bool matting(bool any, PixelBits* leftOut, Matting& m,
                  std::optional<utility::BackgroundTask>& release, bool& none, utility::ProgressRange built,
                  utility::ProgressRange range, const std::function<bool(utility::ProgressRange)>& afterBuild = {});
-    bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
-    struct EdgeValue {
-        int64_t at;  // index in scan order
-        utility::Vec<T, 3> b;
-    };
-    std::vector<EdgeValue> keepEdge(const Matting& m) const;
+    std::vector<Edge> keepEdge(const Matting& m) const;
 
     // The steps of run.
     bool placeBox();
@@ -214,30 +161,11 @@ private:
     bool checked_ = false;
     // The region's output pixels, clipped to the output (found by run).
     utility::PixelBox box_;
-    std::vector<Bracket> rows_, cols_;
-    // The estimates of the wanted pixels only, in scan order; any other
-    // pixel's estimate is its own colour. start_ holds the index of the
-    // first wanted pixel of each row's stretch of kAcross columns.
-    static constexpr int kAcross = 512;
-    blitz::Array<unsigned char, 2> wanted_;
-    std::vector<std::size_t> start_;
-    int stretches_ = 0;
-    // One matting of the wanted pixels: from all samples, and where a pixel
-    // keeps the plain result unless its evidence trusts the hair, a coarse
-    // one from the samples less those that stand out from their side's
-    // around them. There the cut-out is the mean of the two: each is right
-    // where the other goes wrong (mixed samples spoil the first's pairs; the
-    // second misses true colours a textured side holds).
-    struct Matting {
-        // Per wanted pixel, each written by the estimate's worker threads,
-        // which are the first to touch the pages.
-        utility::UninitVector<utility::Vec<T, 3>> foreground, background;
-        // Per wanted pixel, what its colour says of the plain result.
-        utility::UninitVector<typename Trust::Evidence> evidence;
-        // Its tally of short pairs around each pixel.
-        Trust trust;
-        std::vector<EdgeValue> edge;
-    };
+    // The statuses as the box's pixels read them (found by run).
+    StatusBrackets at_;
+    // The pixels whose estimates are made; any other pixel's estimate is
+    // its own colour.
+    WantedIndex wanted_;
     std::vector<Matting> mattings_;
     // Made beside the first matting below the frugal size, after it above.
     struct Second {

@@ -78,6 +78,22 @@ private:
     std::int64_t marked_ = 0;
 };
 
+// How far output pixel (r, c), a Blend pixel, keeps the plain result's
+// checks rather than taking the hair's matting as it is: 1 within reach of
+// `mixed` (or `everywhere`), 0 beyond it or without any, in between across
+// the reached blocks' edges (reachShare); `scale` output pixels to each
+// status pixel.
+struct CheckedShare {
+    const MixedKeepSamples* mixed = nullptr;
+    bool everywhere = false;
+    Float2 scale;
+    float operator()(int r, int c) const {
+        if (everywhere) return 1.0f;
+        if (!mixed) return 0.0f;
+        return mixed->reachShare((float(r) + 0.5f) / scale[0], (float(c) + 0.5f) / scale[1]);
+    }
+};
+
 }  // namespace matting
 }  // namespace ostrel
 

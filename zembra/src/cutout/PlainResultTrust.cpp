@@ -1,7 +1,7 @@
 #include "PlainResultTrust.h"
 
 #include "cutout/HairOpacity.h"
-#include "cutout/MatteStage.h"
+#include "cutout/WantedIndex.h"
 #include "utility/Convert.h"
 #include "utility/RowBands.h"
 
@@ -232,10 +232,11 @@ float PlainResultTrust<Depth>::plainLength(const float X[3], const utility::Colo
 }
 
 template <class Depth>
-void PlainResultTrust<Depth>::tallyShortPairs(const MatteStage<Depth>& stage,
+void PlainResultTrust<Depth>::tallyShortPairs(const WantedIndex& wanted, const Image& input, const Image& plain,
+                                              int threads,
                                               const utility::UninitVector<utility::Vec<T, 3>>& foreground,
                                               const utility::UninitVector<utility::Vec<T, 3>>& background) {
-    const utility::PixelBox& box = stage.box_;
+    const utility::PixelBox& box = wanted.box();
     origin_ = box.lower;
     blockRows_ = (box.rows() + kBlock - 1) / kBlock;
     blockCols_ = (box.cols() + kBlock - 1) / kBlock;
@@ -243,19 +244,19 @@ void PlainResultTrust<Depth>::tallyShortPairs(const MatteStage<Depth>& stage,
     std::vector<std::int32_t> pairs(blocks, 0), shorter(blocks, 0);
     // A band of kBlock rows is one row of blocks.
     utility::forRowBands(
-        box, stage.threads_, ProgressRange(), 0.0f, 1.0f,
+        box, threads, ProgressRange(), 0.0f, 1.0f,
         [&](int band, int r0, int r1) {
             std::int32_t* n = &pairs[std::size_t(band) * std::size_t(blockCols_)];
             std::int32_t* sm = &shorter[std::size_t(band) * std::size_t(blockCols_)];
             for (int r = r0; r <= r1; ++r) {
-                std::size_t i = stage.start_[std::size_t(r - box.lower[0]) * std::size_t(stage.stretches_)];
+                std::size_t i = wanted.rowStart(r);
                 for (int c = box.lower[1]; c <= box.upper[1]; ++c) {
-                    if (!stage.wanted_(r, c)) continue;
+                    if (!wanted.wanted(r, c)) continue;
                     const std::size_t at = i++;
-                    const utility::Colour<T>& p = stage.input_(r, c);
+                    const utility::Colour<T>& p = input(r, c);
                     const float X[3] = {float(p[0]), float(p[1]), float(p[2])};
                     float v[3];
-                    const float length = plainLength(X, stage.output_(r, c), v);
+                    const float length = plainLength(X, plain(r, c), v);
                     if (!(length > 0.0f)) continue;
                     float own = 0.0f;
                     for (int k = 0; k < 3; ++k) {

@@ -13,22 +13,24 @@
 #include "utility/Colour.h"
 #include "utility/PixelBox.h"
 
+#include <blitz/array.h>
+
 #include <cstdint>
 #include <vector>
 
 namespace ostrel {
 namespace matting {
 
-template <class Depth>
-class MatteStage;
+class WantedIndex;
 
 // Depth: one of the output depths of cutout/Depth.h. One per matting: it
-// holds that matting's tally of short pairs over the stage's box.
+// holds that matting's tally of short pairs over a matte stage's box.
 template <class Depth>
 class PlainResultTrust {
 public:
     typedef typename Depth::Channel T;
     typedef cbbTypes<T> Types;
+    typedef blitz::Array<utility::Colour<T>, 2> Image;
 
     // A Blend pixel loses opacity only as far as its colour lies off every
     // member of its first keep cell: fully from this distance (8-bit units).
@@ -88,10 +90,13 @@ public:
     // How far the pair F..F+d explains X, from 1 on the segment down to 0.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
 
-    // Tallies, per block of the stage's box, the wanted pixels whose plain
-    // result shows a pair and those of them whose own pair (of the matting
-    // with these estimates) is much shorter.
-    void tallyShortPairs(const MatteStage<Depth>& stage, const utility::UninitVector<utility::Vec<T, 3>>& foreground,
+    // Tallies, per block of the wanted pixels' box, those whose plain
+    // result (`plain`, at output size like `input`) shows a pair and those
+    // of them whose own pair (of the matting with these estimates, in the
+    // wanted pixels' order) is much shorter; in row bands on `threads`
+    // threads.
+    void tallyShortPairs(const WantedIndex& wanted, const Image& input, const Image& plain, int threads,
+                         const utility::UninitVector<utility::Vec<T, 3>>& foreground,
                          const utility::UninitVector<utility::Vec<T, 3>>& background);
     // Moves `plain` towards `hair` only as far as the evidence and the pairs
     // around (r, c) trust it; F and d = G - F are the hair's pair.

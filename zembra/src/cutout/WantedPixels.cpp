@@ -1,6 +1,5 @@
 #include "WantedPixels.h"
 
-#include "MatteStage.h"
 #include "utility/RowBands.h"
 #include "zembra.h"
 
@@ -49,14 +48,12 @@ void plainMarks(const unsigned char* s, std::ptrdiff_t step, std::size_t n, unsi
 // whether a pixel is mixed, whether it is pending (own), whether its
 // nearest mapping is no keep pixel (open), and whether it is a keep pixel.
 // Only these few rows are held, not the band's.
-template <class Depth>
-class WantedPixels<Depth>::Band {
+class WantedPixels::Band {
 public:
     Band(WantedPixels& all, int band, int r0, int r1);
     void run();
 
 private:
-    typedef MatteStage<Depth> Stage;
     enum Kind { kMixed, kOwn, kOpen, kKeep };
 
     unsigned char* ring(int kind, int x) { return &rings_[(std::size_t(kind) * 3 + std::size_t(x % 3)) * width_]; }
@@ -70,7 +67,7 @@ private:
     void search(int r);
 
     WantedPixels& all_;
-    const Stage& stage_;
+    const StatusBrackets& statuses_;
     const PixelBox& box_;
     const std::size_t width_;
     const int c0_;
@@ -87,20 +84,19 @@ private:
     std::vector<unsigned char> column_, openColumn_, nearEdge_;
 };
 
-template <class Depth>
-WantedPixels<Depth>::WantedPixels(const MatteStage<Depth>& stage)
-    : stage_(stage),
-      box_(stage.box_),
+WantedPixels::WantedPixels(const StatusBrackets& statuses, int threads)
+    : statuses_(statuses),
+      threads_(threads),
+      box_(statuses.box()),
       width_(std::size_t(box_.cols())),
-      perBand_(MatteStage<Depth>::bandRows(box_, stage.threads_)),
-      plainCols_(stage.plainColumns()),
+      perBand_(StatusBrackets::bandRows(box_, threads)),
+      plainCols_(statuses.plainColumns()),
       read_(blitz::Range(box_.lower[0], box_.upper[0]), blitz::Range(box_.lower[1], box_.upper[1])),
-      chained_(std::size_t(MatteStage<Depth>::bandCount(box_, perBand_))),
+      chained_(std::size_t(StatusBrackets::bandCount(box_, perBand_))),
       beyond_(chained_.size()),
       edgePixels_(chained_.size()) {}
 
-template <class Depth>
-blitz::Array<unsigned char, 2> WantedPixels<Depth>::find(std::vector<int64_t>& keepEdgePixels) {
+blitz::Array<unsigned char, 2> WantedPixels::find(std::vector<int64_t>& keepEdgePixels) {
     markBands();
     markBeyondBands();
     joinKeepEdgePixels(keepEdgePixels);
@@ -108,69 +104,62 @@ blitz::Array<unsigned char, 2> WantedPixels<Depth>::find(std::vector<int64_t>& k
     return read_;
 }
 
-template <class Depth>
-void WantedPixels<Depth>::markBands() {
+void WantedPixels::markBands() {
     utility::forRowBands(
-        box_, stage_.threads_, ProgressRange(), 0.0f, 1.0f,
+        box_, threads_, ProgressRange(), 0.0f, 1.0f,
         [this](int band, int r0, int r1) { Band(*this, band, r0, r1).run(); }, perBand_);
 }
 
-template <class Depth>
-void WantedPixels<Depth>::markBeyondBands() {
+void WantedPixels::markBeyondBands() {
     for (const std::vector<Point>& band : beyond_)
         for (const Point& n : band) read_(n[0], n[1]) = 1;
 }
 
-template <class Depth>
-void WantedPixels<Depth>::joinKeepEdgePixels(std::vector<int64_t>& into) const {
+void WantedPixels::joinKeepEdgePixels(std::vector<int64_t>& into) const {
     into.clear();
     for (const std::vector<int64_t>& band : edgePixels_) into.insert(into.end(), band.begin(), band.end());
 }
 
 // The origins of the chained pixels, by their index in scan order.
-template <class Depth>
-void WantedPixels<Depth>::followChains() {
+void WantedPixels::followChains() {
     std::unordered_map<int64_t, Point> origins;
     for (const std::vector<Chained>& band : chained_)
         for (const Chained& item : band) {
             const Point& p = item.p;
             Point n, m;
-            stage_.keepEdgeNeighbour(p[0], p[1], n);
+            statuses_.keepEdgeNeighbour(p[0], p[1], n);
             const auto found = origins.find(indexOf(n[0], n[1]));
             if (found != origins.end()) {
                 m = found->second;
             } else {
                 // n is not chained, so its origin is its own neighbour.
-                stage_.keepEdgeNeighbour(n[0], n[1], m);
+                statuses_.keepEdgeNeighbour(n[0], n[1], m);
             }
             origins.emplace(indexOf(p[0], p[1]), m);
-            if (item.near && stage_.toMatte(m[0], m[1])) read_(m[0], m[1]) = 1;
+            if (item.near && statuses_.toMatte(m[0], m[1])) read_(m[0], m[1]) = 1;
         }
 }
 
-template <class Depth>
-int64_t WantedPixels<Depth>::indexOf(int r, int c) const {
+int64_t WantedPixels::indexOf(int r, int c) const {
     return int64_t(r - box_.lower[0]) * int64_t(width_) + (c - box_.lower[1]);
 }
 
-template <class Depth>
-WantedPixels<Depth>::Band::Band(WantedPixels& all, int band, int r0, int r1)
+WantedPixels::Band::Band(WantedPixels& all, int band, int r0, int r1)
     : all_(all),
-      stage_(all.stage_),
+      statuses_(all.statuses_),
       box_(all.box_),
       width_(all.width_),
       c0_(box_.lower[1]),
       band_(band),
       r0_(r0),
       r1_(r1),
-      step_(stage_.statuses_.stride(1)),
+      step_(statuses_.statuses().stride(1)),
       rings_(4 * 3 * width_),
       column_(width_),
       openColumn_(width_),
       nearEdge_(4 * width_) {}
 
-template <class Depth>
-void WantedPixels<Depth>::Band::run() {
+void WantedPixels::Band::run() {
     const int m1 = std::min(r1_ + 1, box_.upper[0]);
     int ready = std::max(r0_ - 1, box_.lower[0]) - 1;
     for (int r = r0_; r <= r1_; ++r) {
@@ -181,36 +170,34 @@ void WantedPixels<Depth>::Band::run() {
     search(r1_);
 }
 
-template <class Depth>
-const unsigned char* WantedPixels<Depth>::Band::nearestRow(int r) const {
-    return stage_.statuses_.dataZero() +
-           std::ptrdiff_t(stage_.rows_[std::size_t(r - box_.lower[0])].nearest) * stage_.statuses_.stride(0);
+const unsigned char* WantedPixels::Band::nearestRow(int r) const {
+    return statuses_.statuses().dataZero() +
+           std::ptrdiff_t(statuses_.row(r).nearest) * statuses_.statuses().stride(0);
 }
 
 // The four marks of row r, into its ring slots.
-template <class Depth>
-void WantedPixels<Depth>::Band::markStatuses(int r) {
+void WantedPixels::Band::markStatuses(int r) {
     unsigned char* row = ring(kMixed, r);
     unsigned char* ownRow = ring(kOwn, r);
     unsigned char* openRow = ring(kOpen, r);
     unsigned char* keepRow = ring(kKeep, r);
-    const typename Stage::StatusRows status = stage_.statusRows(r);
-    const typename Stage::Bracket& br = stage_.rows_[std::size_t(r - box_.lower[0])];
+    const StatusBrackets::StatusRows status = statuses_.statusRows(r);
+    const StatusBrackets::Bracket& br = statuses_.row(r);
     if (all_.plainCols_ && br.w1 == 0.0f && br.nearest == br.i0) {
-        plainMarks(status.row[0] + std::ptrdiff_t(stage_.cols_[0].i0) * step_, step_, width_, row, ownRow, openRow);
+        plainMarks(status.row[0] + std::ptrdiff_t(statuses_.col(c0_).i0) * step_, step_, width_, row, ownRow, openRow);
         // The nearest mapping is the lower one here.
         for (std::size_t j = 0; j < width_; ++j) keepRow[j] = (unsigned char)(openRow[j] ^ 1);
         return;
     }
     const unsigned char* nearest = nearestRow(r);
     for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
-        const unsigned char lower = stage_.lowerStatus(status, c);
-        const unsigned char near = nearest[stage_.cols_[std::size_t(c - c0_)].nearest * step_];
-        const bool p = Stage::pending(near);
+        const unsigned char lower = statuses_.lowerStatus(status, c);
+        const unsigned char near = nearest[statuses_.col(c).nearest * step_];
+        const bool p = StatusBrackets::pending(near);
         bool m = false;
         if (p) {
             float K, D;
-            stage_.keepDropShares(status, c, K, D);
+            statuses_.keepDropShares(status, c, K, D);
             m = !(double(K) > 0.99) && !(double(D) > 0.99);
         }
         row[c - c0_] = m;
@@ -221,23 +208,20 @@ void WantedPixels<Depth>::Band::markStatuses(int r) {
 }
 
 // The marks of `kind` in any of the three rows around r, into `into`.
-template <class Depth>
-void WantedPixels<Depth>::Band::windowRows(int kind, int r, std::vector<unsigned char>& into) {
+void WantedPixels::Band::windowRows(int kind, int r, std::vector<unsigned char>& into) {
     const unsigned char* above = ring(kind, std::max(r - 1, box_.lower[0]));
     const unsigned char* here = ring(kind, r);
     const unsigned char* below = ring(kind, std::min(r + 1, box_.upper[0]));
     for (std::size_t j = 0; j < width_; ++j) into[j] = above[j] | here[j] | below[j];
 }
 
-template <class Depth>
-unsigned char WantedPixels<Depth>::Band::across(const std::vector<unsigned char>& v, std::size_t j) const {
+unsigned char WantedPixels::Band::across(const std::vector<unsigned char>& v, std::size_t j) const {
     return (unsigned char)(v[j > 0 ? j - 1 : 0] | v[j] | v[j + 1 < width_ ? j + 1 : j]);
 }
 
 // Row r's near and edge marks, and its own pixels' read marks: a pending
 // pixel near a mixed one is read.
-template <class Depth>
-void WantedPixels<Depth>::Band::markRow(int r) {
+void WantedPixels::Band::markRow(int r) {
     windowRows(kMixed, r, column_);
     windowRows(kOpen, r, openColumn_);
     unsigned char* nearRow = nearOf(r);
@@ -256,19 +240,18 @@ void WantedPixels<Depth>::Band::markRow(int r) {
 
 // The keep-edge pixels of row r: each marks the neighbour whose estimate
 // it copies, when it is near a mixed pixel, or waits for the chains.
-template <class Depth>
-void WantedPixels<Depth>::Band::search(int r) {
+void WantedPixels::Band::search(int r) {
     const unsigned char* nearRow = nearOf(r);
     const unsigned char* edgeRow = edgeOf(r);
     const std::size_t band = std::size_t(band_);
     for (int c = box_.lower[1]; c <= box_.upper[1]; ++c) {
         Point n, m;
-        if (!edgeRow[c - c0_] || !stage_.keepEdgeNeighbour(r, c, n)) continue;
+        if (!edgeRow[c - c0_] || !statuses_.keepEdgeNeighbour(r, c, n)) continue;
         all_.edgePixels_[band].push_back(all_.indexOf(r, c));
         const bool isNear = nearRow[c - c0_] != 0;
-        if (earlier(n, r, c) && stage_.keepEdgeNeighbour(n[0], n[1], m)) {
+        if (earlier(n, r, c) && statuses_.keepEdgeNeighbour(n[0], n[1], m)) {
             all_.chained_[band].push_back(Chained{Point(r, c), isNear});
-        } else if (isNear && stage_.toMatte(n[0], n[1])) {
+        } else if (isNear && statuses_.toMatte(n[0], n[1])) {
             if (n[0] >= r0_ && n[0] <= r1_)
                 all_.read_(n[0], n[1]) = 1;
             else
@@ -276,10 +259,6 @@ void WantedPixels<Depth>::Band::search(int r) {
         }
     }
 }
-
-template class WantedPixels<Depth8>;
-template class WantedPixels<Depth16>;
-template class WantedPixels<Depth15>;
 
 }  // namespace matting
 }  // namespace ostrel

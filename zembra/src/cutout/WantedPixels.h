@@ -3,6 +3,7 @@
 #ifndef ZEMBRA_SRC_CUTOUT_WANTEDPIXELS_H
 #define ZEMBRA_SRC_CUTOUT_WANTEDPIXELS_H
 
+#include "cutout/StatusBrackets.h"
 #include "utility/PixelBox.h"
 
 #include <blitz/array.h>
@@ -13,9 +14,6 @@
 
 namespace ostrel {
 namespace matting {
-
-template <class Depth>
-class MatteStage;
 
 // Only pixels whose opacity pass mixes foreground and background read the
 // estimates: their own, and the medians of the 3x3 pixels around them. A
@@ -32,13 +30,13 @@ class MatteStage;
 // follow in scan order, each after its neighbour. Read marks are only ever
 // set, so the order of setting them does not matter.
 //
-// Made and used on the stage's calling thread; the bands run on the
-// stage's threads, each writing its own rows and its own lists.
-template <class Depth>
+// Made and used on the stage's calling thread; the bands run on `threads`
+// threads, each writing its own rows and its own lists.
 class WantedPixels {
 public:
-    explicit WantedPixels(const MatteStage<Depth>& stage);
-    // The read marks over the stage's box (1 read, 0 not), and into
+    // Over the box of `statuses`, as the stage's passes read them.
+    WantedPixels(const StatusBrackets& statuses, int threads);
+    // The read marks over the box (1 read, 0 not), and into
     // keepEdgePixels the keep pixels that have a keep-edge neighbour, by
     // index in scan order. Once per object.
     blitz::Array<unsigned char, 2> find(std::vector<int64_t>& keepEdgePixels);
@@ -58,7 +56,8 @@ private:
     // hold more than 2^31 pixels).
     int64_t indexOf(int r, int c) const;
 
-    const MatteStage<Depth>& stage_;
+    const StatusBrackets& statuses_;
+    const int threads_;
     const utility::PixelBox box_;
     const std::size_t width_;
     const int perBand_;
