@@ -1,7 +1,8 @@
 #include "cutout/Matte.h"
 
 #include "MatteStage.h"
-#include "utility/FreedPages.h"
+#include "MattingPlan.h"
+#include "StatusBrackets.h"
 
 namespace ostrel {
 namespace matting {
@@ -11,15 +12,13 @@ int computeMatte(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<u
                  blitz::Array<typename D::Pixel, 2> output, const utility::PixelBox& box, const Float2& k,
                  const MaskRegion& patch, int threads, utility::ProgressRange range,
                  const PlainResult& plainResult) {
+    const MattingPlan plan(StatusBrackets::outputBox(box, k, utility::PixelBox::domainOf(output)).area(), threads);
     int result;
-    bool frugal;
     {
-        MatteStage<D> stage(input, status, output, box, k, patch, threads, plainResult);
+        MatteStage<D> stage(input, status, output, box, k, patch, plan, plainResult);
         result = stage.run(range);
-        frugal = stage.frugal();
     }
-    // The matting's pages go back before the passes after it allocate theirs.
-    if (frugal) utility::returnFreedPages();
+    plan.afterStage();
     return result;
 }
 

@@ -8,7 +8,6 @@
 #include "utility/BackgroundTask.h"
 #include "utility/BytePasses.h"
 #include "utility/Convert.h"
-#include "utility/FreedPages.h"
 #include "utility/RowBands.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
@@ -31,22 +30,10 @@ using utility::PixelBox;
 using utility::Point;
 using utility::ProgressRange;
 using utility::truncateClamp;
-using utility::truncateTo;
 
 namespace {
 
 std::atomic<bool> g_failEstimates{false};
-// From this many output pixels a region's two mattings are made one after
-// the other, and the mixed keep samples looked for before the pyramids:
-// below it there is memory for both at once.
-constexpr int64_t kFrugalArea = int64_t(1) << 22;
-// From this many a region is matted for the least peak memory: its
-// pyramids one after the other too, the freed pages returned between the
-// stages. Below it taking the pages back, and faulting them in again,
-// costs more time than the memory is worth.
-constexpr int64_t kReturnPagesArea = int64_t(1) << 23;
-std::atomic<int64_t> g_frugalArea{kFrugalArea};
-std::atomic<int64_t> g_returnPagesArea{kReturnPagesArea};
 std::atomic<bool> g_mixedEverywhere{false};
 
 // The palettes' clustering threshold for a side from its choices setting
@@ -369,15 +356,8 @@ std::vector<typename MatteStage<Depth>::Edge> MatteStage<Depth>::keepEdge(const 
 // and columns; false where none of it lies in the output.
 template <class Depth>
 bool MatteStage<Depth>::placeBox() {
-    Point lower = scaleIntVec2(region_.lower, scale_);
-    Point upper(truncateTo<int>(float(region_.upper[0] + 1) * scale_[0] - 1.0f),
-                truncateTo<int>(float(region_.upper[1] + 1) * scale_[1] - 1.0f));
-    for (int a = 0; a < 2; ++a)
-        if (lower[a] > upper[a]) std::swap(lower[a], upper[a]);
-    box_ = PixelBox(lower, upper);
-    const bool any = box_.intersect(PixelBox::domainOf(output_));
-    frugal_ = box_.area() >= g_frugalArea.load();
-    returnPages_ = box_.area() >= g_returnPagesArea.load();
+    box_ = StatusBrackets::outputBox(region_, scale_, PixelBox::domainOf(output_));
+    const bool any = !box_.isEmpty();
     if (any) at_ = StatusBrackets(statuses_, region_, scale_, box_);
     return any;
 }
@@ -434,7 +414,7 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
         // The first pyramids go back while the outliers are found.
         findOutliers(second);
         release.reset();
-        if (returnPages_) utility::returnFreedPages();
+        plan_.stepDone();
     }
     if (!second.some) return true;
     // The first matting's opacity is kept, and its estimates go before the
@@ -443,7 +423,7 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
     HairOpacity<Depth>(opacityInputs()).run(ProgressRange());
     coarse_.firstKept();
     m = Matting();
-    if (returnPages_) utility::returnFreedPages();
+    plan_.stepDone();
     if (!second.beside) {
         makeSecond(second, range.subRange(0.55f), range.subRange(0.85f));
         if (!second.made) return false;
@@ -462,16 +442,12 @@ int MatteStage<Depth>::run(ProgressRange range) {
     unpainted_ = anyPending(true);
     mixed_.reset();
     checked_ = unpainted_;
-    // Where nothing yet says the matting is checked and there is memory for
-    // the plain pass beside the pyramids, the mixed keep samples are looked
-    // for while the first pyramids are built, which read the statuses only;
-    // otherwise first, and the plain pass's working arrays are gone before
-    // the pyramids come. Beside the two builds, which take every thread,
-    // the search takes a quarter of them (two at the least): more would
-    // only crowd the builds.
+    // Where the plan has the mixed keep samples looked for beside the first
+    // pyramids, which read the statuses only, the plain pass comes after
+    // them; otherwise first, and the plain pass's working arrays are gone
+    // before the pyramids come.
     std::optional<utility::BackgroundTask> finding;
-    if (any && !unpainted_ && !frugal_ && threads_ > 1) {
-        const int beside = std::max(2, threads_ / 4);
+    if (const int beside = plan_.searchBeside(unpainted_); any && beside > 0) {
         finding.emplace([this, beside] { findMixedKeepSamples(beside); });
     } else if (any) {
         findMixedKeepSamples(threads_);
@@ -484,12 +460,11 @@ int MatteStage<Depth>::run(ProgressRange range) {
     if (any) findWanted();
     mattings_.assign(1, Matting());
     coarse_.clear();
-    // Below the frugal size there is memory for both mattings at once: the
-    // second is made beside the first, whose pyramid builds and passes
-    // leave threads idle that it takes. Above it, one after the other.
+    // Where the plan makes the second matting beside the first, it takes
+    // the threads the first's pyramid builds and passes leave idle.
     Second second;
     auto secondBeside = [&] {
-        if (any && checked_ && !frugal_ && threads_ > 1)
+        if (any && checked_ && plan_.secondBeside())
             second.beside.emplace([&] {
                 if (findOutliers(second)) makeSecond(second, ProgressRange(), ProgressRange());
             });
@@ -541,10 +516,10 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
             buildPalettePyramid<Types>(input_, keepSide ? keep : drop, keepSide ? tF : tB, threads, sub, read));
         // The building's scratch, and the lower levels' cells left out,
         // go back before the next pyramid is built.
-        if (returnPages_) utility::returnFreedPages();
+        plan_.stepDone();
         (keepSide ? fg : bg) = std::move(p);
     };
-    if (returnPages_ || threads_ < 2) {
+    if (plan_.pyramidsInTurn()) {
         // The side with more samples first: its build's scratch, the
         // larger, then does not come on top of the other side's pyramid.
         const bool keepFirst = moreKeepSamples();
@@ -554,7 +529,7 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
         // Side by side, on half the threads each: a build's upper levels
         // and the starts of its pools leave threads idle that the other
         // takes. The keep side reports for both.
-        const int half = threads_ / 2;
+        const int half = plan_.keepSideThreads();
         utility::BackgroundTask dropSide([&] { build(false, threads_ - half, ProgressRange()); });
         build(true, half, built);
         dropSide.rethrow();
@@ -563,7 +538,7 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
     // before the estimate's arrays come.
     if (leftOut) {
         leftOut->release();
-        if (returnPages_) utility::returnFreedPages();
+        plan_.stepDone();
     }
     none = noSamples(*fg) || noSamples(*bg);
     // A report where the estimate starts, to hear a cancel.
@@ -585,11 +560,6 @@ bool MatteStage<Depth>::matting(bool any, PixelBits* leftOut, Matting& m,
 void failEstimatesForTesting(bool fail) { g_failEstimates.store(fail); }
 
 void mixedKeepSamplesEverywhereForTesting(bool everywhere) { g_mixedEverywhere.store(everywhere); }
-
-void frugalMattingForTesting(int mode) {
-    g_frugalArea.store(mode > 0 ? 0 : mode < 0 ? INT64_MAX : kFrugalArea);
-    g_returnPagesArea.store(mode == 1 ? 0 : mode != 0 ? INT64_MAX : kReturnPagesArea);
-}
 
 template class MatteStage<Depth8>;
 template class MatteStage<Depth16>;

@@ -18,6 +18,7 @@
 #include "cutout/MaskRegion.h"
 #include "cutout/Matte.h"
 #include "cutout/MattingEstimates.h"
+#include "cutout/MattingPlan.h"
 #include "cutout/MixedKeepSamples.h"
 #include "cutout/PlainResultTrust.h"
 #include "cutout/StatusBrackets.h"
@@ -48,9 +49,10 @@ public:
     typedef blitz::Array<utility::Colour<T>, 2> Image;
     typedef blitz::Array<utility::Vec<T, 3>, 2> Estimate;
 
-    // Its pools run `threads` threads.
+    // In the order and with the threads `plan` gives, made for the box of
+    // `region` (StatusBrackets::outputBox).
     MatteStage(const Image& input, blitz::Array<unsigned char, 2>& status, Image output,
-               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, int threads,
+               const utility::PixelBox& region, const Float2& scale, const MaskRegion& patch, const MattingPlan& plan,
                const PlainResult& plainResult = PlainResult())
         : input_(input),
           statuses_(status),
@@ -58,15 +60,13 @@ public:
           region_(region),
           scale_(scale),
           patch_(patch),
-          threads_(threads),
+          plan_(plan),
+          threads_(plan.threads()),
           plainResult_(plainResult) {}
 
     // 0 done (or nothing to matte, or left to the later passes), 1 the
     // per-pixel estimate failed and nothing was written.
     int run(utility::ProgressRange range);
-    // After run: whether the region's mattings were made one after the
-    // other, so the caller returns the freed pages once the stage is gone.
-    bool frugal() const { return frugal_; }
 
 private:
     // Whether any pixel of the region is pending (and, with unpaintedOnly,
@@ -142,14 +142,11 @@ private:
     // Output pixels per status pixel, along each axis.
     Float2 scale_;
     const MaskRegion& patch_;
-    int threads_;
+    const MattingPlan plan_;
+    const int threads_;
     // Produces the plain result a checked matting falls back on; empty
     // where the caller has produced it already.
     PlainResult plainResult_;
-    bool frugal_ = false;
-    // Whether the pyramids are built one after the other and the freed
-    // pages returned between the stages (the largest regions).
-    bool returnPages_ = false;
     // Whether any pixel to matte is unpainted (the opacity pass then
     // reads the evidence of the rows around each row).
     bool unpainted_ = false;

@@ -96,6 +96,17 @@ bool StatusBrackets::keepEdgeNeighbour(int r, int c, Point& n) const {
     return false;
 }
 
+PixelBox StatusBrackets::outputBox(const PixelBox& region, const Float2& scale, const PixelBox& domain) {
+    Point lower = scaleIntVec2(region.lower, scale);
+    Point upper(truncateTo<int>(float(region.upper[0] + 1) * scale[0] - 1.0f),
+                truncateTo<int>(float(region.upper[1] + 1) * scale[1] - 1.0f));
+    for (int a = 0; a < 2; ++a)
+        if (lower[a] > upper[a]) std::swap(lower[a], upper[a]);
+    PixelBox box(lower, upper);
+    box.intersect(domain);
+    return box;
+}
+
 // At most 64 rows, in a count of bands that is a multiple of the threads,
 // so that no thread is left with a last band while the others wait.
 int StatusBrackets::bandRows(const PixelBox& box, int threads) {

@@ -82,6 +82,10 @@ public:
     // edge, false when (r, c) is no keep pixel or all its neighbours are.
     bool keepEdgeNeighbour(int r, int c, utility::Point& n) const;
 
+    // The output pixels of status `region`, `scale` output pixels to each
+    // status pixel, clipped to `domain` (empty where none lie in it).
+    static utility::PixelBox outputBox(const utility::PixelBox& region, const Float2& scale,
+                                       const utility::PixelBox& domain);
     // Rows per band for the passes over a box, and the count of bands.
     static int bandRows(const utility::PixelBox& box, int threads);
     static int bandCount(const utility::PixelBox& box, int rows);
