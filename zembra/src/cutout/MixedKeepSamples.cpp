@@ -183,29 +183,28 @@ struct BlockMeans {
     const double* mean(std::size_t b) const { return &sum[3 * b]; }
 };
 
+// A sample of a side is pending and has the side's bit.
+bool isSample(unsigned char s, int bit) { return (s & (ZE_MASK_PENDING | bit)) == (ZE_MASK_PENDING | bit); }
+
 }  // namespace
 
+// The constructor's search, phase by phase, over the status pixels of the
+// region (local places: row 0 is the region's first).
 template <class T>
-MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
-                                   const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
-                                   const Float2& scale, float unit, int threads) {
-    region_ = region;
-    region_.intersect(utility::PixelBox::domainOf(statuses));
-    if (region_.isEmpty() || input.size() == 0) return;
-    const int h = region_.rows(), w = region_.cols();
-    const int r0 = region_.lower[0], c0 = region_.lower[1];
-    // A sample of a side is pending and has the side's bit.
-    auto sample = [](unsigned char s, int bit) { return (s & (ZE_MASK_PENDING | bit)) == (ZE_MASK_PENDING | bit); };
-    std::vector<int> inputRow(static_cast<std::size_t>(h)), inputColumn(static_cast<std::size_t>(w));
-    for (int r = 0; r < h; ++r)
-        inputRow[std::size_t(r)] = std::clamp(int((float(r0 + r) + 0.5f) * scale[0]), input.lbound(0), input.ubound(0));
-    for (int c = 0; c < w; ++c)
-        inputColumn[std::size_t(c)] =
-            std::clamp(int((float(c0 + c) + 0.5f) * scale[1]), input.lbound(1), input.ubound(1));
-    auto colourOf = [&](int r, int c, float x[3]) {
-        const utility::Colour<T>& p = input(inputRow[std::size_t(r)], inputColumn[std::size_t(c)]);
-        for (int k = 0; k < 3; ++k) x[k] = float(p[k]);
-    };
+class MixedKeepSamples::Search {
+public:
+    Search(const blitz::Array<utility::Colour<T>, 2>& input, const blitz::Array<unsigned char, 2>& statuses,
+           const utility::PixelBox& region, const Float2& scale, float unit, int threads,
+           std::vector<Scale>& scales);
+    void measureDepths();
+    void meanBackground();
+    void meanCleanKeep();
+    void finishMeans();
+    void markEdgeSamples();
+    void markDeepSamples();
+    std::int64_t reachedBlocks();
+
+private:
     // Per reach: its blocks, and its distances in thirds of a status pixel.
     struct Work {
         int edge, deep, dropBand;
@@ -214,7 +213,81 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         BlockMeans keep, background;
         std::vector<unsigned char> dropBlock, markedBlock;
     };
-    std::vector<Work> work(kReaches);
+
+    void placeReaches(const Float2& scale);
+    void colourOf(int r, int c, float x[3]) const {
+        const utility::Colour<T>& p = input_(inputRow_[std::size_t(r)], inputColumn_[std::size_t(c)]);
+        for (int k = 0; k < 3; ++k) x[k] = float(p[k]);
+    }
+    // A reach's blocks are 2^k of the first reach's on a side, so a block
+    // at any reach follows from the first reach's block row and column by
+    // shifts: the columns' are worked out once, not divided per sample.
+    std::size_t blockOf(int k, int r, int c) const {
+        return std::size_t((r / firstBlock_) >> k) * std::size_t(scales_[std::size_t(k)].cols) +
+               std::size_t(blockColumn_[std::size_t(c)] >> k);
+    }
+    std::vector<unsigned char> atReach(const std::vector<unsigned char>& fine, int k) const;
+    template <class Body>
+    void overBands(Body body) const;
+    template <class Body>
+    void eachReach(Body body) const;
+    template <class Visit>
+    void eachKeepSample(Visit visit) const;
+    bool explained(int k, int r, int c, int v, const float y[3]) const;
+    void markSamples(bool deepPass);
+
+    const blitz::Array<utility::Colour<T>, 2>& input_;
+    const blitz::Array<unsigned char, 2>& statuses_;
+    const float unit_;
+    const int threads_;
+    const int h_, w_, r0_, c0_;
+    std::vector<Scale>& scales_;
+    std::vector<int> inputRow_, inputColumn_;
+    std::vector<Work> work_;
+    int firstBlock_ = 1;
+    std::vector<int> blockColumn_;
+    // The depth of every drop sample in the drop side and of every keep
+    // sample in the keep side, in thirds of a status pixel.
+    utility::UninitVector<std::uint16_t> dropDepth_, keepDepth_;
+    std::vector<std::uint16_t> nearDrop_[kReaches];
+    bool usable_[kReaches] = {};
+    std::atomic<std::int64_t> marked_{0};
+    // The first reach's blocks holding an edge sample that was mixed, and
+    // per reach the blocks within reach of one.
+    std::vector<unsigned char> edgeMixed_;
+    std::vector<unsigned char> nearEdgeMixed_[kReaches];
+};
+
+// Each status pixel's colour is the input pixel's at its middle.
+template <class T>
+MixedKeepSamples::Search<T>::Search(const blitz::Array<utility::Colour<T>, 2>& input,
+                                    const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
+                                    const Float2& scale, float unit, int threads, std::vector<Scale>& scales)
+    : input_(input),
+      statuses_(statuses),
+      unit_(unit),
+      threads_(threads),
+      h_(region.rows()),
+      w_(region.cols()),
+      r0_(region.lower[0]),
+      c0_(region.lower[1]),
+      scales_(scales),
+      inputRow_(std::size_t(h_)),
+      inputColumn_(std::size_t(w_)) {
+    for (int r = 0; r < h_; ++r)
+        inputRow_[std::size_t(r)] =
+            std::clamp(int((float(r0_ + r) + 0.5f) * scale[0]), input.lbound(0), input.ubound(0));
+    for (int c = 0; c < w_; ++c)
+        inputColumn_[std::size_t(c)] =
+            std::clamp(int((float(c0_ + c) + 0.5f) * scale[1]), input.lbound(1), input.ubound(1));
+    placeReaches(scale);
+}
+
+// Each reach's blocks and distances, from the status pixels per input
+// pixel: the constants are in input pixels.
+template <class T>
+void MixedKeepSamples::Search<T>::placeReaches(const Float2& scale) {
+    work_.resize(kReaches);
     scales_.resize(kReaches);
     for (int k = 0; k < kReaches; ++k) {
         // Status pixels per input pixel, at this reach.
@@ -222,9 +295,9 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         Scale& sc = scales_[std::size_t(k)];
         // Each reach's blocks are whole blocks of the one before.
         sc.block = std::max(1, int(std::lround(kBlockPixels * per / float(1 << k)))) << k;
-        sc.rows = (h + sc.block - 1) / sc.block;
-        sc.cols = (w + sc.block - 1) / sc.block;
-        Work& wk = work[std::size_t(k)];
+        sc.rows = (h_ + sc.block - 1) / sc.block;
+        sc.cols = (w_ + sc.block - 1) / sc.block;
+        Work& wk = work_[std::size_t(k)];
         wk.edge = thirds(kEdgeSamples * per);
         wk.deep = thirds((kEdgeSamples + kDeepKeep) * per);
         wk.dropBand = thirds(kDropBand * per);
@@ -234,230 +307,283 @@ MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& in
         wk.background.reset(sc.rows, sc.cols);
         wk.markedBlock.assign(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
     }
-    // A reach's blocks are 2^k of the first reach's on a side, so a block
-    // at any reach follows from the first reach's block row and column by
-    // shifts: the columns' are worked out once, not divided per sample.
-    const int firstBlock = scales_[0].block;
-    std::vector<int> blockColumn(static_cast<std::size_t>(w));
-    for (int c = 0; c < w; ++c) blockColumn[std::size_t(c)] = c / firstBlock;
-    auto blockOf = [&](int k, int r, int c) {
-        return std::size_t((r / firstBlock) >> k) * std::size_t(scales_[std::size_t(k)].cols) +
-               std::size_t(blockColumn[std::size_t(c)] >> k);
-    };
-    // The blocks of reach k that hold a first reach's block set in `fine`.
-    auto atReach = [&](const std::vector<unsigned char>& fine, int k) {
-        const Scale &first = scales_[0], &sc = scales_[std::size_t(k)];
-        std::vector<unsigned char> out(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
-        for (int i = 0; i < first.rows; ++i)
-            for (int j = 0; j < first.cols; ++j)
-                if (fine[std::size_t(i) * std::size_t(first.cols) + std::size_t(j)])
-                    out[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
-        return out;
-    };
-    // Bands of whole blocks of the widest reach, and so of every reach: a
-    // band's samples add only to its own blocks.
-    const utility::PixelBox local(0, 0, h - 1, w - 1);
-    const int bandRows = scales_[kReaches - 1].block;
-    auto overBands = [&](auto body) {
-        utility::forRowBands(local, threads, utility::ProgressRange(), 0.0f, 1.0f,
-                             [&](int, int b0, int b1) { body(b0, b1); }, bandRows);
-    };
-    // Work on each reach's own blocks, the reaches side by side.
-    auto eachReach = [&](auto body) {
-        utility::forRowBands(utility::PixelBox(0, 0, kReaches - 1, 0), threads, utility::ProgressRange(), 0.0f, 1.0f,
-                             [&](int, int k0, int k1) {
-                                 for (int k = k0; k <= k1; ++k) body(k);
-                             },
-                             1);
-    };
-    // The depth of every drop sample in the drop side (d) and of every keep
-    // sample in the keep side (depth), in thirds of a status pixel. They are
-    // read only against the widest drop band, the deepest keep sample read
-    // and the deepest that may explain one at the edge: above the cap, a
-    // distance says no more.
-    int cap = 0;
-    for (const Work& wk : work) cap = std::max({cap, wk.dropBand + 1, wk.deep + 1, wk.edge + work[0].edge + 1});
-    // Left unset: every value is written, band by band on the threads.
-    utility::UninitVector<std::uint16_t> d(std::size_t(h) * std::size_t(w)), depth(d.size());
-    {
-        std::uint16_t* const grids[2] = {d.data(), depth.data()};
-        const int bits[2] = {ZE_DROP, ZE_KEEP};
-        const std::uint16_t far = std::uint16_t(std::min(cap, kFar));
-        chamfers<2>(
-            grids, h, w,
-            [&](int r, int k, std::uint16_t* row) {
-                const unsigned char* s = &statuses(r0 + r, c0);
-                const std::ptrdiff_t step = statuses.stride(1);
-                // Rows side by side are read in vectors.
-                if (step == 1)
-                    for (int c = 0; c < w; ++c) row[c] = sample(s[c], bits[k]) ? far : 0;
-                else
-                    for (int c = 0; c < w; ++c) row[c] = sample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
-            },
-            far, threads);
-    }
-    // The background: drop samples near the drop edge, and where drop samples
-    // lie at all. Each sample counts in the first reach whose band holds it,
-    // on that reach's blocks, and is then added to every wider reach.
-    {
-        const Scale& fine = scales_[0];
-        std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
-        overBands([&](int b0, int b1) {
-            float x[3];
-            const std::ptrdiff_t step = statuses.stride(1);
-            for (int r = b0; r <= b1; ++r) {
-                const unsigned char* s = &statuses(r0 + r, c0);
-                const std::uint16_t* depths = d.data() + std::size_t(r) * std::size_t(w);
-                const std::size_t rowBlock = blockOf(0, r, 0);
-                for (int c = 0; c < w; ++c) {
-                    if (!sample(s[std::ptrdiff_t(c) * step], ZE_DROP)) continue;
-                    const int v = depths[c];
-                    anyDrop[rowBlock + std::size_t(blockColumn[std::size_t(c)])] = 1;
-                    int k = 0;
-                    while (k < kReaches && v > work[std::size_t(k)].dropBand) ++k;
-                    // The wider bands' means are as good from every 2^k-th
-                    // sample each way, weighed for the ones left out.
-                    if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
-                    colourOf(r, c, x);
-                    work[std::size_t(k)].background.add(blockOf(k, r, c), x, double(1 << (2 * k)));
-                }
+    firstBlock_ = scales_[0].block;
+    blockColumn_.resize(std::size_t(w_));
+    for (int c = 0; c < w_; ++c) blockColumn_[std::size_t(c)] = c / firstBlock_;
+    edgeMixed_.assign(std::size_t(scales_[0].rows) * std::size_t(scales_[0].cols), 0);
+}
+
+// The blocks of reach k that hold a first reach's block set in `fine`.
+template <class T>
+std::vector<unsigned char> MixedKeepSamples::Search<T>::atReach(const std::vector<unsigned char>& fine, int k) const {
+    const Scale &first = scales_[0], &sc = scales_[std::size_t(k)];
+    std::vector<unsigned char> out(std::size_t(sc.rows) * std::size_t(sc.cols), 0);
+    for (int i = 0; i < first.rows; ++i)
+        for (int j = 0; j < first.cols; ++j)
+            if (fine[std::size_t(i) * std::size_t(first.cols) + std::size_t(j)])
+                out[std::size_t(i >> k) * std::size_t(sc.cols) + std::size_t(j >> k)] = 1;
+    return out;
+}
+
+// Bands of whole blocks of the widest reach, and so of every reach: a
+// band's samples add only to its own blocks.
+template <class T>
+template <class Body>
+void MixedKeepSamples::Search<T>::overBands(Body body) const {
+    const utility::PixelBox local(0, 0, h_ - 1, w_ - 1);
+    utility::forRowBands(local, threads_, utility::ProgressRange(), 0.0f, 1.0f,
+                         [&](int, int b0, int b1) { body(b0, b1); }, scales_[kReaches - 1].block);
+}
+
+// Work on each reach's own blocks, the reaches side by side.
+template <class T>
+template <class Body>
+void MixedKeepSamples::Search<T>::eachReach(Body body) const {
+    utility::forRowBands(utility::PixelBox(0, 0, kReaches - 1, 0), threads_, utility::ProgressRange(), 0.0f, 1.0f,
+                         [&](int, int k0, int k1) {
+                             for (int k = k0; k <= k1; ++k) body(k);
+                         },
+                         1);
+}
+
+// Every keep sample with its distance from the keep edge, and its colour
+// read only when a reach asks for it, once; band by band.
+template <class T>
+template <class Visit>
+void MixedKeepSamples::Search<T>::eachKeepSample(Visit visit) const {
+    overBands([&](int b0, int b1) {
+        float x[3];
+        for (int r = b0; r <= b1; ++r)
+            for (int c = 0; c < w_; ++c) {
+                const int v = keepDepth_[std::size_t(r) * std::size_t(w_) + std::size_t(c)];
+                if (v == 0) continue;
+                bool read = false;
+                auto colour = [&]() -> const float* {
+                    if (!read) colourOf(r, c, x);
+                    read = true;
+                    return x;
+                };
+                visit(r, c, v, colour);
             }
-        });
-        // The sums hold whole numbers, so the order they are added in
-        // changes nothing; the widest reach first, while the narrower
-        // reaches still hold their own band only.
-        for (int k = kReaches - 1; k > 0; --k) {
-            BlockMeans& to = work[std::size_t(k)].background;
-            for (int band = 0; band < k; ++band) {
-                const BlockMeans& from = work[std::size_t(band)].background;
-                const int shift = k - band;
-                for (int i = 0; i < from.rows; ++i)
-                    for (int j = 0; j < from.cols; ++j) {
-                        const std::size_t a = std::size_t(i) * std::size_t(from.cols) + std::size_t(j);
-                        const std::size_t b = std::size_t(i >> shift) * std::size_t(to.cols) + std::size_t(j >> shift);
-                        to.count[b] += from.count[a];
-                        for (int ch = 0; ch < 3; ++ch)
-                            to.sum[3 * b + std::size_t(ch)] += from.sum[3 * a + std::size_t(ch)];
-                    }
+    });
+}
+
+// Every later phase reads a sample by its distance from its side's edge.
+// They are read only against the widest drop band, the deepest keep sample
+// read and the deepest that may explain one at the edge: above the cap, a
+// distance says no more.
+template <class T>
+void MixedKeepSamples::Search<T>::measureDepths() {
+    int cap = 0;
+    for (const Work& wk : work_) cap = std::max({cap, wk.dropBand + 1, wk.deep + 1, wk.edge + work_[0].edge + 1});
+    // Left unset: every value is written, band by band on the threads.
+    dropDepth_.resize(std::size_t(h_) * std::size_t(w_));
+    keepDepth_.resize(dropDepth_.size());
+    std::uint16_t* const grids[2] = {dropDepth_.data(), keepDepth_.data()};
+    const int bits[2] = {ZE_DROP, ZE_KEEP};
+    const std::uint16_t far = std::uint16_t(std::min(cap, kFar));
+    chamfers<2>(
+        grids, h_, w_,
+        [&](int r, int k, std::uint16_t* row) {
+            const unsigned char* s = &statuses_(r0_ + r, c0_);
+            const std::ptrdiff_t step = statuses_.stride(1);
+            // Rows side by side are read in vectors.
+            if (step == 1)
+                for (int c = 0; c < w_; ++c) row[c] = isSample(s[c], bits[k]) ? far : 0;
+            else
+                for (int c = 0; c < w_; ++c) row[c] = isSample(s[std::ptrdiff_t(c) * step], bits[k]) ? far : 0;
+        },
+        far, threads_);
+}
+
+// The background the hair lies over: drop samples near the drop edge, and
+// where drop samples lie at all. Each sample counts in the first reach
+// whose band holds it, on that reach's blocks, and is then added to every
+// wider reach.
+template <class T>
+void MixedKeepSamples::Search<T>::meanBackground() {
+    const Scale& fine = scales_[0];
+    std::vector<unsigned char> anyDrop(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
+    overBands([&](int b0, int b1) {
+        float x[3];
+        const std::ptrdiff_t step = statuses_.stride(1);
+        for (int r = b0; r <= b1; ++r) {
+            const unsigned char* s = &statuses_(r0_ + r, c0_);
+            const std::uint16_t* depths = dropDepth_.data() + std::size_t(r) * std::size_t(w_);
+            const std::size_t rowBlock = blockOf(0, r, 0);
+            for (int c = 0; c < w_; ++c) {
+                if (!isSample(s[std::ptrdiff_t(c) * step], ZE_DROP)) continue;
+                const int v = depths[c];
+                anyDrop[rowBlock + std::size_t(blockColumn_[std::size_t(c)])] = 1;
+                int k = 0;
+                while (k < kReaches && v > work_[std::size_t(k)].dropBand) ++k;
+                // The wider bands' means are as good from every 2^k-th
+                // sample each way, weighed for the ones left out.
+                if (k == kReaches || ((r | c) & ((1 << k) - 1)) != 0) continue;
+                colourOf(r, c, x);
+                work_[std::size_t(k)].background.add(blockOf(k, r, c), x, double(1 << (2 * k)));
             }
         }
-        eachReach([&](int k) { work[std::size_t(k)].dropBlock = atReach(anyDrop, k); });
-    }
-    // Every keep sample with its distance from the keep edge, and its
-    // colour read only when a reach asks for it, once; band by band.
-    d = std::move(depth);
-    auto eachKeepSample = [&](auto visit) {
-        overBands([&](int b0, int b1) {
-            float x[3];
-            for (int r = b0; r <= b1; ++r)
-                for (int c = 0; c < w; ++c) {
-                    const int v = d[std::size_t(r) * std::size_t(w) + std::size_t(c)];
-                    if (v == 0) continue;
-                    bool read = false;
-                    auto colour = [&]() -> const float* {
-                        if (!read) colourOf(r, c, x);
-                        read = true;
-                        return x;
-                    };
-                    visit(r, c, v, colour);
+    });
+    // The sums hold whole numbers, so the order they are added in changes
+    // nothing; the widest reach first, while the narrower reaches still
+    // hold their own band only.
+    for (int k = kReaches - 1; k > 0; --k) {
+        BlockMeans& to = work_[std::size_t(k)].background;
+        for (int band = 0; band < k; ++band) {
+            const BlockMeans& from = work_[std::size_t(band)].background;
+            const int shift = k - band;
+            for (int i = 0; i < from.rows; ++i)
+                for (int j = 0; j < from.cols; ++j) {
+                    const std::size_t a = std::size_t(i) * std::size_t(from.cols) + std::size_t(j);
+                    const std::size_t b = std::size_t(i >> shift) * std::size_t(to.cols) + std::size_t(j >> shift);
+                    to.count[b] += from.count[a];
+                    for (int ch = 0; ch < 3; ++ch) to.sum[3 * b + std::size_t(ch)] += from.sum[3 * a + std::size_t(ch)];
                 }
-        });
-    };
-    // The clean keep colour: keep samples deeper than the edge samples.
+        }
+    }
+    eachReach([&](int k) { work_[std::size_t(k)].dropBlock = atReach(anyDrop, k); });
+    // Only the keep depths are read from here.
+    dropDepth_ = utility::UninitVector<std::uint16_t>();
+}
+
+// The clean keep colour a mix is told from: keep samples deeper than the
+// edge samples.
+template <class T>
+void MixedKeepSamples::Search<T>::meanCleanKeep() {
     eachKeepSample([&](int r, int c, int v, auto& colour) {
         for (int k = 0; k < kReaches; ++k) {
-            Work& wk = work[std::size_t(k)];
+            Work& wk = work_[std::size_t(k)];
             if (v > wk.edge && v <= wk.deep) wk.keep.add(blockOf(k, r, c), colour());
         }
     });
-    std::vector<std::uint16_t> nearDrop[kReaches];
-    bool usable[kReaches];
+}
+
+// Each block's two colours, smoothed, and how far it lies from a drop
+// sample: a keep sample with no background near has nothing to mix with.
+template <class T>
+void MixedKeepSamples::Search<T>::finishMeans() {
     eachReach([&](int k) {
-        Work& wk = work[std::size_t(k)];
+        Work& wk = work_[std::size_t(k)];
         const Scale& sc = scales_[std::size_t(k)];
-        usable[k] = wk.keep.finish() && wk.background.finish();
-        blockDistance(nearDrop[k], wk.dropBlock, sc.rows, sc.cols);
+        usable_[k] = wk.keep.finish() && wk.background.finish();
+        blockDistance(nearDrop_[k], wk.dropBlock, sc.rows, sc.cols);
     });
-    // Whether a keep sample deeper than (r, c) and near it, on the grid of
-    // reach k, has the colour y.
-    const float explainedLimit = kExplained * unit, limit2 = explainedLimit * explainedLimit;
-    auto explained = [&](int k, int r, int c, int v, const float y[3]) {
-        const int radius = work[std::size_t(k)].explainRadius, step = work[std::size_t(k)].explainStep;
-        const int deeper = v + work[0].edge;
-        float z[3];
-        for (int rr = std::max(r - radius, 0); rr <= std::min(r + radius, h - 1); rr += step)
-            for (int cc = std::max(c - radius, 0); cc <= std::min(c + radius, w - 1); cc += step) {
-                if (d[std::size_t(rr) * std::size_t(w) + std::size_t(cc)] < deeper) continue;
-                colourOf(rr, cc, z);
-                float e = 0.0f;
-                for (int j = 0; j < 3; ++j) e += (z[j] - y[j]) * (z[j] - y[j]);
-                if (e <= limit2) return true;
-            }
-        return false;
-    };
-    const int dropReach = thirds(kDropReach / kBlockPixels);
-    const int reach = thirds(kReach / kBlockPixels);
-    const double least = double(kLeastContrast * unit);
-    std::atomic<std::int64_t> marked(0);
-    // The samples near the keep edge first, and the first reach's blocks
-    // holding one that was mixed; deeper samples count only within reach of
-    // such a block, at their own reach: a spill reaches deep only from the
-    // edge.
-    const Scale& fine = scales_[0];
-    std::vector<unsigned char> edgeMixed(std::size_t(fine.rows) * std::size_t(fine.cols), 0);
-    std::vector<unsigned char> nearEdgeMixed[kReaches];
-    auto markSamples = [&](bool deepPass) {
-        eachKeepSample([&](int r, int c, int v, auto& colour) {
-            const bool deep = v > work[1].edge;
-            if (deep != deepPass) return;
-            for (int k = 0; k < kReaches; ++k) {
-                Work& wk = work[std::size_t(k)];
-                if (!usable[k] || v > wk.edge) continue;
-                const std::size_t b = blockOf(k, r, c);
-                if (nearDrop[k][b] > dropReach || (deep && !nearEdgeMixed[k][b])) continue;
-                const double* mK = wk.keep.mean(b);
-                const double* mB = wk.background.mean(b);
-                double q = 0.0;
-                for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
-                if (!(q > least * least)) continue;
-                const float* y = colour();
-                double along = 0.0, ee = 0.0;
-                for (int j = 0; j < 3; ++j) {
-                    const double e = double(y[j]) - mK[j];
-                    along += e * (mB[j] - mK[j]);
-                    ee += e * e;
-                }
-                const double s = along / q;
-                // A mix lies between the two colours, not beyond the background.
-                const bool wide = k + 1 == kReaches || deep;
-                if (!(s > double(wide ? kWideShiftedShare : kShiftedShare)) || s > 1.0) continue;
-                const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
-                // A block is marked once; its other samples need no search.
-                if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
-                    !explained(k, r, c, v, y)) {
-                    wk.markedBlock[b] = 1;
-                    ++marked;
-                    if (!deep) edgeMixed[blockOf(0, r, c)] = 1;
-                }
-            }
-        });
-    };
-    markSamples(false);
-    if (std::find(edgeMixed.begin(), edgeMixed.end(), 1) != edgeMixed.end()) {
-        for (int k = 0; k < kReaches; ++k) {
-            const Scale& sc = scales_[std::size_t(k)];
-            nearEdgeMixed[k] = withinReach(atReach(edgeMixed, k), sc.rows, sc.cols, reach);
+}
+
+// Whether a keep sample deeper than (r, c) and near it, on the grid of
+// reach k, has the colour y: the keep holds it away from the edge too.
+template <class T>
+bool MixedKeepSamples::Search<T>::explained(int k, int r, int c, int v, const float y[3]) const {
+    const float explainedLimit = kExplained * unit_, limit2 = explainedLimit * explainedLimit;
+    const int radius = work_[std::size_t(k)].explainRadius, step = work_[std::size_t(k)].explainStep;
+    const int deeper = v + work_[0].edge;
+    float z[3];
+    for (int rr = std::max(r - radius, 0); rr <= std::min(r + radius, h_ - 1); rr += step)
+        for (int cc = std::max(c - radius, 0); cc <= std::min(c + radius, w_ - 1); cc += step) {
+            if (keepDepth_[std::size_t(rr) * std::size_t(w_) + std::size_t(cc)] < deeper) continue;
+            colourOf(rr, cc, z);
+            float e = 0.0f;
+            for (int j = 0; j < 3; ++j) e += (z[j] - y[j]) * (z[j] - y[j]);
+            if (e <= limit2) return true;
         }
-        markSamples(true);
-    }
-    marked_ = marked.load();
-    d = utility::UninitVector<std::uint16_t>();
+    return false;
+}
+
+// The blocks holding a keep sample that lies between its block's keep and
+// background colours, on the line between them and with the mix's hue,
+// and that no deeper keep sample explains; the samples near the keep edge,
+// or (deepPass) the deeper ones.
+template <class T>
+void MixedKeepSamples::Search<T>::markSamples(bool deepPass) {
+    const int dropReach = thirds(kDropReach / kBlockPixels);
+    const double least = double(kLeastContrast * unit_);
+    eachKeepSample([&](int r, int c, int v, auto& colour) {
+        const bool deep = v > work_[1].edge;
+        if (deep != deepPass) return;
+        for (int k = 0; k < kReaches; ++k) {
+            Work& wk = work_[std::size_t(k)];
+            if (!usable_[k] || v > wk.edge) continue;
+            const std::size_t b = blockOf(k, r, c);
+            if (nearDrop_[k][b] > dropReach || (deep && !nearEdgeMixed_[k][b])) continue;
+            const double* mK = wk.keep.mean(b);
+            const double* mB = wk.background.mean(b);
+            double q = 0.0;
+            for (int j = 0; j < 3; ++j) q += (mB[j] - mK[j]) * (mB[j] - mK[j]);
+            if (!(q > least * least)) continue;
+            const float* y = colour();
+            double along = 0.0, ee = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                const double e = double(y[j]) - mK[j];
+                along += e * (mB[j] - mK[j]);
+                ee += e * e;
+            }
+            const double s = along / q;
+            // A mix lies between the two colours, not beyond the background.
+            const bool wide = k + 1 == kReaches || deep;
+            if (!(s > double(wide ? kWideShiftedShare : kShiftedShare)) || s > 1.0) continue;
+            const double off = std::sqrt(std::max(ee - s * s * q, 0.0));
+            // A block is marked once; its other samples need no search.
+            if (off < double(kOffLine) * s * std::sqrt(q) && !wk.markedBlock[b] && mixedHue(y, mK, mB, s) &&
+                !explained(k, r, c, v, y)) {
+                wk.markedBlock[b] = 1;
+                ++marked_;
+                if (!deep) edgeMixed_[blockOf(0, r, c)] = 1;
+            }
+        }
+    });
+}
+
+// The samples near the keep edge first: a stroke spills into the hair there.
+template <class T>
+void MixedKeepSamples::Search<T>::markEdgeSamples() {
+    markSamples(false);
+}
+
+// Deeper samples count only within reach of a first reach's block holding
+// an edge sample that was mixed, at their own reach: a spill reaches deep
+// only from the edge.
+template <class T>
+void MixedKeepSamples::Search<T>::markDeepSamples() {
+    if (std::find(edgeMixed_.begin(), edgeMixed_.end(), 1) == edgeMixed_.end()) return;
+    const int reach = thirds(kReach / kBlockPixels);
     for (int k = 0; k < kReaches; ++k) {
-        Work& wk = work[std::size_t(k)];
+        const Scale& sc = scales_[std::size_t(k)];
+        nearEdgeMixed_[k] = withinReach(atReach(edgeMixed_, k), sc.rows, sc.cols, reach);
+    }
+    markSamples(true);
+}
+
+// Per reach, the blocks within reach of a marked one, which the stage's
+// pixels ask about; the count of marked blocks over all reaches.
+template <class T>
+std::int64_t MixedKeepSamples::Search<T>::reachedBlocks() {
+    keepDepth_ = utility::UninitVector<std::uint16_t>();
+    const int reach = thirds(kReach / kBlockPixels);
+    for (int k = 0; k < kReaches; ++k) {
+        Work& wk = work_[std::size_t(k)];
         Scale& sc = scales_[std::size_t(k)];
         if (std::find(wk.markedBlock.begin(), wk.markedBlock.end(), 1) == wk.markedBlock.end()) continue;
         sc.reached = withinReach(wk.markedBlock, sc.rows, sc.cols, reach);
     }
+    return marked_.load();
+}
+
+template <class T>
+MixedKeepSamples::MixedKeepSamples(const blitz::Array<utility::Colour<T>, 2>& input,
+                                   const blitz::Array<unsigned char, 2>& statuses, const utility::PixelBox& region,
+                                   const Float2& scale, float unit, int threads) {
+    region_ = region;
+    region_.intersect(utility::PixelBox::domainOf(statuses));
+    if (region_.isEmpty() || input.size() == 0) return;
+    Search<T> search(input, statuses, region_, scale, unit, threads, scales_);
+    search.measureDepths();
+    search.meanBackground();
+    search.meanCleanKeep();
+    search.finishMeans();
+    search.markEdgeSamples();
+    search.markDeepSamples();
+    marked_ = search.reachedBlocks();
 }
 
 float MixedKeepSamples::reachShare(float y, float x) const {

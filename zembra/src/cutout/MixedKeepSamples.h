@@ -68,6 +68,9 @@ public:
     static constexpr int kReaches = 4;
 
 private:
+    // The constructor's search, phase by phase (MixedKeepSamples.cpp).
+    template <class T>
+    class Search;
     struct Scale {
         int block = 1, rows = 0, cols = 0;
         // Per block, whether it lies within reach; empty where nothing was marked.
