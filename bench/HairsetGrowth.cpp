@@ -32,8 +32,8 @@ std::vector<Strand> makeStrands(const Subject& s)
         nx /= nl;
         ny /= nl;
         double length = fuzz ? meanRadius * rnd.range(0.12, 0.38) : meanRadius * (0.25 + 0.55 * std::pow(rnd.uniform(), 1.6));
-        if (!fuzz && rnd.uniform() < 0.06)
-            length = meanRadius * rnd.range(0.8, 1.3);  // stray strands far over the background
+        if (!fuzz && rnd.uniform() < s.strayShare)
+            length = meanRadius * rnd.range(s.strayFrom, s.strayTo);  // stray strands far over the background
         const double turn = rnd.normal() * (fuzz ? 0.35 : 0.28);
         double dx = nx * std::cos(turn) - ny * std::sin(turn), dy = nx * std::sin(turn) + ny * std::cos(turn);
         Strand st;

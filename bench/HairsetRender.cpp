@@ -10,9 +10,15 @@
 // right of centre, narrow shoulders), "long" (long wavy chestnut hair
 // falling in locks over narrow shoulders, flyaways standing off it) or
 // "fur" (a ginger animal, head with two ears over a round body, dense short
-// fur all round its outline). The scene is laid out in a 1248-pixel
+// fur all round its outline), "jacket" (long locks falling over wide
+// shoulders in a denim jacket) or "fly" (a short brown crop with many long
+// flyaways). The scene is laid out in a 1248-pixel
 // wide frame and scaled to WIDTH, so the 1 MP and 12 MP images of a case
-// show the same subject. Writes image.png (RGB) and alpha_gt.png (grey).
+// show the same subject. BACKGROUND_IMAGE "@sky" is a generated plain sky
+// (a smooth gradient), "@bokeh" a generated golden bokeh (soft discs of
+// gold over warm amber); any other is a photo's file. Writes image.png
+// (RGB), alpha_gt.png (grey) and hair.png (grey: the strands' own coverage,
+// whatever lies behind them: the hair a person sees, for painting plans).
 // The same arguments give the same bytes: every random number comes from
 // one seeded generator of our own (the standard distributions differ
 // between libraries).
@@ -62,7 +68,11 @@ struct Layer {
     int width = 0, height = 0;
     std::vector<float> alpha;
     std::vector<float> premul;  // r, g, b per pixel, already multiplied by alpha
-    Layer(int w, int h) : width(w), height(h), alpha(size_t(w) * h, 0.f), premul(size_t(w) * h * 3, 0.f) {}
+    std::vector<float> hair;    // the strands' coverage alone
+    Layer(int w, int h)
+        : width(w), height(h), alpha(size_t(w) * h, 0.f), premul(size_t(w) * h * 3, 0.f), hair(size_t(w) * h, 0.f)
+    {
+    }
     // Paints `colour` with opacity `a` over what is there.
     void over(size_t i, float a, const Colour& colour)
     {
@@ -72,6 +82,19 @@ struct Layer {
         premul[i * 3 + 2] = a * float(colour.b) + (1 - a) * premul[i * 3 + 2];
     }
 };
+
+// The jacket: the body outside the head and the neck, the neck's skin
+// showing down to an open collar (a V of 60 frame units below jacketY).
+bool wearsJacket(const Subject& s, double x, double y)
+{
+    const double across = std::abs(x - s.bodyX);
+    if (s.jacketY <= 0 || (across < 1.3 * s.neckHalf && y < s.jacketY + std::max(0.0, 60 - 0.5 * across)))
+        return false;
+    const double c = std::cos(s.headTilt), sn = std::sin(s.headTilt);
+    const double dx = x - s.headX, dy = y - s.headY;
+    const double u = (dx * c + dy * sn) / s.headRx, v = (-dx * sn + dy * c) / s.headRy;
+    return u * u + v * v > 1.0;
+}
 
 // Step 1: the head and body, opaque inside, their edge's coverage from the
 // supersamples, their fur shaded by noise at two scales.
@@ -96,7 +119,8 @@ void paintSolid(Layer& layer, const Subject& s, double scale)
             const double fx = x / scale, fy = y / scale;
             const double shade = 1.0 + s.furVariation * (valueNoise(fx / 60, fy / 60, s.seed) - 0.5) +
                                  0.5 * s.furVariation * (valueNoise(fx / 2.5, fy / 2.5, s.seed + 1) - 0.5);
-            const Colour c{s.fur.r * shade, s.fur.g * shade, s.fur.b * shade};
+            const Colour& base = wearsJacket(s, fx, fy) ? s.jacket : s.fur;
+            const Colour c{base.r * shade, base.g * shade, base.b * shade};
             layer.over(size_t(y) * layer.width + x, float(in) / (kGrid * kGrid), c);
         }
 }
@@ -169,7 +193,9 @@ void paintStrands(Layer& layer, const std::vector<Strand>& strands, double scale
         }
         for (size_t i : touched) {
             const float cover = float(__builtin_popcountll(mask[i])) / (kGrid * kGrid);
-            layer.over(i, cover * float(st.opacity), mix(st.root, st.tip, along[i]));
+            const float a = cover * float(st.opacity);
+            layer.over(i, a, mix(st.root, st.tip, along[i]));
+            layer.hair[i] = a + (1 - a) * layer.hair[i];
             mask[i] = 0;
         }
     }
@@ -195,12 +221,88 @@ QImage background(const QString& path, int width, int height)
         .convertToFormat(QImage::Format_RGB888);
 }
 
+// Rounds a channel to 8 bits with a photo's faint noise, so that a smooth
+// gradient does not band into the straight steps 8 bits would give it.
+uchar grain(double v, Random& rnd)
+{
+    return uchar(std::clamp(int(std::lround(v + 0.8 * rnd.normal())), 0, 255));
+}
+
+// A plain sky: deep blue overhead paling toward the horizon, lighter toward
+// the sun on the right.
+QImage generatedSky(int width, int height, uint64_t seed)
+{
+    QImage out(width, height, QImage::Format_RGB888);
+    Random rnd(seed);
+    const Colour top{52, 104, 182}, low{170, 202, 234}, haze{232, 238, 246};
+    for (int y = 0; y < height; ++y) {
+        const double t = std::pow((y + 0.5) / height, 0.8);
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double side = (x + 0.5) / width;
+            const Colour c = mix(mix(top, low, t), haze, 0.18 * side * side * (0.5 + 0.5 * t));
+            line[x * 3 + 0] = grain(c.r, rnd);
+            line[x * 3 + 1] = grain(c.g, rnd);
+            line[x * 3 + 2] = grain(c.b, rnd);
+        }
+    }
+    return out;
+}
+
+// A golden bokeh: soft out-of-focus discs of gold, cream and amber, with
+// the brighter rims of a lens's bokeh, over a warm amber gradient: the hue
+// of light hair.
+QImage generatedBokeh(int width, int height, uint64_t seed)
+{
+    const double scale = width / kFrameWidth;
+    std::vector<double> rgb(size_t(width) * height * 3);
+    const Colour dim{96, 60, 22}, warm{176, 122, 52};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double t = std::clamp(0.55 * (x + 0.5) / width + 0.45 * (y + 0.5) / height, 0.0, 1.0);
+            const Colour c = mix(dim, warm, t);
+            double* p = &rgb[(size_t(y) * width + x) * 3];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
+    Random rnd(seed);
+    const Colour golds[3] = {{255, 208, 122}, {252, 232, 178}, {228, 156, 64}};
+    for (int k = 0; k < 110; ++k) {
+        const double cx = rnd.range(-40, kFrameWidth + 40), cy = rnd.range(-40, 872);
+        const double r = rnd.range(12, 72), strength = rnd.range(0.22, 0.62);
+        const Colour colour = mix(golds[k % 3], golds[(k + 1) % 3], rnd.uniform() * 0.4);
+        const int x0 = std::max(0, int((cx - r) * scale) - 1), x1 = std::min(width - 1, int((cx + r) * scale) + 1);
+        const int y0 = std::max(0, int((cy - r) * scale) - 1), y1 = std::min(height - 1, int((cy + r) * scale) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const double d = std::hypot((x + 0.5) / scale - cx, (y + 0.5) / scale - cy) / r;
+                if (d >= 1)
+                    continue;
+                // A soft edge over the outer eighth, a rim a quarter brighter.
+                double edge = std::clamp((1 - d) / 0.125, 0.0, 1.0);
+                edge = edge * edge * (3 - 2 * edge);
+                const double rim = std::clamp((d - 0.7) / 0.25, 0.0, 1.0);
+                const double k2 = std::min(1.0, strength * edge * (1 + 0.25 * rim));
+                double* p = &rgb[(size_t(y) * width + x) * 3];
+                p[0] += k2 * (colour.r - p[0]);
+                p[1] += k2 * (colour.g - p[1]);
+                p[2] += k2 * (colour.b - p[2]);
+            }
+    }
+    QImage out(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < width * 3; ++x)
+            line[x] = grain(rgb[size_t(y) * width * 3 + x], rnd);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s dark|light|long|fur BACKGROUND_IMAGE WIDTH HEIGHT OUT_FOLDER [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s dark|light|long|fur|jacket|fly BACKGROUND_IMAGE|@sky|@bokeh WIDTH HEIGHT OUT_FOLDER [SEED]\n", argv[0]);
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -216,7 +318,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "size out of range\n");
         return 2;
     }
-    const QImage back = background(QString::fromLocal8Bit(argv[2]), width, height);
+    const std::string backName = argv[2];
+    const QImage back = backName == "@sky"     ? generatedSky(width, height, subject.seed ^ 0x5C1E)
+                        : backName == "@bokeh" ? generatedBokeh(width, height, subject.seed ^ 0xB0CE)
+                                               : background(QString::fromLocal8Bit(argv[2]), width, height);
     if (back.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", argv[2]);
         return 1;
@@ -230,16 +335,19 @@ int main(int argc, char** argv)
     // exactly that alpha so that nothing the matting sees disagrees with it.
     QImage image(width, height, QImage::Format_RGB888);
     QImage alpha(width, height, QImage::Format_Grayscale8);
+    QImage hair(width, height, QImage::Format_Grayscale8);
     long partial = 0;
     for (int y = 0; y < height; ++y) {
         const uchar* b = back.constScanLine(y);
         uchar* out = image.scanLine(y);
         uchar* a8 = alpha.scanLine(y);
+        uchar* h8 = hair.scanLine(y);
         for (int x = 0; x < width; ++x) {
             const size_t i = size_t(y) * width + x;
             const float a = layer.alpha[i];
             const int q = int(std::lround(std::clamp(a, 0.f, 1.f) * 255));
             a8[x] = uchar(q);
+            h8[x] = uchar(std::lround(std::clamp(layer.hair[i], 0.f, 1.f) * 255));
             partial += q > 0 && q < 255;
             const float qa = q / 255.f;
             for (int c = 0; c < 3; ++c) {
@@ -251,7 +359,8 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[5];
     if (!image.save(QString::fromStdString(folder + "/image.png")) ||
-        !alpha.save(QString::fromStdString(folder + "/alpha_gt.png"))) {
+        !alpha.save(QString::fromStdString(folder + "/alpha_gt.png")) ||
+        !hair.save(QString::fromStdString(folder + "/hair.png"))) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }

@@ -19,6 +19,27 @@ Subject subjectNamed(const std::string& name)
     if (name == "fur")
         return {560, 300, 165, 140, -0.05, 0, 0, 800, 300, 600, {170, 106, 56}, 0.3,
                 {120, 72, 36}, {236, 196, 146}, 30000, 16000, false, 0xF0F5, Growth::Fur, 110, 350};
+    if (name == "jacket") {
+        // Long locks falling over wide shoulders in a denim jacket: where a
+        // lock lies on the jacket the true alpha is opaque, the body behind it.
+        Subject s{600, 240, 108, 136, -0.04, 372, 46, 500, 285, 604, {204, 158, 128}, 0.18,
+                  {50, 31, 20}, {126, 80, 46}, 2600, 1500, true, 0x7AC3, Growth::LongLocks};
+        s.jacketY = 438;
+        s.jacket = {64, 82, 112};
+        return s;
+    }
+    if (name == "fly") {
+        // A short brown crop with many flyaways standing far off it, for a plain
+        // sky, over a dark green sweater.
+        Subject s{600, 330, 140, 165, 0.05, 470, 66, 600, 270, 610, {196, 150, 118}, 0.2,
+                  {58, 40, 28}, {146, 108, 72}, 3200, 3000, false, 0xF1A7};
+        s.strayShare = 0.12;
+        s.strayFrom = 1.0;
+        s.strayTo = 1.8;
+        s.jacketY = 540;
+        s.jacket = {46, 72, 60};
+        return s;
+    }
     return {};
 }
 

@@ -33,6 +33,12 @@ struct Subject {
     Growth growth = Growth::Head;
     double earHeight = 0;  // an animal: two ears this tall on the head, and a round body (no neck)
     double bodyRy = 0;     // an animal: the body's vertical radius about (bodyX, shoulderY)
+    // Head growth: the share of main strands that stray far over the
+    // background, and their length in head radii.
+    double strayShare = 0.06, strayFrom = 0.8, strayTo = 1.3;
+    // A jacket worn over the body from this height down (frame units; 0: none).
+    double jacketY = 0;
+    Colour jacket{0, 0, 0};
 };
 
 struct Point {
@@ -49,7 +55,8 @@ struct Strand {
     std::vector<Point> path;  // when not empty, the strand follows these points instead of the curve
 };
 
-// The subject of that name (dark, light, long, fur); no strands for another.
+// The subject of that name (dark, light, long, fur, jacket, fly); no strands
+// for another.
 Subject subjectNamed(const std::string& name);
 // A point of the head's outline at angle `angle` (0 = right, pi/2 = down),
 // pulled in by `depth` of the radius.
