@@ -9,10 +9,12 @@
 // (HairsetStrokes).
 //
 //   hairset_paint IMAGE.png ALPHA_GT.png OUT.qovp FACTOR careful|careless
-//                 band|noband GAP rect|poly SEED [SHOT.png]
+//                 band|noband GAP rect|poly SEED [SHOT.png [HAIR.png]]
 //
 // FACTOR: the workspace resolution (1 or 4). GAP: image pixels of background
 // beside the hair left unpainted. SHOT: a screenshot of the window at the end.
+// HAIR: the strands' own coverage (hairset_render's hair.png): the band and
+// the patch then cover the hair lying over the body too.
 #include "files/FileHandler.h"
 #include "model/DocumentHooks.h"
 #include "model/GmModel.h"
@@ -156,7 +158,7 @@ int main(int argc, char** argv)
     if (argc < 10) {
         std::fprintf(stderr,
                      "usage: %s IMAGE.png ALPHA_GT.png OUT.qovp FACTOR careful|careless band|noband GAP rect|poly "
-                     "SEED [SHOT.png]\n",
+                     "SEED [SHOT.png [HAIR.png]]\n",
                      argv[0]);
         return 2;
     }
@@ -216,7 +218,14 @@ int main(int argc, char** argv)
 
     // Step 2: the plan, from the known alpha.
     const bench::Image truth = bench::readPng(argv[2], 1);
-    const hairset::Plan plan = hairset::planPainting(truth.pixels.data(), truth.width, truth.height, style);
+    bench::Image seenHair;
+    if (argc > 11) {
+        seenHair = bench::readPng(argv[11], 1);
+        if (seenHair.width != truth.width || seenHair.height != truth.height)
+            return fail("the hair map is not the size of the alpha");
+    }
+    const hairset::Plan plan = hairset::planPainting(truth.pixels.data(), truth.width, truth.height, style,
+                                                     argc > 11 ? seenHair.pixels.data() : nullptr);
     std::printf("plan: %s\n", qPrintable(plan.summary));
     if (plan.strokes.empty() || plan.patch.size() < 2)
         return fail("nothing to paint");

@@ -146,7 +146,7 @@ QPointF clampInto(QPointF p, double w, double h)
 
 }  // namespace
 
-Plan planPainting(const uint8_t* alpha, int width, int height, const Style& style)
+Plan planPainting(const uint8_t* alpha, int width, int height, const Style& style, const uint8_t* hair)
 {
     Random rnd(style.seed * 0x2545F4914F6CDD1Dull + 11);
     // One frame unit: a pixel of the 1 MP photo; distances below are chosen in it.
@@ -351,10 +351,49 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
         }
     }
 
+    // Step 4b: the hair lying over the body below the head's middle (seen
+    // hair over solid alpha), which the rays stop at: the band goes over it
+    // too, in rows across each run of it, and the patch takes it in.
+    QRectF overBody;
+    int bodyRows = 0;
+    if (hair) {
+        const Seen strands = look(hair, width, height, unit);
+        const double diameter = careless ? 48 : 36;
+        for (double y = centre.y(); y < seen.height; y += 0.7 * diameter * f) {
+            const int row = int(y);
+            int start = -1, last = -1;
+            auto finishRun = [&] {
+                if (start >= 0 && last - start > 4 * f) {
+                    overBody = overBody.united(QRectF(start, row - 0.35 * diameter * f, last - start + 1,
+                                                      0.7 * diameter * f));
+                    if (style.blendBand) {
+                        Wobble w(rnd, (careless ? 6 : 2) * f, 60 * f);
+                        Stroke stroke{Brush::BlendExact, diameter * unit, {}, {}};
+                        for (double x = start; x <= last; x += 2 * f)
+                            stroke.points.push_back(toImage(QPointF(x, row + w.at(x))));
+                        plan.strokes.push_back(stroke);
+                        ++bodyRows;
+                    }
+                }
+                start = last = -1;
+            };
+            for (int x = 0; x < seen.width; ++x) {
+                if (seen.at(x, row) >= 0.95f && strands.at(x, row) >= 0.3f) {
+                    if (start >= 0 && x - last > diameter * f)
+                        finishRun();
+                    if (start < 0)
+                        start = x;
+                    last = x;
+                }
+            }
+            finishRun();
+        }
+    }
+
     // Step 5: the patch over the head and its hair: a rectangle round the
     // hair's extent, or a polygon of a few clicks outside it.
     const double margin = (careless ? rnd.range(25, 45) : rnd.range(8, 16)) * f;
-    QRectF extent;
+    QRectF extent = overBody.isNull() ? QRectF() : overBody.adjusted(-margin, -margin, margin, margin);
     std::vector<QPointF> outline;
     for (const Ray& ray : rays)
         if (ray.valid) {
@@ -381,8 +420,12 @@ Plan planPainting(const uint8_t* alpha, int width, int height, const Style& styl
                        .arg(counts[1])
                        .arg(int(dropDiameter * unit))
                        .arg(int(style.unpaintedGap))
-                       .arg(counts[2] ? QStringLiteral("%1 arcs").arg(counts[2]) : QStringLiteral("none"))
+                       .arg(counts[2] ? QStringLiteral("%1 arcs").arg(counts[2] - bodyRows) : QStringLiteral("none"))
                        .arg(style.polygonPatch ? QStringLiteral("polygon") : QStringLiteral("rectangle"));
+    if (hair)
+        plan.summary += QStringLiteral(", hair over the body %1 (band rows over it: %2)")
+                            .arg(overBody.isNull() ? QStringLiteral("none") : QStringLiteral("seen"))
+                            .arg(bodyRows);
     return plan;
 }
 

@@ -43,8 +43,12 @@ struct Plan {
     QString summary;              // one line: what was planned
 };
 
-// alpha: the known alpha, 8-bit, width x height.
-Plan planPainting(const uint8_t* alpha, int width, int height, const Style& style);
+// alpha: the known alpha, 8-bit, width x height. hair (may be null): the
+// strands' own coverage, whatever lies behind them, as a person sees the
+// hair; with it the band and the patch also cover the hair lying over the
+// body below the head's middle (locks over the shoulders, whose truth is
+// opaque), as a careful painter lays them.
+Plan planPainting(const uint8_t* alpha, int width, int height, const Style& style, const uint8_t* hair = nullptr);
 
 }  // namespace hairset
 

@@ -15,7 +15,12 @@
 # SET_DIR/manifest-c.txt: no constant is chosen on these. VARIANT n paints
 # two projects on the held-out photos (make-images.sh SET h), as a new user
 # would, careful with a band and careless without, into nNN-* and
-# SET_DIR/manifest-n.txt.
+# SET_DIR/manifest-n.txt. VARIANT s paints the photos of make-images.sh
+# SET s (locks over a jacket, flyaways over a plain sky, light hair over
+# golden bokeh), each careful with a band and careless without, the 12 MP
+# ones at 1:4 and 1:1, into sNN-* and SET_DIR/manifest-s.txt; the painter
+# sees the hair (the photo's hair.png), so a careful band and the patch
+# cover the hair lying over the body too.
 # Needs the photos of make-images.sh. Each project's canvas at the end is
 # kept as SET_DIR/projects/shots/NAME.png, its painter's output as .log.
 set -euo pipefail
@@ -85,6 +90,28 @@ newUser=(
     "light-friends-12mp 4 careless noband 100 rect 402"
 )
 
+# The cases a user sees last: case workspace care band gap patch seed.
+lastSeen=(
+    "jacket-umang-12mp  4 careful  band   0   rect 501"
+    "jacket-umang-12mp  4 careless noband 120 rect 502"
+    "jacket-umang-12mp  1 careful  band   0   rect 503"
+    "jacket-umang-12mp  1 careless noband 0   rect 504"
+    "jacket-umang-1mp   1 careful  band   0   rect 505"
+    "jacket-umang-1mp   1 careless noband 40  rect 506"
+    "fly-sky-12mp       4 careful  band   0   rect 507"
+    "fly-sky-12mp       4 careless noband 150 rect 508"
+    "fly-sky-12mp       1 careful  band   0   poly 509"
+    "fly-sky-12mp       1 careless noband 0   poly 510"
+    "fly-sky-1mp        1 careful  band   30  poly 511"
+    "fly-sky-1mp        1 careless noband 0   rect 512"
+    "light-bokeh-12mp   4 careful  band   0   poly 513"
+    "light-bokeh-12mp   4 careless noband 100 rect 514"
+    "light-bokeh-12mp   1 careful  band   0   rect 515"
+    "light-bokeh-12mp   1 careless noband 0   poly 516"
+    "light-bokeh-1mp    1 careful  band   0   rect 517"
+    "light-bokeh-1mp    1 careless noband 50  poly 518"
+)
+
 list=$(mktemp)
 seed=0
 prefix=p
@@ -97,6 +124,9 @@ elif [ "$variant" = c ]; then
 elif [ "$variant" = n ]; then
     recipes=("${newUser[@]}")
     prefix=n
+elif [ "$variant" = s ]; then
+    recipes=("${lastSeen[@]}")
+    prefix=s
 fi
 for recipe in "${recipes[@]}"; do
     read -r case factor care band gap patch given <<<"$recipe"
@@ -121,9 +151,10 @@ done
 paint_one() {
     local name=$1 case=$2 factor=$3 care=$4 band=$5 gap=$6 patch=$7 seed=$8
     local images=$SET_DIR/images/$case
-    local start=$SECONDS
+    local start=$SECONDS hair=()
+    [ "$VARIANT" = s ] && hair=("$images/hair.png")
     if "$BUILD/bench/hairset_paint" "$images/image.png" "$images/alpha_gt.png" "$SET_DIR/projects/$name.qovp" \
-        "$factor" "$care" "$band" "$gap" "$patch" "$seed" "$SET_DIR/projects/shots/$name.png" \
+        "$factor" "$care" "$band" "$gap" "$patch" "$seed" "$SET_DIR/projects/shots/$name.png" "${hair[@]}" \
         >"$SET_DIR/projects/shots/$name.log" 2>&1; then
         echo "$name painted in $((SECONDS - start)) s"
     else
@@ -131,7 +162,7 @@ paint_one() {
     fi
 }
 export -f paint_one
-export BUILD=$build SET_DIR=$set_dir
+export BUILD=$build SET_DIR=$set_dir VARIANT=$variant
 # The 12 MP ones first: they take longest.
 { grep -e -12mp- "$list"; grep -v -e -12mp- "$list"; } | xargs -P "$jobs" -L 1 bash -c 'paint_one "$@"' _
 
@@ -140,6 +171,7 @@ manifest=$set_dir/manifest.txt
 [ "$variant" = o ] && manifest=$set_dir/manifest-o.txt
 [ "$variant" = c ] && manifest=$set_dir/manifest-c.txt
 [ "$variant" = n ] && manifest=$set_dir/manifest-n.txt
+[ "$variant" = s ] && manifest=$set_dir/manifest-s.txt
 {
     echo "# name project alpha description (painted through the main window by hairset_paint)"
     while read -r name case factor care band gap patch seed; do
