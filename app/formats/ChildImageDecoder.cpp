@@ -4,6 +4,7 @@
 #include "formats/ImageMemoryBudget.h"
 #include "formats/RgbaFileIo.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileDescriptor.h"
 #include "product/AppLogger.h"
 
 #include <QCoreApplication>
@@ -28,27 +29,16 @@ QString g_program;
 
 constexpr char ProgramName[] = "orvane3-decode";
 
-std::atomic<int> g_wallDeadline{0};
-std::atomic<qint64> g_addressSpace{0};
-
 // An unnamed file in memory, closed with its owner.
 class MemoryFile {
 public:
-    MemoryFile() : fd_(::memfd_create("orvane3-decode", MFD_CLOEXEC)) {}
-    ~MemoryFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int fd() const { return fd_; }
+    int fd() const { return file_.fd(); }
 
     bool write(const QByteArray& bytes) const
     {
         qint64 done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::pwrite(fd_, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+            const ssize_t n = ::pwrite(fd(), bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -59,7 +49,7 @@ public:
     }
 
 private:
-    int fd_;
+    const FileDescriptor file_{::memfd_create("orvane3-decode", MFD_CLOEXEC)};
 };
 
 struct Mapping {
@@ -161,14 +151,9 @@ struct Ready {
     QString program;
     ChildProcess child;
     MemoryFile input, output;
-    int request = -1;  // our end of its request socket
-    ~Ready()
-    {
-        // The child waiting on it reads the end and exits; the child's
-        // own destructor ends and reaps it meanwhile.
-        if (request >= 0)
-            ::close(request);
-    }
+    // Our end of its request socket. Closed first: a child waiting on it
+    // reads the end and exits, while its ChildProcess ends and reaps it.
+    FileDescriptor request;
 };
 
 std::mutex g_readyLock;
@@ -182,7 +167,7 @@ std::unique_ptr<Ready> startReady(const QString& path)
     if (ready->input.fd() < 0 || ready->output.fd() < 0 ||
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         throw std::bad_alloc();
-    ready->request = sockets[0];
+    ready->request.reset(sockets[0]);
     const bool started = ready->child.start(QFile::encodeName(path).toStdString(), {ProgramName},
                                             {ready->input.fd(), ready->output.fd(), sockets[1]});
     ::close(sockets[1]);
@@ -225,20 +210,6 @@ void startNextReady()
 }
 
 }  // namespace
-
-namespace childimagedecodertesting {
-
-void setWallDeadline(int milliseconds)
-{
-    g_wallDeadline = milliseconds > 0 ? milliseconds : 0;
-}
-
-void setAddressSpace(qint64 bytes)
-{
-    g_addressSpace = bytes > 0 ? bytes : 0;
-}
-
-}  // namespace childimagedecodertesting
 
 void ChildImageDecoder::setProgram(const QString& path)
 {
@@ -284,11 +255,11 @@ ToolkitImageReader::Result ChildImageDecoder::decode(const QByteArray& checked, 
     std::strncpy(request.kind, kind.constData(), sizeof request.kind - 1);
     request.fileBytes = fileBytes;
     request.physicalMemory = ImageMemoryBudget::physicalMemory();
-    request.addressSpace = g_addressSpace ? g_addressSpace.load() : memoryLimit() + ProgramAddressSpace;
+    const qint64 addressSpace = childimagedecodertesting::addressSpace();
+    request.addressSpace = addressSpace > 0 ? addressSpace : memoryLimit() + ProgramAddressSpace;
     request.cpuSeconds = CpuSeconds;
-    const bool sent = ::send(ready->request, &request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request);
-    ::close(ready->request);
-    ready->request = -1;
+    const bool sent = ::send(ready->request.fd(), &request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request);
+    ready->request.reset();
     // The next decode's child starts while this one works.
     startNextReady();
     if (!sent) {
@@ -296,7 +267,8 @@ ToolkitImageReader::Result ChildImageDecoder::decode(const QByteArray& checked, 
         return ToolkitImageReader::Unreadable;
     }
     ChildProcess& child = ready->child;
-    switch (child.waitFor(g_wallDeadline ? g_wallDeadline.load() : WallDeadlineMs, cancel, CancelPollMs)) {
+    const int deadline = childimagedecodertesting::wallDeadline();
+    switch (child.waitFor(deadline > 0 ? deadline : WallDeadlineMs, cancel, CancelPollMs)) {
     case ChildProcess::Cancelled: return ToolkitImageReader::Unreadable;
     case ChildProcess::DeadlinePassed:
         stopped(refusal, kind, ImageTooLarge::TookTooLong);

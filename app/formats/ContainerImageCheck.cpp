@@ -119,21 +119,14 @@ QByteArray slice(const QByteArray& bytes, qint64 at, qint64 length)
     return QByteArray::fromRawData(bytes.constData() + at, int(length));
 }
 
-std::function<void(const QByteArray&)> g_memberSeen;
-
 // Each member the icon checks look at, as they look at it.
 void seen(const QByteArray& member)
 {
-    if (g_memberSeen)
-        g_memberSeen(member);
+    if (const auto& hook = containerimagechecktesting::memberSeen())
+        hook(member);
 }
 
 }  // namespace
-
-void containerimagechecktesting::setMemberSeen(std::function<void(const QByteArray& member)> hook)
-{
-    g_memberSeen = std::move(hook);
-}
 
 ContainerImageCheck::Verdict ContainerImageCheck::prepare(const QByteArray& bytes, const QByteArray& kind,
                                                           QByteArray& out, ImageTooLarge* refusal,

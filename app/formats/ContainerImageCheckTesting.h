@@ -13,6 +13,8 @@ namespace containerimagechecktesting {
 
 // Runs on the checking thread; an empty function removes it.
 void setMemberSeen(std::function<void(const QByteArray& member)> hook);
+// What the checks run (empty unless a test has set one).
+const std::function<void(const QByteArray& member)>& memberSeen();
 
 }  // namespace containerimagechecktesting
 

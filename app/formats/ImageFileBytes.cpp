@@ -1,5 +1,7 @@
 #include "formats/ImageFileBytes.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,22 +16,6 @@
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // What a QByteArray may hold, with room for its own header.
 constexpr qint64 MostBytes = std::numeric_limits<int>::max() - 1024;
 
@@ -43,7 +29,7 @@ ImageFileBytes::Outcome ImageFileBytes::read(const QString& path, QByteArray& by
     do
         opened = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (opened < 0 && errno == EINTR);
-    const Descriptor file(opened);
+    const FileDescriptor file(opened);
     if (file.fd() < 0)
         return Unopened;
     struct stat st = {};
