@@ -19,6 +19,7 @@
 // times, a second apart, printing each: the first open of a drawing or an icon
 // also pays for starting the toolkit's reader (in the process, or the
 // first child), the later ones show what each further open pays.
+#include "BackgroundCall.h"
 #include "HostileImages.h"
 
 #include "model/OvSourceImage.h"
@@ -32,12 +33,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include <sys/resource.h>
@@ -82,43 +80,26 @@ const char* outcomeName(DecodedImageFile::Outcome outcome)
 // One decode on a thread of its own; false when it gave no answer.
 bool decodeOnce(const QString& path, int cancelAfter)
 {
-    // Shared with the thread, which a decode that never returns keeps.
-    struct State {
-        std::atomic<bool> cancel{false};
-        std::mutex lock;
-        std::condition_variable ended;
-        bool done = false;
-        DecodedImageFile decoded;
-        double end = 0;
-    };
-    auto state = std::make_shared<State>();
     const double start = seconds();
-    std::thread([state, path] {
-        DecodedImageFile result = OvSourceImage::decodeFile(path, &state->cancel);
-        std::lock_guard<std::mutex> hold(state->lock);
-        state->decoded = std::move(result);
-        state->end = seconds();
-        state->done = true;
-        state->ended.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> hold(state->lock);
+    BackgroundCall<DecodedImageFile> decode(
+        [path](const std::atomic<bool>* cancel) { return OvSourceImage::decodeFile(path, cancel); });
     double cancelled = 0;
-    if (cancelAfter >= 0 &&
-        !state->ended.wait_for(hold, std::chrono::milliseconds(cancelAfter), [&] { return state->done; })) {
-        state->cancel = true;
+    if (cancelAfter >= 0 && !decode.waitFor(cancelAfter / 1000.0)) {
+        decode.cancel();
         cancelled = seconds();
     }
-    if (!state->ended.wait_for(hold, std::chrono::seconds(cancelled > 0 ? 60 : 70), [&] { return state->done; })) {
+    if (!decode.waitFor(cancelled > 0 ? 60 : 70)) {
         std::printf("no answer %.1f s after %s\npeak: this process %.0f MB, largest child %.0f MB\n",
                     seconds() - (cancelled > 0 ? cancelled : start), cancelled > 0 ? "the cancel" : "the start",
                     peakMegabytes(RUSAGE_SELF), peakMegabytes(RUSAGE_CHILDREN));
         std::fflush(stdout);
         return false;
     }
-    const DecodedImageFile& decoded = state->decoded;
-    std::printf("%s in %.3f s", outcomeName(decoded.outcome), state->end - start);
+    const double end = std::chrono::duration<double>(decode.ended().time_since_epoch()).count();
+    const DecodedImageFile& decoded = decode.result();
+    std::printf("%s in %.3f s", outcomeName(decoded.outcome), end - start);
     if (cancelled > 0)
-        std::printf(" (%.3f s after the cancel)", state->end - cancelled);
+        std::printf(" (%.3f s after the cancel)", end - cancelled);
     if (decoded.outcome == DecodedImageFile::Decoded)
         std::printf(", %d x %d", decoded.width(), decoded.height());
     if (decoded.outcome == DecodedImageFile::TooLarge)

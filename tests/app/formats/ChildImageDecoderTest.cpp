@@ -12,6 +12,7 @@
 #include "formats/RgbaFileIo.h"
 #include "formats/ToolkitImageReader.h"
 
+#include "BackgroundCall.h"
 #include "EncodedImage.h"
 #include "HostileImages.h"
 
@@ -19,11 +20,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace childimagedecodertest {
 
@@ -51,47 +47,18 @@ const QByteArray TwoColourDrawing =
 
 // A read on a thread of its own, so that a test can cancel it, and fail
 // rather than hang when it never returns.
-class BackgroundRead {
+class BackgroundRead : public BackgroundCall<ToolkitImageReader::Result> {
 public:
-    using Read = std::function<ToolkitImageReader::Result(const std::atomic<bool>* cancel)>;
-    explicit BackgroundRead(Read read) : state_(std::make_shared<State>())
-    {
-        std::shared_ptr<State> state = state_;
-        std::thread([state, read] {
-            const ToolkitImageReader::Result result = read(&state->cancel);
-            std::lock_guard<std::mutex> hold(state->lock);
-            state->result = result;
-            state->done = true;
-            state->ended.notify_all();
-        }).detach();
-    }
+    using BackgroundCall::BackgroundCall;
     // The program's read of a file's bytes.
     BackgroundRead(const QByteArray& bytes, const QByteArray& format)
-        : BackgroundRead([bytes, format](const std::atomic<bool>* cancel) {
+        : BackgroundCall([bytes, format](const std::atomic<bool>* cancel) {
               QImage out;
               ImageTooLarge refusal{0, 0};
               return ToolkitImageReader::read(bytes, format, out, &refusal, cancel);
           })
     {
     }
-    void cancel() { state_->cancel = true; }
-    // Whether the read returned within `seconds`.
-    bool waitFor(double seconds)
-    {
-        std::unique_lock<std::mutex> hold(state_->lock);
-        return state_->ended.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return state_->done; });
-    }
-    ToolkitImageReader::Result result() const { return state_->result; }
-
-private:
-    struct State {
-        std::atomic<bool> cancel{false};
-        std::mutex lock;
-        std::condition_variable ended;
-        bool done = false;
-        ToolkitImageReader::Result result = ToolkitImageReader::Decoded;
-    };
-    std::shared_ptr<State> state_;
 };
 
 class ChildImageDecoderTest : public ::testing::Test {

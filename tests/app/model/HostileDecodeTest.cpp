@@ -9,16 +9,13 @@
 #include "formats/ChildImageDecoderTesting.h"
 #include "model/OvSourceImage.h"
 
+#include "BackgroundCall.h"
 #include "HostileImages.h"
 
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include <sys/resource.h>
 
@@ -40,36 +37,13 @@ double peakMegabytes(int who)
 
 // decodeFile on a thread of its own: a test fails rather than hangs when it
 // never returns.
-class BackgroundDecode {
+class BackgroundDecode : public BackgroundCall<DecodedImageFile> {
 public:
-    explicit BackgroundDecode(const QString& path) : state_(std::make_shared<State>())
+    explicit BackgroundDecode(const QString& path)
+        : BackgroundCall([path](const std::atomic<bool>* cancel) { return OvSourceImage::decodeFile(path, cancel); })
     {
-        std::shared_ptr<State> state = state_;
-        std::thread([state, path] {
-            DecodedImageFile decoded = OvSourceImage::decodeFile(path, &state->cancel);
-            std::lock_guard<std::mutex> hold(state->lock);
-            state->decoded = std::move(decoded);
-            state->done = true;
-            state->ended.notify_all();
-        }).detach();
     }
-    void cancel() { state_->cancel = true; }
-    bool waitFor(double seconds)
-    {
-        std::unique_lock<std::mutex> hold(state_->lock);
-        return state_->ended.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return state_->done; });
-    }
-    const DecodedImageFile& decoded() const { return state_->decoded; }
-
-private:
-    struct State {
-        std::atomic<bool> cancel{false};
-        std::mutex lock;
-        std::condition_variable ended;
-        bool done = false;
-        DecodedImageFile decoded;
-    };
-    std::shared_ptr<State> state_;
+    const DecodedImageFile& decoded() const { return result(); }
 };
 
 struct Reproducer {

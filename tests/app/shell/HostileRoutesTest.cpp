@@ -72,30 +72,6 @@ QByteArray drawingNaming(const QString& path)
            QFile::encodeName(path) + QByteArrayLiteral("\"/></svg>");
 }
 
-// The 25-byte ICNS whose header length is 0 and whose 10-byte table of
-// contents describes no block: the toolkit takes what follows for an icon
-// sized from 0x04000008 bytes (16384 x 16384, 3.3 GB).
-QByteArray icnsOfTwentyFiveBytes()
-{
-    return QByteArray::fromHex("69636e7300000000544f43200000000a5479706d0400000854");
-}
-
-// A drawing with a width but no height, whose defs nest groups of ten uses
-// `levels` deep: the toolkit sizes it from the bounds of everything it
-// draws, walking every use again (8 levels, 2.2 KB: minutes).
-QByteArray drawingOfNestedUses(int levels)
-{
-    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                   "width=\"100\"><defs><rect id=\"g0\" width=\"1\" height=\"1\"/>");
-    for (int level = 1; level <= levels; ++level) {
-        svg += "<g id=\"g" + QByteArray::number(level) + "\">";
-        for (int i = 0; i < 10; ++i)
-            svg += "<use xlink:href=\"#g" + QByteArray::number(level - 1) + "\"/>";
-        svg += "</g>";
-    }
-    return svg + "</defs><use xlink:href=\"#g" + QByteArray::number(levels) + "\"/></svg>";
-}
-
 class HostileRoutesTest : public FileLoadFixture {
 protected:
     // A shorter deadline than the program's own keeps each row's answer
@@ -233,10 +209,10 @@ protected:
         // The reproducers at the sizes that cost the toolkit's readers
         // seconds to hours: answered only because such decodes run in a
         // child that Cancel and a deadline end.
-        rows.push_back({QStringLiteral("25-byte ICNS"), QStringLiteral("short-toc.icns"), icnsOfTwentyFiveBytes(),
+        rows.push_back({QStringLiteral("25-byte ICNS"), QStringLiteral("short-toc.icns"), hostileimages::icnsOfShortToc(),
                         Either});
         rows.push_back({QStringLiteral("nested uses, 8 levels"), QStringLiteral("nested-uses.svg"),
-                        drawingOfNestedUses(8), Either});
+                        hostileimages::drawingOfNestedUses(8), Either});
         rows.push_back({QStringLiteral("three 11400 x 11400 pictures"), QStringLiteral("large-pictures-11400.svg"),
                         hostileimages::drawingOfLargePictures(3, 11400), Either});
         return rows;
