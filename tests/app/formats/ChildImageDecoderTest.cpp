@@ -16,7 +16,9 @@
 #include "EncodedImage.h"
 #include "HostileImages.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +103,39 @@ TEST_F(ChildImageDecoderTest, DrawingsIconsAndOtherFormatsComeBackFromTheChildWi
     }
     for (const QByteArray kind : {"png", "jpeg", "tiff", "tga"})
         EXPECT_FALSE(ToolkitImageReader::decodesInChild(kind)) << kind.constData();
+}
+
+TEST_F(ChildImageDecoderTest, AFormatThatTellsNoSizeBeforeDecodingHasItsDecodedSizeCheckedAgainstItsBytes)
+{
+    // 121 bytes can describe about a million pixels (maxPixelsPerByte);
+    // the frame they give is made whatever the bytes hold.
+    const struct {
+        quint32 side;
+        ToolkitImageReader::Result expected;
+    } cases[] = {
+        {64, ToolkitImageReader::Decoded},
+        {4000, ToolkitImageReader::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const QByteArray mng = hostileimages::mngOfOnePixelPicture(c.side, c.side);
+        const bool overItsBytes =
+            qint64(c.side) * c.side > qint64(mng.size()) * ToolkitImageReader::maxPixelsPerByte("mng");
+        ASSERT_EQ(overItsBytes, c.expected == ToolkitImageReader::Unreadable);
+        // The toolkit alone: no size first, then the whole frame.
+        QByteArray data = mng;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader toolkit(&buffer);
+        ASSERT_EQ(toolkit.format(), QByteArray("mng"));
+        ASSERT_TRUE(ToolkitImageReader::decodesInChild(toolkit.format()));
+        ASSERT_FALSE(toolkit.size().isValid());
+        ASSERT_EQ(toolkit.read().size(), QSize(int(c.side), int(c.side)));
+
+        QImage out;
+        EXPECT_EQ(ToolkitImageReader::read(mng, QByteArray(), out), c.expected);
+        EXPECT_EQ(out.isNull(), c.expected != ToolkitImageReader::Decoded);
+    }
 }
 
 TEST_F(ChildImageDecoderTest, WithoutItsChildTheProgramRefusesWhatTheChildWouldDecode)

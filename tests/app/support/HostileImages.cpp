@@ -160,6 +160,21 @@ QByteArray drawingOfDuplicateIds(int uses, int side)
     return out + "</svg>";
 }
 
+QByteArray mngOfOnePixelPicture(quint32 width, quint32 height)
+{
+    QByteArray out("\x8aMNG\r\n\x1a\n", 8);
+    QByteArray header;
+    // Frame size, ticks a second, layer, frame and play-time counts (none
+    // given), and a simplicity profile that claims nothing.
+    for (quint32 field : {width, height, 1u, 0u, 0u, 0u, 1u})
+        imagebombs::put32(header, field, true);
+    imagebombs::chunk(out, "MHDR", header);
+    // The picture's chunks, without the PNG signature.
+    out += tinyPng().mid(8);
+    imagebombs::chunk(out, "MEND", QByteArray());
+    return out;
+}
+
 QByteArray icnsOfShortToc()
 {
     return QByteArray::fromHex("69636e7300000000544f43200000000a5479706d0400000854");

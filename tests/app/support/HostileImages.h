@@ -70,6 +70,11 @@ QByteArray drawingOfDuplicateIds(int uses, int side);
 // for a 0x04000008-byte icon.
 QByteArray icnsOfShortToc();
 
+// An MNG whose header gives its frame as width x height and which holds one
+// 1 x 1 grey picture (121 bytes): the toolkit tells no size before it
+// decodes, then makes a whole frame of pixels.
+QByteArray mngOfOnePixelPicture(quint32 width, quint32 height);
+
 // An ICO (or CUR when `cursor`) of `entries` directory entries all naming
 // one sound PNG member of `memberBytes` bytes (a 16 x 16 PNG padded by a
 // private chunk).
