@@ -55,6 +55,21 @@ void CommandFeedback::createStatusBar()
     layout->addWidget(progressBar_);
     statusBar->addPermanentWidget(progressContainer_, 0);
     window_->feedbackWidget()->installEventFilter(this);
+    // A menu item's empty status tip, or the end of a timed message, clears
+    // the text of the engine's work still running: it comes back.
+    connect(statusBar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty())
+            showEngineText();
+    });
+}
+
+void CommandFeedback::showEngineText()
+{
+    if (saveBusy_ || engineText_.isEmpty())
+        return;
+    ZembraThread* thread = window_->zembraThread();
+    if ((thread && thread->isBusy()) || (model_ && model_->resolutionChangePending()))
+        window_->feedbackWidget()->statusBar()->showMessage(engineText_);
 }
 
 // A menu's status tip shows in place of the busy text while the pointer is
@@ -99,6 +114,7 @@ void CommandFeedback::resolutionChangeStarted()
     updateCancelEnabledness();
     if (!saveBusy_) {
         const QString text = ZeCmdNewStatusImage::text();
+        engineText_ = text;
         progressBar_->setToolTip(text);
         progressBar_->setTextVisible(true);
         window_->feedbackWidget()->statusBar()->showMessage(text);
@@ -108,6 +124,7 @@ void CommandFeedback::resolutionChangeStarted()
 
 void CommandFeedback::commandStarted(ZembraCommand* command)
 {
+    engineText_ = command->description();
     // A save under way keeps the bar and the text: Cancel cancels what the
     // text names.
     if (saveBusy_)
@@ -125,6 +142,7 @@ void CommandFeedback::commandProgress(int percent)
 
 void CommandFeedback::commandFinished()
 {
+    engineText_.clear();
     // A save waiting for the queue, or writing beside a change of
     // resolution, keeps its busy state and its own bar.
     if (saveBusy_)
@@ -137,13 +155,15 @@ void CommandFeedback::commandFinished()
 
 void CommandFeedback::commandCancelling()
 {
+    engineText_ = tr("Canceling...", "[all]");
     if (saveBusy_)
         return;
-    window_->feedbackWidget()->statusBar()->showMessage(tr("Canceling...", "[all]"));
+    window_->feedbackWidget()->statusBar()->showMessage(engineText_);
 }
 
 void CommandFeedback::commandDiscarded(ZembraCommand* command)
 {
+    engineText_.clear();
     if (saveBusy_)
         return;
     progressBar_->setValue(0);

@@ -68,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The running engine work's text, again, where nothing else shows.
+    void showEngineText();
+
     CommandFeedbackWindow* window_;
     QPointer<GmModel> model_;
     QToolButton* cancelButton_ = nullptr;
@@ -75,6 +78,9 @@ private:
     QProgressBar* progressBar_ = nullptr;
     bool saveBusy_ = false;
     QString saveText_;
+    // What the engine's running work is called ("Finding Edges in
+    // Image..."); empty when none runs.
+    QString engineText_;
 };
 
 #endif

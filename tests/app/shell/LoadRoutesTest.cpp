@@ -142,6 +142,31 @@ protected:
         return QTest::qWaitFor(
             [&] { return window->statusBar()->currentMessage() == text && cancel->isEnabled(); }, 10000);
     }
+
+    // The pointer over the File menu's first three items, as it makes their
+    // status tips, then the menu closed: the busy text shows throughout
+    // where an item has no tip of its own, and after.
+    void expectBusyTextThroughAMenu(OvMainWindow* window, const QString& busy, const QString& shot)
+    {
+        QMenu* menu = window->fileMenu();
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        int hovered = 0;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            menu->setActiveAction(item);
+            const QString shown = window->statusBar()->currentMessage();
+            EXPECT_TRUE(shown == busy || (!item->statusTip().isEmpty() && shown == item->statusTip()))
+                << shown.toStdString();
+            if (++hovered == 3)
+                break;
+        }
+        EXPECT_EQ(hovered, 3);
+        EXPECT_TRUE(window->grab().save(screenshotPath(shot)));
+        menu->hide();
+        EXPECT_EQ(window->statusBar()->currentMessage(), busy);
+    }
 };
 
 // A FIFO through every route: refused with its own message, at once, and
@@ -492,30 +517,37 @@ TEST_F(LoadRoutesTest, TheBusyTextSurvivesAMenu)
     const QString busy = QStringLiteral("Loading file photo.png");
     QTimer::singleShot(0, window, [&] {
         ASSERT_TRUE(waitForBusy(window, busy));
-        QMenu* menu = window->fileMenu();
-        menu->popup(window->mapToGlobal(QPoint(10, 10)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        int hovered = 0;
-        for (QAction* item : menu->actions()) {
-            if (item->isSeparator() || !item->isVisible())
-                continue;
-            // As the pointer on the item makes it.
-            menu->setActiveAction(item);
-            const QString shown = window->statusBar()->currentMessage();
-            EXPECT_TRUE(shown == busy || (!item->statusTip().isEmpty() && shown == item->statusTip()))
-                << shown.toStdString();
-            if (++hovered == 3)
-                break;
-        }
-        EXPECT_EQ(hovered, 3);
-        EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("busy_text_under_menu.png"))));
-        menu->hide();
-        EXPECT_EQ(window->statusBar()->currentMessage(), busy);
+        expectBusyTextThroughAMenu(window, busy, QStringLiteral("busy_text_under_menu.png"));
         EXPECT_TRUE(window->action(OvMainWindow::CancelAction)->isEnabled());
         gate->release();
     });
     EXPECT_TRUE(window->fileHandler()->loadImage(file));
     waitUntilIdle();
+}
+
+// The engine's work has a text too ("Finding Edges in Image..." through a
+// change of resolution, for tens of seconds): neither a menu's empty status
+// tip nor the end of a timed message leaves its bar running without it.
+TEST_F(LoadRoutesTest, TheEngineWorksTextSurvivesAMenuAndATimedMessage)
+{
+    const QString file = writeImage(QStringLiteral("photo.png"), QSize(64, 48), Qt::green);
+    OvMainWindow* window = makeWindow();
+    window->show();
+    ASSERT_TRUE(window->fileHandler()->loadImage(file));
+    waitUntilIdle();
+    CommandGate gate;
+    const QString busy = QStringLiteral("Finding Edges in Image...");
+    ASSERT_TRUE(window->zembraThread()->submit(new BlockingCommand(&gate, busy)));
+    QStatusBar* statusBar = window->statusBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusBar->currentMessage() == busy; }, 10000));
+    expectBusyTextThroughAMenu(window, busy, QStringLiteral("engine_text_under_menu.png"));
+    // As a save's "Project ... saved" beside the work.
+    statusBar->showMessage(QStringLiteral("Project work.qovp saved"), 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusBar->currentMessage() == busy; }, 5000))
+        << statusBar->currentMessage().toStdString();
+    gate.release();
+    waitUntilIdle();
+    EXPECT_TRUE(statusBar->currentMessage().isEmpty()) << statusBar->currentMessage().toStdString();
 }
 
 // Save Project writes on a worker while the window answers and paints:
