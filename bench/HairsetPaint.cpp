@@ -310,7 +310,7 @@ int main(int argc, char** argv)
     }
     if (!idle(window) || model->regions().size() != 1 || !model->activeRegion())
         return fail("the patch was not made");
-    QGroupBox* hair = window->regionalProperties()->regionBlending()->hairBox();
+    QGroupBox* hair = window->regionalProperties()->regionBlending()->choicesBox();
     QTest::keyClick(hair, Qt::Key_Space);
     if (!idle(window) || !model->activeRegion()->blending().options.isChoices)
         return fail("Complex Hair Blending could not be ticked");

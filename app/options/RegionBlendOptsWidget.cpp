@@ -34,7 +34,7 @@ RegionBlendOptsWidget::RegionBlendOptsWidget(GmModel* model) : BlendOptsWidget(m
     keepName_ = tr("Keep Mask Color Palette Size");
     deleteName_ = tr("Delete Mask Color Palette Size");
     smoothnessName_ = tr("Edge Smoothness");
-    hairTitle_ = tr("Complex Hair Blending");
+    choicesTitle_ = tr("Complex Hair Blending");
     edgeTitle_ = tr("Complex Edge Blending");
 }
 
@@ -64,7 +64,7 @@ QSlider* RegionBlendOptsWidget::makeSlider(const QString& tip)
 void RegionBlendOptsWidget::buildControls(QBoxLayout* layout)
 {
     layout->addWidget(buildEdgeBox());
-    layout->addWidget(buildHairBox());
+    layout->addWidget(buildChoicesBox());
     layout->addWidget(buildPreviewRow(), 0, Qt::AlignRight);
 }
 
@@ -85,28 +85,28 @@ QGroupBox* RegionBlendOptsWidget::buildEdgeBox()
     return edgeBox_;
 }
 
-QGroupBox* RegionBlendOptsWidget::buildHairBox()
+QGroupBox* RegionBlendOptsWidget::buildChoicesBox()
 {
-    hairBox_ = new QGroupBox(hairTitle_);
-    built_.add(hairBox_);
-    hairBox_->setCheckable(true);
-    hairBox_->setToolTip(tr("Check to use %1").arg(hairTitle_));
-    hairBox_->setWhatsThis(complexHairHelp(hairTitle_, keepName_, deleteName_));
-    connect(hairBox_, &QGroupBox::clicked, this, &RegionBlendOptsWidget::choicesClickedSlot);
-    auto* boxLayout = new QVBoxLayout(hairBox_);
+    choicesBox_ = new QGroupBox(choicesTitle_);
+    built_.add(choicesBox_);
+    choicesBox_->setCheckable(true);
+    choicesBox_->setToolTip(tr("Check to use %1").arg(choicesTitle_));
+    choicesBox_->setWhatsThis(complexHairHelp(choicesTitle_, keepName_, deleteName_));
+    connect(choicesBox_, &QGroupBox::clicked, this, &RegionBlendOptsWidget::choicesClickedSlot);
+    auto* boxLayout = new QVBoxLayout(choicesBox_);
     const QString small = tr("Small") + QStringLiteral("  ");
     const QString large = QStringLiteral("  ") + tr("Large");
     keepLabel_ = new QLabel(keepName_);
     boxLayout->addWidget(keepLabel_);
-    keepSlider_ = makeSlider(tr("Set the number of colors in keep palette of %1").arg(hairTitle_));
+    keepSlider_ = makeSlider(tr("Set the number of colors in keep palette of %1").arg(choicesTitle_));
     connect(keepSlider_, &QSlider::valueChanged, this, &RegionBlendOptsWidget::choices1ChangedSlot);
     boxLayout->addLayout(sliderRow(keepSlider_, small, large));
     deleteLabel_ = new QLabel(deleteName_);
     boxLayout->addWidget(deleteLabel_);
-    deleteSlider_ = makeSlider(tr("Set the number of colors in delete palette of %1").arg(hairTitle_));
+    deleteSlider_ = makeSlider(tr("Set the number of colors in delete palette of %1").arg(choicesTitle_));
     connect(deleteSlider_, &QSlider::valueChanged, this, &RegionBlendOptsWidget::choices2ChangedSlot);
     boxLayout->addLayout(sliderRow(deleteSlider_, small, large));
-    return hairBox_;
+    return choicesBox_;
 }
 
 QWidget* RegionBlendOptsWidget::buildPreviewRow()
@@ -136,7 +136,7 @@ QWidget* RegionBlendOptsWidget::buildPreviewRow()
 void RegionBlendOptsWidget::syncStandardBlending(BlendingOptions* record)
 {
     edgeBox_->setChecked(record->isMembrane);
-    hairBox_->setChecked(record->isChoices);
+    choicesBox_->setChecked(record->isChoices);
     emit enableStandardBlending(!record->isMembrane && !record->isChoices);
 }
 
@@ -162,7 +162,7 @@ void RegionBlendOptsWidget::writeOptions(BlendingOptions* record)
 {
     if (!record)
         return;
-    record->isChoices = hairBox_->isChecked();
+    record->isChoices = choicesBox_->isChecked();
     record->isMembrane = edgeBox_->isChecked();
     record->choices1 = fraction(keepSlider_->value());
     record->choices2 = fraction(deleteSlider_->value());

@@ -43,7 +43,7 @@ public:
     // An empty hook restores the default.
     static void setWarningHook(WarningHook hook);
 
-    QGroupBox* hairBox() const { return hairBox_; }
+    QGroupBox* choicesBox() const { return choicesBox_; }
     QGroupBox* edgeBox() const { return edgeBox_; }
     QSlider* keepSlider() const { return keepSlider_; }
     QSlider* deleteSlider() const { return deleteSlider_; }
@@ -70,15 +70,15 @@ private:
     void showSpeedWarning();
     QSlider* makeSlider(const QString& tip);
     QGroupBox* buildEdgeBox();
-    QGroupBox* buildHairBox();
+    QGroupBox* buildChoicesBox();
     QWidget* buildPreviewRow();
 
     QString keepName_;
     QString deleteName_;
     QString smoothnessName_;
-    QString hairTitle_;
+    QString choicesTitle_;
     QString edgeTitle_;
-    QGroupBox* hairBox_ = nullptr;
+    QGroupBox* choicesBox_ = nullptr;
     QGroupBox* edgeBox_ = nullptr;
     QLabel* keepLabel_ = nullptr;
     QLabel* deleteLabel_ = nullptr;

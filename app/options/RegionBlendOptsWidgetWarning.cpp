@@ -39,10 +39,10 @@ void RegionBlendOptsWidget::showSpeedWarning()
     QMessageBox box(WorkspaceHooks::mainWindow.data());
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setIcon(QMessageBox::Information);
-    box.setWindowTitle(hairTitle_);
+    box.setWindowTitle(choicesTitle_);
     box.setText(tr("<p>%1 is much slower than the other types of blending.</p><p>We suggest working with the other "
                    "types first and only use %1 locally where the quality of the mask is poor.</p>")
-                    .arg(hairTitle_));
+                    .arg(choicesTitle_));
     auto* dontTell = new QCheckBox(tr("Don't tell me again."));
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     // The text's column: the toolkit puts a narrow spacer between the icon

@@ -87,22 +87,22 @@ QVariant BlendingOptions::toVariant() const
     return map;
 }
 
-BlendingOptions::BlendKind BlendingOptions::blendKind() const
+ZeBlendKind BlendingOptions::blendKind() const
 {
     if (isMembrane)
-        return EdgeBlending;
-    return isChoices ? HairBlending : StandardBlending;
+        return ZE_BLEND_MEMBRANE;
+    return isChoices ? ZE_BLEND_CHOICES : ZE_BLEND_PLAIN;
 }
 
 void BlendingOptions::fillMaskRegion(ZeMaskRegion& region) const
 {
-    const BlendKind kind = blendKind();
+    const ZeBlendKind kind = blendKind();
     region.blendKind = uint8_t(kind);
     // The hair matting hands the pixels it cannot trust to the plain pass,
     // which must then blend them as the same patch without hair would.
-    region.blendRatio = kind == StandardBlending || kind == HairBlending ? blendRatio : 0.0f;
-    region.value1 = kind == HairBlending ? choices1 : kind == EdgeBlending ? membrane1 : 0.0f;
-    region.value2 = kind == HairBlending ? choices2 : 0.0f;
+    region.blendRatio = kind == ZE_BLEND_PLAIN || kind == ZE_BLEND_CHOICES ? blendRatio : 0.0f;
+    region.value1 = kind == ZE_BLEND_CHOICES ? choices1 : kind == ZE_BLEND_MEMBRANE ? membrane1 : 0.0f;
+    region.value2 = kind == ZE_BLEND_CHOICES ? choices2 : 0.0f;
     region.keepColourSet = fgChecked ? 1 : 0;
     region.dropColourSet = bgChecked ? 1 : 0;
     storeColour(region.keepColour, fgChecked ? fgOverride.current() : QColor(0, 0, 0));

@@ -21,9 +21,6 @@
 class BlendingOptions {
     Q_DECLARE_TR_FUNCTIONS(BlendingOptions)
 public:
-    // The blending kinds a patch passes to the engine.
-    enum BlendKind { StandardBlending = 0, HairBlending = 1, EdgeBlending = 3 };
-
     BlendingOptions();
     // Reads a saved map; a variant without a map reads as the empty map.
     // autoBlueWidth, blendRatio, feather and the flags without defaults read
@@ -34,8 +31,10 @@ public:
 
     QVariant toVariant() const;
 
-    // 3 with Complex Edge Blending on, else 1 with Complex Hair Blending on, else 0.
-    BlendKind blendKind() const;
+    // The engine's blending kind: ZE_BLEND_MEMBRANE with Complex Edge
+    // Blending on, else ZE_BLEND_CHOICES with Complex Hair Blending on, else
+    // ZE_BLEND_PLAIN.
+    ZeBlendKind blendKind() const;
     // Fills the blending fields of a patch's engine record (kind, ratio, the
     // kind's values and the override flags and colours); the selection and the
     // active flag are the caller's.

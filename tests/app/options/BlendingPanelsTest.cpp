@@ -218,29 +218,29 @@ TEST_F(BlendingPanelsTest, ComplexMethodsExcludeEachOtherAndWarnOnce)
     EXPECT_EQ(QSettings().value(RegionBlendOptsWidget::speedWarningKey(), true).toBool(), true);
     EXPECT_EQ(RegionBlendOptsWidget::speedWarningKey(), QStringLiteral("BlendingOptions/Complex Hair BlendingSpeedWarning"));
 
-    enum Box { Edge, Hair };
+    enum Box { Edge, Choices };
     const struct {
         Box click;
         bool decline;  // the answer to a warning shown by this click
-        bool hair, edge;
+        bool choices, edge;
         int warnings;
     } rows[] = {
-        {Edge, false, false, true, 0},  {Hair, false, true, false, 1}, {Hair, false, false, false, 1},
-        {Hair, true, true, false, 2},   {Edge, false, false, true, 2}, {Hair, false, true, false, 2},
-        {Hair, false, false, false, 2},
+        {Edge, false, false, true, 0},  {Choices, false, true, false, 1}, {Choices, false, false, false, 1},
+        {Choices, true, true, false, 2},   {Edge, false, false, true, 2}, {Choices, false, true, false, 2},
+        {Choices, false, false, false, 2},
     };
     int line = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(++line);
         declineWarnings_ = row.decline;
-        QGroupBox* box = row.click == Edge ? methods->edgeBox() : methods->hairBox();
+        QGroupBox* box = row.click == Edge ? methods->edgeBox() : methods->choicesBox();
         const bool turningOn = !box->isChecked();
         QTest::keyClick(box, Qt::Key_Space);
-        EXPECT_EQ(record.isChoices, row.hair);
+        EXPECT_EQ(record.isChoices, row.choices);
         EXPECT_EQ(record.isMembrane, row.edge);
-        EXPECT_EQ(methods->hairBox()->isChecked(), row.hair);
+        EXPECT_EQ(methods->choicesBox()->isChecked(), row.choices);
         EXPECT_EQ(methods->edgeBox()->isChecked(), row.edge);
-        EXPECT_EQ(ratioBox->isEnabled(), !row.hair && !row.edge);
+        EXPECT_EQ(ratioBox->isEnabled(), !row.choices && !row.edge);
         EXPECT_EQ(warnings_.size(), row.warnings);
         if (row.click == Edge) {
             EXPECT_EQ(record.fgChecked, turningOn) << "Complex Edge Blending sets both overrides";
@@ -283,7 +283,7 @@ TEST_F(BlendingPanelsTest, SpeedWarningsIconStandsBesideItsText)
         box.hide();
         shown = true;
     });
-    QTest::keyClick(methods->hairBox(), Qt::Key_Space);
+    QTest::keyClick(methods->choicesBox(), Qt::Key_Space);
     EXPECT_TRUE(shown);
 }
 

@@ -170,7 +170,7 @@ TEST_F(PatchPropertiesTest, ComplexHairPreviewMatsABandAndThePanelsDrawIt)
     RegionBlendOptsWidget* methods = properties.regionBlending();
     const QImage standard = properties.grab().toImage();
 
-    QTest::keyClick(methods->hairBox(), Qt::Key_Space);
+    QTest::keyClick(methods->choicesBox(), Qt::Key_Space);
     ASSERT_TRUE(hair->blending().options.isChoices);
     ASSERT_TRUE(methods->previewButton()->isEnabled());
     QTest::mouseClick(methods->previewButton(), Qt::LeftButton);
@@ -201,7 +201,7 @@ TEST_F(PatchPropertiesTest, ComplexHairPreviewMatsABandAndThePanelsDrawIt)
     const auto rectIn = [&properties](QWidget* w) {
         return QRect(w->mapTo(&properties, QPoint(0, 0)), w->size()) & QRect(QPoint(0, 0), properties.size());
     };
-    EXPECT_GT(differing(standard, hairOn, rectIn(methods->hairBox())), 0);
+    EXPECT_GT(differing(standard, hairOn, rectIn(methods->choicesBox())), 0);
     EXPECT_GT(differing(standard, hairOn, rectIn(properties.commonBlending()->ratioBox())), 20);
     EXPECT_EQ(differing(standard, hairOn, rectIn(properties.protectBox())), 0);
 }

@@ -412,7 +412,7 @@ TEST_F(EndToEndTest, AFailedHairMattingUnderAForcedEdgeKeepsTheCutoutBefore)
     ASSERT_EQ(model->regions().size(), 1);
     GmRegion* hair = model->activeRegion();
     ASSERT_NE(hair, nullptr);
-    QTest::keyClick(window->regionalProperties()->regionBlending()->hairBox(), Qt::Key_Space);
+    QTest::keyClick(window->regionalProperties()->regionBlending()->choicesBox(), Qt::Key_Space);
     ASSERT_TRUE(hair->blending().options.isChoices);
     ASSERT_TRUE(toolOf<ForcedEdgeTool>(window)->installSlot());
     clickCorners(canvas, {{32.5, 6.5}, {32.5, 57.5}});
