@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -166,32 +168,58 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&)
 {
 }
 
+// Decodes a tiny drawing with text and a tiny icon while nobody waits: the
+// first drawing would otherwise read the font configuration (most of the
+// 70 ms a 64 x 64 drawing took in a child on a busy machine here), and the
+// readers load their plug-ins.
+void warmUp()
+{
+    QByteArray drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><text y=\"8\" "
+                         "font-size=\"8\">a</text></svg>";
+    QByteArray icon;
+    {
+        QBuffer buffer(&icon);
+        buffer.open(QIODevice::WriteOnly);
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        pixel.save(&buffer, "ico");
+    }
+    for (const auto& sample : {std::make_pair(&drawing, "svg"), std::make_pair(&icon, "ico")}) {
+        QBuffer buffer(sample.first);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader(&buffer, sample.second).read();
+    }
+}
+
 int decode()
 {
     // Nothing of the program's but the descriptors it was given.
     ::syscall(SYS_close_range, RequestFd + 1, ~0U, 0);
+    // No core file: a crash on a hostile file would write all the memory it
+    // made the child take to the disk.
     setLimit(RLIMIT_CORE, 0, 0);
     qInstallMessageHandler(quiet);
     // A drawing's text needs the toolkit's fonts, which need its GUI side
-    // (never a display: the offscreen platform). The readers most asked
-    // for are loaded while nobody waits.
+    // (never a display: the offscreen platform). Never destroyed: the
+    // program ends by _exit once its answer is written, and the toolkit's
+    // tidying would only delay the end its parent waits for.
     static char name[] = "orvane3-decode", platform[] = "-platform", offscreen[] = "offscreen";
     static char* appArgs[] = {name, platform, offscreen, nullptr};
-    int appArgc = 3;
-    QGuiApplication app(appArgc, appArgs);
-    for (const char* format : {"svg", "ico"}) {
-        QBuffer none;
-        none.open(QIODevice::ReadOnly);
-        QImageReader(&none, format).canRead();
-    }
+    static int appArgc = 3;
+    new QGuiApplication(appArgc, appArgs);
+    warmUp();
 
     ChildImageDecoder::Request request = {};
     if (!readRequest(request))
         return ChildImageDecoder::BadStart;
+    // The kernel's stop, should the parent's wait end without ending the
+    // child (ChildImageDecoder::CpuSeconds); the start's own use aside.
     setLimit(RLIMIT_CPU, rlim_t(cpuSecondsUsed() + request.cpuSeconds),
              rlim_t(cpuSecondsUsed() + request.cpuSeconds + 1));
 #ifndef ORVANE_DECODER_SANITIZED
-    // A sanitizer's shadow memory takes terabytes of address space.
+    // The image rule's share and the program's own (ProgramAddressSpace):
+    // past it an allocation fails, and the decode is refused for memory.
+    // Not under a sanitizer, whose shadow memory takes terabytes of it.
     setLimit(RLIMIT_AS, rlim_t(request.addressSpace), rlim_t(request.addressSpace));
     // One heap: each further one would reserve 64 MB of address space.
     ::mallopt(M_ARENA_MAX, 1);
