@@ -20,11 +20,11 @@
 // also pays for starting the toolkit's reader (in the process, or the
 // first child), the later ones show what each further open pays.
 #include "BackgroundCall.h"
+#include "EncodedImage.h"
 #include "HostileImages.h"
 
 #include "model/OvSourceImage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -58,11 +58,7 @@ QByteArray smallIcon()
 {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(qRgba(20, 120, 200, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "ICO");
-    return bytes;
+    return encodedImage(image, "ICO");
 }
 
 const char* outcomeName(DecodedImageFile::Outcome outcome)

@@ -211,6 +211,11 @@ void startNextReady()
 
 }  // namespace
 
+void ChildImageDecoder::startAhead()
+{
+    startNextReady();
+}
+
 void ChildImageDecoder::setProgram(const QString& path)
 {
     std::lock_guard<std::mutex> lock(g_programLock);

@@ -30,6 +30,12 @@ public:
     static ToolkitImageReader::Result decode(const QByteArray& checked, const QByteArray& kind, qint64 fileBytes,
                                              QImage& out, ImageTooLarge* refusal, const std::atomic<bool>* cancel);
 
+    // Starts the child the next decode takes, unless one waits already, so
+    // that the first drawing or icon opened does not wait for the toolkit to
+    // start in a child. Any thread; returns once the child is started, not
+    // ready.
+    static void startAhead();
+
     // The child program to start: set once at program start or by a test;
     // when not set, the one beside the running program, else the one of
     // the build tree.

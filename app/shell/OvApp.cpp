@@ -16,12 +16,14 @@
 #include "shell/StartUpChecks.h"
 #include "shell/Translations.h"
 #include "files/LocalFileNames.h"
+#include "formats/ChildImageDecoder.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -239,6 +241,10 @@ int OvApp::run()
 {
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     connect(app, &QGuiApplication::lastWindowClosed, app, &QCoreApplication::quit, Qt::UniqueConnection);
+    // The child that decodes drawings and icons starts once the window is
+    // up: the first one opened would otherwise wait for its start (a quarter
+    // of a second on a busy machine).
+    QTimer::singleShot(0, app, [] { ChildImageDecoder::startAhead(); });
     runResult_ = QCoreApplication::exec();
     return runResult_;
 }
