@@ -16,6 +16,7 @@
 #include "product/AppIdentity.h"
 #include "files/StartMode.h"
 #include "formats/DecodeProgress.h"
+#include "formats/ImageMemoryBudget.h"
 #include "formats/ProjectFile.h"
 #include "dialogs/ShellPrompts.h"
 
@@ -117,6 +118,12 @@ FileHandler::~FileHandler()
     // waits for it rather than leave it running past the toolkit's end, but
     // never without bound: a worker blocked in the system stays behind.
     cancelImageLoad();
+    if (replacement_) {
+        disconnect(replacementWatch_);
+        delete replacement_->source;
+        delete replacement_->blend;
+        replacement_.reset();
+    }
     if (writeCancel_)
         writeCancel_->store(true);
     if (writeLoop_)
@@ -228,20 +235,23 @@ bool FileHandler::askToStopOpening(const QString& opening, const QString& path)
                                       .arg(QFileInfo(opening).fileName(), QFileInfo(path).fileName()));
 }
 
-// An image whose engine is still starting is being opened as much as one
-// being read: asked as refuseWhileBusy asks. Stopped, it stays open until
-// the new file is read (a load that fails or is cancelled leaves it), and
-// the new load's busy state takes its place at once.
+// An image waiting for the engine, or whose engine is still starting, is
+// being opened as much as one being read: asked as refuseWhileBusy asks.
+// Stopped, a waiting image goes (the open document stays), one already
+// installed stays open until the new file is read (a load that fails or is
+// cancelled leaves it), and the new load's busy state takes its place at
+// once.
 bool FileHandler::refuseWhileStarting(const QString& path)
 {
-    const OvSourceImage* opening = model_->sourceImage();
-    if ((!starting_ && !engineStarting()) || !opening)
+    const OvSourceImage* opening = replacement_ ? replacement_->source : model_->sourceImage();
+    if ((!replacement_ && !engineStarting()) || !opening)
         return false;
     if (!askToStopOpening(opening->fileName(), path))
         return true;
-    if (starting_) {
+    if (replacement_) {
         nextLoadShownAtOnce_ = startingShown_;
         endStarting(QString());
+        dropReplacement();
     }
     return false;
 }
@@ -273,13 +283,23 @@ void FileHandler::startImageLoad(const QString& path, LoadDone done)
     load->staged = true;
     load->text =
         QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(QFileInfo(path).fileName());
+    // Decoded beside the open document, which stays open until the image
+    // is: one that does not fit beside it is not decoded (see reopenAlone).
+    load->besideBytes = openDocumentBytes();
     FileLoad* loaded = load.get();
     load->then = [this, loaded, path, done = std::move(done)](bool read) {
-        const bool opened = read && openLoaded(path, *loaded);
-        if (done)
-            done(opened);
+        const DecodedImageFile& decoded = loaded->decoded;
+        if (!read) {
+            if (done)
+                done(false);
+        } else if (decoded.outcome == DecodedImageFile::TooLarge && decoded.refusal.besideBytes > 0) {
+            reopenAlone(path, decoded.refusal, done);
+        } else {
+            openLoaded(path, *loaded, done);
+        }
     };
     startLoad(load, [loaded, preparation = documentPreparation()] {
+        const ImageMemoryBudget::Beside beside(loaded->besideBytes);
         DecodedImageFile decoded = OvSourceImage::decodeFile(loaded->path, &loaded->cancel);
         DecodedImageFile cutout = prepareDocument(*loaded, decoded, preparation);
         // A cancelled decode's pixels go now, not with the load.
@@ -317,27 +337,76 @@ FileHandler::DocumentPreparation FileHandler::documentPreparation() const
 
 // The worker's pixels become the document's images under `name`; a failed
 // decode is told by the image itself.
-bool FileHandler::openLoaded(const QString& name, FileLoad& load)
+void FileHandler::openLoaded(const QString& name, FileLoad& load, LoadDone done)
 {
     auto* image = new OvSourceImage(name, std::move(load.decoded));
     OvSourceImage* blend = image->isValid() ? new OvSourceImage(name, std::move(load.cutout)) : nullptr;
-    const bool ok = blend && blend->isValid() && openSourceImages(image, blend);
-    if (!ok) {
+    if (!blend || !blend->isValid()) {
         delete image;
         delete blend;
+        if (done)
+            done(false);
+        return;
     }
-    return ok;
+    openImages(image, blend, std::move(done));
+}
+
+// What the open document holds by the memory rule's count (0 without one).
+qint64 FileHandler::openDocumentBytes() const
+{
+    const OvSourceImage* open = model_->sourceImage();
+    if (!open || !open->isValid())
+        return 0;
+    const QImage& full = open->fullImage();
+    return ImageMemoryBudget::bytesNeeded(full.width(), full.height(),
+                                          open->masterKind() == OvSourceImage::Master16 ? 16 : 8);
+}
+
+// The image fits the memory rule alone, but not beside the open document:
+// the user is asked before that one is closed (a Cancel of the open could
+// not bring it back), and the file is then read again alone.
+void FileHandler::reopenAlone(const QString& path, const ImageTooLarge& refusal, LoadDone done)
+{
+    const OvSourceImage* open = model_->sourceImage();
+    const QString file = QFileInfo(path).fileName();
+    if (open) {
+        const QString openFile = QFileInfo(open->fileName()).fileName();
+        const QString question =
+            tr("%1 needs %2 MB of memory and the open image %3 holds %4 MB: this computer has %5 MB, and "
+               "images may take at most a quarter of it.\n\nClose %3 and open %1? %3 does not come back if "
+               "you then cancel the open.",
+               "[ov3]")
+                .arg(file)
+                .arg(refusal.memoryNeededMegabytes())
+                .arg(openFile)
+                .arg((refusal.besideBytes + ImageTooLarge::Megabyte - 1) / ImageTooLarge::Megabyte)
+                .arg(refusal.physicalMemoryMegabytes());
+        if (!ShellPrompts::askYesNo(dialogParent(), productName(), question)) {
+            showStatus(tr("Loading canceled", "[ov3]"));
+            if (done)
+                done(false);
+            return;
+        }
+        projectFileName_.clear();
+        model_->closeImage();
+    }
+    // The user has waited for this file already: its busy state shows at once.
+    nextLoadShownAtOnce_ = true;
+    startImageLoad(path, std::move(done));
 }
 
 void FileHandler::loadDroppedImages(const DroppedImages& images, LoadDone done)
 {
     // The drop's own image is an image already.
-    auto openDropImage = [this, images] {
+    auto openDropImage = [this, images](LoadDone opened) {
         auto* source = new OvSourceImage(images.image, images.image.name());
-        const bool ok = source->isValid() && openSourceImages(source, nullptr);
-        if (!ok)
+        if (!source->isValid()) {
             delete source;
-        return ok;
+            if (opened)
+                opened(false);
+            return;
+        }
+        openImages(source, nullptr, std::move(opened));
     };
     auto refused = [this, &done] {
         nextLoadShownAtOnce_ = false;
@@ -350,9 +419,7 @@ void FileHandler::loadDroppedImages(const DroppedImages& images, LoadDone done)
         if (refuseWhileStarting(images.image.name()))
             return refused();
         nextLoadShownAtOnce_ = false;
-        const bool opened = openDropImage();
-        if (done)
-            done(opened);
+        openDropImage(std::move(done));
         return;
     }
     const QString first = images.items.first().shownName();
@@ -365,18 +432,17 @@ void FileHandler::loadDroppedImages(const DroppedImages& images, LoadDone done)
         QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(QFileInfo(first).fileName());
     FileLoad* loaded = load.get();
     load->then = [this, loaded, images, openDropImage, done = std::move(done)](bool read) {
-        bool opened = false;
         if (read && loaded->winnerKind == DroppedImages::Winner::DropImage) {
-            opened = openDropImage();
+            openDropImage(done);
         } else if (read) {
             // Nothing decoded: the first failure is told as File > Open
             // tells it, naming what was refused.
             const DroppedImages::Item& item = images.items.at(qMax(0, loaded->winnerIndex));
             const bool decoded = loaded->decoded.outcome == DecodedImageFile::Decoded;
-            opened = openLoaded(decoded ? item.name() : item.shownName(), *loaded);
+            openLoaded(decoded ? item.name() : item.shownName(), *loaded, done);
+        } else if (done) {
+            done(false);
         }
-        if (done)
-            done(opened);
     };
     startLoad(load, [loaded, images, preparation = documentPreparation()] {
         DroppedImages::Winner winner = images.decodeLargest(&loaded->cancel);
@@ -636,9 +702,82 @@ bool FileHandler::engineStarting() const
     return thread && (thread->countQueued<ZeCmdInit>() > 0 || thread->countQueued<ZeCmdBeginSession>() > 0);
 }
 
+// A load's images (taken): installed at once, or, while the engine still
+// works for the open document, once it has let go of that work. `done`
+// then tells whether they are open.
+void FileHandler::openImages(OvSourceImage* source, OvSourceImage* blend, LoadDone done)
+{
+    const bool loadShown = loadWasShown_;
+    if (!load_ && waitsForEngine()) {
+        loadWasShown_ = false;
+        replaceWhenIdle(source, blend, loadShown, std::move(done));
+        return;
+    }
+    const bool opened = openSourceImages(source, blend);
+    if (!opened) {
+        delete source;
+        delete blend;
+    }
+    if (done)
+        done(opened);
+}
+
+// The open document has a session whose work the engine has not finished:
+// closing it now would leave nothing to go back to until that work ends.
+bool FileHandler::waitsForEngine() const
+{
+    return mainWindow_ && ZembraThread::instance() && model_->sourceImage() && !model_->sessionPending() &&
+           !model_->resolutionChangePending() && !engineIdle();
+}
+
+// The open document stays open, its work that can stop is cancelled, and
+// the images wait ("starting the engine", its busy state at once when the
+// load's showed, else after a second) until the engine is idle: its Cancel
+// drops them and keeps the document as it was. Only then is the document
+// closed and the images installed.
+void FileHandler::replaceWhenIdle(OvSourceImage* source, OvSourceImage* blend, bool shownAtOnce, LoadDone done)
+{
+    replacement_.reset(new Replacement{source, blend, std::move(done)});
+    model_->stopWorkForReplacement();
+    replacementWatch_ = connect(ZembraThread::instance(), &ZembraThread::queueEmptied, this, &FileHandler::replaceNow);
+    watchStarting(QFileInfo(source->fileName()).fileName(), shownAtOnce);
+    // The cancelled work may have been all there was.
+    QTimer::singleShot(0, this, &FileHandler::replaceNow);
+}
+
+void FileHandler::replaceNow()
+{
+    if (!replacement_ || !engineIdle())
+        return;
+    disconnect(replacementWatch_);
+    const std::unique_ptr<Replacement> waited = std::move(replacement_);
+    endStarting(QString());
+    const bool opened = openSourceImages(waited->source, waited->blend);
+    if (!opened) {
+        delete waited->source;
+        delete waited->blend;
+    }
+    if (waited->done)
+        waited->done(opened);
+}
+
+// The waiting images go; the open document goes on as it was.
+void FileHandler::dropReplacement()
+{
+    if (!replacement_)
+        return;
+    disconnect(replacementWatch_);
+    const std::unique_ptr<Replacement> waited = std::move(replacement_);
+    delete waited->source;
+    delete waited->blend;
+    model_->resumeAfterReplacementDropped();
+    if (waited->done)
+        waited->done(false);
+}
+
 bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
 {
-    const bool loadShown = std::exchange(loadWasShown_, false);
+    loadWasShown_ = false;
     if (load_) {
         showStatus(tr("Please wait until the image is opened", "[ov3]"));
         return false;
@@ -654,34 +793,29 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
         window->activateWindow();
     }
     endStarting(QString());
+    // The engine is idle (or the document has no session of its own yet):
+    // ending the document and starting the engine for the new image are
+    // moments the window shows as the model's own wait.
     model->closeImage();
-    model->setWaitShownByOpener(mainWindow_ != nullptr);
     const bool installed = model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend);
-    model->setWaitShownByOpener(false);
     if (!installed)
         return false;
     if (mainWindow_)
         mainWindow_->showWorkspaceTab();
-    watchStarting(QFileInfo(source->fileName()).fileName(), loadShown);
     return true;
 }
 
-// The engine starts for the new image once the previous one's session has
-// ended: with a large image, seconds in which the window shows no image.
-// The wait shows as the load's busy state (at once when the load's showed,
-// else after a second, as a load's does); its Cancel closes the image being
-// opened, since the one before is closed already.
+// The bar: the share of the commands the images wait for that are done.
 void FileHandler::watchStarting(const QString& file, bool shownAtOnce)
 {
     endStarting(QString());
-    if (!model_->sessionPending() || !mainWindow_ || !ZembraThread::instance())
+    if (!mainWindow_ || !ZembraThread::instance())
         return;
     starting_ = true;
     startingText_ = tr("%1 (starting the engine)", "[ov3]")
                         .arg(QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(file));
     const int generation = ++startingGeneration_;
     startingDone_ = 0;
-    startingWatch_[0] = connect(model_, &GmModel::sessionOpened, this, [this] { endStarting(QString()); });
     // The bar: the share of the commands it waits for that are done.
     startingWatch_[1] = connect(ZembraThread::instance(), &ZembraThread::commandFinished, this, [this] {
         ++startingDone_;
@@ -759,7 +893,7 @@ void FileHandler::fileCloseSlot()
 // A save still waiting would write another document.
 void FileHandler::imageChangedSlot(const OvSourceImage* image)
 {
-    // The image whose engine was starting is closed.
+    // The document the images wait beside is closed: they wait for its end.
     if (!image)
         endStarting(QString());
     cutoutFileName_.clear();

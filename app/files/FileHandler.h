@@ -17,9 +17,11 @@
 // window shows the load as its busy state, and Cancel closes the project
 // being restored (nothing half-restored stays open). An image is made
 // ready on its load's worker (decode, copies, working image), so Cancel
-// keeps the open document until it is installed; the engine's start for it
-// after that shows as the busy state too, whose Cancel closes the image
-// being opened.
+// keeps the open document until it is installed. While the engine still
+// works for the open document, the image waits beside it for the engine to
+// let go ("starting the engine"), and Cancel keeps the open document as it
+// is. An image that fits the memory rule alone but not beside the open
+// document is decoded only once the user has agreed to close that one.
 //
 // A load (FileLoad) is asked for and returns at once: its worker reads
 // while the window runs its own event loop, and what it read is opened when
@@ -45,6 +47,7 @@
 #include "formats/ProjectFile.h"
 
 struct DecodedImageFile;
+struct ImageTooLarge;
 class DroppedImages;
 struct FileLoad;
 class FileHandlerWindow;
@@ -153,7 +156,10 @@ private:
     void loadStep();
     void endLoad(std::shared_ptr<FileLoad> load);
     bool waitForLoad(const std::function<void(LoadDone)>& start);
-    bool openLoaded(const QString& name, FileLoad& load);
+    void openLoaded(const QString& name, FileLoad& load, LoadDone done);
+    void openImages(OvSourceImage* source, OvSourceImage* blend, LoadDone done);
+    void reopenAlone(const QString& path, const ImageTooLarge& refusal, LoadDone done);
+    qint64 openDocumentBytes() const;
     bool openProject(const QString& name, const QString& path, FileLoad& load);
     struct DocumentPreparation;
     DocumentPreparation documentPreparation() const;
@@ -162,6 +168,10 @@ private:
 
     bool installImages(OvSourceImage* source, OvSourceImage* blend);
     bool engineStarting() const;
+    bool waitsForEngine() const;
+    void replaceWhenIdle(OvSourceImage* source, OvSourceImage* blend, bool shownAtOnce, LoadDone done);
+    void replaceNow();
+    void dropReplacement();
     bool saveCutoutAs(const QString& proposal);
     bool saveCutoutTo(const QString& name, int type);
     QString savingCutoutText(const QString& name) const;
@@ -234,8 +244,16 @@ private:
     bool nextLoadShownAtOnce_ = false;
     // The last load's busy state showed until its end.
     bool loadWasShown_ = false;
-    // An opened image whose engine is still starting, and whether the busy
-    // state shows that.
+    // An opened image that waits for the engine to let go of the work of the
+    // document it replaces (which stays open until then), and its load's end.
+    struct Replacement {
+        OvSourceImage* source = nullptr;
+        OvSourceImage* blend = nullptr;
+        LoadDone done;
+    };
+    std::unique_ptr<Replacement> replacement_;
+    QMetaObject::Connection replacementWatch_;
+    // That wait, and whether the busy state shows it.
     bool starting_ = false;
     bool startingShown_ = false;
     int startingGeneration_ = 0;

@@ -326,12 +326,21 @@ void FileHandler::cancelPendingSave()
             cancelImageLoad();
             return;
         }
-        // Cancel while the engine starts for an opened image closes it:
-        // the image before it is closed already.
+        // Cancel while an opened image waits for the engine drops it: the
+        // document before it is still open, as it was.
         if (starting_ && startingShown_) {
-            model_->closeImage();
-            endStarting(QString());
-            showStatus(tr("Loading canceled", "[ov3]"));
+            const QString text = tr("Loading canceled", "[ov3]");
+            endStarting(text);
+            dropReplacement();
+            // The edges found again for it tell of their work meanwhile: the
+            // text comes back once that is done.
+            if (!engineIdle()) {
+                auto* waiter = new QObject(this);
+                connect(ZembraThread::instance(), &ZembraThread::queueEmptied, waiter, [this, waiter, text] {
+                    showStatus(text);
+                    waiter->deleteLater();
+                });
+            }
             if (mainWindow_)
                 mainWindow_->updateActionEnablednessSlot();
             return;

@@ -38,6 +38,9 @@ struct FileLoad {
     // and the text it shows now.
     bool shown = false;
     QString shownText;
+    // The open document's bytes by the memory rule's count, which an image
+    // is decoded beside (ImageMemoryBudget::Beside).
+    qint64 besideBytes = 0;
     // Runs once, on the window's thread, when the load ends: true when the
     // worker finished uncancelled.
     std::function<void(bool read)> then;

@@ -22,7 +22,20 @@ qint64 systemPhysicalMemory()
     return bytes;
 }
 
+// The open document's bytes the decodes of this thread are weighed beside.
+thread_local qint64 t_besideBytes = 0;
+
 }  // namespace
+
+ImageMemoryBudget::Beside::Beside(qint64 bytes) : previous_(t_besideBytes)
+{
+    t_besideBytes = bytes > 0 ? bytes : 0;
+}
+
+ImageMemoryBudget::Beside::~Beside()
+{
+    t_besideBytes = previous_;
+}
 
 qint64 ImageMemoryBudget::physicalMemory()
 {
@@ -50,12 +63,14 @@ bool ImageMemoryBudget::refuses(qint64 width, qint64 height, int bitsPerChannel,
 {
     const qint64 needed = bytesNeeded(width, height, bitsPerChannel);
     const qint64 most = limit();
-    if (needed <= most)
+    const bool alone = needed <= most;
+    if (alone && needed <= most - t_besideBytes)
         return false;
     if (refusal) {
         *refusal = ImageTooLarge{width, height};
         refusal->memoryNeeded = needed;
         refusal->physicalMemory = physicalMemory();
+        refusal->besideBytes = alone ? t_besideBytes : 0;
     }
     return true;
 }

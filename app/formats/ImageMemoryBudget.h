@@ -33,6 +33,23 @@ public:
     // Throws ImageTooLarge (with the memory figures) when refuses() is true.
     static void check(qint64 width, qint64 height, int bitsPerChannel);
 
+    // While one lives on a thread, the images that thread decodes are
+    // weighed beside a document of `bytes` that stays open meanwhile: one
+    // that fits the rule alone but not with it is refused with `besideBytes`
+    // set, before its pixels are decoded, so that the opener can ask to
+    // close that document first. Covers the decoders of this process (the
+    // child decoder's images are weighed alone).
+    class Beside {
+    public:
+        explicit Beside(qint64 bytes);
+        ~Beside();
+        Beside(const Beside&) = delete;
+        Beside& operator=(const Beside&) = delete;
+
+    private:
+        qint64 previous_;
+    };
+
     // Bytes per pixel kept, by the depth of the master.
     static constexpr qint64 BytesPerPixel8 = 4 * 4;
     static constexpr qint64 BytesPerPixel16 = 2 * (8 + 4 + 4);

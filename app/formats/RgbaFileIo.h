@@ -43,6 +43,9 @@ struct ImageTooLarge {
     enum Stop { NotStopped, TookTooLong, NeededMoreMemory };
     Stop stopped = NotStopped;
     bool drawing = false;
+    // Set when the image fits the memory rule alone but not beside the open
+    // document, which holds this many bytes (ImageMemoryBudget::Beside).
+    qint64 besideBytes = 0;
 
     // The two memory figures as every refusal message states them, in MB:
     // the need rounded up (an image a byte over still needs that MB), the

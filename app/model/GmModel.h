@@ -91,6 +91,13 @@ public:
     // True while the session of a newly set image waits for the engine to
     // finish the previous one; sessionOpened() follows.
     bool sessionPending() const { return waiting_; }
+    // An image that is to replace the document waits until the engine has
+    // let go of the document's work: the work that can stop is cancelled,
+    // and the document stays open as it is meanwhile.
+    void stopWorkForReplacement();
+    // That image is not opened after all: the document goes on as it was,
+    // its edges found again when the wait stopped their analysis.
+    void resumeAfterReplacementDropped();
     // Set by an opener that shows that wait itself (its text, bar and
     // Cancel): the window is then left usable, as for a change of
     // resolution. Read when setImages begins to wait.
@@ -352,6 +359,9 @@ private:
     bool waitShownByOpener_ = false;
     std::atomic<int> cutoutGeneration_{1};
     bool forcedEdgesChanged_ = false;
+    // Whether the document's edges were found when an image that was to
+    // replace it began to wait.
+    bool analysedBeforeReplacement_ = true;
 
     // What a change of working resolution goes back to when it is cancelled:
     // the engine objects of before, alive and untouched, and what the

@@ -260,6 +260,21 @@ bool GmModel::closeImage()
     return true;
 }
 
+void GmModel::stopWorkForReplacement()
+{
+    analysedBeforeReplacement_ = imageSmeg_->hasAnalysedSession();
+    if (ZembraThread* thread = ZembraThread::instance())
+        thread->cancelCommandsSlot();
+}
+
+void GmModel::resumeAfterReplacementDropped()
+{
+    // As a cancelled change of resolution does when it goes back.
+    if (!analysedBeforeReplacement_ && sourceImage_ && imageSmeg_->session())
+        imageSmeg_->analyse();
+    analysedBeforeReplacement_ = true;
+}
+
 bool GmModel::isUnchanged() const
 {
     const bool noTargets = regions_.isEmpty() && forcedEdges_.isEmpty();

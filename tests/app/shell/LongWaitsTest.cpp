@@ -3,16 +3,24 @@
 // chosen while another is read can take its place.
 #include "BlockingCommand.h"
 #include "FileLoadFixture.h"
+#include "OutlinePixels.h"
 
 #include "files/FileHandler.h"
 #include "files/ImageLoadTesting.h"
+#include "dialogs/ShellPrompts.h"
+#include "formats/ImageMemoryBudget.h"
+#include "formats/ImageMemoryBudgetTesting.h"
 #include "formats/ProjectFile.h"
+#include "model/GmBrushing.h"
 #include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
+#include "model/ZeCmdSelect.h"
 #include "model/ZembraThread.h"
 #include "workspace/GmZoomWidget.h"
 #include "workspace/ImageView.h"
 
 #include "Screenshots.h"
+#include "ZeInProgress.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,6 +61,8 @@ protected:
     {
         imageloadtesting::setBeforeSaveWork({});
         imageloadtesting::setBeforeWorkingImage({});
+        imagememorybudgettesting::setPhysicalMemory(0);
+        zembra::ZeInProgress::setThrottleInterval(double(0.1f));
         FileLoadFixture::TearDown();
     }
 
@@ -71,6 +81,42 @@ protected:
         EXPECT_TRUE(window->fileHandler()->loadImage(file));
         waitUntilIdle();
         return window;
+    }
+
+    // A shown window with a photo of two halves open, its edges found and a
+    // Keep stroke painted on its left half.
+    void openPaintedPhoto(OvMainWindow** window)
+    {
+        QImage photo(160, 120, QImage::Format_RGB32);
+        photo.fill(photoColour());
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = photo.width() / 2; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(230, 200, 40));
+        const QString file = path(QStringLiteral("photo.png"));
+        ASSERT_TRUE(photo.save(file));
+        *window = makeWindow();
+        (*window)->resize(900, 700);
+        (*window)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(*window));
+        ASSERT_TRUE((*window)->fileHandler()->loadImage(file));
+        waitUntilIdle();
+        GmModel* model = GmModel::instance();
+        ASSERT_TRUE(model->imageSmeg()->hasAnalysedSession());
+        auto* brushing = new GmBrushing(model, QColor(255, 255, 0));
+        brushing->brushing().beginStroke(QPointF(20, 20));
+        brushing->brushing().extendStroke(QPointF(20, 100));
+        (*window)->zembraThread()->submit(new ZeCmdSelect(model, brushing, 9, ZE_KEEP, ZE_SELECT_PAINT, 0.0f, 0));
+        waitUntilIdle();
+        ASSERT_TRUE(model->statusArray()->statusesPresent() & ZE_KEEP);
+    }
+
+    // The colour a quarter of the way across the canvas's shown image, on
+    // its middle row (clear of the stroke and the edge).
+    static QColor leftQuarter(OvMainWindow* window, const QImage& shot)
+    {
+        GmZoomWidget* canvas = window->imageView()->canvas();
+        const QRect shown = canvas->imageRect();
+        return shot.pixelColor(canvas->mapTo(window, QPoint(shown.left() + shown.width() / 4 + 4, shown.center().y())));
     }
 
     // A flat grey picture in the test's folder.
@@ -268,49 +314,158 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
 // previous session has ended. That wait says so too, with the window usable
 // and Cancel on; Cancel closes the image being opened (the one before is
 // closed already) and leaves the engine able to open the next.
-TEST_F(LongWaitsTest, TheEngineStartOfAnOpenSaysSoAndItsCancelClosesTheImage)
+// A painted document is open and the engine still works for it (held
+// here) when another image is opened: the image waits beside the document
+// for the engine ("starting the engine"), and the document stays on screen.
+// Cancel then keeps the document as the user had it (its statuses, its
+// edges drawn) and says so; let run, the image replaces it once the engine
+// is idle.
+TEST_F(LongWaitsTest, AnOpenWaitingForTheEngineKeepsTheDocumentUntilThenAndCancelKeepsIt)
 {
-    OvMainWindow* window = openPhoto(QSize(64, 48));
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPaintedPhoto(&window));
     FileHandler* handler = window->fileHandler();
     ZembraThread* thread = window->zembraThread();
+    GmModel* model = GmModel::instance();
     QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString first = model->sourceImage()->fileName();
     const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
     const QString starting = QStringLiteral("Loading file second.png (starting the engine)");
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "let run");
-        // The previous session's end is held behind running work.
+        const QImage statuses = model->statusArray()->statusImage().copy();
+        const unsigned undo = model->undoCount();
+        ASSERT_GT(outlinePixels(window, QStringLiteral("open_waiting_before.png")), 0);
         CommandGate gate;
         ASSERT_TRUE(thread->submit(new BlockingCommand(&gate, QStringLiteral("Brushing..."))));
-        ASSERT_TRUE(handler->loadImage(second));
-        ASSERT_TRUE(GmModel::instance()->sessionPending());
+        int ended = -1;
+        handler->startImageLoad(second, [&ended](bool opened) { ended = opened ? 1 : 0; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage() == starting; }, 10000));
         EXPECT_TRUE(window->isEnabled());
         EXPECT_TRUE(cancel->isEnabled());
         EXPECT_TRUE(window->progressBar()->isTextVisible());
+        EXPECT_EQ(ended, -1);
+        // The document is still the one on screen, with its edges.
+        EXPECT_EQ(model->sourceImage()->fileName(), first);
         const QImage shot = window->grab().toImage();
         EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("open_starting_engine.png"))));
-        // The closed document is no longer shown.
-        EXPECT_NE(canvasCentre(window, shot), photoColour());
+        EXPECT_EQ(leftQuarter(window, shot), photoColour());
         if (cancelled) {
             cancel->trigger();
-            EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
             EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Loading canceled"));
+            EXPECT_EQ(ended, 0);
         }
         gate.release();
         waitUntilIdle();
-        EXPECT_FALSE(GmModel::instance()->sessionPending());
         EXPECT_FALSE(window->progressBar()->isTextVisible());
         EXPECT_NE(window->statusBar()->currentMessage(), starting);
-        if (cancelled) {
-            EXPECT_EQ(GmModel::instance()->sourceImage(), nullptr);
-            // The engine opens the next image as ever.
-            ASSERT_TRUE(handler->loadImage(second));
-            waitUntilIdle();
+        ASSERT_NE(model->sourceImage(), nullptr);
+        if (!cancelled) {
+            EXPECT_EQ(ended, 1);
+            EXPECT_EQ(model->sourceImage()->fileName(), second);
+            EXPECT_NE(model->statusArray()->engineStatusImage(), nullptr);
+            EXPECT_EQ(model->statusArray()->statusesPresent() & ZE_KEEP, 0);
+            continue;
         }
-        ASSERT_NE(GmModel::instance()->sourceImage(), nullptr);
-        EXPECT_EQ(GmModel::instance()->sourceImage()->fileName(), second);
-        EXPECT_NE(GmModel::instance()->statusArray()->engineStatusImage(), nullptr);
+        EXPECT_EQ(model->sourceImage()->fileName(), first);
+        EXPECT_EQ(model->statusArray()->statusImage(), statuses);
+        EXPECT_EQ(model->undoCount(), undo);
+        EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
+        EXPECT_GT(outlinePixels(window, QStringLiteral("open_waiting_cancelled.png")), 0);
+        EXPECT_EQ(leftQuarter(window, window->grab().toImage()), photoColour());
     }
+}
+
+// The analysis of the document was still running when the image began to
+// wait, and the wait cancelled it: Cancel brings the document back with its
+// edges found again, not without them.
+TEST_F(LongWaitsTest, ACancelledOpenFindsTheEdgesTheWaitStopped)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPaintedPhoto(&window));
+    FileHandler* handler = window->fileHandler();
+    ZembraThread* thread = window->zembraThread();
+    GmModel* model = GmModel::instance();
+    QAction* cancel = window->action(OvMainWindow::CancelAction);
+    const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
+    // The edges are being found again, and that analysis is held at its
+    // first report (every report reaches the thread).
+    zembra::ZeInProgress::setThrottleInterval(0.0);
+    CommandGate gate;
+    std::atomic<bool> held{false};
+    QObject scope;
+    QObject::connect(
+        thread, &ZembraThread::commandProgress, &scope,
+        [&](int, void*) {
+            if (!held.exchange(true))
+                gate.wait();
+        },
+        Qt::DirectConnection);
+    model->imageSmeg()->analyse();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 10000));
+    handler->startImageLoad(second);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusBar()->currentMessage().endsWith(QStringLiteral("(starting the engine)")); },
+        10000));
+    cancel->trigger();
+    gate.release();
+    waitUntilIdle();
+    zembra::ZeInProgress::setThrottleInterval(double(0.1f));
+    EXPECT_EQ(model->sourceImage()->fileName(), path(QStringLiteral("photo.png")));
+    EXPECT_TRUE(model->imageSmeg()->hasAnalysedSession());
+    EXPECT_GT(outlinePixels(window, QStringLiteral("open_waiting_analysed_again.png")), 0);
+}
+
+// An image that fits the memory rule alone but not beside the open
+// document: the open asks before the document is closed and before the
+// image is decoded. No keeps the document as it was; Yes closes it and
+// opens the image alone.
+TEST_F(LongWaitsTest, AnImageThatDoesNotFitBesideTheDocumentIsOpenedOnlyOnceTheUserAgreesToCloseIt)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPaintedPhoto(&window));
+    FileHandler* handler = window->fileHandler();
+    GmModel* model = GmModel::instance();
+    const QString first = model->sourceImage()->fileName();
+    const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
+    const QImage statuses = model->statusArray()->statusImage().copy();
+    // Room for the second image alone (80 x 60 x 16 bytes), not beside the
+    // open 160 x 120 one.
+    const qint64 alone = 80 * 60 * ImageMemoryBudget::BytesPerPixel8;
+    imagememorybudgettesting::setPhysicalMemory(4 * (alone + 1000));
+    struct Asked {
+        QString text;
+        QString open;
+    };
+    QList<Asked> asked;
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "Yes" : "No");
+        ShellPrompts::setQuestionHook([&](const QString&, const QString& text) {
+            asked.append({text, model->sourceImage() ? model->sourceImage()->fileName() : QString()});
+            return agreed;
+        });
+        const int before = asked.size();
+        const bool opened = handler->loadImage(second);
+        waitUntilIdle();
+        ASSERT_EQ(asked.size(), before + 1);
+        // Asked while the document was still open, naming both.
+        EXPECT_EQ(asked.last().open, first);
+        EXPECT_TRUE(asked.last().text.contains(QStringLiteral("second.png")));
+        EXPECT_TRUE(asked.last().text.contains(QStringLiteral("photo.png")));
+        EXPECT_EQ(opened, agreed);
+        ASSERT_NE(model->sourceImage(), nullptr);
+        if (agreed) {
+            EXPECT_EQ(model->sourceImage()->fileName(), second);
+            EXPECT_EQ(model->sourceImage()->fullImage().size(), QSize(80, 60));
+        } else {
+            EXPECT_EQ(model->sourceImage()->fileName(), first);
+            EXPECT_EQ(model->statusArray()->statusImage(), statuses);
+            EXPECT_GT(outlinePixels(window, QStringLiteral("open_no_room_kept.png")), 0);
+        }
+        // No warning that the image could not be opened.
+        EXPECT_TRUE(messages_.empty());
+    }
+    imagememorybudgettesting::setPhysicalMemory(0);
 }
 
 }  // namespace long_waits_test
