@@ -713,6 +713,15 @@ Stop opening it and open %2 instead?</source>
 Soll das Öffnen abgebrochen und stattdessen %2 geöffnet werden?</translation>
     </message>
     <message>
+        <source>%1 needs %2 MB of memory and the open image %3 holds %4 MB: this computer has %5 MB, and images may take at most a quarter of it.
+
+Close %3 and open %1? %3 does not come back if you then cancel the open.</source>
+        <comment>[ov3]</comment>
+        <translation>%1 braucht %2 MB Speicher, und das geöffnete Bild %3 belegt %4 MB: Dieser Computer hat %5 MB, und Bilder dürfen höchstens ein Viertel davon belegen.
+
+%3 schließen und %1 öffnen? %3 kommt nicht zurück, wenn Sie das Öffnen dann abbrechen.</translation>
+    </message>
+    <message>
         <source>Save As</source>
         <comment>[ov3]</comment>
         <translation>Speichern unter</translation>
