@@ -15,7 +15,8 @@
 // until the engine's queue is idle that the status bar says nothing, that
 // Cancel is grey, that the window is disabled, and the longest freeze in
 // that stretch. --trace also prints each engine command's start and end
-// and every freeze over 0.2 s.
+// and every freeze over 0.2 s. A question the open asks (an image that does
+// not fit beside the open document) is printed and answered Yes.
 //
 // Usage: image_open_bench [runs [width height]]
 //        image_open_bench --file IMAGE [runs]
@@ -28,6 +29,7 @@
 #include "BenchSupport.h"
 #include "DocumentBench.h"
 
+#include "dialogs/ShellPrompts.h"
 #include "files/FileHandler.h"
 #include "files/ImageReceiver.h"
 #include "model/GmModel.h"
@@ -129,6 +131,11 @@ int openInWindow(const QString& file, int runs, bool trace)
     FileHandler* handler = window->fileHandler();
     QAction* cancel = window->action(OvMainWindow::CancelAction);
     QElapsedTimer clock;
+    ShellPrompts::setQuestionHook([&clock](const QString&, const QString& text) {
+        std::printf("  %7.2f s  asked, answered Yes: %s\n", clock.nsecsElapsed() / 1e9,
+                    qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return true;
+    });
     if (trace) {
         QObject::connect(thread, &ZembraThread::commandStarted, [&](ZembraCommand* command) {
             std::printf("  %7.2f s  start  %s (%s)\n", clock.nsecsElapsed() / 1e9, qPrintable(command->description()),
