@@ -5,7 +5,8 @@
 // mattings and their keep edge, and leaves the opacity to HairOpacity, the
 // plain result's trust to PlainResultTrust, which Blend pixels that trust
 // applies to to MixedKeepSamples, and the second, coarse matting's samples
-// and its share of the opacity to CoarseMatting.
+// and its share of the opacity to CoarseMatting. Which work goes side by
+// side and where memory goes back is the MattingPlan's.
 #ifndef ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 #define ZEMBRA_SRC_CUTOUT_MATTESTAGE_H
 
@@ -164,7 +165,7 @@ private:
     // its own colour.
     WantedIndex wanted_;
     std::vector<Matting> mattings_;
-    // Made beside the first matting below the frugal size, after it above.
+    // Made beside the first matting or after it, as the plan says.
     struct Second {
         Matting matting;
         PixelBits outliers;
