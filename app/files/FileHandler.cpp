@@ -795,9 +795,12 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
     endStarting(QString());
     // The engine is idle (or the document has no session of its own yet):
     // ending the document and starting the engine for the new image are
-    // moments the window shows as the model's own wait.
+    // moments of work that cannot be cancelled, which the status bar names
+    // as it runs; the window stays usable meanwhile.
     model->closeImage();
+    model->setWaitShownByOpener(mainWindow_ != nullptr);
     const bool installed = model->setImages(GmSession::ResetSettings, GmModel::OpenedImage, source, blend);
+    model->setWaitShownByOpener(false);
     if (!installed)
         return false;
     if (mainWindow_)
