@@ -55,8 +55,11 @@ QString ElidingStatusBar::elidedAtWord(const QString& text, const QFontMetrics& 
         return text;
     QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString tail;
-    static const QRegularExpression figure(QStringLiteral("\\d"));
-    if (words.size() > 1 && words.last().contains(figure))
+    // A figure such as "1:4" or "36%": digits and marks, no letters (a
+    // file name with digits is a word like the others).
+    static const QRegularExpression figure(QStringLiteral("^\\W*\\d[\\d\\W]*$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    if (words.size() > 1 && figure.match(words.last()).hasMatch())
         tail = QLatin1Char(' ') + words.takeLast();
     while (words.size() > 1) {
         words.removeLast();
