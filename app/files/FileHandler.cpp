@@ -1,6 +1,7 @@
 #include "files/FileHandler.h"
 
 #include "files/DroppedImages.h"
+#include "files/EngineWorkWatch.h"
 #include "files/FileLoad.h"
 #include "files/FileHandlerWindow.h"
 #include "files/ImageLoadTesting.h"
@@ -249,8 +250,8 @@ bool FileHandler::refuseWhileStarting(const QString& path)
     if (!askToStopOpening(opening->fileName(), path))
         return true;
     if (replacement_) {
-        nextLoadShownAtOnce_ = startingShown_;
-        endStarting(QString());
+        nextLoadShownAtOnce_ = replacement_->watch && replacement_->watch->isShown();
+        endWatch(replacement_->watch, QString());
         dropReplacement();
     }
     return false;
@@ -737,10 +738,17 @@ bool FileHandler::waitsForEngine() const
 // closed and the images installed.
 void FileHandler::replaceWhenIdle(OvSourceImage* source, OvSourceImage* blend, bool shownAtOnce, LoadDone done)
 {
-    replacement_.reset(new Replacement{source, blend, std::move(done)});
+    replacement_.reset(new Replacement{source, blend, std::move(done), nullptr});
     model_->stopWorkForReplacement();
     replacementWatch_ = connect(ZembraThread::instance(), &ZembraThread::queueEmptied, this, &FileHandler::replaceNow);
-    watchStarting(QFileInfo(source->fileName()).fileName(), shownAtOnce);
+    if (mainWindow_) {
+        const QString file = QFileInfo(source->fileName()).fileName();
+        const QString text = tr("%1 (starting the engine)", "[ov3]")
+                                 .arg(QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(file));
+        replacement_->watch.reset(new EngineWorkWatch(
+            mainWindow_, text, [this] { return isSavePending(); }, [this] { startingStep(); }, this));
+        replacement_->watch->show(shownAtOnce ? 0 : kImageLoadShownAfterMs);
+    }
     // The cancelled work may have been all there was.
     QTimer::singleShot(0, this, &FileHandler::replaceNow);
 }
@@ -751,7 +759,7 @@ void FileHandler::replaceNow()
         return;
     disconnect(replacementWatch_);
     const std::unique_ptr<Replacement> waited = std::move(replacement_);
-    endStarting(QString());
+    endWatch(waited->watch, QString());
     const bool opened = openSourceImages(waited->source, waited->blend);
     if (!opened) {
         delete waited->source;
@@ -768,6 +776,7 @@ void FileHandler::dropReplacement()
         return;
     disconnect(replacementWatch_);
     const std::unique_ptr<Replacement> waited = std::move(replacement_);
+    endWatch(waited->watch, QString());
     delete waited->source;
     delete waited->blend;
     model_->resumeAfterReplacementDropped();
@@ -792,7 +801,6 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
             window->showNormal();
         window->activateWindow();
     }
-    endStarting(QString());
     // The engine is idle (or the document has no session of its own yet):
     // ending the document and starting the engine for the new image are
     // moments of work that cannot be cancelled, which the status bar names
@@ -809,68 +817,21 @@ bool FileHandler::installImages(OvSourceImage* source, OvSourceImage* blend)
 }
 
 // The bar: the share of the commands the images wait for that are done.
-void FileHandler::watchStarting(const QString& file, bool shownAtOnce)
-{
-    endStarting(QString());
-    if (!mainWindow_ || !ZembraThread::instance())
-        return;
-    starting_ = true;
-    startingText_ = tr("%1 (starting the engine)", "[ov3]")
-                        .arg(QCoreApplication::translate("OvSourceImage", "Loading file %1", "[all]").arg(file));
-    const int generation = ++startingGeneration_;
-    startingDone_ = 0;
-    // The bar: the share of the commands it waits for that are done.
-    startingWatch_[1] = connect(ZembraThread::instance(), &ZembraThread::commandFinished, this, [this] {
-        ++startingDone_;
-        startingStep();
-    });
-    auto show = [this, generation] {
-        if (!starting_ || generation != startingGeneration_ || !mainWindow_ || isSavePending())
-            return;
-        startingShown_ = true;
-        mainWindow_->beginSaveBusy(startingText_);
-        startingStep();
-    };
-    if (shownAtOnce)
-        show();
-    else
-        QTimer::singleShot(kImageLoadShownAfterMs, this, show);
-}
-
 void FileHandler::startingStep()
 {
     ZembraThread* thread = ZembraThread::instance();
-    if (starting_ && thread)
-        showWorkShare(startingShown_, startingDone_, thread->countQueued<ZembraCommand>() + (thread->isBusy() ? 1 : 0));
+    if (replacement_ && replacement_->watch && thread)
+        replacement_->watch->showShare(thread->countQueued<ZembraCommand>() + (thread->isBusy() ? 1 : 0));
 }
 
-void FileHandler::endStarting(const QString& text)
+// Ends a watch with `text`; it goes once the report being handled is over
+// (its own may be the one running).
+void FileHandler::endWatch(std::unique_ptr<EngineWorkWatch>& watch, const QString& text)
 {
-    endWatchedWork(starting_, startingShown_, startingGeneration_, startingWatch_, text);
-}
-
-// The bar of engine work watched after a load (a project's restoring, an
-// image's engine start): the share of the commands known that are done.
-void FileHandler::showWorkShare(bool shown, int done, int left)
-{
-    if (shown && mainWindow_ && !isSavePending())
-        mainWindow_->setSaveProgress(done * 100 / std::max(1, done + left));
-}
-
-// Ends such a watch: a later timer of it does nothing, and its busy state
-// goes with `text` (a save's busy state in its place stays).
-void FileHandler::endWatchedWork(bool& active, bool& shown, int& generation, QMetaObject::Connection (&watches)[2],
-                                 const QString& text)
-{
-    if (!active)
+    if (!watch)
         return;
-    active = false;
-    ++generation;
-    for (QMetaObject::Connection& watch : watches)
-        disconnect(watch);
-    if (shown && mainWindow_ && !isSavePending())
-        mainWindow_->endSaveBusy(text);
-    shown = false;
+    watch->end(text);
+    watch.release()->deleteLater();
 }
 
 void FileHandler::loadFile(const QString& path)
@@ -897,8 +858,8 @@ void FileHandler::fileCloseSlot()
 void FileHandler::imageChangedSlot(const OvSourceImage* image)
 {
     // The document the images wait beside is closed: they wait for its end.
-    if (!image)
-        endStarting(QString());
+    if (!image && replacement_)
+        endWatch(replacement_->watch, QString());
     cutoutFileName_.clear();
     // A change of resolution keeps the document: its save goes on.
     if (image && model_->resolutionChangePending())

@@ -47,6 +47,7 @@
 #include "formats/ProjectFile.h"
 
 struct DecodedImageFile;
+class EngineWorkWatch;
 struct ImageTooLarge;
 class DroppedImages;
 struct FileLoad;
@@ -116,7 +117,7 @@ public:
     bool isWritingProject() const { return bool(writeCancel_); }
     // True from a project's load until the engine has set up its patches
     // and forced edges.
-    bool isRestoringProject() const { return restoring_; }
+    bool isRestoringProject() const { return bool(restoring_); }
     // True while a load waits for its worker: an image's decode, a project's
     // read.
     bool isLoadingImage() const { return bool(load_); }
@@ -184,16 +185,11 @@ private:
     bool refuseWhileBusy(const QString& path);
     bool refuseWhileStarting(const QString& path);
     bool askToStopOpening(const QString& opening, const QString& path);
-    void watchStarting(const QString& file, bool shownAtOnce);
     void startingStep();
-    void endStarting(const QString& text);
-    void showWorkShare(bool shown, int done, int left);
-    void endWatchedWork(bool& active, bool& shown, int& generation, QMetaObject::Connection (&watches)[2],
-                        const QString& text);
+    static void endWatch(std::unique_ptr<EngineWorkWatch>& watch, const QString& text);
     void engineIdleSlot();
     void watchRestoring(const QString& file);
     void restoringStep();
-    void endRestoring(const QString& text);
     bool addRecentPath(const QString& path, QStringList& list, const QString& key);
     void addRecentProject(const QString& path);
     void rememberImageDir(const QString& path);
@@ -218,13 +214,8 @@ private:
     std::function<bool()> pendingWrite_;
     // What the status bar says once the pending write has run.
     QString finishedText_;
-    // A loaded project whose engine work still runs: the commands finished
-    // since the load, and whether the busy state shows it.
-    bool restoring_ = false;
-    bool restoringShown_ = false;
-    int restoringDone_ = 0;
-    int restoringGeneration_ = 0;
-    QMetaObject::Connection restoringWatch_[2];
+    // A loaded project whose patches and forced edges the engine still sets up.
+    std::unique_ptr<EngineWorkWatch> restoring_;
     // The finished text asks the user to act.
     bool finishedNeedsAction_ = false;
     // The project write running on a worker: its cancel, the loop that
@@ -245,21 +236,16 @@ private:
     // The last load's busy state showed until its end.
     bool loadWasShown_ = false;
     // An opened image that waits for the engine to let go of the work of the
-    // document it replaces (which stays open until then), and its load's end.
+    // document it replaces (which stays open until then): its images, its
+    // load's end, and that wait's busy state ("starting the engine").
     struct Replacement {
         OvSourceImage* source = nullptr;
         OvSourceImage* blend = nullptr;
         LoadDone done;
+        std::unique_ptr<EngineWorkWatch> watch;
     };
     std::unique_ptr<Replacement> replacement_;
     QMetaObject::Connection replacementWatch_;
-    // That wait, and whether the busy state shows it.
-    bool starting_ = false;
-    bool startingShown_ = false;
-    int startingGeneration_ = 0;
-    QString startingText_;
-    int startingDone_ = 0;
-    QMetaObject::Connection startingWatch_[2];
     QVector<QPointer<QThread>> loadWorkers_;
 };
 

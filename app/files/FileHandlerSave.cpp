@@ -1,5 +1,6 @@
 // FileHandler: saving the cut-out, saving and loading projects.
 #include "files/FileHandler.h"
+#include "files/EngineWorkWatch.h"
 #include "files/FileLoad.h"
 #include "files/SaveProgressRelay.h"
 #include "files/FileHandlerWindow.h"
@@ -328,9 +329,9 @@ void FileHandler::cancelPendingSave()
         }
         // Cancel while an opened image waits for the engine drops it: the
         // document before it is still open, as it was.
-        if (starting_ && startingShown_) {
+        if (replacement_ && replacement_->watch && replacement_->watch->isShown()) {
             const QString text = tr("Loading canceled", "[ov3]");
-            endStarting(text);
+            endWatch(replacement_->watch, text);
             dropReplacement();
             // The edges found again for it tell of their work meanwhile: the
             // text comes back once that is done.
@@ -348,12 +349,11 @@ void FileHandler::cancelPendingSave()
         // Cancel while a project is restored ends the load: the project goes,
         // with the engine work still queued for it. The text comes last, as
         // closing tells of each command it discards.
-        if (restoring_ && restoringShown_) {
-            for (QMetaObject::Connection& watch : restoringWatch_)
-                disconnect(watch);
+        if (restoring_ && restoring_->isShown()) {
+            std::unique_ptr<EngineWorkWatch> watch = std::move(restoring_);
             projectFileName_.clear();
             model_->closeImage();
-            endRestoring(tr("Loading canceled", "[ov3]"));
+            endWatch(watch, tr("Loading canceled", "[ov3]"));
             if (mainWindow_)
                 mainWindow_->updateActionEnablednessSlot();
         }
@@ -415,25 +415,14 @@ bool FileHandler::openProject(const QString& name, const QString& path, FileLoad
 void FileHandler::watchRestoring(const QString& file)
 {
     ZembraThread* thread = ZembraThread::instance();
-    endRestoring(QString());
+    endWatch(restoring_, QString());
     if (!thread || !mainWindow_ || model_->arrowTargets().isEmpty() || engineIdle())
         return;
-    restoring_ = true;
-    restoringDone_ = 0;
-    const int generation = ++restoringGeneration_;
-    restoringWatch_[0] = connect(thread, &ZembraThread::commandFinished, this, [this] {
-        ++restoringDone_;
-        restoringStep();
-    });
-    restoringWatch_[1] = connect(thread, &ZembraThread::queueEmptied, this, &FileHandler::restoringStep);
-    const QString text = tr("Loading Project %1...", "[ov3]").arg(file);
-    QTimer::singleShot(kRestoringShownAfterMs, this, [this, generation, text] {
-        if (!restoring_ || generation != restoringGeneration_ || !mainWindow_ || isSavePending())
-            return;
-        restoringShown_ = true;
-        mainWindow_->beginSaveBusy(text);
-        restoringStep();
-    });
+    restoring_.reset(new EngineWorkWatch(
+        mainWindow_, tr("Loading Project %1...", "[ov3]").arg(file), [this] { return isSavePending(); },
+        [this] { restoringStep(); }, this));
+    connect(thread, &ZembraThread::queueEmptied, restoring_.get(), [this] { restoringStep(); });
+    restoring_->show(kRestoringShownAfterMs);
 }
 
 void FileHandler::restoringStep()
@@ -442,17 +431,12 @@ void FileHandler::restoringStep()
         return;
     ZembraThread* thread = ZembraThread::instance();
     if (!thread || (engineIdle() && !model_->sessionPending())) {
-        endRestoring(QString());
+        endWatch(restoring_, QString());
         return;
     }
     // Commands queued meanwhile count too: the share only ever says how much
     // of what is known has been done.
-    showWorkShare(restoringShown_, restoringDone_, thread->countQueued<ZembraCommand>());
-}
-
-void FileHandler::endRestoring(const QString& text)
-{
-    endWatchedWork(restoring_, restoringShown_, restoringGeneration_, restoringWatch_, text);
+    restoring_->showShare(thread->countQueued<ZembraCommand>());
 }
 
 void FileHandler::projectRevertSlot()
