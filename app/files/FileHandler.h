@@ -141,7 +141,8 @@ public slots:
     void projectRevertSlot();
     void imageChangedSlot(const OvSourceImage* image);
     // Drops a save that still waits for the engine; nothing is written.
-    // Without one, ends an image or project load in its busy state, or closes a
+    // Without one, ends an image or project load in its busy state, drops an
+    // image waiting for the engine (the open document stays), or closes a
     // project whose patches are still being set up.
     void cancelPendingSave();
 
