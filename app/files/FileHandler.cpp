@@ -492,8 +492,22 @@ void FileHandler::startLoad(const std::shared_ptr<FileLoad>& load, std::function
     });
     const std::weak_ptr<FileLoad> weak = load;
     connect(worker, &QThread::finished, this, [this, weak] {
-        if (const std::shared_ptr<FileLoad> ended = weak.lock())
-            endLoad(ended);
+        const std::shared_ptr<FileLoad> ended = weak.lock();
+        if (!ended)
+            return;
+        // A project being written waits in a loop of its own: what the load
+        // read opens (and what it asks or tells) once that is over, not
+        // inside it.
+        if (writeLoop_) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(this, &FileHandler::saveFinished, this, [this, weak, once] {
+                disconnect(*once);
+                if (const std::shared_ptr<FileLoad> waited = weak.lock())
+                    endLoad(waited);
+            });
+            return;
+        }
+        endLoad(ended);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     load_ = load;

@@ -28,15 +28,18 @@
 #include <QExposeEvent>
 #include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <vector>
 
 namespace long_waits_test {
 
@@ -466,6 +469,64 @@ TEST_F(LongWaitsTest, AnImageThatDoesNotFitBesideTheDocumentIsOpenedOnlyOnceTheU
         EXPECT_TRUE(messages_.empty());
     }
     imagememorybudgettesting::setPhysicalMemory(0);
+}
+
+// A load whose worker ends while a project is being written: what it read
+// opens, and its question is asked, once the write is over, at the window's
+// own loop level, not inside the write's wait.
+TEST_F(LongWaitsTest, ALoadEndingDuringAProjectWriteOpensAfterTheWrite)
+{
+    OvMainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPaintedPhoto(&window));
+    FileHandler* handler = window->fileHandler();
+    GmModel* model = GmModel::instance();
+    const QString second = greyFile(QStringLiteral("second.png"), QSize(80, 60));
+    // The second image does not fit beside the first: its load asks.
+    const qint64 alone = 80 * 60 * ImageMemoryBudget::BytesPerPixel8;
+    imagememorybudgettesting::setPhysicalMemory(4 * (alone + 1000));
+    auto decodeGate = std::make_shared<CommandGate>();
+    auto writeGate = std::make_shared<CommandGate>();
+    auto workerEnded = std::make_shared<std::atomic<bool>>(false);
+    imageloadtesting::setBeforeDecode([decodeGate, workerEnded] {
+        // Set on the worker as its end is told, after the handler's own
+        // receiver has been posted its report.
+        QObject::connect(QThread::currentThread(), &QThread::finished, [workerEnded] { workerEnded->store(true); });
+        decodeGate->wait();
+    });
+    std::vector<int> askedAt;
+    bool writing = false;
+    ShellPrompts::setQuestionHook([&](const QString&, const QString&) {
+        askedAt.push_back(QThread::currentThread()->loopLevel());
+        writing = handler->isWritingProject();
+        return false;
+    });
+    int ended = -1;
+    handler->startImageLoad(second, [&ended](bool opened) { ended = opened ? 1 : 0; });
+    imageloadtesting::setBeforeProjectWrite([decodeGate, writeGate] {
+        decodeGate->release();
+        writeGate->wait();
+    });
+    // Inside the write's wait: once the load's worker has ended, the write
+    // goes on after the handler has had the worker's end.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!workerEnded->load())
+            return;
+        watch.stop();
+        QMetaObject::invokeMethod(
+            window, [writeGate] { writeGate->release(); }, Qt::QueuedConnection);
+    });
+    watch.start(10);
+    fileAnswers_.push_back(path(QStringLiteral("work.qovp")));
+    window->action(OvMainWindow::SaveProjectAsAction)->trigger();
+    imageloadtesting::setBeforeProjectWrite({});
+    writeGate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended >= 0; }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("work.qovp"))));
+    EXPECT_EQ(askedAt, std::vector<int>{0});
+    EXPECT_FALSE(writing);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(model->sourceImage()->fileName(), path(QStringLiteral("photo.png")));
 }
 
 }  // namespace long_waits_test
