@@ -313,10 +313,6 @@ TEST_F(LongWaitsTest, TheWorkingImageOfAnOpenIsMadeWhileTheWindowSaysSoAndCanCan
     }
 }
 
-// Once the new image is installed the engine starts for it after the
-// previous session has ended. That wait says so too, with the window usable
-// and Cancel on; Cancel closes the image being opened (the one before is
-// closed already) and leaves the engine able to open the next.
 // A painted document is open and the engine still works for it (held
 // here) when another image is opened: the image waits beside the document
 // for the engine ("starting the engine"), and the document stays on screen.
