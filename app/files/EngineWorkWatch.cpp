@@ -1,6 +1,7 @@
 #include "files/EngineWorkWatch.h"
 
 #include "files/FileHandlerWindow.h"
+#include "model/ZembraCommand.h"
 #include "model/ZembraThread.h"
 
 #include <QTimer>
