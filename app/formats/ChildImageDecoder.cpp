@@ -142,10 +142,6 @@ void stopped(ImageTooLarge* refusal, const QByteArray& kind, ImageTooLarge::Stop
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A child started ahead of its decode, with its three descriptors.
 struct Ready {
     QString program;
