@@ -11,9 +11,10 @@
 //   and in the box where 0.9 < t < 1: dense hair, without the solid body;
 // - seams, in the box: with e = alpha - t, the jump onto row r is the mean
 //   of |e(r) - e(r - 1)| along the row; the mean jump onto the rows at
-//   multiples of PERIOD (default 128, image rows) over the mean jump onto
-//   the rows 2 to 6 away from them: about 1 without a seam. The same for
-//   columns.
+//   multiples of a period (image rows) over the mean jump onto the rows 2
+//   to 6 away from them: about 1 without a seam. The same for columns. The
+//   periods are 128, 256 and 512 (the edges of the matting's larger cells
+//   meet there), or PERIOD alone; the worst of them is given last.
 #include "BenchSupport.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ double seamRatio(const std::vector<double>& jump, int first, int period, int* li
     return nOn && nBeside && beside > 0 ? (on / double(nOn)) / (beside / double(nBeside)) : std::nan("");
 }
 
-void report(const char* which, const bench::Image& cut, const bench::Image& truth, const Box& box, int period)
+void report(const char* which, const bench::Image& cut, const bench::Image& truth, const Box& box,
+            const std::vector<int>& periods)
 {
     const int w = truth.width, h = truth.height;
     auto alpha = [&](int x, int y) { return cut.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
@@ -102,11 +104,20 @@ void report(const char* which, const bench::Image& cut, const bench::Image& trut
             sum += std::abs(e(x, y) - e(x - 1, y));
         columns.push_back(sum / double(box.y1 - box.y0 + 1));
     }
-    int nRows = 0, nColumns = 0;
-    const double rowRatio = seamRatio(rows, box.y0 + 1, period, &nRows);
-    const double columnRatio = seamRatio(columns, box.x0 + 1, period, &nColumns);
-    std::printf("hair %s: seams every %d: rows %.3f (%d rows), columns %.3f (%d columns)\n", which, period, rowRatio,
-                nRows, columnRatio, nColumns);
+    double worstRows = std::nan(""), worstColumns = std::nan("");
+    auto worse = [](double worst, double ratio) { return std::isnan(worst) || ratio > worst ? ratio : worst; };
+    for (int period : periods) {
+        int nRows = 0, nColumns = 0;
+        const double rowRatio = seamRatio(rows, box.y0 + 1, period, &nRows);
+        const double columnRatio = seamRatio(columns, box.x0 + 1, period, &nColumns);
+        std::printf("hair %s: seams every %d: rows %.3f (%d rows), columns %.3f (%d columns)\n", which, period,
+                    rowRatio, nRows, columnRatio, nColumns);
+        if (!std::isnan(rowRatio))
+            worstRows = worse(worstRows, rowRatio);
+        if (!std::isnan(columnRatio))
+            worstColumns = worse(worstColumns, columnRatio);
+    }
+    std::printf("hair %s: seams at worst: rows %.3f, columns %.3f\n", which, worstRows, worstColumns);
 }
 
 }  // namespace
@@ -121,7 +132,8 @@ int main(int argc, char** argv)
         const bench::Image on = bench::readPng(argv[1], 4);
         const bench::Image off = bench::readPng(argv[2], 4);
         const bench::Image truth = bench::readPng(argv[3], 1);
-        const int period = argc > 4 ? std::atoi(argv[4]) : 128;
+        const std::vector<int> periods = argc > 4 ? std::vector<int>{std::atoi(argv[4])} : std::vector<int>{128, 256, 512};
+        const int period = *std::min_element(periods.begin(), periods.end());
         const int w = truth.width, h = truth.height;
         if (on.width != w || on.height != h || off.width != w || off.height != h || period < 8) {
             std::fprintf(stderr, "the cut-outs' and the truth's sizes differ, or the period is below 8\n");
@@ -145,8 +157,8 @@ int main(int argc, char** argv)
         else
             std::printf("box where they differ: %d,%d %dx%d\n", box.x0, box.y0, box.x1 - box.x0 + 1,
                         box.y1 - box.y0 + 1);
-        report("on", on, truth, box, period);
-        report("off", off, truth, box, period);
+        report("on", on, truth, box, periods);
+        report("off", off, truth, box, periods);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -3,7 +3,7 @@
 # and off, through project_matte_bench (the program's own cut-out), and
 # prints one table row per project and the means.
 #
-#   bench/hairset/score.sh [-j JOBS] [-k] [-r] [-o OUT_DIR] [-t TOOLS_BUILD] BUILD_DIR [SET_DIR [MANIFEST]]
+#   bench/hairset/score.sh [-j JOBS] [-k] [-r] [-o OUT_DIR] [-t TOOLS_BUILD] [-c TODAY_OUT_DIR] BUILD_DIR [SET_DIR [MANIFEST]]
 #
 # MANIFEST (default SET_DIR/manifest.txt) has one project a line:
 # "name project.qovp alpha_gt.png description...". -j runs that many
@@ -18,26 +18,31 @@
 # over the image, the mean cut-out where the truth is above 0.9 in the box
 # where the two cut-outs differ and there where it is between 0.9 and 1
 # (dense hair, without the solid body), and the seams there (the mean jump of the
-# error onto rows, columns, at multiples of 128 over the jump onto those 2-6
-# away); a row is flagged where hair on fails a goal: SAD above off's, more
-# than 2 % more hair lost, either opacity more than 0.01 below off's, a seam ratio
-# above 1.2 and more than 0.1 above off's. -t takes the hair-set tools from
+# error onto rows, columns, at multiples of 128, 256 and 512 over the jump onto
+# those 2-6 away, the worst of the three); a row is flagged where hair on fails
+# a goal: SAD above off's, more than 2 % more hair lost, either opacity more
+# than 0.01 below off's, a seam ratio above 1.1 (or, where off's is above 1.1,
+# more than 0.05 above off's), and with -c a SAD more than 1 % above that of
+# the same project in TODAY_OUT_DIR (an earlier run's OUT_DIR). -t takes the hair-set tools from
 # another build (for scoring a branch that lacks them). -r keeps the
 # projects whose logs in OUT_DIR are already whole (to add projects to a
-# table, or finish one that was stopped).
+# table, or finish one that was stopped); where their cut-outs were kept, only
+# the figures of hairset_cutout_stats are worked out again if they are older.
 set -euo pipefail
 jobs=2
 keep=0
 resume=0
 out=
 tools=
-while getopts "j:kro:t:" opt; do
+today=
+while getopts "j:kro:t:c:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         k) keep=1 ;;
         r) resume=1 ;;
         o) out=$OPTARG ;;
         t) tools=$(realpath "$OPTARG") ;;
+        c) today=$(realpath "$OPTARG") ;;
         *) exit 2 ;;
     esac
 done
@@ -64,8 +69,13 @@ out=$(realpath "$out")
 score_one() {
     local name=$1 project=$2 alpha=$3
     if [ "$RESUME" = 1 ] && grep -qs "SAD" "$out/$name.on.log" && grep -qs "SAD" "$out/$name.off.log" &&
-        grep -qs "dense hair" "$out/$name.stats.log" && grep -qs "SAD" "$out/$name.zero.log"; then
-        return
+        grep -qs "SAD" "$out/$name.zero.log"; then
+        grep -qs "seams at worst\|are the same" "$out/$name.stats.log" && return
+        # An older table's figures, the cut-outs kept: only the figures again.
+        if [ -f "$out/$name.on.png" ] && [ -f "$out/$name.off.png" ]; then
+            "$cutout_stats" "$out/$name.on.png" "$out/$name.off.png" "$alpha" >"$out/$name.stats.log" 2>&1 || true
+            return
+        fi
     fi
     for hair in on off; do
         "$build/bench/project_matte_bench" "$project" "$alpha" "$out/$name.$hair.png" "$hair" \
@@ -118,17 +128,25 @@ awk '{ if ($2 + 0 == $2 && $3 + 0 == $3) { n++; on += $2; off += $3; zero += $4;
         op_off=$(field "$stats" "^hair off: mean alpha" 'print $15')
         hair_on=$(field "$stats" "^hair on: mean alpha of dense hair" 'print $16')
         hair_off=$(field "$stats" "^hair off: mean alpha of dense hair" 'print $16')
-        rows_on=$(field "$stats" "^hair on: seams" 'print $7')
-        rows_off=$(field "$stats" "^hair off: seams" 'print $7')
-        cols_on=$(field "$stats" "^hair on: seams" 'print $11')
-        cols_off=$(field "$stats" "^hair off: seams" 'print $11')
+        rows_on=$(field "$stats" "^hair on: seams at worst" 'sub(",", "", $7); print $7')
+        rows_off=$(field "$stats" "^hair off: seams at worst" 'sub(",", "", $7); print $7')
+        cols_on=$(field "$stats" "^hair on: seams at worst" 'print $9')
+        cols_off=$(field "$stats" "^hair off: seams at worst" 'print $9')
+        today_on= today_off=
+        if [ -n "$today" ]; then
+            today_on=$(field "$today/$name.on.log" "SAD" 'print $NF')
+            today_off=$(field "$today/$name.off.log" "SAD" 'print $NF')
+        fi
         awk -v n="$name" -v on="${on:-nan}" -v off="${off:-nan}" -v lon="${lost_on:-nan}" -v loff="${lost_off:-nan}" \
             -v oon="${op_on:-nan}" -v ooff="${op_off:-nan}" -v hon="${hair_on:-nan}" -v hoff="${hair_off:-nan}" \
             -v ron="${rows_on:-nan}" -v roff="${rows_off:-nan}" \
-            -v con="${cols_on:-nan}" -v coff="${cols_off:-nan}" 'function seam(a, b) { return a > 1.2 && a > b + 0.1 }
+            -v con="${cols_on:-nan}" -v coff="${cols_off:-nan}" -v ton="$today_on" -v toff="$today_off" '
+            # No seam where the box holds no such line (nan).
+            function seam(a, b) { return a != "nan" && a + 0 > (b != "nan" && b + 0 > 1.1 ? b + 0.05 : 1.1) }
             BEGIN {
                 fails = ""
                 if (on > off) fails = fails " SAD"
+                if ((ton != "" && on > ton * 1.01) || (toff != "" && off > toff * 1.01)) fails = fails " today"
                 if (lon > loff * 1.02) fails = fails " lost"
                 if (oon < ooff - 0.01) fails = fails " opacity"
                 if (hon < hoff - 0.01) fails = fails " dense"
