@@ -390,7 +390,7 @@ void expectSameCell(const FoundPalette<T8>& want, const FoundPalette<T8>& got, c
 }
 
 // The remembered walks give every pixel of a patch the first cells of its
-// own walk from level 0, moved or at its own cells, in any order of the
+// own walk from level 0, moved or moved near the edges only, in any order of the
 // pixels and after any patch before: a wide band puts the first cells of
 // its middle on the shifted levels, patches at odd places split cells and
 // blocks, and a read mask empties lower cells as the stage's pyramids do.
@@ -419,15 +419,15 @@ TEST(MattingPyramid, RememberedWalksFindTheCellsOfTheWalkFromLevelZero) {
                 if (pass == 1) std::shuffle(pixels.begin(), pixels.end(), random);
                 walks.startPatch(patch.r0, patch.r1, patch.c0, patch.c1);
                 for (const auto& [r, c] : pixels)
-                    for (const bool own : {false, true}) {
+                    for (const bool nearEdges : {false, true}) {
                         FoundPalette<T8> got[2];
-                        walks.find(r, c, own, got);
-                        const std::string where = std::to_string(r) + "," + std::to_string(c) + (own ? " own" : "");
-                        expectSameCell(own ? findPalette<T8>(fg, r, c, 0) : findEstimatedPalette<T8>(fg, r, c, 0),
+                        walks.find(r, c, nearEdges, got);
+                        const std::string where = std::to_string(r) + "," + std::to_string(c) + (nearEdges ? " near edges" : "");
+                        expectSameCell(nearEdges ? findNearEdgePalette<T8>(fg, r, c, 0) : findEstimatedPalette<T8>(fg, r, c, 0),
                                        got[0], where + " keep");
-                        expectSameCell(own ? findPalette<T8>(bg, r, c, 0) : findEstimatedPalette<T8>(bg, r, c, 0),
+                        expectSameCell(nearEdges ? findNearEdgePalette<T8>(bg, r, c, 0) : findEstimatedPalette<T8>(bg, r, c, 0),
                                        got[1], where + " drop");
-                        shifted += int(!own && got[0].level >= kFirstShiftedLevel);
+                        shifted += int(!nearEdges && got[0].level >= kFirstShiftedLevel);
                     }
             }
         EXPECT_GT(shifted, 1000);
@@ -438,8 +438,8 @@ TEST(MattingPyramid, RememberedWalksFindTheCellsOfTheWalkFromLevelZero) {
     ChainWalks<T8> walks(empty, empty);
     walks.startPatch(0, 39, 0, 39);
     FoundPalette<T8> got[2];
-    for (const bool own : {false, true}) {
-        walks.find(37, 21, own, got);
+    for (const bool nearEdges : {false, true}) {
+        walks.find(37, 21, nearEdges, got);
         EXPECT_FALSE(got[0].found || got[1].found);
     }
 }

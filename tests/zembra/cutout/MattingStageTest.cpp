@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace matting_stage_test {
@@ -625,17 +626,17 @@ TEST(MattingStage, TheBlendPixelsTakeTheMixedSamplesChecksInProportionAcrossTheE
 }
 
 // A wide band between a keep side that is red above row 128 and orange
-// below it, and a blue drop side, its pixels near mixed keep samples. The
+// below it, and a blue drop side, its pixels near mixed keep samples (the
+// plain result's checks) or between clean sides (the hair as it is). The
 // band's colour lies between red and blue: above row 128 the hair makes it
 // partly opaque, below it no pair explains it and the plain result (clear)
-// stays. Its middle reads cells of 128 pixels, whose edge is row 128: the
-// opacity must change over rows around it, not all at once along one
-// straight row (a seam).
-TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
-    const MixedEverywhere everywhere;
+// stays, or the hair turns clear. Its middle reads cells of 128 pixels,
+// whose edge is row 128: the opacity must change over rows around it, not
+// all at once along one straight row (a seam).
+void bandOverCoarseCellEdge(const Colour<unsigned char>& orange) {
     typedef Colour<unsigned char> P8;
     const int rows = 256, cols = 200;
-    const P8 red(200, 40, 40, 255), orange(200, 120, 40, 255), blue(40, 40, 200, 255), band(152, 40, 88, 255);
+    const P8 red(200, 40, 40, 255), blue(40, 40, 200, 255), band(152, 40, 88, 255);
     blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
     blitz::Array<unsigned char, 2> status(rows, cols);
     for (int i = 0; i < rows; ++i)
@@ -653,11 +654,20 @@ TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
         return sum / 51.0;
     };
     const double above = mean(64), below = mean(192);
-    ASSERT_GT(above - below, 64.0);
+    ASSERT_GT(std::abs(above - below), 32.0);
     // No row takes much of the change: at least three steps of it.
     for (int i = 65; i <= 192; ++i)
-        EXPECT_LT(std::abs(mean(i) - mean(i - 1)), 0.4 * (above - below))
+        EXPECT_LT(std::abs(mean(i) - mean(i - 1)), 0.4 * std::abs(above - below))
             << "row " << i << ": " << mean(i - 1) << " -> " << mean(i) << " of " << above << " -> " << below;
+}
+
+TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
+    for (const bool mixed : {true, false}) {
+        SCOPED_TRACE(mixed ? "near mixed samples" : "between clean sides");
+        std::optional<MixedEverywhere> everywhere;
+        if (mixed) everywhere.emplace();
+        bandOverCoarseCellEdge(mixed ? Colour<unsigned char>(200, 120, 40, 255) : Colour<unsigned char>(164, 40, 76, 255));
+    }
 }
 
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
@@ -667,9 +677,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 8186908650738101288ull},  {8, 1, 4, 8186908650738101288ull},  {8, 2, 1, 14695089468000586679ull},
-        {8, 2, 4, 14695089468000586679ull},  {8, 4, 4, 10662897982009910198ull}, {16, 2, 4, 12172447287453652968ull},
-        {15, 4, 1, 10545399698197656313ull}, {8, 1, 4, 5923771686632567538ull, true}, {8, 2, 4, 15917880387819596005ull, true},
+        {8, 1, 1, 5139972164114594787ull},  {8, 1, 4, 5139972164114594787ull},  {8, 2, 1, 11155501530569972904ull},
+        {8, 2, 4, 11155501530569972904ull},  {8, 4, 4, 3782447615797054366ull}, {16, 2, 4, 1511238183363963263ull},
+        {15, 4, 1, 17617517526625667925ull}, {8, 1, 4, 14763840879881573412ull, true}, {8, 2, 4, 6291348791127101097ull, true},
     };
     for (int frugal : {-1, 1, 2}) {
         const FrugalMatting mode(frugal);

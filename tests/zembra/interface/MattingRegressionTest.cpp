@@ -2,8 +2,8 @@
 // picture after a real analysis, at 1 and 8 threads and on the pair scan's
 // plain path as well as the one the machine picks, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
-// with a deliberate change of the cut-out (last: keep samples whose colour
-// the keep holds deeper as well are not taken for hair over the background).
+// with a deliberate change of the cut-out (last: Blend pixels between clean
+// sides read the cell across a coarse cell's edge near that edge).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
 #include "cutout/MattingTesting.h"
@@ -125,7 +125,7 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         const char* const pathName = path ? "plain" : "chosen";
         EXPECT_EQ(fnv1a(out8.pixels), 0xca541f1255d45d31ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0xedaaf83d8d7b8c1bull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0xe2b89beec250336bull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

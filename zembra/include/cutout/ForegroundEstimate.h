@@ -30,6 +30,12 @@ FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, i
 template <class Types>
 FoundPalette<Types> findEstimatedPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
 
+// The same for the cells a pixel of NearEnough::nearEdges reads: its own,
+// but moved across an edge of a shifted level's cell within the moves of
+// the first shifted level.
+template <class Types>
+FoundPalette<Types> findNearEdgePalette(const PalettePyramid<Types>& pyramid, int row, int column, int start);
+
 struct ColourPair {
     RealColour F;
     RealColour B;
@@ -71,8 +77,14 @@ struct NearEnough {
     float onBackground = 0.0f;
     float nearDrop = 0.0f;
     bool nearDropAtAnyLevel = false;
-    // Every level read at the pixel's own cells, none moved.
-    bool ownCells = false;
+    // On every shifted level the pixel's own cell, but within the first
+    // shifted level's moves (a part of a 32-pixel cell, from the middle of
+    // the pixel's 4-pixel cell) of the cell's edge, where some pixels take
+    // the cell across it: half at the edge, none 12 pixels in. A cell's
+    // edge draws no straight line, and away from it the pixel reads the
+    // cell around it, whose palette fits it, where a move by a part of a
+    // large cell reads colours far off.
+    bool nearEdges = false;
 };
 
 // Throws std::runtime_error "Empty foreground palette" or "Empty background
@@ -135,9 +147,9 @@ private:
 
 // The first non-empty keep and drop cells on the chains from level 0 of
 // the pixels of one patch, as the estimate reads them, remembered: the
-// pixels of a level-0 cell walk alike below the shifted levels (and on
-// every level where they read their own cells), and from there the pixels
-// of a block of 2^kFirstShiftedLevel rows and columns that move alike.
+// pixels of a level-0 cell walk alike below the shifted levels, and from
+// there the pixels of a block of 2^kFirstShiftedLevel rows and columns that
+// move alike (of a 4-pixel cell, where they move only near the edges).
 // Walking up through empty cells is most of finding them: in a band the
 // first cells lie many levels up. A thread owns one.
 template <class Types>
@@ -147,9 +159,10 @@ public:
     // The next patch: rows r0 .. r1 and columns c0 .. c1, none negative.
     void startPatch(int r0, int r1, int c0, int c1);
     // The first cells of pixel (row, column) of the patch, keep side 0 and
-    // drop side 1, read moved on the shifted levels unless `ownCells`;
-    // found false where the side has no sample on the chain.
-    void find(int row, int column, bool ownCells, FoundPalette<Types> first[2]);
+    // drop side 1, read moved on the shifted levels, only near their cells'
+    // edges with `nearEdges` (NearEnough::nearEdges); found false where the
+    // side has no sample on the chain.
+    void find(int row, int column, bool nearEdges, FoundPalette<Types> first[2]);
 
 private:
     struct Walk {
@@ -159,11 +172,14 @@ private:
     const PalettePyramid<Types>* pyramids_[2];
     int r0_ = 0, c0_ = 0, blockCols_ = 0;
     // By side, then by column of level-0 cells: the walk below the shifted
-    // levels, and the whole walk at the pixels' own cells.
-    std::vector<Walk> lower_[2], own_[2];
+    // levels.
+    std::vector<Walk> lower_[2];
     // By side, then by block row, block column and move: the walk from the
     // first shifted level.
     std::vector<Walk> upper_[2];
+    // By side, then by column of 4-pixel cells and move: the walk from the
+    // first shifted level near the edges, for the 4-pixel cells' row.
+    std::vector<Walk> nearEdge_[2];
 };
 
 // The same estimate, remembered in `cache` for later pixels of its kind.

@@ -104,19 +104,43 @@ inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
     return int(std::clamp<std::int64_t>(cell, lo, hi));
 }
 
+// The same near a cell's edge only (NearEnough::nearEdges): the middle of
+// the pixel's 4-pixel cell moved by the first shifted level's parts of a
+// cell on every shifted level, so that the share reading the cell across
+// an edge falls from half at the edge to none 12 pixels in. The cells read
+// then follow from the pixel's 4-pixel cell and its move.
+inline int nearEdgeIndex(int place, int step, int level, int lo, int hi) {
+    const int shift = level + 1;
+    place = (place >> 2 << 2) + 2;
+    const std::int64_t moved =
+        std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (kFirstShiftedLevel + 1 - 3));
+    const std::int64_t cell = moved >= 0 ? moved >> shift : -((-moved + (std::int64_t(1) << shift) - 1) >> shift);
+    return int(std::clamp<std::int64_t>(cell, lo, hi));
+}
+
+// How a chain reads the shifted levels.
+enum class Move { OwnCells, ByPartOfCell, NearEdges };
+
 template <class Types>
-inline Quadrant<Types> shiftedCell(const PaletteLevel<Types>& level, int row, int column, int index, int code) {
+inline Quadrant<Types> shiftedCell(const PaletteLevel<Types>& level, int row, int column, int index, int code,
+                                   Move move) {
     const utility::PixelBox& d = level.domain;
+    if (move == Move::NearEdges)
+        return level.at(nearEdgeIndex(row, code & 3, index, d.lower[0], d.upper[0]),
+                        nearEdgeIndex(column, code >> 2, index, d.lower[1], d.upper[1]));
     return level.at(shiftedIndex(row, code & 3, index, d.lower[0], d.upper[0]),
                     shiftedIndex(column, code >> 2, index, d.lower[1], d.upper[1]));
 }
 
+// The move of a NearEnough rule.
+inline Move moveOf(const NearEnough& near) { return near.nearEdges ? Move::NearEdges : Move::ByPartOfCell; }
+
 // findPalette, inlined where the estimate climbs: a result passed back
-// through memory is read before its stores can be forwarded. `shifted`
-// false reads the pixel's own cells on every level.
+// through memory is read before its stores can be forwarded.
 template <class Types>
 inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const PalettePyramid<Types>& pyramid, int row,
-                                                                         int column, int start, bool shifted = true) {
+                                                                         int column, int start,
+                                                                         Move move = Move::ByPartOfCell) {
     int i = row, j = column;
     // Halving start + 1 times; a shift does it at once where nothing is
     // negative (halving rounds towards zero).
@@ -134,9 +158,9 @@ inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const P
     // The parent of cell (i, j) is (i / 2, j / 2) one level up.
     int code = -1;
     for (int level = start;; ++level, i /= 2, j /= 2) {
-        const bool moved = shifted && level >= kFirstShiftedLevel;
+        const bool moved = move != Move::OwnCells && level >= kFirstShiftedLevel;
         if (moved && code < 0) code = shiftCode(row, column);
-        const Quadrant<Types> q = moved ? shiftedCell(pyramid[std::size_t(level)], row, column, level, code)
+        const Quadrant<Types> q = moved ? shiftedCell(pyramid[std::size_t(level)], row, column, level, code, move)
                                         : pyramid[std::size_t(level)].at(i, j);
         if (!q.isEmpty()) return FoundPalette<Types>{q, level, true};
         if (level == top) return FoundPalette<Types>{Quadrant<Types>(), start, false};
@@ -147,12 +171,17 @@ inline __attribute__((always_inline)) FoundPalette<Types> paletteOnChain(const P
 
 template <class Types>
 FoundPalette<Types> findPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
-    return paletteOnChain(pyramid, row, column, start, false);
+    return paletteOnChain(pyramid, row, column, start, Move::OwnCells);
 }
 
 template <class Types>
 FoundPalette<Types> findEstimatedPalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
     return paletteOnChain(pyramid, row, column, start);
+}
+
+template <class Types>
+FoundPalette<Types> findNearEdgePalette(const PalettePyramid<Types>& pyramid, int row, int column, int start) {
+    return paletteOnChain(pyramid, row, column, start, Move::NearEdges);
 }
 
 template <class Types>
@@ -480,8 +509,8 @@ inline __attribute__((always_inline)) ForegroundBackground estimateFrom(int row,
         if (pair.score > threshold) break;
         if (best.recorded && nearEnough(best, x, near)) break;
         if (pf.level == topF && pb.level == topB) break;
-        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF), !near.ownCells);
-        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB), !near.ownCells);
+        pf = paletteOnChain<Types>(fg, row, column, std::min(pf.level + 1, topF), moveOf(near));
+        pb = paletteOnChain<Types>(bg, row, column, std::min(pb.level + 1, topB), moveOf(near));
         if (!pf.found) throw std::runtime_error("Empty foreground palette");
         if (!pb.found) throw std::runtime_error("Empty background palette");
     }
@@ -508,9 +537,9 @@ template <class Types>
 inline __attribute__((always_inline)) void firstPalettes(int row, int column, const PalettePyramid<Types>& fg,
                                                          const PalettePyramid<Types>& bg, int startF, int startB,
                                                          FoundPalette<Types>& pf, FoundPalette<Types>& pb,
-                                                         bool shifted = true) {
-    pf = paletteOnChain<Types>(fg, row, column, startF, shifted);
-    pb = paletteOnChain<Types>(bg, row, column, startB, shifted);
+                                                         Move move) {
+    pf = paletteOnChain<Types>(fg, row, column, startF, move);
+    pb = paletteOnChain<Types>(bg, row, column, startB, move);
     requireFound(pf, pb);
 }
 
@@ -546,24 +575,36 @@ void ChainWalks<Types>::startPatch(int r0, int r1, int c0, int c1) {
     const Walk none{-1, FoundPalette<Types>{Quadrant<Types>(), 0, false}};
     for (int side = 0; side < 2; ++side) {
         lower_[side].assign(pairs, none);
-        own_[side].assign(pairs, none);
         upper_[side].assign(16 * blocks, none);
+        nearEdge_[side].assign(16 * std::size_t((c1 >> 2) - (c0 >> 2) + 1), none);
     }
 }
 
 template <class Types>
-void ChainWalks<Types>::find(int row, int column, bool ownCells, FoundPalette<Types> first[2]) {
+void ChainWalks<Types>::find(int row, int column, bool nearEdges, FoundPalette<Types> first[2]) {
     const std::size_t pair = std::size_t((column >> 1) - (c0_ >> 1));
     const int cellRow = row >> 1;
     for (int side = 0; side < 2; ++side) {
         const PalettePyramid<Types>& pyramid = *pyramids_[side];
-        Walk& lower = (ownCells ? own_ : lower_)[side][pair];
+        Walk& lower = lower_[side][pair];
         if (lower.tag != cellRow) {
             lower.tag = cellRow;
-            lower.cell = ownCells ? paletteOnChain(pyramid, row, column, 0, false) : belowShifted(pyramid, row, column);
+            lower.cell = belowShifted(pyramid, row, column);
         }
-        if (ownCells || lower.cell.found || lower.cell.level < kFirstShiftedLevel) {
+        if (lower.cell.found || lower.cell.level < kFirstShiftedLevel) {
             first[side] = lower.cell;
+            continue;
+        }
+        if (nearEdges) {
+            // nearEdgeIndex reads the place only to its 4-pixel cell.
+            Walk& walk = nearEdge_[side][16 * std::size_t((column >> 2) - (c0_ >> 2)) +
+                                         std::size_t(shiftCode(row, column))];
+            if (walk.tag != row >> 2) {
+                walk.tag = row >> 2;
+                walk.cell = paletteOnChain(pyramid, row, column, kFirstShiftedLevel, Move::NearEdges);
+                if (!walk.cell.found) walk.cell = paletteOnChain(pyramid, row, column, 0, Move::NearEdges);
+            }
+            first[side] = walk.cell;
             continue;
         }
         // shiftedIndex reads the place only to the block of the first
@@ -588,7 +629,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
                                                   const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg,
                                                   int startF, int startB, float threshold, const NearEnough& near) {
     FoundPalette<Types> pf, pb;
-    firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
+    firstPalettes(row, column, fg, bg, startF, startB, pf, pb, moveOf(near));
     return estimateFrom(row, column, X, fg, bg, pf, pb, threshold, near);
 }
 
@@ -645,28 +686,29 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     FoundPalette<Types> pf, pb;
     if (walks && startF == 0 && startB == 0) {
         FoundPalette<Types> found[2];
-        walks->find(row, column, near.ownCells, found);
+        walks->find(row, column, near.nearEdges, found);
         pf = found[0];
         pb = found[1];
         requireFound(pf, pb);
     } else {
-        firstPalettes(row, column, fg, bg, startF, startB, pf, pb, !near.ownCells);
+        firstPalettes(row, column, fg, bg, startF, startB, pf, pb, moveOf(near));
     }
     if (first) {
         first[0] = pf;
         first[1] = pb;
     }
     // The key: the colour's three whole components and the two cells; other
-    // colours are not remembered, nor pixels whose first cells both lie on
-    // the shifted levels (the cells above them depend on where in those
-    // cells the pixel lies). An estimate whose widening stayed below the
+    // colours are not remembered, nor pixels whose first cells both lie
+    // above those that pin the place moved (the cells above them depend on
+    // where in those cells the pixel lies). An estimate whose widening stayed below the
     // shifted levels is the same for every move; one that climbed onto them
     // is remembered with the pixel's move, under a key of its own.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
-    // Read at its own cells, the estimate is the same wherever in them the
-    // pixel lies: the unmoved key holds it whatever the levels.
-    bool keyed = pf.level <= 31 && pb.level <= 31 && (near.ownCells || std::min(pf.level, pb.level) < kFirstShiftedLevel);
+    // Moved only near the edges, the cells above follow from the pixel's
+    // 4-pixel cell, which a first cell pins from level 1 down.
+    const int pinning = near.nearEdges ? 2 : kFirstShiftedLevel;
+    bool keyed = pf.level <= 31 && pb.level <= 31 && std::min(pf.level, pb.level) < pinning;
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
@@ -677,7 +719,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     if (keyed) {
         bool hit;
         const EstimateCache::Slot* slot = &cache.find(key, hit);
-        if (!hit && !near.ownCells) {
+        if (!hit) {
             moved[0] |= std::uint64_t(shiftCode(row, column)) << 59;
             slot = &cache.find(moved, hit);
         }
@@ -701,7 +743,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    const std::uint64_t* const kept = highest >= kFirstShiftedLevel && !near.ownCells ? moved : key;
+    const std::uint64_t* const kept = highest >= kFirstShiftedLevel ? moved : key;
     bool hit;
     EstimateCache::Slot& slot = cache.find(kept, hit);
     slot.key[0] = kept[0];
@@ -717,6 +759,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
 
 template FoundPalette<cbbTypes8> findPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
 template FoundPalette<cbbTypes8> findEstimatedPalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
+template FoundPalette<cbbTypes8> findNearEdgePalette<cbbTypes8>(const PalettePyramid<cbbTypes8>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
                                               const RealColour&);
 template ColourPair bestColourPairAbove<cbbTypes8>(const ColourPalette<cbbTypes8>&, const ColourPalette<cbbTypes8>&,
@@ -741,6 +784,7 @@ template ForegroundBackground estimateForegroundBackground<cbbTypes8>(int, int, 
 template class ChainWalks<cbbTypes8>;
 template FoundPalette<cbbTypes16> findPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template FoundPalette<cbbTypes16> findEstimatedPalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
+template FoundPalette<cbbTypes16> findNearEdgePalette<cbbTypes16>(const PalettePyramid<cbbTypes16>&, int, int, int);
 template ColourPair bestColourPair<cbbTypes16>(const ColourPalette<cbbTypes16>&, const ColourPalette<cbbTypes16>&,
                                                const RealColour&);
 template ColourPair bestColourPairAbove<cbbTypes16>(const ColourPalette<cbbTypes16>&,

@@ -151,9 +151,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
     // transparent. Its estimates also go to a cache of their own. A Blend
     // pixel between clean sides keeps the rule.
     const NearEnough nearBlend{near.explained, near.onBackground, 0.0f};
-    // A Blend pixel between clean sides reads its own cells: over the
-    // trimaps the moved cells changed its cut-out by some per cent either
-    // way from photo to photo.
+    // A Blend pixel between clean sides reads its own cells but near their
+    // edges: moved by a part of a large cell, its cut-out over the trimaps
+    // changed by some per cent either way from photo to photo, and at its
+    // own cells a coarse cell's edge cut the light hair over a background
+    // of its hue into straight-sided blocks.
     const NearEnough nearCleanBlend{near.explained, near.onBackground, near.nearDrop, false, true};
     // A pixel's rule; each has a cache of its own.
     const NearEnough* const rules[4] = {&near, &nearUnpainted, &nearBlend, &nearCleanBlend};
