@@ -448,7 +448,8 @@ TEST(MattingPyramid, RememberedWalksFindTheCellsOfTheWalkFromLevelZero) {
 ForegroundBackground plainWidening(int r, int c, const float X[3], const PalettePyramid<T8>& fg,
                                    const PalettePyramid<T8>& bg, float threshold, const NearEnough& near = {}) {
     const RealColour x{{X[0], X[1], X[2]}};
-    FoundPalette<T8> pf = findEstimatedPalette<T8>(fg, r, c, 0), pb = findEstimatedPalette<T8>(bg, r, c, 0);
+    auto chain = near.nearEdges ? findNearEdgePalette<T8> : findEstimatedPalette<T8>;
+    FoundPalette<T8> pf = chain(fg, r, c, 0), pb = chain(bg, r, c, 0);
     const int topF = int(fg.size()) - 1, topB = int(bg.size()) - 1;
     ColourPair best{x, x, -3.4028235e38f, false};
     for (;;) {
@@ -461,8 +462,8 @@ ForegroundBackground plainWidening(int r, int c, const float X[3], const Palette
         for (int k = 0; k < 3; ++k) d += (best.B.c[k] - x.c[k]) * (best.B.c[k] - x.c[k]);
         if (best.recorded && (best.score > -near.explained || d <= double(near.onBackground) * near.onBackground))
             break;
-        pf = findEstimatedPalette<T8>(fg, r, c, std::min(pf.level + 1, topF));
-        pb = findEstimatedPalette<T8>(bg, r, c, std::min(pb.level + 1, topB));
+        pf = chain(fg, r, c, std::min(pf.level + 1, topF));
+        pb = chain(bg, r, c, std::min(pb.level + 1, topB));
     }
     ForegroundBackground out;
     out.recorded = best.recorded;
@@ -476,11 +477,14 @@ ForegroundBackground plainWidening(int r, int c, const float X[3], const Palette
 
 // One cache serves the pixels in scan order and in shuffled orders: what it
 // keeps of a cell pair, or of a colour, must not depend on which pixel left
-// it. Many cells and shades make the slots change hands often.
+// it. Many cells and shades make the slots change hands often; a wide band
+// puts both first cells of its middle on the shifted levels, where a pixel
+// moved only near the edges shares the estimates of its cells.
 TEST(MattingPyramid, EstimatesAreThoseOfThePlainWideningInAnyPixelOrder) {
-    for (const NearEnough near : {NearEnough{}, NearEnough{12.0f, 16.0f}, NearEnough{30.0f, 0.0f}}) {
+    const NearEnough nearEdges{12.0f, 16.0f, 0.0f, false, true};
+    for (const NearEnough near : {NearEnough{}, NearEnough{12.0f, 16.0f}, NearEnough{30.0f, 0.0f}, nearEdges}) {
         for (int shades : {3, 40}) {
-            BandFixture f(64, 120, shades, 5);
+            BandFixture f(64, near.nearEdges ? 330 : 120, shades, 5);
             const PalettePyramid<T8> fg = buildPalettePyramid<T8>(f.image, f.keep(), 10.0, 4, ProgressRange());
             const PalettePyramid<T8> bg = buildPalettePyramid<T8>(f.image, f.drop(), 10.0, 4, ProgressRange());
             std::vector<std::pair<int, int>> pixels;

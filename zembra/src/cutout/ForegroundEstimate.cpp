@@ -4,6 +4,7 @@
 #include "cutout/PairFit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -120,6 +121,19 @@ inline int nearEdgeIndex(int place, int step, int level, int lo, int hi) {
 
 // How a chain reads the shifted levels.
 enum class Move { OwnCells, ByPartOfCell, NearEdges };
+
+// Whether pixel (row, column), moved near the edges by `code`, stays in its
+// own cell of the first shifted level: its chain is then its own on every
+// level, the parents of its first cells.
+inline bool staysInOwnCells(int row, int column, int code) {
+    const int shift = kFirstShiftedLevel + 1;
+    auto own = [shift](int place, int step) {
+        const std::int64_t cell =
+            place >= 0 ? place >> shift : -((-std::int64_t(place) + (std::int64_t(1) << shift) - 1) >> shift);
+        return nearEdgeIndex(place, step, kFirstShiftedLevel, INT_MIN, INT_MAX) == cell;
+    };
+    return own(row, code & 3) && own(column, code >> 2);
+}
 
 template <class Types>
 inline Quadrant<Types> shiftedCell(const PaletteLevel<Types>& level, int row, int column, int index, int code,
@@ -698,29 +712,39 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         first[1] = pb;
     }
     // The key: the colour's three whole components and the two cells; other
-    // colours are not remembered, nor pixels whose first cells both lie
-    // above those that pin the place moved (the cells above them depend on
-    // where in those cells the pixel lies). An estimate whose widening stayed below the
+    // colours are not remembered, nor pixels whose first cells both lie on
+    // the shifted levels (the cells above them depend on where in those
+    // cells the pixel lies). An estimate whose widening stayed below the
     // shifted levels is the same for every move; one that climbed onto them
-    // is remembered with the pixel's move, under a key of its own.
+    // is remembered with the pixel's move, under a key of its own, where a
+    // first cell pins the place moved: the pixel's cell below the shifted
+    // levels, or its 4-pixel cell where it moves only near the edges.
+    // Moved only near the edges, a place moves alike on every level, so
+    // the cells above a shifted level's cell are its parents: first cells
+    // both on the shifted levels hold the estimate wherever the pixel lies.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
-    // Moved only near the edges, the cells above follow from the pixel's
-    // 4-pixel cell, which a first cell pins from level 1 down.
-    const int pinning = near.nearEdges ? 2 : kFirstShiftedLevel;
-    bool keyed = pf.level <= 31 && pb.level <= 31 && std::min(pf.level, pb.level) < pinning;
+    const int lowest = std::min(pf.level, pb.level);
+    const bool pinned = lowest < (near.nearEdges ? 2 : kFirstShiftedLevel);
+    const bool anywhere = near.nearEdges && lowest >= kFirstShiftedLevel;
+    // Most pixels moved near the edges stay in their own cells: their
+    // climb follows from their first cells, under a key of its own.
+    const int code = shiftCode(row, column);
+    const bool own = near.nearEdges && !anywhere && staysInOwnCells(row, column, code);
+    bool keyed = pf.level <= 31 && pb.level <= 31 && (lowest < kFirstShiftedLevel || anywhere);
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
     key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 53;
-    // The move goes into the second key only once the first has missed.
+    // The move goes into the second key only once the first has missed;
+    // a chain of the pixel's own cells is move 16.
     std::uint64_t moved[2] = {key[0] | std::uint64_t(1) << 58, key[1]};
     if (keyed) {
         bool hit;
         const EstimateCache::Slot* slot = &cache.find(key, hit);
-        if (!hit) {
-            moved[0] |= std::uint64_t(shiftCode(row, column)) << 59;
+        if (!hit && (pinned || own)) {
+            moved[0] |= std::uint64_t(own ? 16 : code) << 59;
             slot = &cache.find(moved, hit);
         }
         if (hit) {
@@ -743,7 +767,9 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    const std::uint64_t* const kept = highest >= kFirstShiftedLevel ? moved : key;
+    const bool climbed = highest >= kFirstShiftedLevel && !anywhere;
+    if (climbed && !pinned && !own) return e;
+    const std::uint64_t* const kept = climbed ? moved : key;
     bool hit;
     EstimateCache::Slot& slot = cache.find(kept, hit);
     slot.key[0] = kept[0];
