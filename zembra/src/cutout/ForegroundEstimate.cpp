@@ -122,17 +122,18 @@ inline int nearEdgeIndex(int place, int step, int level, int lo, int hi) {
 // How a chain reads the shifted levels.
 enum class Move { OwnCells, ByPartOfCell, NearEdges };
 
-// Whether pixel (row, column), moved near the edges by `code`, stays in its
-// own cell of the first shifted level: its chain is then its own on every
-// level, the parents of its first cells.
-inline bool staysInOwnCells(int row, int column, int code) {
+// Where pixel (row, column), moved near the edges by `code`, lands among
+// the nine cells of the first shifted level around its own (4 its own, 0
+// the one above and left of it): its chain above that level is the chain
+// of that cell, below it its own.
+inline int nearEdgeNeighbour(int row, int column, int code) {
     const int shift = kFirstShiftedLevel + 1;
-    auto own = [shift](int place, int step) {
-        const std::int64_t cell =
+    auto step = [shift](int place, int move) {
+        const std::int64_t own =
             place >= 0 ? place >> shift : -((-std::int64_t(place) + (std::int64_t(1) << shift) - 1) >> shift);
-        return nearEdgeIndex(place, step, kFirstShiftedLevel, INT_MIN, INT_MAX) == cell;
+        return int(nearEdgeIndex(place, move, kFirstShiftedLevel, INT_MIN, INT_MAX) - own) + 1;
     };
-    return own(row, code & 3) && own(column, code >> 2);
+    return 3 * step(row, code & 3) + step(column, code >> 2);
 }
 
 template <class Types>
@@ -716,35 +717,33 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
     // the shifted levels (the cells above them depend on where in those
     // cells the pixel lies). An estimate whose widening stayed below the
     // shifted levels is the same for every move; one that climbed onto them
-    // is remembered with the pixel's move, under a key of its own, where a
-    // first cell pins the place moved: the pixel's cell below the shifted
-    // levels, or its 4-pixel cell where it moves only near the edges.
-    // Moved only near the edges, a place moves alike on every level, so
-    // the cells above a shifted level's cell are its parents: first cells
-    // both on the shifted levels hold the estimate wherever the pixel lies.
+    // is remembered with the pixel's move, under a key of its own.
+    // Moved only near the edges, a place moves alike on every level: the
+    // chain above the first shifted level is that of the cell its move
+    // lands in, one of the nine around its own, which a first cell below
+    // that level pins; first cells both on the shifted levels lie on that
+    // chain, and the cells above them are their parents.
     std::uint64_t key[2] = {0, std::uint64_t(pf.palette.firstCluster()) |
                                    std::uint64_t(pb.palette.firstCluster()) << 32};
     const int lowest = std::min(pf.level, pb.level);
-    const bool pinned = lowest < (near.nearEdges ? 2 : kFirstShiftedLevel);
     const bool anywhere = near.nearEdges && lowest >= kFirstShiftedLevel;
-    // Most pixels moved near the edges stay in their own cells: their
-    // climb follows from their first cells, under a key of its own.
-    const int code = shiftCode(row, column);
-    const bool own = near.nearEdges && !anywhere && staysInOwnCells(row, column, code);
     bool keyed = pf.level <= 31 && pb.level <= 31 && (lowest < kFirstShiftedLevel || anywhere);
     for (int k = 0; k < 3; ++k) {
         keyed = keyed && X[k] >= 0.0f && X[k] <= 65535.0f && X[k] == std::floor(X[k]);
         if (keyed) key[0] |= std::uint64_t(X[k]) << (16 * k);
     }
     key[0] |= std::uint64_t(pf.level) << 48 | std::uint64_t(pb.level) << 53;
-    // The move goes into the second key only once the first has missed;
-    // a chain of the pixel's own cells is move 16.
+    // The move goes into the second key only once the first has missed.
     std::uint64_t moved[2] = {key[0] | std::uint64_t(1) << 58, key[1]};
+    auto addMove = [&] {
+        const int code = shiftCode(row, column);
+        moved[0] |= std::uint64_t(near.nearEdges ? nearEdgeNeighbour(row, column, code) : code) << 59;
+    };
     if (keyed) {
         bool hit;
         const EstimateCache::Slot* slot = &cache.find(key, hit);
-        if (!hit && (pinned || own)) {
-            moved[0] |= std::uint64_t(own ? 16 : code) << 59;
+        if (!hit && !anywhere) {
+            addMove();
             slot = &cache.find(moved, hit);
         }
         if (hit) {
@@ -767,9 +766,7 @@ ForegroundBackground estimateForegroundBackground(int row, int column, const flo
         if (!(e.F[k] >= 0.0f && e.F[k] <= 65535.0f && e.F[k] == std::floor(e.F[k]) && e.B[k] >= 0.0f &&
               e.B[k] <= 65535.0f && e.B[k] == std::floor(e.B[k])))
             return e;
-    const bool climbed = highest >= kFirstShiftedLevel && !anywhere;
-    if (climbed && !pinned && !own) return e;
-    const std::uint64_t* const kept = climbed ? moved : key;
+    const std::uint64_t* const kept = highest >= kFirstShiftedLevel && !anywhere ? moved : key;
     bool hit;
     EstimateCache::Slot& slot = cache.find(kept, hit);
     slot.key[0] = kept[0];
