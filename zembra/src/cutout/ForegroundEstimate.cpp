@@ -91,6 +91,11 @@ inline int shiftCode(int row, int column) {
     return int(h & 15);
 }
 
+// v / 2^shift rounded down, negative v included (a move can leave the box).
+inline std::int64_t floorShift(std::int64_t v, int shift) {
+    return v >= 0 ? v >> shift : -((-v + (std::int64_t(1) << shift) - 1) >> shift);
+}
+
 // The cell index along one axis that `place` moved by `step` falls in at a
 // shifted level, within [lo, hi]. The place moved is the middle of the
 // pixel's cell one level below the shifted ones: the cells a pixel reads
@@ -101,7 +106,7 @@ inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
     place = (place >> kFirstShiftedLevel << kFirstShiftedLevel) + (1 << (kFirstShiftedLevel - 1));
     // An eighth of a cell is whole from level 2 up.
     const std::int64_t moved = std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (shift - 3));
-    const std::int64_t cell = moved >= 0 ? moved >> shift : -((-moved + (std::int64_t(1) << shift) - 1) >> shift);
+    const std::int64_t cell = floorShift(moved, shift);
     return int(std::clamp<std::int64_t>(cell, lo, hi));
 }
 
@@ -115,7 +120,7 @@ inline int nearEdgeIndex(int place, int step, int level, int lo, int hi) {
     place = (place >> 2 << 2) + 2;
     const std::int64_t moved =
         std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (kFirstShiftedLevel + 1 - 3));
-    const std::int64_t cell = moved >= 0 ? moved >> shift : -((-moved + (std::int64_t(1) << shift) - 1) >> shift);
+    const std::int64_t cell = floorShift(moved, shift);
     return int(std::clamp<std::int64_t>(cell, lo, hi));
 }
 
@@ -129,8 +134,7 @@ enum class Move { OwnCells, ByPartOfCell, NearEdges };
 inline int nearEdgeNeighbour(int row, int column, int code) {
     const int shift = kFirstShiftedLevel + 1;
     auto step = [shift](int place, int move) {
-        const std::int64_t own =
-            place >= 0 ? place >> shift : -((-std::int64_t(place) + (std::int64_t(1) << shift) - 1) >> shift);
+        const std::int64_t own = floorShift(place, shift);
         return int(nearEdgeIndex(place, move, kFirstShiftedLevel, INT_MIN, INT_MAX) - own) + 1;
     };
     return 3 * step(row, code & 3) + step(column, code >> 2);
