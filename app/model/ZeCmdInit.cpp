@@ -11,6 +11,14 @@ ZeCmdInit::ZeCmdInit(GmModel* model)
 {
 }
 
+// A command dropped after its engine call ran (its thread destroyed with the
+// window, or a step failed) never hands the engine over: it is finished here.
+ZeCmdInit::~ZeCmdInit()
+{
+    if (engine_)
+        ZeFinish(engine_);
+}
+
 void ZeCmdInit::execute()
 {
     engine_ = ZeInit();
@@ -19,4 +27,5 @@ void ZeCmdInit::execute()
 void ZeCmdInit::hasFinished()
 {
     model()->setEngine(engine_);
+    engine_ = nullptr;
 }

@@ -11,6 +11,7 @@ class ZeCmdInit : public ZembraCommand {
     Q_OBJECT
 public:
     explicit ZeCmdInit(GmModel* model);
+    ~ZeCmdInit() override;
     void execute() override;  // command thread
     void hasFinished() override;
     bool isCancellable() const override { return false; }

@@ -37,6 +37,11 @@ bool engineIsLive(const ZeEngine* e) {
     return liveEngines().count(e) != 0;
 }
 
+std::size_t liveEngineCount() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    return liveEngines().size();
+}
+
 ZeInSession* liveSession(const ZeSession* h) {
     if (!h) return nullptr;
     std::lock_guard<std::mutex> lock(registryMutex());

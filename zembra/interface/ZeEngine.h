@@ -7,6 +7,7 @@
 #include "zembra.h"
 #include "ZeSigned.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 
@@ -36,6 +37,8 @@ ZeEngine* startEngine(int threads);
 
 // Registry look-ups; each returns null when the handle is not live.
 bool engineIsLive(const ZeEngine* engine);
+// How many engines are started and not yet finished.
+std::size_t liveEngineCount();
 ZeInSession* liveSession(const ZeSession* handle);
 ZeInImage* liveImage(const ZeImage* handle);
 void addLiveEngine(ZeEngine* engine);

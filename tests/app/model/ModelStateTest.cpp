@@ -4,9 +4,12 @@
 #include "TestRegion.h"
 
 #include "model/SegmentationStuff.h"
+#include "model/ZeCmdInit.h"
 #include "values/AppPreferences.h"
 
 #include <QPointer>
+
+#include "ZeEngine.h"
 
 namespace {
 
@@ -96,6 +99,21 @@ TEST_F(DocumentStateTest, DestroyingTheModelFreesWhatItOwns)
     EXPECT_TRUE(patch.isNull());
     EXPECT_FALSE(GmModel::exists());
     model_ = GmModel::instance();
+}
+
+// The window (and its command thread) can go while the engine starts: the
+// engine then never reaches the model, and nothing else could finish it.
+TEST_F(DocumentStateTest, AnEngineStartedAsItsThreadGoesIsFinished)
+{
+    const std::size_t before = zembra::liveEngineCount();
+    ASSERT_TRUE(thread_->submit(new ZeCmdInit(model_)));
+    // The engine has started; its hand-over waits for the event loop.
+    thread_->wait();
+    EXPECT_EQ(zembra::liveEngineCount(), before + 1);
+    thread_.reset();
+    EXPECT_EQ(zembra::liveEngineCount(), before);
+    EXPECT_EQ(model_->engine(), nullptr);
+    thread_.reset(new ZembraThread);
 }
 
 }  // namespace
