@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace generate_mask_test {
@@ -98,6 +99,68 @@ TEST(GenerateMask, OutputFactors) {
             for (int x = 5 * k; x < 8 * k; ++x) ASSERT_EQ(out.at(x, y)[3], 0) << k << " " << x << "," << y;
         }
     }
+}
+
+// Unpainted columns between Keep and Drop, at factor 4: the drop side's
+// colour turns from blue to green down the rows, so the unpainted pixels'
+// opacity changes from row to row. It changes between the output rows of
+// one working pixel as much as across two working pixels: read at the
+// nearest working pixel, the side colours drew a step every fourth row.
+TEST(GenerateMask, SideColoursChangeSmoothlyBetweenWorkingPixels) {
+    const int w = 24, h = 24, k = 4;
+    enginetest::Engine engine;
+    enginetest::Rgba8 working(w, h);
+    auto dropColour = [&](float y) {
+        const float t = y / float(h - 1);
+        return std::array<float, 3>{30.0f, 40.0f + 180.0f * t, 220.0f - 180.0f * t};
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &working.pixels[(size_t(y) * w + size_t(x)) * 4];
+            const std::array<float, 3> d = dropColour(float(y));
+            const bool keep = x < 6;
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::lround(keep ? (c == 0 ? 210.0f : 40.0f) : d[size_t(c)]));
+        }
+    ZeSession* session = enginetest::beginSession(engine.e, working);
+    ZeImage* status = enginetest::newStatusImage(engine.e, w, h);
+    session->analysed = 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) enginetest::at(status, x, y) = x < 6 ? Keep : x >= 18 ? Drop : Unassigned;
+    // The unpainted pixels: one colour between the keep red and the drop side.
+    Buffer<uint8_t> in(w * k, h * k, 0), out(w * k, h * k, 7);
+    for (int y = 0; y < h * k; ++y)
+        for (int x = 0; x < w * k; ++x) {
+            const float wy = (float(y) + 0.5f) / float(k) - 0.5f;
+            const std::array<float, 3> d = dropColour(std::min(std::max(wy, 0.0f), float(h - 1)));
+            if (x < 6 * k)
+                in.set(x, y, 210, 40, 40, 255);
+            else if (x >= 18 * k)
+                in.set(x, y, uint8_t(std::lround(d[0])), uint8_t(std::lround(d[1])), uint8_t(std::lround(d[2])), 255);
+            else
+                in.set(x, y, 120, 90, 110, 255);
+        }
+    ASSERT_EQ(ZeGenerateMask(session, nullptr, out.descriptor(0), in.descriptor(1), status, nullptr, 0, 1.0f, 0.0f,
+                             nullptr, 0),
+              ZE_OK);
+    double across = 0.0, within = 0.0;
+    int acrossCount = 0, withinCount = 0;
+    for (int x = 9 * k; x < 15 * k; ++x)
+        for (int y = 2 * k; y < (h - 2) * k - 1; ++y) {
+            const double step = std::abs(int(out.at(x, y + 1)[3]) - int(out.at(x, y)[3]));
+            // Output rows 4j + 1 and 4j + 2 take one working row's nearest
+            // pixel; a step between them is within.
+            if (y % k == 1) {
+                within += step;
+                ++withinCount;
+            } else if (y % k == 3) {
+                across += step;
+                ++acrossCount;
+            }
+        }
+    across /= acrossCount;
+    within /= withinCount;
+    EXPECT_GT(across + within, 0.3) << "the opacity does not follow the drop side's colour";
+    EXPECT_LT(across, 1.5 * within + 0.1) << across << " across, " << within << " within";
 }
 
 // The factor comes from (output height - 1) / (status height - 1) near 1,

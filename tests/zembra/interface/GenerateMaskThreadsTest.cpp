@@ -140,12 +140,12 @@ Result run(const Case& c, int threads) {
 TEST(GenerateMaskThreads, SameBytesAtOneAndEightThreads) {
     const Case cases[] = {
         {"plain, edge and membrane", 1, 1, false, false, true, false, true, 0xd9b18c65cd954e1ull},
-        {"factor 4", 1, 4, false, false, true, false, true, 0x37a32dade47c0115ull},
-        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0xdde8e98ba88c6ff5ull},
+        {"factor 4", 1, 4, false, false, true, false, true, 0x5f3bd1211ef51c8dull},
+        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0x3ddac000bb375dd1ull},
         {"15 bits", 3, 1, false, false, false, false, true, 0xbca9c834f01b766bull},
-        {"auto fill first", 1, 2, true, false, false, false, true, 0x16fd291531e110f7ull},
+        {"auto fill first", 1, 2, true, false, false, false, true, 0xcc9ad1c67e13b208ull},
         {"active membrane", 1, 1, false, false, true, true, false, 0x418a9a6ce26cbbdeull},
-        {"patch rectangle", 1, 2, false, true, true, false, true, 0xa4cc2ae69a9414a1ull},
+        {"patch rectangle", 1, 2, false, true, true, false, true, 0x1a5ff4c1c176a65full},
     };
     for (const Case& c : cases) {
         const Result one = run(c, 1), eight = run(c, 8);

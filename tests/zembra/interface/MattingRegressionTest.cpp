@@ -125,7 +125,7 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         const char* const pathName = path ? "plain" : "chosen";
         EXPECT_EQ(fnv1a(out8.pixels), 0xca541f1255d45d31ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0xe2b89beec250336bull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0x6deea89e1a3fc372ull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

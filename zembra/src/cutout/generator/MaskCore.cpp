@@ -42,7 +42,6 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
     const int threads = seg_.workerThreads();
     typedef typename D::Channel Channel;
     typedef typename D::Pixel Pixel;
-    typedef ostrel::utility::Vec<float, 4> Sums;
     const Point upper(truncateTo<int>(float(p.upper[0] + 1) * k[0] - 1.0f),
                       truncateTo<int>(float(p.upper[1] + 1) * k[1] - 1.0f));
     PixelBox o = PixelBox::fromCorners(scaleIntVec2(p.lower, k), upper);
@@ -157,10 +156,26 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
 
     // Output rows are independent: each band writes its own rows only.
     forRowBands(o, threads, loop, 0.0f, 1.0f, [&](int, int firstRow, int lastRow) {
-        // The edge sums of the analysed pixels of the current analysed row,
-        // shared by the output pixels that map to them.
-        std::vector<Sums> keepSums(size_t(p.cols())), dropSums(size_t(p.cols()));
-        std::vector<int> sumsRow(size_t(p.cols()), std::numeric_limits<int>::min());
+        // The side colours of the analysed pixels of two analysed rows (by
+        // the row's parity: a pixel's two taps lie on rows of either parity),
+        // shared by the output pixels that read them.
+        struct Sides {
+            SideColour keep, drop;
+        };
+        std::vector<Sides> sides[2] = {std::vector<Sides>(size_t(p.cols())), std::vector<Sides>(size_t(p.cols()))};
+        std::vector<int> sidesRow[2] = {std::vector<int>(size_t(p.cols()), std::numeric_limits<int>::min()),
+                                        std::vector<int>(size_t(p.cols()), std::numeric_limits<int>::min())};
+        auto sidesAt = [&](int r, int cRel, int cAbs) -> const Sides& {
+            const int parity = r & 1;
+            Sides& at = sides[parity][size_t(cRel)];
+            int& tag = sidesRow[parity][size_t(cRel)];
+            if (tag != r) {
+                at.keep = SideColour::of(keepLookup.at(r, cAbs));
+                at.drop = SideColour::of(dropLookup.at(r, cAbs));
+                tag = r;
+            }
+            return at;
+        };
         for (int i = firstRow; i <= lastRow; ++i) {
             Taps row;
             row.setUp(i, k[0], p.lower[0], p.upper[0]);
@@ -197,20 +212,16 @@ int CutoutGenerator::maskCore(ImageAt<D> output, const ImageAt<D>& source, const
                     fg = Float3{channel(keepRows, 0), channel(keepRows, 1), channel(keepRows, 2)};
                     bg = Float3{channel(dropRows, 0), channel(dropRows, 1), channel(dropRows, 2)};
                 } else {
-                    const size_t n = size_t(col.nearest);
-                    if (sumsRow[n] != row.nearest) {
-                        keepSums[n] = keepLookup.at(row.nearest, col.t.nearest);
-                        dropSums[n] = dropLookup.at(row.nearest, col.t.nearest);
-                        sumsRow[n] = row.nearest;
-                    }
-                    // A side without any boundary pixel estimates the pixel itself.
-                    auto average = [&](const Sums& s) {
-                        if (!(s[3] > 0.0f)) return c;
-                        const float inverse = 1.0f / s[3];
-                        return Float3{s[0] * inverse, s[1] * inverse, s[2] * inverse};
-                    };
-                    fg = average(keepSums[n]);
-                    bg = average(dropSums[n]);
+                    // Taken between the four analysed pixels around, as the
+                    // statuses and the growth are: read at the nearest one,
+                    // a change of the side colours from one to the next drew
+                    // its square steps into the cut-out.
+                    const Sides& hl = sidesAt(row.hi, col.lo, col.t.lo);
+                    const Sides& ll = sidesAt(row.lo, col.lo, col.t.lo);
+                    const Sides& lh = sidesAt(row.lo, col.hi, col.t.hi);
+                    const Sides& hh = sidesAt(row.hi, col.hi, col.t.hi);
+                    fg = blendSides(row, col.t, hl.keep, ll.keep, lh.keep, hh.keep, c);
+                    bg = blendSides(row, col.t, hl.drop, ll.drop, lh.drop, hh.drop, c);
                 }
                 const Float3 f1{keep * c.x + (1.0f - keep) * fg.x, keep * c.y + (1.0f - keep) * fg.y,
                                 keep * c.z + (1.0f - keep) * fg.z};

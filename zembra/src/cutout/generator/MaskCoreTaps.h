@@ -3,6 +3,7 @@
 #ifndef ZEMBRA_CUTOUT_MASKCORETAPS_H
 #define ZEMBRA_CUTOUT_MASKCORETAPS_H
 
+#include "cutout/ColourVector.h"
 #include "utility/Convert.h"
 #include "utility/PixelBox.h"
 
@@ -35,6 +36,32 @@ struct Taps {
 // The bilinear sum in the order (hi, lo), (lo, lo), (lo, hi), (hi, hi).
 inline float interpolate(const Taps& r, const Taps& c, float hiLo, float loLo, float loHi, float hiHi) {
     return hiLo * (r.wHi * c.wLo) + loLo * (r.wLo * c.wLo) + loHi * (r.wLo * c.wHi) + hiHi * (r.wHi * c.wHi);
+}
+
+// One side's colour estimate at an analysed pixel: the mean of its summed
+// boundary colours, or none where the side has no boundary pixel.
+struct SideColour {
+    Float3 colour;
+    bool any;
+
+    template <class Sums>
+    static SideColour of(const Sums& s) {
+        if (!(s[3] > 0.0f)) return SideColour{Float3{0.0f, 0.0f, 0.0f}, false};
+        const float inverse = 1.0f / s[3];
+        return SideColour{Float3{s[0] * inverse, s[1] * inverse, s[2] * inverse}, true};
+    }
+};
+
+// The side's colour between four analysed pixels (in interpolate's order);
+// where a tap has none, the pixel's own colour `own` stands for it.
+inline Float3 blendSides(const Taps& r, const Taps& c, const SideColour& hiLo, const SideColour& loLo,
+                         const SideColour& loHi, const SideColour& hiHi, const Float3& own) {
+    const Float3& a = hiLo.any ? hiLo.colour : own;
+    const Float3& b = loLo.any ? loLo.colour : own;
+    const Float3& d = loHi.any ? loHi.colour : own;
+    const Float3& e = hiHi.any ? hiHi.colour : own;
+    return Float3{interpolate(r, c, a.x, b.x, d.x, e.x), interpolate(r, c, a.y, b.y, d.y, e.y),
+                  interpolate(r, c, a.z, b.z, d.z, e.z)};
 }
 
 // The median of five, exact and without branches: the least and the
