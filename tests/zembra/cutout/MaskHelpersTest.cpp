@@ -283,6 +283,40 @@ void checkPyramidSums(int threads) {
         }
 }
 
+// Red boundary pixels on the left, blue on the right: between them the
+// looked-up colour turns from red to blue without a jump, however small the
+// step. Where the climb stopped at a level, the pixels beside that place
+// took one more level's cells whole, and the colour jumped along a line.
+TEST(EdgeColourPyramid, LookedUpColourHasNoJumpBetweenTwoSides) {
+    const int rows = 64, cols = 256;
+    blitz::Array<unsigned char, 2> s(rows, cols);
+    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(rows, cols);
+    s = 4;
+    src = ostrel::utility::Colour<unsigned char>(90, 90, 90, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 28; ++c) {
+            s(r, c) = s(r, cols - 1 - c) = 2;
+            src(r, c) = ostrel::utility::Colour<unsigned char>(200, 0, 0, 0);
+            src(r, cols - 1 - c) = ostrel::utility::Colour<unsigned char>(0, 0, 200, 0);
+        }
+    EdgeColourPyramid levels;
+    buildEdgeColourPyramid(s, PixelBox(0, 0, rows - 1, cols - 1), 2, levels, src, 1, ostrel::utility::ProgressRange());
+    auto red = [&](float x) {
+        const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(32.0f, x));
+        return a[0] / (a[0] + a[2]);
+    };
+    // Steps of 1/64 pixel: the steepest smooth change moves the share by
+    // some 0.1 over a pixel, a jump by its whole height at once.
+    float largest = 0.0f, at = 0.0f;
+    for (float x = 28.0f; x < 227.0f; x += 1.0f / 64.0f) {
+        const float step = std::fabs(red(x + 1.0f / 64.0f) - red(x));
+        if (step > largest) largest = step, at = x;
+    }
+    EXPECT_GT(red(28.0f), 0.9f);
+    EXPECT_LT(red(227.0f), 0.1f);
+    EXPECT_LT(largest, 0.005f) << "at column " << at;
+}
+
 TEST(EdgeColourPyramid, LookupsEqualThoseOfSumsAtEveryLevel) {
     for (int threads : {1, 8}) {
         checkPyramidSums<unsigned char>(threads);

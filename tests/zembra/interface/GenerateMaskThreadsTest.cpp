@@ -139,13 +139,13 @@ Result run(const Case& c, int threads) {
 // change of the cut-out, not of its speed.
 TEST(GenerateMaskThreads, SameBytesAtOneAndEightThreads) {
     const Case cases[] = {
-        {"plain, edge and membrane", 1, 1, false, false, true, false, true, 0xd9b18c65cd954e1ull},
-        {"factor 4", 1, 4, false, false, true, false, true, 0x5f3bd1211ef51c8dull},
-        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0x3ddac000bb375dd1ull},
-        {"15 bits", 3, 1, false, false, false, false, true, 0xbca9c834f01b766bull},
-        {"auto fill first", 1, 2, true, false, false, false, true, 0xcc9ad1c67e13b208ull},
+        {"plain, edge and membrane", 1, 1, false, false, true, false, true, 0xc3acbf3f17c20e34ull},
+        {"factor 4", 1, 4, false, false, true, false, true, 0x7de4219d32b66640ull},
+        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0x5702348013a67dfaull},
+        {"15 bits", 3, 1, false, false, false, false, true, 0xcc667aa8abd7895eull},
+        {"auto fill first", 1, 2, true, false, false, false, true, 0xcd4c4060d7d163bull},
         {"active membrane", 1, 1, false, false, true, true, false, 0x418a9a6ce26cbbdeull},
-        {"patch rectangle", 1, 2, false, true, true, false, true, 0x1a5ff4c1c176a65full},
+        {"patch rectangle", 1, 2, false, true, true, false, true, 0xc2eb68485a146c4ull},
     };
     for (const Case& c : cases) {
         const Result one = run(c, 1), eight = run(c, 8);

@@ -66,6 +66,19 @@ void buildEdgeColourPyramid(const blitz::Array<unsigned char, 2>& status, utilit
                             EdgeColourPyramid& levels, const blitz::Array<utility::Colour<C>, 2>& source,
                             int threads, utility::ProgressRange range);
 
+// How much of the next coarser level a look-up takes, from the weight of
+// the levels it has read (their count sum times the last level's cell side
+// cubed): all of it up to 2, none from 16, in proportion between. A weight
+// grows eightfold from one level to the next, so the share falls over one
+// level's growth. Taken whole or not at all, the next level's cells drew a
+// straight line where the weight crossed 2.
+inline float levelShare(float weight) {
+    const float whole = 2.0f, none = 16.0f;
+    if (weight <= whole) return 1.0f;
+    if (weight >= none) return 0.0f;
+    return (none - weight) / (none - whole);
+}
+
 // Distance-weighted sums around p (analysed row, column); all zero for an
 // empty pyramid.
 utility::Vec<float, 4> lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p);

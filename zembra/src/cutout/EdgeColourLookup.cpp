@@ -65,6 +65,8 @@ EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
     const Axis* column = &columns_[0] + (c - box_.lower[1]);
     for (size_t k = 0; k < levels_.size(); ++k, row += rowCount_, column += columnCount_) {
         const Level& level = levels_[k];
+        const float t = k == 0 ? 1.0f : levelShare(a[3] * levels_[k - 1].s3);
+        if (!(t > 0.0f)) break;
         const float fr = row->fraction, fc = column->fraction;
         const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
         // The four cells read in place where the level holds them; the
@@ -90,9 +92,8 @@ EdgeColourLookup::Sums EdgeColourLookup::at(int r, int c) const {
         }
         for (int j = 0; j < 4; ++j) {
             const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
-            a[j] += sum * level.inverseS4;
+            a[j] += sum * t * level.inverseS4;
         }
-        if (a[3] * level.s3 > 2.0f) break;
     }
     return Sums(a[0], a[1], a[2], a[3]);
 }

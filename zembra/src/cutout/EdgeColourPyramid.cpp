@@ -165,11 +165,12 @@ Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {
         const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
         const Sums v00 = levels.at(k, r0, c0), v10 = levels.at(k, r1, c0), v01 = levels.at(k, r0, c1),
                    v11 = levels.at(k, r1, c1);
+        const float t = k == 0 ? 1.0f : levelShare(a[3] * (0.125f * s * s * s));
+        if (!(t > 0.0f)) break;
         for (int j = 0; j < 4; ++j) {
             const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
-            a[j] += sum / s4;
+            a[j] += sum * t / s4;
         }
-        if (a[3] * (s * s * s) > 2.0f) break;
     }
     return a;
 }
