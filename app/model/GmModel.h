@@ -119,7 +119,11 @@ public:
 
     // --- Engine ---
     ZeEngine* engine() const { return engine_; }
+    // The started engine (null where the start failed): no start is pending.
     void setEngine(ZeEngine* engine);
+    // The engine has ended. A start queued after its end still is pending:
+    // a close before it comes must end its engine too.
+    void engineEnded() { engine_ = nullptr; }
     // The source's working image as an engine block (empty without one).
     ZeImageBlock workingImageBlock() const;
 

@@ -25,7 +25,7 @@ void ZeCmdFinish::execute()
 
 void ZeCmdFinish::hasFinished()
 {
-    model()->setEngine(nullptr);
+    model()->engineEnded();
     // The engine freed every status image: nothing may wrap one any more.
     if (model()->statusArray()->engineStatusImage())
         model()->setStatusImageFromEngine(nullptr);

@@ -1,5 +1,6 @@
 // The model's bookkeeping around a session: which options a new session
 // shows, the undo counts and whether closing would lose anything.
+#include "BlockingCommand.h"
 #include "DocumentFixture.h"
 #include "TestRegion.h"
 
@@ -114,6 +115,28 @@ TEST_F(DocumentStateTest, AnEngineStartedAsItsThreadGoesIsFinished)
     EXPECT_EQ(zembra::liveEngineCount(), before);
     EXPECT_EQ(model_->engine(), nullptr);
     thread_.reset(new ZembraThread);
+}
+
+// The end of the last document's engine comes after the next image's start
+// was queued: that image still waits for its engine, and a close before the
+// engine comes must end it. The end cleared the wait, the close then queued
+// no end, and the next image's engine took the place of the unended one.
+TEST_F(DocumentStateTest, AnImageClosedBeforeItsEngineCameEndsThatEngine)
+{
+    const std::size_t before = zembra::liveEngineCount();
+    ASSERT_TRUE(open(twoColourImage(32, 32)));
+    ASSERT_NE(model_->engine(), nullptr);
+    CommandGate gate;
+    model_->closeImage();
+    ASSERT_TRUE(thread_->submit(new BlockingCommand(&gate, QStringLiteral("Brushing..."))));
+    ASSERT_TRUE(model_->setImages(GmSession::ResetSettings, GmModel::OpenedImage, twoColourImage(16, 16), nullptr));
+    // The first engine has ended; the next one's start waits behind the gate.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model_->engine() == nullptr; }, 10000));
+    model_->closeImage();
+    gate.release();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(model_->engine(), nullptr);
+    EXPECT_EQ(zembra::liveEngineCount(), before);
 }
 
 }  // namespace
