@@ -38,6 +38,17 @@ QPixmap logoPicture()
 
 }  // namespace
 
+QString AboutBox::breakableRevision(const QString& revision)
+{
+    QString shown;
+    for (int at = 0; at < revision.size(); at += 8) {
+        if (at > 0)
+            shown += QChar(0x200B);
+        shown += revision.mid(at, 8);
+    }
+    return shown;
+}
+
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("aboutBox"));
@@ -53,13 +64,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     if (!aboutText.isEmpty())
         html += QStringLiteral("<p><font size=\"+1\"><b>%1</b></font></p>").arg(aboutText);
     // The revision is one word wider than the text column in most fonts:
-    // it gets a smaller font and a break opportunity in its middle, so that
-    // it wraps instead of being cut at the box's border.
-    const QString revision = sourceRevision();
-    const int half = revision.size() / 2;
-    html += QStringLiteral("<p>%1 %2 <small>(%3%4%5)</small></p></center>")
+    // it gets a smaller font and a break opportunity every 8 characters, so
+    // that it wraps instead of being cut at the box's border. One in its
+    // middle was not always taken: the line breaker reads some mixes of
+    // digits and letters as one number.
+    html += QStringLiteral("<p>%1 %2 <small>(%3)</small></p></center>")
                 .arg(QCoreApplication::translate("OvApp", "Version", "[all]Appears in the About box"),
-                     productVersion(), revision.left(half), QChar(0x200B), revision.mid(half));
+                     productVersion(), AboutBox::breakableRevision(sourceRevision()));
     auto* text = new QLabel(html, this);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setWordWrap(true);

@@ -22,6 +22,10 @@ public:
     // Deletes a box that is still open (the application object's exit).
     static void destroyCurrent();
 
+    // The revision as the box shows it: a break opportunity that shows
+    // nothing every 8 characters.
+    static QString breakableRevision(const QString& revision);
+
 private:
     explicit AboutBox(QWidget* parent);
 };

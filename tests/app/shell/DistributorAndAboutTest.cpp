@@ -113,6 +113,21 @@ protected:
     }
 };
 
+// A revision whose one break in its middle the line breaker did not take
+// (it read the digits and letters around it as one number): the box's text
+// was wider than its column and cut at its border.
+TEST_F(AboutBoxTest, EveryRevisionWrapsWithinTheTextColumn)
+{
+    for (const char* revision : {"5295f051925a154e46dffdb188c862fbeb4ca077", "8929c1e0e1b6d3f4a5c6b7d8e9f0a1b2c3d4e5f6"}) {
+        QLabel label(QStringLiteral("<center><p>Version 3.3.17 <small>(%1)</small></p></center>")
+                         .arg(AboutBox::breakableRevision(QString::fromLatin1(revision))));
+        label.setWordWrap(true);
+        EXPECT_LE(label.minimumSizeHint().width(), 280) << revision;
+        EXPECT_EQ(AboutBox::breakableRevision(QString::fromLatin1(revision)).remove(QChar(0x200B)),
+                  QString::fromLatin1(revision));
+    }
+}
+
 TEST_F(AboutBoxTest, LogoWidthAndTexts)
 {
     struct Row {
