@@ -96,6 +96,13 @@ inline std::int64_t floorShift(std::int64_t v, int shift) {
     return v >= 0 ? v >> shift : -((-v + (std::int64_t(1) << shift) - 1) >> shift);
 }
 
+// The index, within [lo, hi], of the cell 2^shift wide that `centre` falls
+// in once moved by 2 * step - 3 parts of 2^part (step 0 .. 3).
+inline int movedCell(int centre, int step, int part, int shift, int lo, int hi) {
+    const std::int64_t moved = std::int64_t(centre) + std::int64_t(2 * step - 3) * (std::int64_t(1) << part);
+    return int(std::clamp<std::int64_t>(floorShift(moved, shift), lo, hi));
+}
+
 // The cell index along one axis that `place` moved by `step` falls in at a
 // shifted level, within [lo, hi]. The place moved is the middle of the
 // pixel's cell one level below the shifted ones: the cells a pixel reads
@@ -103,11 +110,9 @@ inline std::int64_t floorShift(std::int64_t v, int shift) {
 // which is what the estimate cache's key holds.
 inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
     const int shift = level + 1;
-    place = (place >> kFirstShiftedLevel << kFirstShiftedLevel) + (1 << (kFirstShiftedLevel - 1));
     // An eighth of a cell is whole from level 2 up.
-    const std::int64_t moved = std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (shift - 3));
-    const std::int64_t cell = floorShift(moved, shift);
-    return int(std::clamp<std::int64_t>(cell, lo, hi));
+    return movedCell((place >> kFirstShiftedLevel << kFirstShiftedLevel) + (1 << (kFirstShiftedLevel - 1)), step,
+                     shift - 3, shift, lo, hi);
 }
 
 // The same near a cell's edge only (NearEnough::nearEdges): the middle of
@@ -116,12 +121,7 @@ inline int shiftedIndex(int place, int step, int level, int lo, int hi) {
 // an edge falls from half at the edge to none 12 pixels in. The cells read
 // then follow from the pixel's 4-pixel cell and its move.
 inline int nearEdgeIndex(int place, int step, int level, int lo, int hi) {
-    const int shift = level + 1;
-    place = (place >> 2 << 2) + 2;
-    const std::int64_t moved =
-        std::int64_t(place) + std::int64_t(2 * step - 3) * (std::int64_t(1) << (kFirstShiftedLevel + 1 - 3));
-    const std::int64_t cell = floorShift(moved, shift);
-    return int(std::clamp<std::int64_t>(cell, lo, hi));
+    return movedCell((place >> 2 << 2) + 2, step, kFirstShiftedLevel + 1 - 3, level + 1, lo, hi);
 }
 
 // How a chain reads the shifted levels.
