@@ -37,6 +37,9 @@ ZembraThread::~ZembraThread()
     destroying_ = true;
     disconnect(this, &QThread::finished, this, &ZembraThread::commandThreadFinishedSlot);
     wait();
+    // The command dropped below may hold what its step made (an engine to
+    // end): the acquire pairs with the step's release, as in finishCurrent.
+    stepDone_.load(std::memory_order_acquire);
     ZeSetAppCallback(previousAppCallback_);
     ZembraThread* self = this;
     g_thread.compare_exchange_strong(self, nullptr);
