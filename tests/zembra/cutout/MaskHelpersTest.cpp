@@ -317,6 +317,38 @@ TEST(EdgeColourPyramid, LookedUpColourHasNoJumpBetweenTwoSides) {
     EXPECT_LT(largest, 0.005f) << "at column " << at;
 }
 
+// The same two sides: the looked-up colour also bends without a crease.
+// Taken between two cells only, its slope jumped at every cell's middle, and
+// where the colour turned between coarse cells the cut-out drew square tiles
+// with straight sides along those lines.
+TEST(EdgeColourPyramid, LookedUpColourBendsWithoutACrease) {
+    const int rows = 64, cols = 256;
+    blitz::Array<unsigned char, 2> s(rows, cols);
+    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(rows, cols);
+    s = 4;
+    src = ostrel::utility::Colour<unsigned char>(90, 90, 90, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 28; ++c) {
+            s(r, c) = s(r, cols - 1 - c) = 2;
+            src(r, c) = ostrel::utility::Colour<unsigned char>(200, 0, 0, 0);
+            src(r, cols - 1 - c) = ostrel::utility::Colour<unsigned char>(0, 0, 200, 0);
+        }
+    EdgeColourPyramid levels;
+    buildEdgeColourPyramid(s, PixelBox(0, 0, rows - 1, cols - 1), 2, levels, src, 1, ostrel::utility::ProgressRange());
+    auto red = [&](double x) {
+        const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(32.0f, float(x)));
+        return double(a[0]) / (double(a[0]) + double(a[2]));
+    };
+    const double h = 1.0 / 16.0;
+    double steepest = 0.0, crease = 0.0, at = 0.0;
+    for (double x = 28.0; x < 227.0; x += h) {
+        const double before = (red(x) - red(x - h)) / h, after = (red(x + h) - red(x)) / h;
+        steepest = std::max(steepest, std::fabs(after));
+        if (std::fabs(after - before) > crease) crease = std::fabs(after - before), at = x;
+    }
+    EXPECT_LT(crease, 0.05 * steepest) << "at column " << at << ", steepest slope " << steepest;
+}
+
 TEST(EdgeColourPyramid, LookupsEqualThoseOfSumsAtEveryLevel) {
     for (int threads : {1, 8}) {
         checkPyramidSums<unsigned char>(threads);

@@ -139,13 +139,13 @@ Result run(const Case& c, int threads) {
 // change of the cut-out, not of its speed.
 TEST(GenerateMaskThreads, SameBytesAtOneAndEightThreads) {
     const Case cases[] = {
-        {"plain, edge and membrane", 1, 1, false, false, true, false, true, 0xc3acbf3f17c20e34ull},
-        {"factor 4", 1, 4, false, false, true, false, true, 0x7de4219d32b66640ull},
-        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0x5702348013a67dfaull},
-        {"15 bits", 3, 1, false, false, false, false, true, 0xcc667aa8abd7895eull},
-        {"auto fill first", 1, 2, true, false, false, false, true, 0xcd4c4060d7d163bull},
+        {"plain, edge and membrane", 1, 1, false, false, true, false, true, 0x9e4361739c11439ull},
+        {"factor 4", 1, 4, false, false, true, false, true, 0x289e8bcdc03ef48aull},
+        {"16 bits factor 2", 2, 2, false, false, true, false, true, 0xedcd244fc1042449ull},
+        {"15 bits", 3, 1, false, false, false, false, true, 0xac978c8869effe56ull},
+        {"auto fill first", 1, 2, true, false, false, false, true, 0xe44354e110bae79dull},
         {"active membrane", 1, 1, false, false, true, true, false, 0x418a9a6ce26cbbdeull},
-        {"patch rectangle", 1, 2, false, true, true, false, true, 0xc2eb68485a146c4ull},
+        {"patch rectangle", 1, 2, false, true, true, false, true, 0x7887114eb53dc8eull},
     };
     for (const Case& c : cases) {
         const Result one = run(c, 1), eight = run(c, 8);

@@ -123,9 +123,9 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
         const char* const pathName = path ? "plain" : "chosen";
-        EXPECT_EQ(fnv1a(out8.pixels), 0x8176bcff05ef7dd5ull)
+        EXPECT_EQ(fnv1a(out8.pixels), 0xf8969345c60637e1ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0x903a8fef35499759ull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0xef0262ba4d5adabeull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

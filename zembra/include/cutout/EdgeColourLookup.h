@@ -24,10 +24,9 @@ public:
     Sums at(int r, int c) const;
 
 private:
-    struct Axis {
-        float fraction;
-        int offset0, offset1;  // the two cells, stride applied
-    };
+    // One coordinate's taps on one level: the cells as offsets from the
+    // level's first, stride applied.
+    typedef EdgeColourTaps Axis;
     struct Level {
         const Sums* cells;  // null for the finest level
         float s3, inverseS4;

@@ -12,6 +12,8 @@
 
 #include <blitz/array.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -77,6 +79,43 @@ inline float levelShare(float weight) {
     if (weight <= whole) return 1.0f;
     if (weight >= none) return 0.0f;
     return (none - weight) / (none - whole);
+}
+
+// The three cells along one axis that a look-up at p reads on a level of
+// cells s wide (clamped to lower..upper), and their weights: the quadratic
+// B-spline, so that the looked-up colour bends smoothly across every cell's
+// edge. Weighted between two cells only, it kinked there, and a change
+// between coarse cells drew square tiles with straight sides.
+struct EdgeColourTaps {
+    int cell[3];
+    float weight[3];
+};
+inline EdgeColourTaps edgeColourTaps(float p, float s, int lower, int upper) {
+    const float u = p / s - 0.5f;  // in cells, from the first cell's middle
+    const float n = std::floor(u + 0.5f);
+    const float d = u - n;  // -1/2 .. 1/2
+    EdgeColourTaps t;
+    for (int i = 0; i < 3; ++i) t.cell[i] = std::min(std::max(int(n) - 1 + i, lower), upper);
+    t.weight[0] = 0.5f * (0.5f - d) * (0.5f - d);
+    t.weight[1] = 0.75f - d * d;
+    t.weight[2] = 0.5f * (0.5f + d) * (0.5f + d);
+    return t;
+}
+// Adds one level's share t of the nine cells' sums (cell(a, b): row tap a,
+// column tap b) over s^4 to a; the one order of the sums for both look-ups.
+template <class Cell>
+inline void addEdgeColourLevel(float a[4], const EdgeColourTaps& row, const EdgeColourTaps& col, float share,
+                               float inverseS4, Cell cell) {
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int x = 0; x < 3; ++x) {
+        float line[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int y = 0; y < 3; ++y) {
+            const float* v = cell(x, y);
+            for (int j = 0; j < 4; ++j) line[j] += v[j] * col.weight[y];
+        }
+        for (int j = 0; j < 4; ++j) sum[j] += line[j] * row.weight[x];
+    }
+    for (int j = 0; j < 4; ++j) a[j] += sum[j] * share * inverseS4;
 }
 
 // Distance-weighted sums around p (analysed row, column); all zero for an

@@ -1,6 +1,5 @@
 #include "cutout/EdgeColourPyramid.h"
 
-#include "utility/Convert.h"
 #include "utility/RowBands.h"
 
 #include <algorithm>
@@ -149,30 +148,20 @@ template void buildEdgeColourPyramid<unsigned short>(const blitz::Array<unsigned
                                                      utility::ProgressRange);
 
 Sums lookupEdgeColour(const EdgeColourPyramid& levels, const Float2& p) {
-    Sums a(0.0f, 0.0f, 0.0f, 0.0f);
+    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (size_t k = 0; k < levels.size(); ++k) {
         const float s = std::ldexp(1.0f, int(k) + 1);
-        const float h = s * 0.5f;
-        const float inverse = 1.0f / s;
-        const float fr = float(std::fmod(double(p[0]) + double(h), double(s))) * inverse;
-        const float fc = float(std::fmod(double(p[1]) + double(h), double(s))) * inverse;
-        auto limit = [](int v, int lo, int hi) { return std::min(std::max(v, lo), hi); };
-        const int r0 = limit(utility::truncateTo<int>(p[0] / s - 0.5f), levels.lbound(k, 0), levels.ubound(k, 0));
-        const int c0 = limit(utility::truncateTo<int>(p[1] / s - 0.5f), levels.lbound(k, 1), levels.ubound(k, 1));
-        const int r1 = limit(utility::truncateTo<int>(p[0] / s + 0.5f), levels.lbound(k, 0), levels.ubound(k, 0));
-        const int c1 = limit(utility::truncateTo<int>(p[1] / s + 0.5f), levels.lbound(k, 1), levels.ubound(k, 1));
-        const float s4 = s * s * s * s;
-        const float w00 = (1.0f - fr) * (1.0f - fc), w10 = fr * (1.0f - fc), w01 = (1.0f - fr) * fc, w11 = fr * fc;
-        const Sums v00 = levels.at(k, r0, c0), v10 = levels.at(k, r1, c0), v01 = levels.at(k, r0, c1),
-                   v11 = levels.at(k, r1, c1);
         const float t = k == 0 ? 1.0f : levelShare(a[3] * (0.125f * s * s * s));
         if (!(t > 0.0f)) break;
-        for (int j = 0; j < 4; ++j) {
-            const float sum = v00[j] * w00 + v10[j] * w10 + v01[j] * w01 + v11[j] * w11;
-            a[j] += sum * t / s4;
-        }
+        const EdgeColourTaps row = edgeColourTaps(p[0], s, levels.lbound(k, 0), levels.ubound(k, 0));
+        const EdgeColourTaps col = edgeColourTaps(p[1], s, levels.lbound(k, 1), levels.ubound(k, 1));
+        Sums cells[3][3];
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) cells[x][y] = levels.at(k, row.cell[x], col.cell[y]);
+        addEdgeColourLevel(a, row, col, t, 1.0f / (s * s * s * s),
+                           [&](int x, int y) { return cells[x][y].data(); });
     }
-    return a;
+    return Sums(a[0], a[1], a[2], a[3]);
 }
 
 }  // namespace matting
