@@ -283,37 +283,47 @@ void checkPyramidSums(int threads) {
         }
 }
 
-// Red boundary pixels on the left, blue on the right: between them the
-// looked-up colour turns from red to blue without a jump, however small the
-// step. Where the climb stopped at a level, the pixels beside that place
-// took one more level's cells whole, and the colour jumped along a line.
-TEST(EdgeColourPyramid, LookedUpColourHasNoJumpBetweenTwoSides) {
-    const int rows = 64, cols = 256;
-    blitz::Array<unsigned char, 2> s(rows, cols);
-    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(rows, cols);
-    s = 4;
-    src = ostrel::utility::Colour<unsigned char>(90, 90, 90, 0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 28; ++c) {
-            s(r, c) = s(r, cols - 1 - c) = 2;
-            src(r, c) = ostrel::utility::Colour<unsigned char>(200, 0, 0, 0);
-            src(r, cols - 1 - c) = ostrel::utility::Colour<unsigned char>(0, 0, 200, 0);
-        }
+// Red boundary pixels in the first 28 columns, blue in the last 28, grey
+// unsummed pixels between; the pyramid reads the colours it keeps.
+struct TwoSides {
+    static constexpr int rows = 64, cols = 256;
+    blitz::Array<unsigned char, 2> s{rows, cols};
+    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src{rows, cols};
     EdgeColourPyramid levels;
-    buildEdgeColourPyramid(s, PixelBox(0, 0, rows - 1, cols - 1), 2, levels, src, 1, ostrel::utility::ProgressRange());
-    auto red = [&](float x) {
-        const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(32.0f, x));
-        return a[0] / (a[0] + a[2]);
-    };
+    TwoSides() {
+        s = 4;
+        src = ostrel::utility::Colour<unsigned char>(90, 90, 90, 0);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 28; ++c) {
+                s(r, c) = s(r, cols - 1 - c) = 2;
+                src(r, c) = ostrel::utility::Colour<unsigned char>(200, 0, 0, 0);
+                src(r, cols - 1 - c) = ostrel::utility::Colour<unsigned char>(0, 0, 200, 0);
+            }
+        buildEdgeColourPyramid(s, PixelBox(0, 0, rows - 1, cols - 1), 2, levels, src, 1,
+                               ostrel::utility::ProgressRange());
+    }
+    // The red share of the colour looked up on the middle row at column x.
+    double red(double x) const {
+        const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(32.0f, float(x)));
+        return double(a[0]) / (double(a[0]) + double(a[2]));
+    }
+};
+
+// Between the two sides the looked-up colour turns from red to blue without
+// a jump, however small the step. Where the climb stopped at a level, the
+// pixels beside that place took one more level's cells whole, and the colour
+// jumped along a line.
+TEST(EdgeColourPyramid, LookedUpColourHasNoJumpBetweenTwoSides) {
+    const TwoSides sides;
     // Steps of 1/64 pixel: the steepest smooth change moves the share by
     // some 0.1 over a pixel, a jump by its whole height at once.
     float largest = 0.0f, at = 0.0f;
     for (float x = 28.0f; x < 227.0f; x += 1.0f / 64.0f) {
-        const float step = std::fabs(red(x + 1.0f / 64.0f) - red(x));
+        const float step = std::fabs(sides.red(x + 1.0f / 64.0f) - sides.red(x));
         if (step > largest) largest = step, at = x;
     }
-    EXPECT_GT(red(28.0f), 0.9f);
-    EXPECT_LT(red(227.0f), 0.1f);
+    EXPECT_GT(sides.red(28.0f), 0.9f);
+    EXPECT_LT(sides.red(227.0f), 0.1f);
     EXPECT_LT(largest, 0.005f) << "at column " << at;
 }
 
@@ -322,27 +332,12 @@ TEST(EdgeColourPyramid, LookedUpColourHasNoJumpBetweenTwoSides) {
 // where the colour turned between coarse cells the cut-out drew square tiles
 // with straight sides along those lines.
 TEST(EdgeColourPyramid, LookedUpColourBendsWithoutACrease) {
-    const int rows = 64, cols = 256;
-    blitz::Array<unsigned char, 2> s(rows, cols);
-    blitz::Array<ostrel::utility::Colour<unsigned char>, 2> src(rows, cols);
-    s = 4;
-    src = ostrel::utility::Colour<unsigned char>(90, 90, 90, 0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 28; ++c) {
-            s(r, c) = s(r, cols - 1 - c) = 2;
-            src(r, c) = ostrel::utility::Colour<unsigned char>(200, 0, 0, 0);
-            src(r, cols - 1 - c) = ostrel::utility::Colour<unsigned char>(0, 0, 200, 0);
-        }
-    EdgeColourPyramid levels;
-    buildEdgeColourPyramid(s, PixelBox(0, 0, rows - 1, cols - 1), 2, levels, src, 1, ostrel::utility::ProgressRange());
-    auto red = [&](double x) {
-        const ostrel::utility::Vec<float, 4> a = lookupEdgeColour(levels, Float2(32.0f, float(x)));
-        return double(a[0]) / (double(a[0]) + double(a[2]));
-    };
+    const TwoSides sides;
     const double h = 1.0 / 16.0;
     double steepest = 0.0, crease = 0.0, at = 0.0;
     for (double x = 28.0; x < 227.0; x += h) {
-        const double before = (red(x) - red(x - h)) / h, after = (red(x + h) - red(x)) / h;
+        const double before = (sides.red(x) - sides.red(x - h)) / h;
+        const double after = (sides.red(x + h) - sides.red(x)) / h;
         steepest = std::max(steepest, std::fabs(after));
         if (std::fabs(after - before) > crease) crease = std::fabs(after - before), at = x;
     }
