@@ -101,8 +101,8 @@ inline EdgeColourTaps edgeColourTaps(float p, float s, int lower, int upper) {
     t.weight[2] = 0.5f * (0.5f + d) * (0.5f + d);
     return t;
 }
-// Adds one level's share t of the nine cells' sums (cell(a, b): row tap a,
-// column tap b) over s^4 to a; the one order of the sums for both look-ups.
+// Adds a level's share of the nine cells' sums (cell(x, y): row tap x,
+// column tap y), over s^4, to a: the one order of the sums for both look-ups.
 template <class Cell>
 inline void addEdgeColourLevel(float a[4], const EdgeColourTaps& row, const EdgeColourTaps& col, float share,
                                float inverseS4, Cell cell) {
