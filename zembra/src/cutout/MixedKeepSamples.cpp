@@ -591,19 +591,26 @@ float MixedKeepSamples::reachShare(float y, float x) const {
     const float top = float(region_.lower[0]), left = float(region_.lower[1]);
     if (!(y >= top && y < float(region_.upper[0] + 1) && x >= left && x < float(region_.upper[1] + 1))) return 0.0f;
     float most = 0.0f;
-    for (const Scale& s : scales_) {
+    // The widest reach first: a point is most often wholly within it.
+    for (auto it = scales_.rbegin(); it != scales_.rend(); ++it) {
+        const Scale& s = *it;
         if (s.reached.empty()) continue;
         // In blocks, 0 at the first block's centre.
         const float v = (y - top) / float(s.block) - 0.5f, u = (x - left) / float(s.block) - 0.5f;
         const int i = int(std::floor(v)), j = int(std::floor(u));
         const float fy = v - float(i), fx = u - float(j);
+        const unsigned char* above = &s.reached[std::size_t(std::clamp(i, 0, s.rows - 1)) * std::size_t(s.cols)];
+        const unsigned char* below = &s.reached[std::size_t(std::clamp(i + 1, 0, s.rows - 1)) * std::size_t(s.cols)];
+        const std::size_t left = std::size_t(std::clamp(j, 0, s.cols - 1)),
+                          right = std::size_t(std::clamp(j + 1, 0, s.cols - 1));
+        const bool reached[2][2] = {{above[left] != 0, above[right] != 0}, {below[left] != 0, below[right] != 0}};
+        // Within reach of all four blocks: wholly, whatever the weights'
+        // rounding, and no other reach can add to it.
+        if (reached[0][0] && reached[0][1] && reached[1][0] && reached[1][1]) return 1.0f;
         float share = 0.0f;
         for (int a = 0; a < 2; ++a)
-            for (int b = 0; b < 2; ++b) {
-                const int bi = std::clamp(i + a, 0, s.rows - 1), bj = std::clamp(j + b, 0, s.cols - 1);
-                if (s.reached[std::size_t(bi) * std::size_t(s.cols) + std::size_t(bj)])
-                    share += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx);
-            }
+            for (int b = 0; b < 2; ++b)
+                if (reached[a][b]) share += (a ? fy : 1.0f - fy) * (b ? fx : 1.0f - fx);
         most = std::max(most, share);
     }
     return std::min(most, 1.0f);
