@@ -242,10 +242,10 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 }
 
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
-// plain result, from its first keep and drop cells; spreadOf keeps what it
-// found of the last cells for the pixels after it. `estimated`, where
-// given, holds the first cells the estimate found: below the shifted
-// levels they are the pixel's own.
+// plain result, from its first keep and drop cells and, from the shifted
+// levels up, the cells across their nearest edges; spreadOf keeps what it
+// found of the last cells for the pixels after it. `estimated`, where given, holds the first cells the
+// estimate found: below the shifted levels they are the pixel's own.
 template <class Depth>
 typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
                                                                           const PalettePyramid<Types>& bg, int r,
@@ -267,28 +267,28 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
-    const FoundPalette<Types>& keepCell = spreadOf.keepCell;
-    if (spreadOf.keep.hold(keepCell.palette, keepCell.level)) {
-        spreadOf.spread = Trust::memberSpread(keepCell.palette);
-        spreadOf.haveRadii = false;
-    }
-    // A Blend pixel's keep colour distances serve its nearest member too.
-    const float keepDistance = spreadOf.keep.nearest(X, blend);
-    spreadOf.drop.hold(spreadOf.dropCell.palette, spreadOf.dropCell.level);
-    const float dropDistance = spreadOf.drop.nearest(X);
-    // Only where it can lower the evidence; a member farther off than
-    // kOffKeepMember lowers it no more than none, so farther clusters are
-    // not read.
-    float keepMember = std::numeric_limits<float>::max();
-    if (blend && keepDistance > 0.0f) {
-        if (!spreadOf.haveRadii) {
-            Trust::clusterRadii(keepCell.palette, spreadOf.radii);
-            spreadOf.haveRadii = true;
+    const typename Trust::CellTaps keeps = Trust::cellTaps(fg, r, c, spreadOf.keepCell, spreadOf.keepBeside);
+    const typename Trust::CellTaps drops = Trust::cellTaps(bg, r, c, spreadOf.dropCell, spreadOf.dropBeside);
+    typename Trust::KeepRead keep[4];
+    for (int k = 0; k < keeps.count; ++k) {
+        const FoundPalette<Types>& cell = keeps.cell[k];
+        typename Trust::HeldCell& held = spreadOf.keep.hold(cell.palette, cell.level, true, k);
+        // A Blend pixel's keep colour distances serve its nearest member too.
+        keep[k].distance = held.colours.nearest(X, blend);
+        keep[k].spread = held.spread;
+        // Only where it can lower the evidence; a member farther off than
+        // kOffKeepMember lowers it no more than none, so farther clusters
+        // are not read.
+        keep[k].member = std::numeric_limits<float>::max();
+        if (blend && keep[k].distance > 0.0f) {
+            if (!held.haveMembers) held.holdMembers(cell.palette);
+            keep[k].member = held.nearestMember(X, Trust::kOffKeepMember * unit);
         }
-        keepMember =
-            Trust::nearestMember(keepCell.palette, spreadOf.keep, spreadOf.radii, X, Trust::kOffKeepMember * unit);
     }
-    return Trust::evidence(keepDistance, dropDistance, spreadOf.spread, keepMember, unpaintedPixel);
+    float drop[4];
+    for (int k = 0; k < drops.count; ++k)
+        drop[k] = spreadOf.drop.hold(drops.cell[k].palette, drops.cell[k].level, false, k).colours.nearest(X);
+    return Trust::evidence(keep, keeps.weight, keeps.count, drop, drops.weight, drops.count, unpaintedPixel);
 }
 
 // The backgrounds the keep edge changes, in scan order. In scan order each

@@ -125,43 +125,64 @@ float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepS
     return std::sqrt(nearest);
 }
 
-// How far each cluster's members lie from its representative, at most.
+// Each cluster's members as floats and how far they lie from its
+// representative, at most.
 template <class Depth>
-void PlainResultTrust<Depth>::clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii) {
+void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell) {
     radii.assign(std::size_t(cell.clusterCount()), 0.0f);
+    memberStart.assign(1, 0);
+    for (std::vector<float>& v : members) v.clear();
     for (int k = 0; k < cell.clusterCount(); ++k) {
         const auto& c = cell.representative(k);
         float farthest = 0.0f;
         for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
             const auto& m = cell.member(k, a);
             float d = 0.0f;
-            for (int j = 0; j < 3; ++j) d += (float(m[j]) - float(c[j])) * (float(m[j]) - float(c[j]));
+            for (int j = 0; j < 3; ++j) {
+                d += (float(m[j]) - float(c[j])) * (float(m[j]) - float(c[j]));
+                members[j].push_back(float(m[j]));
+            }
             farthest = std::max(farthest, d);
         }
         radii[std::size_t(k)] = std::sqrt(farthest);
+        memberStart.push_back(std::uint32_t(members[0].size()));
     }
+    haveMembers = true;
 }
 
-// The distance from X to the nearest member of `cell`, where it is below
-// `cap`; otherwise some distance of at least `cap`. A cluster that lies
-// farther than cap beyond its radius is not read (the margin covers the
-// rounding of the distances).
+// A cluster that lies farther than cap beyond its radius is not read (the
+// margin covers the rounding of the distances). The members go four at a
+// time, each distance summed channel by channel as one at a time would.
 template <class Depth>
-float PlainResultTrust<Depth>::nearestMember(const Quadrant<Types>& cell, const CellColours& keep,
-                                             const std::vector<float>& radii, const float X[3], float cap) {
-    float nearest = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < keep.cluster.size(); ++i) {
-        const int k = keep.cluster[i];
-        const float reach = radii[std::size_t(k)] + cap * 1.01f;
-        if (keep.squared[i] > reach * reach) continue;
-        for (std::size_t a = 0; a < cell.clusterSize(k); ++a) {
-            const auto& m = cell.member(k, a);
-            float d = 0.0f;
-            for (int j = 0; j < 3; ++j) d += (float(m[j]) - X[j]) * (float(m[j]) - X[j]);
-            nearest = std::min(nearest, d);
+float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3], float cap) const {
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr std::uint32_t kLanes = 4;
+    const float top = std::numeric_limits<float>::max();
+    Lanes least = {top, top, top, top};
+    float nearest = top;
+    const float *m0 = members[0].data(), *m1 = members[1].data(), *m2 = members[2].data();
+    for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
+        const std::size_t k = std::size_t(colours.cluster[i]);
+        const float reach = radii[k] + cap * 1.01f;
+        if (colours.squared[i] > reach * reach) continue;
+        std::uint32_t a = memberStart[k];
+        const std::uint32_t end = memberStart[k + 1];
+        for (; a + kLanes <= end; a += kLanes) {
+            Lanes b0, b1, b2;
+            std::memcpy(&b0, m0 + a, sizeof b0);
+            std::memcpy(&b1, m1 + a, sizeof b1);
+            std::memcpy(&b2, m2 + a, sizeof b2);
+            const Lanes t0 = b0 - X[0], t1 = b1 - X[1], t2 = b2 - X[2];
+            const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
+            least = d < least ? d : least;
+        }
+        for (; a < end; ++a) {
+            const float t0 = m0[a] - X[0], t1 = m1[a] - X[1], t2 = m2[a] - X[2];
+            nearest = std::min(nearest, t0 * t0 + t1 * t1 + t2 * t2);
         }
     }
-    return nearest == std::numeric_limits<float>::max() ? cap : std::sqrt(nearest);
+    nearest = std::min({nearest, least[0], least[1], least[2], least[3]});
+    return nearest == top ? cap : std::sqrt(nearest);
 }
 
 // The standard deviation of the colours of all members of `cell`.
@@ -183,34 +204,138 @@ float PlainResultTrust<Depth>::memberSpread(const Quadrant<Types>& cell) {
     return float(std::sqrt(std::max(v, 0.0)));
 }
 
-// How far a wanted pixel's own colour lets the hair move it off the plain
-// result, from the distances of its colour to the nearest keep and drop
-// colours of its first cells, the spread of the keep cell's colours, the
-// distance to the keep cell's nearest member (the largest float where it
-// is not asked) and whether the pixel is unpainted.
+// The evidence at a pixel, from the distances of its colour to the nearest
+// colours of its keep and drop cells, the spread of each keep cell's
+// colours, the distance to its nearest member (the largest float where it
+// is not asked) and whether the pixel is unpainted. Each pair of a keep and
+// a drop cell gives its evidence, taken by the product of their weights;
+// the terms of one cell alone are taken once.
 template <class Depth>
-typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(float keepDistance, float dropDistance,
-                                                                             float keepSpread, float keepMember,
+typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(const KeepRead* keep,
+                                                                             const float* keepWeight, int keeps,
+                                                                             const float* dropDistance,
+                                                                             const float* dropWeight, int drops,
                                                                              bool unpainted) {
-    auto byte = [](float x) { return (unsigned char)(x * 255.0f + 0.5f); };
     const float unit = float(Depth::Max) / 255.0f;
-    const float offKeep = share(keepDistance / (kOffKeepColours * unit));
-    // Where nothing is painted, no band says hair lies there: the hair may
-    // take opacity away, never add it (over the set, adding there made more
-    // background partly opaque than it filled strands), and away only from
-    // a colour that looks like the drop side rather than the keep side.
-    if (unpainted) {
-        const float farther = dropDistance > 0.0f ? share(keepDistance / dropDistance - kFartherFromKeep) : 1.0f;
-        return Evidence{byte(offKeep * farther), 0};
+    float away = 0.0f, add = 0.0f;
+    for (int i = 0; i < keeps; ++i) {
+        const float keepDistance = keep[i].distance;
+        const float offKeep = share(keepDistance / (kOffKeepColours * unit));
+        // Where nothing is painted, no band says hair lies there: the hair
+        // may take opacity away, never add it (over the set, adding there
+        // made more background partly opaque than it filled strands), and
+        // away only from a colour that looks like the drop side rather than
+        // the keep side.
+        if (unpainted) {
+            float farther = 0.0f;
+            for (int j = 0; j < drops; ++j)
+                farther += dropWeight[j] * (dropDistance[j] > 0.0f
+                                                ? share(keepDistance / dropDistance[j] - kFartherFromKeep)
+                                                : 1.0f);
+            away += keepWeight[i] * offKeep * farther;
+            continue;
+        }
+        // As near the drop colours as the keep colours, or nearer: nothing.
+        float nearer = 0.0f;
+        const float perKeep = keepDistance > 0.0f ? 1.0f / (keepDistance * kNearerKeepShare) : 0.0f;
+        for (int j = 0; j < drops; ++j)
+            if (keepDistance < dropDistance[j])
+                nearer += dropWeight[j] * (keepDistance > 0.0f
+                                               ? share((dropDistance[j] - keepDistance) * perKeep)
+                                               : 1.0f);
+        const float agreeing = share(2.0f - keep[i].spread / (kKeepSpread * unit));
+        const float offMembers = share(keep[i].member / (kOffKeepMember * unit));
+        away += keepWeight[i] * offKeep * offMembers;
+        add += keepWeight[i] * nearer * agreeing;
     }
-    // As near the drop colours as the keep colours, or nearer: nothing.
-    const float nearer =
-        keepDistance < dropDistance
-            ? (keepDistance > 0.0f ? share((dropDistance / keepDistance - 1.0f) / kNearerKeepShare) : 1.0f)
-            : 0.0f;
-    const float agreeing = share(2.0f - keepSpread / (kKeepSpread * unit));
-    const float offMembers = share(keepMember / (kOffKeepMember * unit));
-    return Evidence{byte(offKeep * offMembers), byte(nearer * agreeing)};
+    auto byte = [](float x) { return (unsigned char)(share(x) * 255.0f + 0.5f); };
+    return Evidence{byte(away), byte(add)};
+}
+
+// A pixel's own cell and, from the first shifted level up, the three cells
+// across the cell's edges nearest it, weighed bilinearly between the four
+// cells' middles. Below the shifted levels a cell beside may have been left
+// empty for want of pixels that read it, and the cells are at most 16
+// pixels across.
+template <class Depth>
+typename PlainResultTrust<Depth>::CellTaps PlainResultTrust<Depth>::cellTaps(const PalettePyramid<Types>& pyramid,
+                                                                             int r, int c,
+                                                                             const FoundPalette<Types>& own,
+                                                                             BesideCells& beside) {
+    CellTaps taps;
+    taps.cell[0] = own;
+    taps.weight[0] = 1.0f;
+    taps.count = 1;
+    if (!own.found || own.level < kFirstShiftedLevel || r < 0 || c < 0) return taps;
+    const int size = 2 << own.level;
+    // The pixel's place from its cell's middle, in cells: -1/2 to 1/2.
+    const float per = 1.0f / float(size);  // exact: a power of two
+    const float fr = (float(r & (size - 1)) + 0.5f) * per - 0.5f;
+    const float fc = (float(c & (size - 1)) + 0.5f) * per - 0.5f;
+    const int dr = fr < 0.0f ? -size : size, dc = fc < 0.0f ? -size : size;
+    if (beside.row != r || beside.level != own.level || beside.column != (c >> (own.level + 1)) ||
+        beside.side != dc) {
+        // Past the pyramid's edge the own row or column of cells stands in,
+        // as a picture's edge repeats.
+        const utility::PixelBox& cells = pyramid[std::size_t(own.level)].domain;
+        auto inside = [&](int place, int axis) {
+            return place >= 0 && (place >> (own.level + 1)) >= cells.lower[axis] &&
+                   (place >> (own.level + 1)) <= cells.upper[axis];
+        };
+        const int rr = inside(r + dr, 0) ? r + dr : r, cc = inside(c + dc, 1) ? c + dc : c;
+        beside.cell[0] = findPalette(pyramid, rr, c, own.level);
+        beside.cell[1] = findPalette(pyramid, r, cc, own.level);
+        beside.cell[2] = findPalette(pyramid, rr, cc, own.level);
+        beside.row = r;
+        beside.level = own.level;
+        beside.column = c >> (own.level + 1);
+        beside.side = dc;
+    }
+    const float wr = std::fabs(fr), wc = std::fabs(fc);
+    const float weight[3] = {wr * (1.0f - wc), (1.0f - wr) * wc, wr * wc};
+    taps.weight[0] = (1.0f - wr) * (1.0f - wc);
+    // A cell beside that is not found leaves its weight to the own cell;
+    // cells beside that climbed to one cell are read once.
+    for (int k = 0; k < 3; ++k) {
+        const FoundPalette<Types>& cell = beside.cell[k];
+        int at = 0;
+        if (cell.found) {
+            while (at < taps.count && !(taps.cell[at].level == cell.level &&
+                                        taps.cell[at].palette.firstCluster() == cell.palette.firstCluster()))
+                ++at;
+            if (at == taps.count) {
+                taps.cell[at] = cell;
+                taps.weight[at] = 0.0f;
+                ++taps.count;
+            }
+        }
+        taps.weight[at] += weight[k];
+    }
+    return taps;
+}
+
+template <class Depth>
+typename PlainResultTrust<Depth>::HeldCell& PlainResultTrust<Depth>::HeldCells::hold(const Quadrant<Types>& cell,
+                                                                                    int level, bool spread,
+                                                                                    int tap) {
+    auto holds = [&](const HeldCell& held) {
+        return held.colours.first == cell.firstCluster() && held.colours.level == level &&
+               held.colours.count == cell.clusterCount();
+    };
+    std::size_t& last = lastOfTap[std::size_t(tap)];
+    if (holds(cells[last])) return cells[last];
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (holds(cells[k])) {
+            last = k;
+            return cells[k];
+        }
+    last = next;
+    HeldCell& held = cells[next];
+    next = (next + 1) % cells.size();
+    held.colours.hold(cell, level);
+    if (spread) held.spread = memberSpread(cell);
+    held.haveMembers = false;
+    return held;
 }
 
 // The plain result holds the plain pass's pair: its colour is the pixel's

@@ -1,6 +1,7 @@
 // How far the hair matting may move the plain pass's result at a pixel:
 // the evidence of the pixel's own colour against its first keep and drop
-// cells, the plain pass's own pair, and the pairs of the pixels around.
+// cells and those beside them, the plain pass's own pair, and the pairs of
+// the pixels around.
 // Where the evidence is weak the plain result stands, so the hair is never
 // worse than the plain way by more than its evidence allows.
 #ifndef ZEMBRA_SRC_CUTOUT_PLAINRESULTTRUST_H
@@ -15,6 +16,7 @@
 
 #include <blitz/array.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -59,34 +61,80 @@ public:
         // each one's squared distance stays in `squared`.
         float nearest(const float X[3], bool keepSquared = false);
     };
-    // The first keep and drop cells a worker read last: their colours, the
-    // keep cell's spread, and the radii of its clusters once a pixel asked
-    // for its nearest member.
-    struct CellSpread {
-        CellColours keep, drop;
+    // A cell's colours with what the evidence reads of them: on the keep
+    // side the spread of its members and, once a pixel asked for its
+    // nearest member, the members themselves.
+    struct HeldCell {
+        CellColours colours;
         float spread = 0.0f;
+        // Once asked: each cluster's radius, and its members as floats,
+        // one array per channel, cluster after cluster from memberStart.
         std::vector<float> radii;
-        bool haveRadii = false;
+        std::vector<float> members[3];
+        std::vector<std::uint32_t> memberStart;
+        bool haveMembers = false;
+        void holdMembers(const Quadrant<Types>& cell);
+        // The distance from X to the nearest member, where it is below
+        // `cap`; otherwise some distance of at least `cap`. The colours
+        // hold their squared distances from X.
+        float nearestMember(const float X[3], float cap) const;
+    };
+    // The cells of one side a worker read last, for the pixels after it: a
+    // pixel near a cell's edge reads the cells beside it too.
+    struct HeldCells {
+        // The four cells of a pixel and those of the pixels across its
+        // cell's middle, which read the cells on the other side.
+        std::array<HeldCell, 8> cells;
+        std::size_t next = 0;
+        // Where a pixel's tap found its cell: the same tap of the pixel
+        // after it mostly reads the same cell.
+        std::array<std::size_t, 4> lastOfTap{};
+        // `cell`, found on `level`, held with its spread where `spread`;
+        // `tap` is its place among the pixel's cells of this side.
+        HeldCell& hold(const Quadrant<Types>& cell, int level, bool spread, int tap);
+    };
+    // The cells a pixel reads on one side and their weights: its own first
+    // cell, and from kFirstShiftedLevel up the cells across its nearest
+    // edges, by the pixel's nearness to them (bilinear between the cells'
+    // middles), so that no answer of one cell ends at its edge.
+    struct CellTaps {
+        FoundPalette<Types> cell[4];
+        float weight[4];
+        int count = 0;
+    };
+    // The cells beside a pixel's own cell, kept for the pixels of its row
+    // and half of the cell after it, which read the same.
+    struct BesideCells {
+        FoundPalette<Types> cell[3];
+        int row = -1, level = -1, column = 0, side = 0;
+    };
+    // What a worker read of the last pixels' cells.
+    struct CellSpread {
+        HeldCells keep, drop;
         // The first keep and drop cells of the pixels of row `row`,
         // columns 2 * `pair` and the one after: on every level they read
         // the same cells.
         int row = -1, pair = -1;
         FoundPalette<Types> keepCell, dropCell;
+        BesideCells keepBeside, dropBeside;
+    };
+    // The taps of pixel (r, c) whose first cell is `own`.
+    static CellTaps cellTaps(const PalettePyramid<Types>& pyramid, int r, int c, const FoundPalette<Types>& own,
+                             BesideCells& beside);
+    // What the evidence reads of a keep cell at a pixel.
+    struct KeepRead {
+        float distance, spread, member;
     };
 
     // How far a wanted pixel's own colour lets the hair move it off the
-    // plain result, from the distances of its colour to the nearest keep and
-    // drop colours of its first cells, the spread of the keep cell's colours
-    // and the distance to the keep cell's nearest member (the largest float
-    // where it is not asked), for a pixel painted or `unpainted`.
-    static Evidence evidence(float keepDistance, float dropDistance, float keepSpread, float keepMember,
-                             bool unpainted);
+    // plain result, from the distances of its colour to the nearest colours
+    // of its keep and drop cells, the spread of each keep cell's colours and
+    // the distance to its nearest member (the largest float where it is not
+    // asked), for a pixel painted or `unpainted`: each pair of a keep and a
+    // drop cell's evidence taken by the product of their weights.
+    static Evidence evidence(const KeepRead* keep, const float* keepWeight, int keeps, const float* dropDistance,
+                             const float* dropWeight, int drops, bool unpainted);
     static float memberSpread(const Quadrant<Types>& cell);
-    static void clusterRadii(const Quadrant<Types>& cell, std::vector<float>& radii);
-    // `keep` holds the colours of `cell`, with their squared distances
-    // from X.
-    static float nearestMember(const Quadrant<Types>& cell, const CellColours& keep, const std::vector<float>& radii,
-                               const float X[3], float cap);
     // How far the pair F..F+d explains X, from 1 on the segment down to 0.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
 

@@ -1,0 +1,72 @@
+// The cells a pixel's evidence reads on one side: along a line across coarse
+// cells, each cell's weight rises and falls by at most one step of the
+// pixel's place, so that no cell's answer ends at its edge.
+#include "cutout/PalettePyramid.h"
+#include "cutout/PlainResultTrust.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace cell_taps_test {
+
+using namespace ostrel::matting;
+using ostrel::utility::Colour;
+using ostrel::utility::ProgressRange;
+
+typedef PlainResultTrust<Depth8> Trust;
+typedef cbbTypes8 T8;
+
+TEST(CellTaps, EachCellsWeightChangesByAStepOfThePlaceAcrossCellEdges) {
+    // One sample in the middle of every 32 x 32 block: a pixel away from
+    // them finds its first cell on level 4 (cells of 32 pixels).
+    const int size = 256, cell = 32;
+    blitz::Array<Colour<unsigned char>, 2> image(size, size);
+    blitz::Array<unsigned char, 2> status(size, size);
+    image = Colour<unsigned char>(90, 60, 30, 255);
+    status = 0;
+    for (int i = cell / 2; i < size; i += cell)
+        for (int j = cell / 2; j < size; j += cell) status(i, j) = 128 | 2;
+    const PalettePyramid<T8> pyramid =
+        buildPalettePyramid<T8>(image, SampleSelector{&status, 1.0f, 1.0f, 2}, 10.0, 1, ProgressRange());
+
+    // Lines across the upper half of the second row of blocks, the middle
+    // and the lower half's first row that holds no sample's finer cells; and
+    // the same down the columns.
+    struct Line {
+        int at;
+        bool alongRow;
+    };
+    for (const Line line : {Line{33, true}, Line{40, true}, Line{47, true}, Line{33, false}, Line{47, false}}) {
+        Trust::BesideCells beside;
+        std::map<unsigned, float> before;
+        for (int k = 0; k < size; ++k) {
+            const int r = line.alongRow ? line.at : k, c = line.alongRow ? k : line.at;
+            const FoundPalette<T8> own = findPalette(pyramid, r, c, 0);
+            ASSERT_TRUE(own.found);
+            ASSERT_EQ(own.level, 4) << r << "," << c;
+            const Trust::CellTaps taps = Trust::cellTaps(pyramid, r, c, own, beside);
+            std::map<unsigned, float> weights;
+            float sum = 0.0f;
+            for (int t = 0; t < taps.count; ++t) {
+                EXPECT_EQ(taps.cell[t].level, 4);
+                weights[taps.cell[t].palette.firstCluster()] += taps.weight[t];
+                sum += taps.weight[t];
+            }
+            EXPECT_NEAR(sum, 1.0f, 1e-6f) << r << "," << c;
+            if (k > 0) {
+                // A cell read by one of the two pixels only has a weight of
+                // at most one step there; one read by both changes by one.
+                std::map<unsigned, float> change = weights;
+                for (const auto& [key, w] : before) change[key] -= w;
+                for (const auto& [key, d] : change)
+                    EXPECT_LE(std::fabs(d), 1.0f / float(cell) + 1e-5f)
+                        << "cell " << key << " at " << r << "," << c << (line.alongRow ? " along the row" : " down");
+            }
+            before = weights;
+        }
+    }
+}
+
+}  // namespace cell_taps_test
