@@ -62,6 +62,38 @@ constexpr int kShortReach = 8;
 // x clamped to [0, 1].
 float share(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 
+// The least squared distance from X to the colours [begin, end) of the three
+// channel arrays, the largest float where there are none; each distance
+// goes to `squared` at its index where given. Four colours at a time, in the
+// vectors every x86-64 has, each summed channel by channel as one at a time
+// would be (the least of them is the same in any order).
+float leastSquared(const float* const channel[3], std::size_t begin, std::size_t end, const float X[3],
+                   float* squared) {
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = 4;
+    const float top = std::numeric_limits<float>::max();
+    Lanes least = {top, top, top, top};
+    std::size_t k = begin;
+    for (; k + kLanes <= end; k += kLanes) {
+        Lanes a, b, c;
+        std::memcpy(&a, channel[0] + k, sizeof a);
+        std::memcpy(&b, channel[1] + k, sizeof b);
+        std::memcpy(&c, channel[2] + k, sizeof c);
+        const Lanes t0 = a - X[0], t1 = b - X[1], t2 = c - X[2];
+        const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
+        if (squared) std::memcpy(squared + k, &d, sizeof d);
+        least = d < least ? d : least;
+    }
+    float nearest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    for (; k < end; ++k) {
+        const float t0 = channel[0][k] - X[0], t1 = channel[1][k] - X[1], t2 = channel[2][k] - X[2];
+        const float d = t0 * t0 + t1 * t1 + t2 * t2;
+        if (squared) squared[k] = d;
+        nearest = std::min(nearest, d);
+    }
+    return nearest;
+}
+
 }  // namespace
 
 // How far the pair F..F+d explains X: 1 where X lies on the segment, falling
@@ -93,36 +125,10 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
     return true;
 }
 
-// Summed channel by channel in order, as the distances always were; four
-// colours at a time, in the vectors every x86-64 has (the least of them is
-// the same in any order).
 template <class Depth>
 float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepSquared) {
-    using Lanes = float __attribute__((vector_size(16)));
-    constexpr std::size_t kLanes = 4;
-    const float *c0 = channel[0].data(), *c1 = channel[1].data(), *c2 = channel[2].data();
-    const std::size_t n = channel[0].size();
-    const float top = std::numeric_limits<float>::max();
-    Lanes least = {top, top, top, top};
-    std::size_t k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        Lanes a, b, c;
-        std::memcpy(&a, c0 + k, sizeof a);
-        std::memcpy(&b, c1 + k, sizeof b);
-        std::memcpy(&c, c2 + k, sizeof c);
-        const Lanes t0 = a - X[0], t1 = b - X[1], t2 = c - X[2];
-        const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
-        if (keepSquared) std::memcpy(squared.data() + k, &d, sizeof d);
-        least = d < least ? d : least;
-    }
-    float nearest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
-    for (; k < n; ++k) {
-        const float t0 = c0[k] - X[0], t1 = c1[k] - X[1], t2 = c2[k] - X[2];
-        const float d = t0 * t0 + t1 * t1 + t2 * t2;
-        if (keepSquared) squared[k] = d;
-        nearest = std::min(nearest, d);
-    }
-    return std::sqrt(nearest);
+    const float* const colours[3] = {channel[0].data(), channel[1].data(), channel[2].data()};
+    return std::sqrt(leastSquared(colours, 0, channel[0].size(), X, keepSquared ? squared.data() : nullptr));
 }
 
 // Each cluster's members as floats and how far they lie from its
@@ -151,37 +157,18 @@ void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell)
 }
 
 // A cluster that lies farther than cap beyond its radius is not read (the
-// margin covers the rounding of the distances). The members go four at a
-// time, each distance summed channel by channel as one at a time would.
+// margin covers the rounding of the distances).
 template <class Depth>
 float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3], float cap) const {
-    using Lanes = float __attribute__((vector_size(16)));
-    constexpr std::uint32_t kLanes = 4;
     const float top = std::numeric_limits<float>::max();
-    Lanes least = {top, top, top, top};
+    const float* const member[3] = {members[0].data(), members[1].data(), members[2].data()};
     float nearest = top;
-    const float *m0 = members[0].data(), *m1 = members[1].data(), *m2 = members[2].data();
     for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
         const std::size_t k = std::size_t(colours.cluster[i]);
         const float reach = radii[k] + cap * 1.01f;
         if (colours.squared[i] > reach * reach) continue;
-        std::uint32_t a = memberStart[k];
-        const std::uint32_t end = memberStart[k + 1];
-        for (; a + kLanes <= end; a += kLanes) {
-            Lanes b0, b1, b2;
-            std::memcpy(&b0, m0 + a, sizeof b0);
-            std::memcpy(&b1, m1 + a, sizeof b1);
-            std::memcpy(&b2, m2 + a, sizeof b2);
-            const Lanes t0 = b0 - X[0], t1 = b1 - X[1], t2 = b2 - X[2];
-            const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
-            least = d < least ? d : least;
-        }
-        for (; a < end; ++a) {
-            const float t0 = m0[a] - X[0], t1 = m1[a] - X[1], t2 = m2[a] - X[2];
-            nearest = std::min(nearest, t0 * t0 + t1 * t1 + t2 * t2);
-        }
+        nearest = std::min(nearest, leastSquared(member, memberStart[k], memberStart[k + 1], X, nullptr));
     }
-    nearest = std::min({nearest, least[0], least[1], least[2], least[3]});
     return nearest == top ? cap : std::sqrt(nearest);
 }
 
