@@ -244,8 +244,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
 // plain result, from its first keep and drop cells and, from the shifted
 // levels up, the cells across their nearest edges; spreadOf keeps what it
-// found of the last cells for the pixels after it. `estimated`, where given, holds the first cells the
-// estimate found: below the shifted levels they are the pixel's own.
+// found of the last cells for the pixels after it. `estimated`, where
+// given, holds the first cells the estimate found: below the shifted levels
+// they are the pixel's own.
 template <class Depth>
 typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
                                                                           const PalettePyramid<Types>& bg, int r,
@@ -269,7 +270,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     }
     const typename Trust::CellTaps keeps = Trust::cellTaps(fg, r, c, spreadOf.keepCell, spreadOf.keepBeside);
     const typename Trust::CellTaps drops = Trust::cellTaps(bg, r, c, spreadOf.dropCell, spreadOf.dropBeside);
-    typename Trust::KeepRead keep[4];
+    typename Trust::KeepRead keep[Trust::kMostTaps];
     for (int k = 0; k < keeps.count; ++k) {
         const FoundPalette<Types>& cell = keeps.cell[k];
         typename Trust::HeldCell& held = spreadOf.keep.hold(cell.palette, cell.level, true, k);
@@ -285,7 +286,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
             keep[k].member = held.nearestMember(X, Trust::kOffKeepMember * unit);
         }
     }
-    float drop[4];
+    float drop[Trust::kMostTaps];
     for (int k = 0; k < drops.count; ++k)
         drop[k] = spreadOf.drop.hold(drops.cell[k].palette, drops.cell[k].level, false, k).colours.nearest(X);
     return Trust::evidence(keep, keeps.weight, keeps.count, drop, drops.weight, drops.count, unpaintedPixel);

@@ -61,6 +61,8 @@ public:
         // each one's squared distance stays in `squared`.
         float nearest(const float X[3], bool keepSquared = false);
     };
+    // The most cells a pixel reads on one side (see cellTaps).
+    static constexpr int kMostTaps = 4;
     // A cell's colours with what the evidence reads of them: on the keep
     // side the spread of its members and, once a pixel asked for its
     // nearest member, the members themselves.
@@ -88,7 +90,7 @@ public:
         std::size_t next = 0;
         // Where a pixel's tap found its cell: the same tap of the pixel
         // after it mostly reads the same cell.
-        std::array<std::size_t, 4> lastOfTap{};
+        std::array<std::size_t, kMostTaps> lastOfTap{};
         // `cell`, found on `level`, held with its spread where `spread`;
         // `tap` is its place among the pixel's cells of this side.
         HeldCell& hold(const Quadrant<Types>& cell, int level, bool spread, int tap);
@@ -98,8 +100,8 @@ public:
     // edges, by the pixel's nearness to them (bilinear between the cells'
     // middles), so that no answer of one cell ends at its edge.
     struct CellTaps {
-        FoundPalette<Types> cell[4];
-        float weight[4];
+        FoundPalette<Types> cell[kMostTaps];
+        float weight[kMostTaps];
         int count = 0;
     };
     // The cells beside a pixel's own cell, kept for the pixels of its row
