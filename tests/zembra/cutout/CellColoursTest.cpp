@@ -41,4 +41,80 @@ TEST(CellColours, NearestAndEachSquaredDistanceAreThePlainSums) {
     }
 }
 
+TEST(CellColours, AScanThatMayEndEarlyFindsAColourWithinReachOrTheNearest) {
+    // Colours on whole values, as a photo's are; the pixel's colour off them.
+    const float X[3] = {120.0f, 60.0f, 200.0f};
+    Colours colours;
+    for (int k = 0; k < 13; ++k) {
+        colours.channel[0].push_back(float((k * 37) % 256));
+        colours.channel[1].push_back(float((k * 91 + 13) % 256));
+        colours.channel[2].push_back(float((k * 53 + 200) % 256));
+        colours.cluster.push_back(k);
+    }
+    colours.squared.assign(13, 0.0f);
+    const float nearest = colours.nearest(X);
+    for (const float enough : {0.0f, nearest * 0.5f, nearest, nearest * 1.5f, 1000.0f}) {
+        const float found = colours.nearest(X, false, enough);
+        if (nearest <= enough)
+            EXPECT_LE(found, enough) << "within " << enough;
+        else
+            EXPECT_EQ(found, nearest) << "within " << enough;
+        EXPECT_GE(found, nearest) << "within " << enough;
+    }
+}
+
+// For any keep reads: every drop distance at or below the floor gives the
+// evidence the nearest drop colour gives, and with no floor the drop cells
+// change nothing. Seeded cases of one to four cells a side.
+TEST(DropFloor, DropDistancesAtOrBelowItChangeNoEvidence) {
+    typedef PlainResultTrust<Depth8> Trust;
+    unsigned seed = 7;
+    auto uniform = [&seed](float top) {
+        seed = seed * 1103515245u + 12345u;
+        return top * float((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    int floored = 0, unread = 0;
+    for (int run = 0; run < 4000; ++run) {
+        const bool unpainted = run % 3 == 0;
+        const int keeps = 1 + run % 4, drops = 1 + (run / 4) % 4;
+        Trust::KeepRead keep[4];
+        float keepWeight[4], dropWeight[4], drop[4], lower[4];
+        for (int i = 0; i < keeps; ++i) {
+            // Whole distances and zero come up, as whole colours give.
+            keep[i].distance = run % 7 == 0 ? float(int(uniform(40.0f))) : uniform(120.0f);
+            keep[i].spread = uniform(90.0f);
+            keep[i].member = run % 2 ? uniform(12.0f) : std::numeric_limits<float>::max();
+            keepWeight[i] = 1.0f / float(keeps);
+        }
+        for (int j = 0; j < drops; ++j) {
+            drop[j] = uniform(150.0f);
+            dropWeight[j] = 1.0f / float(drops);
+        }
+        const float floor = Trust::dropFloor(keep, keeps, unpainted);
+        const Trust::Evidence whole = Trust::evidence(keep, keepWeight, keeps, drop, dropWeight, drops, unpainted);
+        if (floor < 0.0f) {
+            ++unread;
+            const Trust::Evidence none = Trust::evidence(keep, keepWeight, keeps, drop, dropWeight, 0, unpainted);
+            EXPECT_EQ(none.away, whole.away) << run;
+            EXPECT_EQ(none.add, whole.add) << run;
+            continue;
+        }
+        bool any = false;
+        for (int j = 0; j < drops; ++j) {
+            lower[j] = drop[j];
+            if (drop[j] <= floor) {
+                lower[j] = uniform(drop[j]);
+                any = true;
+            }
+        }
+        floored += any;
+        const Trust::Evidence moved = Trust::evidence(keep, keepWeight, keeps, lower, dropWeight, drops, unpainted);
+        EXPECT_EQ(moved.away, whole.away) << run;
+        EXPECT_EQ(moved.add, whole.add) << run;
+    }
+    // Both ways out came up often.
+    EXPECT_GT(floored, 200);
+    EXPECT_GT(unread, 200);
+}
+
 }  // namespace cell_colours_test

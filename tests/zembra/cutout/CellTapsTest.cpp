@@ -46,12 +46,13 @@ TEST(CellTaps, EachCellsWeightChangesByAStepOfThePlaceAcrossCellEdges) {
             const FoundPalette<T8> own = findPalette(pyramid, r, c, 0);
             ASSERT_TRUE(own.found);
             ASSERT_EQ(own.level, 4) << r << "," << c;
-            const Trust::CellTaps taps = Trust::cellTaps(pyramid, r, c, own, beside);
+            Trust::CellTaps taps;
+            Trust::cellTaps(pyramid, r, c, own, beside, taps);
             std::map<unsigned, float> weights;
             float sum = 0.0f;
             for (int t = 0; t < taps.count; ++t) {
-                EXPECT_EQ(taps.cell[t].level, 4);
-                weights[taps.cell[t].palette.firstCluster()] += taps.weight[t];
+                EXPECT_EQ(taps.cell[t]->level, 4);
+                weights[taps.cell[t]->palette.firstCluster()] += taps.weight[t];
                 sum += taps.weight[t];
             }
             EXPECT_NEAR(sum, 1.0f, 1e-6f) << r << "," << c;

@@ -268,11 +268,11 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
-    const typename Trust::CellTaps keeps = Trust::cellTaps(fg, r, c, spreadOf.keepCell, spreadOf.keepBeside);
-    const typename Trust::CellTaps drops = Trust::cellTaps(bg, r, c, spreadOf.dropCell, spreadOf.dropBeside);
+    typename Trust::CellTaps keeps, drops;
+    Trust::cellTaps(fg, r, c, spreadOf.keepCell, spreadOf.keepBeside, keeps);
     typename Trust::KeepRead keep[Trust::kMostTaps];
     for (int k = 0; k < keeps.count; ++k) {
-        const FoundPalette<Types>& cell = keeps.cell[k];
+        const FoundPalette<Types>& cell = *keeps.cell[k];
         typename Trust::HeldCell& held = spreadOf.keep.hold(cell.palette, cell.level, true, k);
         // A Blend pixel's keep colour distances serve its nearest member too.
         keep[k].distance = held.colours.nearest(X, blend);
@@ -286,9 +286,13 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
             keep[k].member = held.nearestMember(X, Trust::kOffKeepMember * unit);
         }
     }
+    // The drop cells are read only as far as they can change the evidence.
+    const float enough = Trust::dropFloor(keep, keeps.count, unpaintedPixel);
+    if (enough >= 0.0f) Trust::cellTaps(bg, r, c, spreadOf.dropCell, spreadOf.dropBeside, drops);
     float drop[Trust::kMostTaps];
     for (int k = 0; k < drops.count; ++k)
-        drop[k] = spreadOf.drop.hold(drops.cell[k].palette, drops.cell[k].level, false, k).colours.nearest(X);
+        drop[k] =
+            spreadOf.drop.hold(drops.cell[k]->palette, drops.cell[k]->level, false, k).colours.nearest(X, false, enough);
     return Trust::evidence(keep, keeps.weight, keeps.count, drop, drops.weight, drops.count, unpaintedPixel);
 }
 

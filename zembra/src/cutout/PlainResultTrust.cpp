@@ -66,32 +66,53 @@ float share(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 // channel arrays, the largest float where there are none; each distance
 // goes to `squared` at its index where given. Four colours at a time, in the
 // vectors every x86-64 has, each summed channel by channel as one at a time
-// would be (the least of them is the same in any order).
+// would be (the least of them is the same in any order). Without `squared`,
+// the first four with one at `enough` or less end the scan: the caller
+// takes any such distance as that one.
 float leastSquared(const float* const channel[3], std::size_t begin, std::size_t end, const float X[3],
-                   float* squared) {
+                   float* squared, float enough = -1.0f) {
     using Lanes = float __attribute__((vector_size(16)));
     constexpr std::size_t kLanes = 4;
     const float top = std::numeric_limits<float>::max();
     Lanes least = {top, top, top, top};
+    // Held apart from `squared`, which may lie anywhere.
+    const float *const c0 = channel[0], *const c1 = channel[1], *const c2 = channel[2];
+    const Lanes x0 = {X[0], X[0], X[0], X[0]}, x1 = {X[1], X[1], X[1], X[1]}, x2 = {X[2], X[2], X[2], X[2]};
     std::size_t k = begin;
     for (; k + kLanes <= end; k += kLanes) {
         Lanes a, b, c;
-        std::memcpy(&a, channel[0] + k, sizeof a);
-        std::memcpy(&b, channel[1] + k, sizeof b);
-        std::memcpy(&c, channel[2] + k, sizeof c);
-        const Lanes t0 = a - X[0], t1 = b - X[1], t2 = c - X[2];
+        std::memcpy(&a, c0 + k, sizeof a);
+        std::memcpy(&b, c1 + k, sizeof b);
+        std::memcpy(&c, c2 + k, sizeof c);
+        const Lanes t0 = a - x0, t1 = b - x1, t2 = c - x2;
         const Lanes d = t0 * t0 + t1 * t1 + t2 * t2;
         if (squared) std::memcpy(squared + k, &d, sizeof d);
         least = d < least ? d : least;
+        if (!squared && enough >= 0.0f) {
+            const auto hit = least <= enough;
+            if (hit[0] | hit[1] | hit[2] | hit[3]) break;
+        }
     }
     float nearest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    if (!squared && nearest <= enough) return nearest;
     for (; k < end; ++k) {
-        const float t0 = channel[0][k] - X[0], t1 = channel[1][k] - X[1], t2 = channel[2][k] - X[2];
+        const float t0 = c0[k] - x0[0], t1 = c1[k] - x1[0], t2 = c2[k] - x2[0];
         const float d = t0 * t0 + t1 * t1 + t2 * t2;
         if (squared) squared[k] = d;
         nearest = std::min(nearest, d);
     }
     return nearest;
+}
+
+// Pads the three channel arrays to whole vectors of leastSquared with a
+// colour no pixel lies near (its squared distance, some 3e30, stays below
+// the largest float and above every real one), so that a short list is
+// scanned four at a time too: most cells hold fewer than 16 colours, and a
+// cluster fewer than 16 members.
+void padToLanes(std::vector<float> (&channel)[3]) {
+    constexpr float kFar = 1e15f;
+    while (channel[0].size() % 4 != 0)
+        for (std::vector<float>& v : channel) v.push_back(kFar);
 }
 
 }  // namespace
@@ -121,14 +142,16 @@ bool PlainResultTrust<Depth>::CellColours::hold(const Quadrant<Types>& cell, int
         for (int j = 0; j < 3; ++j) channel[j].push_back(float(c[j]));
         cluster.push_back(k);
     }
-    squared.resize(cluster.size());
+    padToLanes(channel);
+    squared.resize(channel[0].size());
     return true;
 }
 
 template <class Depth>
-float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepSquared) {
+float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepSquared, float enough) {
     const float* const colours[3] = {channel[0].data(), channel[1].data(), channel[2].data()};
-    return std::sqrt(leastSquared(colours, 0, channel[0].size(), X, keepSquared ? squared.data() : nullptr));
+    return std::sqrt(leastSquared(colours, 0, channel[0].size(), X, keepSquared ? squared.data() : nullptr,
+                                  enough >= 0.0f ? enough * enough : -1.0f));
 }
 
 // Each cluster's members as floats and how far they lie from its
@@ -151,23 +174,29 @@ void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell)
             farthest = std::max(farthest, d);
         }
         radii[std::size_t(k)] = std::sqrt(farthest);
+        padToLanes(members);
         memberStart.push_back(std::uint32_t(members[0].size()));
     }
     haveMembers = true;
 }
 
-// A cluster that lies farther than cap beyond its radius is not read (the
-// margin covers the rounding of the distances).
+// A cluster that lies farther than cap, or than the nearest member found so
+// far, beyond its radius is not read (the margin covers the rounding of the
+// distances).
 template <class Depth>
 float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3], float cap) const {
     const float top = std::numeric_limits<float>::max();
     const float* const member[3] = {members[0].data(), members[1].data(), members[2].data()};
-    float nearest = top;
+    float nearest = top, within = cap;
     for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
         const std::size_t k = std::size_t(colours.cluster[i]);
-        const float reach = radii[k] + cap * 1.01f;
+        const float reach = radii[k] + within + cap * 0.01f;
         if (colours.squared[i] > reach * reach) continue;
-        nearest = std::min(nearest, leastSquared(member, memberStart[k], memberStart[k + 1], X, nullptr));
+        const float found = leastSquared(member, memberStart[k], memberStart[k + 1], X, nullptr);
+        if (found < nearest) {
+            nearest = found;
+            within = std::min(cap, std::sqrt(nearest));
+        }
     }
     return nearest == top ? cap : std::sqrt(nearest);
 }
@@ -189,6 +218,25 @@ float PlainResultTrust<Depth>::memberSpread(const Quadrant<Types>& cell) {
     double v = squares / n;
     for (int j = 0; j < 3; ++j) v -= (sum[j] / n) * (sum[j] / n);
     return float(std::sqrt(std::max(v, 0.0)));
+}
+
+// A drop cell's distance changes the evidence only through the keep cells
+// whose samples agree where the pixel is painted, and only above the
+// nearest of them; where nothing is painted, only above the keep distance
+// at which the colour counts as fully farther from the keep side. The
+// margin covers the rounding of the distances.
+template <class Depth>
+float PlainResultTrust<Depth>::dropFloor(const KeepRead* keep, int keeps, bool unpainted) {
+    const float unit = float(Depth::Max) / 255.0f;
+    float nearest = std::numeric_limits<float>::max();
+    bool any = false;
+    for (int i = 0; i < keeps; ++i)
+        if (unpainted || share(2.0f - keep[i].spread / (kKeepSpread * unit)) > 0.0f) {
+            nearest = std::min(nearest, keep[i].distance);
+            any = true;
+        }
+    if (!any) return -1.0f;
+    return (unpainted ? nearest / (kFartherFromKeep + 1.0f) : nearest) / 1.01f;
 }
 
 // The evidence at a pixel, from the distances of its colour to the nearest
@@ -239,21 +287,33 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(con
     return Evidence{byte(away), byte(add)};
 }
 
-// A pixel's own cell and, from the first shifted level up, the three cells
-// across the cell's edges nearest it, weighed bilinearly between the four
+template <class Depth>
+void PlainResultTrust<Depth>::CellTaps::add(const FoundPalette<Types>& found, float w) {
+    int at = 0;
+    while (at < count && cell[at] != &found &&
+           !(cell[at]->level == found.level && cell[at]->palette.firstCluster() == found.palette.firstCluster()))
+        ++at;
+    if (at == count) {
+        cell[at] = &found;
+        weight[at] = w;
+        ++count;
+    } else {
+        weight[at] += w;
+    }
+}
+
+// A first cell and, from the first shifted level up, the three cells across
+// the cell's edges nearest the pixel, weighed bilinearly between the four
 // cells' middles. Below the shifted levels a cell beside may have been left
 // empty for want of pixels that read it, and the cells are at most 16
 // pixels across.
 template <class Depth>
-typename PlainResultTrust<Depth>::CellTaps PlainResultTrust<Depth>::cellTaps(const PalettePyramid<Types>& pyramid,
-                                                                             int r, int c,
-                                                                             const FoundPalette<Types>& own,
-                                                                             BesideCells& beside) {
-    CellTaps taps;
-    taps.cell[0] = own;
-    taps.weight[0] = 1.0f;
-    taps.count = 1;
-    if (!own.found || own.level < kFirstShiftedLevel || r < 0 || c < 0) return taps;
+void PlainResultTrust<Depth>::cellTaps(const PalettePyramid<Types>& pyramid, int r, int c,
+                                       const FoundPalette<Types>& own, BesideCells& beside, CellTaps& taps) {
+    if (!own.found || own.level < kFirstShiftedLevel || r < 0 || c < 0) {
+        taps.add(own, 1.0f);
+        return;
+    }
     const int size = 2 << own.level;
     // The pixel's place from its cell's middle, in cells: -1/2 to 1/2.
     const float per = 1.0f / float(size);  // exact: a power of two
@@ -279,26 +339,11 @@ typename PlainResultTrust<Depth>::CellTaps PlainResultTrust<Depth>::cellTaps(con
         beside.side = dc;
     }
     const float wr = std::fabs(fr), wc = std::fabs(fc);
-    const float weight[3] = {wr * (1.0f - wc), (1.0f - wr) * wc, wr * wc};
-    taps.weight[0] = (1.0f - wr) * (1.0f - wc);
     // A cell beside that is not found leaves its weight to the own cell;
     // cells beside that climbed to one cell are read once.
-    for (int k = 0; k < 3; ++k) {
-        const FoundPalette<Types>& cell = beside.cell[k];
-        int at = 0;
-        if (cell.found) {
-            while (at < taps.count && !(taps.cell[at].level == cell.level &&
-                                        taps.cell[at].palette.firstCluster() == cell.palette.firstCluster()))
-                ++at;
-            if (at == taps.count) {
-                taps.cell[at] = cell;
-                taps.weight[at] = 0.0f;
-                ++taps.count;
-            }
-        }
-        taps.weight[at] += weight[k];
-    }
-    return taps;
+    const float weight[3] = {wr * (1.0f - wc), (1.0f - wr) * wc, wr * wc};
+    taps.add(own, (1.0f - wr) * (1.0f - wc));
+    for (int k = 0; k < 3; ++k) taps.add(beside.cell[k].found ? beside.cell[k] : own, weight[k]);
 }
 
 template <class Depth>

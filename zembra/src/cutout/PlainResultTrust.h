@@ -44,8 +44,9 @@ public:
     struct Evidence {
         unsigned char away, add;
     };
-    // A cell's representative colours as floats, one array per channel,
-    // held for the pixels that read the cell one after another.
+    // A cell's representative colours as floats, one array per channel
+    // (`hold` pads them to whole vectors of far colours), held for the
+    // pixels that read the cell one after another.
     struct CellColours {
         std::uint32_t first = UINT32_MAX;
         int level = -1, count = -1;
@@ -58,8 +59,9 @@ public:
         // whether it took it now.
         bool hold(const Quadrant<Types>& cell, int level);
         // The distance from X to the nearest of them; with `keepSquared`,
-        // each one's squared distance stays in `squared`.
-        float nearest(const float X[3], bool keepSquared = false);
+        // each one's squared distance stays in `squared`. Otherwise, from a
+        // colour `enough` or nearer found on, some distance at most that.
+        float nearest(const float X[3], bool keepSquared = false, float enough = -1.0f);
     };
     // The most cells a pixel reads on one side (see cellTaps).
     static constexpr int kMostTaps = 4;
@@ -70,7 +72,8 @@ public:
         CellColours colours;
         float spread = 0.0f;
         // Once asked: each cluster's radius, and its members as floats,
-        // one array per channel, cluster after cluster from memberStart.
+        // one array per channel, cluster after cluster from memberStart,
+        // each padded to whole vectors of far colours.
         std::vector<float> radii;
         std::vector<float> members[3];
         std::vector<std::uint32_t> memberStart;
@@ -95,14 +98,17 @@ public:
         // `tap` is its place among the pixel's cells of this side.
         HeldCell& hold(const Quadrant<Types>& cell, int level, bool spread, int tap);
     };
-    // The cells a pixel reads on one side and their weights: its own first
-    // cell, and from kFirstShiftedLevel up the cells across its nearest
-    // edges, by the pixel's nearness to them (bilinear between the cells'
-    // middles), so that no answer of one cell ends at its edge.
+    // The cells a pixel reads on one side and their weights: a first cell,
+    // and from kFirstShiftedLevel up the cells across its edges nearest the
+    // pixel, by the pixel's nearness to them (bilinear between the cells'
+    // middles), so that no answer of one cell ends at its edge. The cells
+    // are those the caller's cells and BesideCells hold.
     struct CellTaps {
-        FoundPalette<Types> cell[kMostTaps];
+        const FoundPalette<Types>* cell[kMostTaps];
         float weight[kMostTaps];
         int count = 0;
+        // Adds `cell` with `weight`, or the weight to the cell held already.
+        void add(const FoundPalette<Types>& cell, float weight);
     };
     // The cells beside a pixel's own cell, kept for the pixels of its row
     // and half of the cell after it, which read the same.
@@ -120,9 +126,9 @@ public:
         FoundPalette<Types> keepCell, dropCell;
         BesideCells keepBeside, dropBeside;
     };
-    // The taps of pixel (r, c) whose first cell is `own`.
-    static CellTaps cellTaps(const PalettePyramid<Types>& pyramid, int r, int c, const FoundPalette<Types>& own,
-                             BesideCells& beside);
+    // The taps of pixel (r, c) whose first cell is `own`, into `taps`.
+    static void cellTaps(const PalettePyramid<Types>& pyramid, int r, int c, const FoundPalette<Types>& own,
+                         BesideCells& beside, CellTaps& taps);
     // What the evidence reads of a keep cell at a pixel.
     struct KeepRead {
         float distance, spread, member;
@@ -136,6 +142,10 @@ public:
     // drop cell's evidence taken by the product of their weights.
     static Evidence evidence(const KeepRead* keep, const float* keepWeight, int keeps, const float* dropDistance,
                              const float* dropWeight, int drops, bool unpainted);
+    // For the evidence of these keep reads: the drop distance at or below
+    // which every drop distance gives the same evidence, or -1 where the
+    // drop cells do not change it at all.
+    static float dropFloor(const KeepRead* keep, int keeps, bool unpainted);
     static float memberSpread(const Quadrant<Types>& cell);
     // How far the pair F..F+d explains X, from 1 on the segment down to 0.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
