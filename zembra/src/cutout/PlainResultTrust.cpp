@@ -62,6 +62,10 @@ constexpr int kShortReach = 8;
 // x clamped to [0, 1].
 float share(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 
+// How far a keep cell's samples, spread this far, agree (`unit` is one 8-bit
+// step): fully up to kKeepSpread, not at all from twice it.
+float agreeing(float spread, float unit) { return share(2.0f - spread / (kKeepSpread * unit)); }
+
 // The least squared distance from X to the colours [begin, end) of the three
 // channel arrays, the largest float where there are none; each distance
 // goes to `squared` at its index where given. Four colours at a time, in the
@@ -107,8 +111,8 @@ float leastSquared(const float* const channel[3], std::size_t begin, std::size_t
 // Pads the three channel arrays to whole vectors of leastSquared with a
 // colour no pixel lies near (its squared distance, some 3e30, stays below
 // the largest float and above every real one), so that a short list is
-// scanned four at a time too: most cells hold fewer than 16 colours, and a
-// cluster fewer than 16 members.
+// scanned four at a time too: on the shared 12 MP project a fifth of the
+// lists scanned hold fewer than four.
 void padToLanes(std::vector<float> (&channel)[3]) {
     constexpr float kFar = 1e15f;
     while (channel[0].size() % 4 != 0)
@@ -231,7 +235,7 @@ float PlainResultTrust<Depth>::dropFloor(const KeepRead* keep, int keeps, bool u
     float nearest = std::numeric_limits<float>::max();
     bool any = false;
     for (int i = 0; i < keeps; ++i)
-        if (unpainted || share(2.0f - keep[i].spread / (kKeepSpread * unit)) > 0.0f) {
+        if (unpainted || agreeing(keep[i].spread, unit) > 0.0f) {
             nearest = std::min(nearest, keep[i].distance);
             any = true;
         }
@@ -278,10 +282,10 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(con
                 nearer += dropWeight[j] * (keepDistance > 0.0f
                                                ? share((dropDistance[j] - keepDistance) * perKeep)
                                                : 1.0f);
-        const float agreeing = share(2.0f - keep[i].spread / (kKeepSpread * unit));
+        const float agrees = agreeing(keep[i].spread, unit);
         const float offMembers = share(keep[i].member / (kOffKeepMember * unit));
         away += keepWeight[i] * offKeep * offMembers;
-        add += keepWeight[i] * nearer * agreeing;
+        add += keepWeight[i] * nearer * agrees;
     }
     auto byte = [](float x) { return (unsigned char)(share(x) * 255.0f + 0.5f); };
     return Evidence{byte(away), byte(add)};
