@@ -559,6 +559,54 @@ TEST(MattingStage, ABlendBandBetweenCleanSidesTakesTheHairAsItIs) {
     }
 }
 
+// Red fur and a blue background painted at half the picture's size (so the
+// plain result is there), a Blend band between clean sides: a band on the
+// pair takes the hair nearly as it is over either plain result (its median
+// pair lies a little off it); an orange beyond the red, off every pair
+// (background the drop strokes never showed), which the hair's pair calls
+// opaque, keeps the clear plain result to the byte.
+TEST(MattingStage, ABandBetweenCleanSidesTakesTheChecksWhereNoPairExplainsItsColour) {
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), darkRed(180, 40, 40, 255), blue(40, 40, 200, 255), darkBlue(40, 40, 180, 255);
+    const P8 clear(9, 8, 7, 0), opaque(9, 8, 7, 255);
+    const int k = 2, rows = 16, cols = 96;
+    for (const bool explained : {true, false}) {
+        const P8 band = explained ? P8(152, 40, 88, 255) : P8(220, 110, 40, 255);
+        blitz::Array<P8, 2> cut[2];
+        for (int p = 0; p < 2; ++p) {
+            blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+            blitz::Array<unsigned char, 2> status(rows / k, cols / k);
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j) {
+                    const bool odd = (i + j) % 2 != 0;
+                    input(i, j) = j < 32 ? (odd ? red : darkRed) : j >= 64 ? (odd ? blue : darkBlue) : band;
+                }
+            for (int i = 0; i < rows / k; ++i)
+                for (int j = 0; j < cols / k; ++j)
+                    status(i, j) = (unsigned char)(128 | (j < 16 ? ZE_KEEP : j >= 32 ? ZE_DROP : ZE_BLEND));
+            output = p == 0 ? clear : opaque;
+            MaskRegion patch;
+            patch.choices = true;
+            patch.choices1 = patch.choices2 = 0.5f;
+            ASSERT_EQ(computeMatte<Depth8>(input, status, output, PixelBox(0, 0, rows / k - 1, cols / k - 1),
+                                           Float2(float(k), float(k)), patch, 4, ProgressRange()),
+                      0);
+            cut[p].reference(output.copy());
+        }
+        for (int i = 0; i < rows; ++i)
+            for (int j = 40; j < 56; ++j) {
+                const std::string at = std::string(explained ? "on the pair" : "off every pair") + " at " +
+                                       std::to_string(i) + "," + std::to_string(j);
+                if (explained) {
+                    EXPECT_LE(std::abs(int(cut[0](i, j)[3]) - int(cut[1](i, j)[3])), 4) << at;
+                    EXPECT_GT(int(cut[0](i, j)[3]), 32) << at;
+                } else {
+                    expectSamePixel(cut[0](i, j), clear, at);
+                }
+            }
+    }
+}
+
 // A band three quarters of the way from a brown subject to a blue
 // background, over a clear plain result, beside a keep edge painted half-way
 // between them (a stroke into the hair) or in the subject's own brown: near
@@ -677,9 +725,9 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
         bool gaps = false;
     };
     const Case cases[] = {
-        {8, 1, 1, 5139972164114594787ull},  {8, 1, 4, 5139972164114594787ull},  {8, 2, 1, 9556444496652996230ull},
-        {8, 2, 4, 9556444496652996230ull},  {8, 4, 4, 3757670398995943573ull}, {16, 2, 4, 9151227861574154346ull},
-        {15, 4, 1, 14566046969219963571ull}, {8, 1, 4, 14763840879881573412ull, true}, {8, 2, 4, 17694926295606586255ull, true},
+        {8, 1, 1, 5139972164114594787ull},  {8, 1, 4, 5139972164114594787ull},  {8, 2, 1, 12443548771366070935ull},
+        {8, 2, 4, 12443548771366070935ull},  {8, 4, 4, 11072099593555602553ull}, {16, 2, 4, 2611766918814026551ull},
+        {15, 4, 1, 8133931258444268376ull}, {8, 1, 4, 14763840879881573412ull, true}, {8, 2, 4, 10958329193560708112ull, true},
     };
     for (int frugal : {-1, 1, 2}) {
         const FrugalMatting mode(frugal);

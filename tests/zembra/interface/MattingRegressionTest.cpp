@@ -2,8 +2,9 @@
 // picture after a real analysis, at 1 and 8 threads and on the pair scan's
 // plain path as well as the one the machine picks, so speed work on the
 // matting cannot change a single value unnoticed. The values change only
-// with a deliberate change of the cut-out (last: Blend pixels between clean
-// sides read the cell across a coarse cell's edge near that edge).
+// with a deliberate change of the cut-out (last: a Blend pixel between clean
+// sides whose colour its pair does not explain takes the plain result's
+// checks where that result is there).
 #include "GenerateMaskSupport.h"
 #include "RefinementTestSupport.h"
 #include "cutout/MattingTesting.h"
@@ -125,7 +126,7 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         const char* const pathName = path ? "plain" : "chosen";
         EXPECT_EQ(fnv1a(out8.pixels), 0xe8b0128a824a50f1ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0xef0262ba4d5adabeull)
+        EXPECT_EQ(fnv1a(out16.pixels), 0x7abbcbe9e170e83full)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

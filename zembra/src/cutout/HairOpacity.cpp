@@ -207,7 +207,7 @@ template <class Depth>
 utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& tile, int r, int c, std::size_t at,
                                                                          const float X[3], float K, float D,
                                                                          const utility::Colour<T>& plain,
-                                                                         float checked, std::vector<T>& scratch,
+                                                                         float& checked, std::vector<T>& scratch,
                                                                          float* off) const {
     const auto& m = in_.mattings[0];
     if (tile.medianRow != r) {
@@ -221,6 +221,13 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
     }
+    // A colour the hair's pair does not explain is no mix of the samples
+    // either side: background the drop strokes never showed, which the
+    // pair calls foreground (a straight-sided opaque block along the
+    // band's edge). Beyond the mixed samples' reach it takes the checks as
+    // far as the pair fails it.
+    if (checked < 1.0f && in_.checkedShare.plainRead)
+        checked = std::max(checked, 1.0f - PlainResultTrust<Depth>::pairTrust(X, F, d));
     if (!(checked > 0.0f)) return hair;
     Evidence evidence = m.evidence[at];
     if (in_.unpainted && StatusBrackets::unpainted(in_.statuses.nearestStatus(r, c))) {
@@ -302,8 +309,9 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
             float off = 0.0f;
             const bool second = in_.coarse.combining();
-            // Between clean sides a Blend pixel takes the hair as it is.
-            const float checked = (in_.statuses.nearestStatus(r, c) & ZE_BLEND) ? in_.checkedShare(r, c) : 1.0f;
+            // Between clean sides a Blend pixel takes the hair as it is, where
+            // its pair explains its colour (trustedHair).
+            float checked = (in_.statuses.nearestStatus(r, c) & ZE_BLEND) ? in_.checkedShare(r, c) : 1.0f;
             const utility::Colour<T> hair =
                 trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr);
             if (in_.coarse.storing()) {

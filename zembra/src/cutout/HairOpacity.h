@@ -106,10 +106,11 @@ private:
     // The hair of the first matting for pixel (r, c) of colour X and shares
     // K, D: moved from `plain` only as far as that matting trusts it, taken
     // as it is, or the share `checked` of the way from the hair as it is to
-    // the checked move; with `off`, also how far (8-bit units) X lies from
-    // the hair's pair.
+    // the checked move (raised where the hair's pair does not explain X and
+    // the plain result is there); with `off`, also how far (8-bit units) X
+    // lies from the hair's pair.
     utility::Colour<T> trustedHair(Tile& tile, int r, int c, std::size_t at, const float X[3], float K, float D,
-                                   const utility::Colour<T>& plain, float checked, std::vector<T>& scratch,
+                                   const utility::Colour<T>& plain, float& checked, std::vector<T>& scratch,
                                    float* off = nullptr) const;
     // plainCols: the statuses' plainColumns().
     void matteRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);

@@ -77,7 +77,9 @@ private:
     bool moreKeepSamples() const;
     // How far each output pixel, a Blend pixel, keeps the plain result's
     // checks (found by findMixedKeepSamples).
-    CheckedShare checkedShare() const { return CheckedShare{mixed_ ? &*mixed_ : nullptr, everywhere_, scale_}; }
+    CheckedShare checkedShare() const {
+        return CheckedShare{mixed_ ? &*mixed_ : nullptr, everywhere_, scale_, readsPlain()};
+    }
     // Whether the opacity pass reads the plain result: at pixels it checks,
     // and where output pixels take shares of several statuses (at a keep
     // or drop edge, or without estimates of their own). At the statuses'

@@ -85,11 +85,14 @@ private:
 // checks rather than taking the hair's matting as it is: 1 within reach of
 // `mixed` (or `everywhere`), 0 beyond it or without any, in between across
 // the reached blocks' edges (reachShare); `scale` output pixels to each
-// status pixel.
+// status pixel. `plainRead`: the plain result and the evidence are there
+// for every pixel to matte, so the opacity pass may check one beyond the
+// reach too.
 struct CheckedShare {
     const MixedKeepSamples* mixed = nullptr;
     bool everywhere = false;
     Float2 scale;
+    bool plainRead = false;
     float operator()(int r, int c) const {
         if (everywhere) return 1.0f;
         if (!mixed) return 0.0f;
