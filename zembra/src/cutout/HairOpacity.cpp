@@ -217,17 +217,18 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     float d[3], F[3];
     const std::size_t j = std::size_t(c - box_.lower[1]);
     const utility::Colour<T> hair = hairPixel(X, K, D, tile.fms[j], tile.bms[j], tile.fe(r, c), tile.be(r, c), F, d);
-    if (off) {
-        const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        *off = std::sqrt(squaredOffPair(X, F, d, q)) * (255.0f / float(Depth::Max));
-    }
     // A colour the hair's pair does not explain is no mix of the samples
     // either side: background the drop strokes never showed, which the
     // pair calls foreground (a straight-sided opaque block along the
     // band's edge). Beyond the mixed samples' reach it takes the checks as
-    // far as the pair fails it.
-    if (checked < 1.0f && in_.checkedShare.plainRead)
-        checked = std::max(checked, 1.0f - PlainResultTrust<Depth>::pairTrust(X, F, d));
+    // far as the pair fails it. The distance off the pair serves `off` too.
+    const bool raise = checked < 1.0f && in_.checkedShare.plainRead;
+    if (off || raise) {
+        const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float offSquared = squaredOffPair(X, F, d, q);
+        if (off) *off = std::sqrt(offSquared) * (255.0f / float(Depth::Max));
+        if (raise) checked = std::max(checked, 1.0f - PlainResultTrust<Depth>::pairTrust(offSquared, q));
+    }
     if (!(checked > 0.0f)) return hair;
     Evidence evidence = m.evidence[at];
     if (in_.unpainted && StatusBrackets::unpainted(in_.statuses.nearestStatus(r, c))) {

@@ -127,8 +127,13 @@ void padToLanes(std::vector<float> (&channel)[3]) {
 template <class Depth>
 float PlainResultTrust<Depth>::pairTrust(const float X[3], const float F[3], const float d[3]) {
     const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    return q > 0.0f ? pairTrust(squaredOffPair(X, F, d, q), q) : 0.0f;
+}
+
+template <class Depth>
+float PlainResultTrust<Depth>::pairTrust(float offSquared, float q) {
     if (!(q > 0.0f)) return 0.0f;
-    return share(1.0f - std::sqrt(squaredOffPair(X, F, d, q) / q) / kUntrustedOffPair);
+    return share(1.0f - std::sqrt(offSquared / q) / kUntrustedOffPair);
 }
 
 // The colours the clusters of `cell` stand for, in palette order.

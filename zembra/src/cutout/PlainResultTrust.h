@@ -147,8 +147,10 @@ public:
     // drop cells do not change it at all.
     static float dropFloor(const KeepRead* keep, int keeps, bool unpainted);
     static float memberSpread(const Quadrant<Types>& cell);
-    // How far the pair F..F+d explains X, from 1 on the segment down to 0.
+    // How far the pair F..F+d explains X, from 1 on the segment down to 0;
+    // or the same from X's squared distance off the pair and q = |d|^2.
     static float pairTrust(const float X[3], const float F[3], const float d[3]);
+    static float pairTrust(float offSquared, float q);
 
     // Tallies, per block of the wanted pixels' box, those whose plain
     // result (`plain`, at output size like `input`) shows a pair and those
