@@ -1,11 +1,13 @@
 // The cells a pixel's evidence reads on one side: along a line across coarse
-// cells, each cell's weight rises and falls by at most one step of the
-// pixel's place, so that no cell's answer ends at its edge.
+// cells, and where the first level with samples changes from cell to cell,
+// each cell's weight rises and falls by small steps of the pixel's place, so
+// that no cell's answer ends at its edge.
 #include "cutout/PalettePyramid.h"
 #include "cutout/PlainResultTrust.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -68,6 +70,72 @@ TEST(CellTaps, EachCellsWeightChangesByAStepOfThePlaceAcrossCellEdges) {
             before = weights;
         }
     }
+}
+
+TEST(CellTaps, WhereTheFirstLevelWithSamplesChangesTheWeightsStillChangeByLittleSteps) {
+    // The left half holds a sample in the middle of every 32 x 32 block (its
+    // first cells are on level 4), the right half one in the middle of
+    // every 128 x 128 block: there a pixel's first cell is on level 4, 5 or
+    // 6 by its place, and the taps of its own first cell alone change by a
+    // cell's whole weight where its neighbour first holds samples on
+    // another level.
+    const int size = 256;
+    blitz::Array<Colour<unsigned char>, 2> image(size, size);
+    blitz::Array<unsigned char, 2> status(size, size);
+    image = Colour<unsigned char>(90, 60, 30, 255);
+    status = 0;
+    for (int i = 16; i < size; i += 32)
+        for (int j = 16; j < size / 2; j += 32) status(i, j) = 128 | 2;
+    for (int i = 64; i < size; i += 128) status(i, 192) = 128 | 2;
+    const PalettePyramid<T8> pyramid =
+        buildPalettePyramid<T8>(image, SampleSelector{&status, 1.0f, 1.0f, 2}, 10.0, 1, ProgressRange());
+
+    struct Line {
+        int at;
+        bool alongRow;
+    };
+    auto weightsOf = [](const Trust::CellTaps& taps) {
+        std::map<unsigned, float> weights;
+        float sum = 0.0f;
+        for (int t = 0; t < taps.count; ++t) {
+            weights[unsigned(taps.cell[t]->level) << 24 | taps.cell[t]->palette.firstCluster()] += taps.weight[t];
+            sum += taps.weight[t];
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-5f);
+        return weights;
+    };
+    auto largestChange = [](std::map<unsigned, float> now, const std::map<unsigned, float>& then) {
+        for (const auto& [key, w] : then) now[key] -= w;
+        float largest = 0.0f;
+        for (const auto& [key, d] : now) largest = std::max(largest, std::fabs(d));
+        return largest;
+    };
+    float worstOwn = 0.0f;
+    for (const Line line : {Line{40, true}, Line{70, true}, Line{100, true}, Line{150, false}, Line{200, false}}) {
+        Trust::AroundCache around;
+        Trust::BesideCells beside, ownBeside;
+        std::map<unsigned, float> before, ownBefore;
+        for (int k = 0; k < size; ++k) {
+            const int r = line.alongRow ? line.at : k, c = line.alongRow ? k : line.at;
+            const FoundPalette<T8> own = findPalette(pyramid, r, c, kFirstShiftedLevel);
+            ASSERT_TRUE(own.found);
+            Trust::CellTaps taps, ownTaps;
+            Trust::aroundTaps(pyramid, r, c, own, beside, around, taps);
+            Trust::cellTaps(pyramid, r, c, own, ownBeside, ownTaps);
+            const std::map<unsigned, float> weights = weightsOf(taps), ownWeights = weightsOf(ownTaps);
+            if (k > 0) {
+                // The four cells' shares change by 2/32 at most from one
+                // pixel to the next, a first cell's taps by 1/32.
+                EXPECT_LE(largestChange(weights, before), 3.0f / 32.0f + 1e-5f)
+                    << r << "," << c << (line.alongRow ? " along the row" : " down");
+                worstOwn = std::max(worstOwn, largestChange(ownWeights, ownBefore));
+            }
+            before = weights;
+            ownBefore = ownWeights;
+        }
+    }
+    // The fixture has the steps the taps of the pixel's own first cell make.
+    EXPECT_GT(worstOwn, 0.25f);
 }
 
 }  // namespace cell_taps_test

@@ -718,6 +718,61 @@ TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
     }
 }
 
+// An unpainted haze over a plain result of three quarters' opacity, with a
+// red keep sample and two drop samples in every 128 x 128 block: one near
+// the haze's colour in the upper left quarter, one far from it in the
+// lower right. Along a row of the lower half the first drop cells lie on
+// three levels: the empty lower left quarter climbs to the block, which
+// holds both drop colours, the lower right quarter holds the far one
+// alone. Where the first level changes the hair takes opacity away by
+// little steps, never by the share one cell's colours gave.
+TEST(MattingStage, AnUnpaintedHazeLosesOpacityByLittleStepsWhereTheFirstLevelChanges) {
+    typedef Colour<unsigned char> P8;
+    const int size = 256;
+    const P8 haze(120, 160, 220, 255), nearDrop(110, 150, 210, 255), farDrop(20, 200, 20, 255),
+        red(220, 40, 40, 255), plain(120, 160, 220, 191);
+    blitz::Array<P8, 2> input(size, size), output(size, size);
+    blitz::Array<unsigned char, 2> status(size, size);
+    input = haze;
+    status = 128;
+    for (int r = 0; r < size; r += 128)
+        for (int c = 0; c < size; c += 128) {
+            input(r + 16, c + 16) = nearDrop;
+            status(r + 16, c + 16) = 128 | ZE_DROP;
+            input(r + 80, c + 80) = farDrop;
+            status(r + 80, c + 80) = 128 | ZE_DROP;
+            input(r + 16, c + 80) = red;
+            status(r + 16, c + 80) = 128 | ZE_KEEP;
+        }
+    output = plain;
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    int lowest = 255, highest = 0;
+    for (const int r : {96, 104, 112, 224, 232, 240})
+        for (int c = 8; c < size - 8; ++c) {
+            lowest = std::min(lowest, int(output(r, c)[3]));
+            highest = std::max(highest, int(output(r, c)[3]));
+            EXPECT_LE(std::abs(int(output(r, c)[3]) - int(output(r, c - 1)[3])), int(plain[3]) / 8) << r << "," << c;
+        }
+    // The fixture takes opacity away near one drop colour and not the other.
+    EXPECT_GT(highest - lowest, 96);
+    // Each worker keeps the cells it read: 1 and 8 threads give the same bytes.
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    for (const int threads : {1, 8}) {
+        blitz::Array<P8, 2> again(size, size);
+        again = plain;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, again, PixelBox(0, 0, size - 1, size - 1), Float2(1, 1), patch,
+                                       threads, ProgressRange()),
+                  0);
+        int differ = 0;
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c)
+                for (int k = 0; k < 4; ++k) differ += again(r, c)[k] != output(r, c)[k];
+        EXPECT_EQ(differ, 0) << threads << " threads";
+    }
+}
+
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     struct Case {
         int depth, k, threads;

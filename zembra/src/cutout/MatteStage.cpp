@@ -243,7 +243,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
 // plain result, from its first keep and drop cells and, from the shifted
-// levels up, the cells across their nearest edges; spreadOf keeps what it
+// levels up, the cells across their nearest edges (where nothing is
+// painted, those of the first cells around it too); spreadOf keeps what it
 // found of the last cells for the pixels after it. `estimated`, where
 // given, holds the first cells the estimate found: below the shifted levels
 // they are the pixel's own.
@@ -268,8 +269,21 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
+    // Where nothing is painted the first cells lie high up the pyramid, and
+    // one whose level changed from a cell to the next drew a long straight
+    // edge through the haze: such a pixel reads across the levels. A
+    // painted pixel reads its own first cell's taps; across the levels
+    // there too, the cut-out took a twentieth longer.
+    auto taps = [&](const PalettePyramid<Types>& p, const FoundPalette<Types>& own,
+                    typename Trust::BesideCells& beside, typename Trust::AroundCache& around,
+                    typename Trust::CellTaps& out) {
+        if (unpaintedPixel)
+            Trust::aroundTaps(p, r, c, own, beside, around, out);
+        else
+            Trust::cellTaps(p, r, c, own, beside, out);
+    };
     typename Trust::CellTaps keeps, drops;
-    Trust::cellTaps(fg, r, c, spreadOf.keepCell, spreadOf.keepBeside, keeps);
+    taps(fg, spreadOf.keepCell, spreadOf.keepBeside, spreadOf.keepAround, keeps);
     typename Trust::KeepRead keep[Trust::kMostTaps];
     for (int k = 0; k < keeps.count; ++k) {
         const FoundPalette<Types>& cell = *keeps.cell[k];
@@ -288,7 +302,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     }
     // The drop cells are read only as far as they can change the evidence.
     const float enough = Trust::dropFloor(keep, keeps.count, unpaintedPixel);
-    if (enough >= 0.0f) Trust::cellTaps(bg, r, c, spreadOf.dropCell, spreadOf.dropBeside, drops);
+    if (enough >= 0.0f) taps(bg, spreadOf.dropCell, spreadOf.dropBeside, spreadOf.dropAround, drops);
     float drop[Trust::kMostTaps];
     for (int k = 0; k < drops.count; ++k)
         drop[k] =

@@ -298,12 +298,12 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(con
 
 template <class Depth>
 void PlainResultTrust<Depth>::CellTaps::add(const FoundPalette<Types>& found, float w) {
+    const std::uint64_t k = std::uint64_t(std::uint32_t(found.level)) << 32 | found.palette.firstCluster();
     int at = 0;
-    while (at < count && cell[at] != &found &&
-           !(cell[at]->level == found.level && cell[at]->palette.firstCluster() == found.palette.firstCluster()))
-        ++at;
+    while (at < count && key[at] != k) ++at;
     if (at == count) {
         cell[at] = &found;
+        key[at] = k;
         weight[at] = w;
         ++count;
     } else {
@@ -318,9 +318,10 @@ void PlainResultTrust<Depth>::CellTaps::add(const FoundPalette<Types>& found, fl
 // pixels across.
 template <class Depth>
 void PlainResultTrust<Depth>::cellTaps(const PalettePyramid<Types>& pyramid, int r, int c,
-                                       const FoundPalette<Types>& own, BesideCells& beside, CellTaps& taps) {
+                                       const FoundPalette<Types>& own, BesideCells& beside, CellTaps& taps,
+                                       float share) {
     if (!own.found || own.level < kFirstShiftedLevel || r < 0 || c < 0) {
-        taps.add(own, 1.0f);
+        taps.add(own, share);
         return;
     }
     const int size = 2 << own.level;
@@ -351,8 +352,83 @@ void PlainResultTrust<Depth>::cellTaps(const PalettePyramid<Types>& pyramid, int
     // A cell beside that is not found leaves its weight to the own cell;
     // cells beside that climbed to one cell are read once.
     const float weight[3] = {wr * (1.0f - wc), (1.0f - wr) * wc, wr * wc};
-    taps.add(own, (1.0f - wr) * (1.0f - wc));
-    for (int k = 0; k < 3; ++k) taps.add(beside.cell[k].found ? beside.cell[k] : own, weight[k]);
+    taps.add(own, share * (1.0f - wr) * (1.0f - wc));
+    for (int k = 0; k < 3; ++k) taps.add(beside.cell[k].found ? beside.cell[k] : own, share * weight[k]);
+}
+
+// The four cells of the first shifted level whose middles lie around the
+// pixel are found once for the pixels between those middles. Where all
+// climb to first cells on the level of `own`, the bilinear taps on that
+// level already change by little steps; a first cell on another level
+// would otherwise start or end at the edge of a cell that climbs to it.
+template <class Depth>
+void PlainResultTrust<Depth>::aroundTaps(const PalettePyramid<Types>& pyramid, int r, int c,
+                                         const FoundPalette<Types>& own, BesideCells& beside, AroundCache& cache,
+                                         CellTaps& taps) {
+    if (!own.found || own.level < kFirstShiftedLevel || r < 0 || c < 0) {
+        taps.add(own, 1.0f);
+        return;
+    }
+    constexpr int shift = kFirstShiftedLevel + 1;
+    constexpr int size = 1 << shift;
+    // The upper left of the four cells whose middles lie around the pixel.
+    const int top = (r - size / 2) >> shift, left = (c - size / 2) >> shift;
+    AroundCells& around = cache[std::size_t(left) % cache.size()];
+    if (around.row != top || around.column != left) {
+        const utility::PixelBox& cells = pyramid[std::size_t(kFirstShiftedLevel)].domain;
+        auto one = [](const FoundPalette<Types>& a, const FoundPalette<Types>& b) {
+            return a.found == b.found && a.level == b.level &&
+                   a.palette.firstCluster() == b.palette.firstCluster();
+        };
+        around.distinct = 0;
+        around.level = -1;
+        for (int k = 0; k < 4; ++k) {
+            // Past the pyramid's edge the cell inside stands in.
+            const int i = std::clamp(top + (k >> 1), cells.lower[0], cells.upper[0]);
+            const int j = std::clamp(left + (k & 1), cells.lower[1], cells.upper[1]);
+            const FoundPalette<Types> first = findPalette(pyramid, i << shift, j << shift, kFirstShiftedLevel);
+            around.of[k] = 0;
+            while (around.of[k] < around.distinct && !one(around.cell[around.of[k]], first)) ++around.of[k];
+            if (first.found) around.level = around.level == -1 || around.level == first.level ? first.level : -2;
+            if (around.of[k] == around.distinct) {
+                around.cell[around.distinct] = first;
+                around.place[around.distinct][0] = i << shift;
+                around.place[around.distinct][1] = j << shift;
+                ++around.distinct;
+            }
+        }
+        around.row = top;
+        around.column = left;
+    }
+    if (around.level == own.level) {
+        cellTaps(pyramid, r, c, own, beside, taps);
+        return;
+    }
+    // The pixel's place between the four cells' middles: 0 to 1.
+    constexpr float per = 1.0f / float(size);
+    const float fr = (float((r - size / 2) & (size - 1)) + 0.5f) * per;
+    const float fc = (float((c - size / 2) & (size - 1)) + 0.5f) * per;
+    const float share[4] = {(1.0f - fr) * (1.0f - fc), (1.0f - fr) * fc, fr * (1.0f - fc), fr * fc};
+    float weight[4] = {0.0f, 0.0f, 0.0f, 0.0f}, elsewhere = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        const FoundPalette<Types>& first = around.cell[around.of[k]];
+        if (first.found && first.level != own.level) {
+            weight[around.of[k]] += share[k];
+            elsewhere += share[k];
+        }
+    }
+    cellTaps(pyramid, r, c, own, beside, taps, 1.0f - elsewhere);
+    if (elsewhere == 0.0f) return;
+    for (int k = 0; k < around.distinct; ++k) {
+        if (weight[k] == 0.0f) continue;
+        const FoundPalette<Types>& first = around.cell[k];
+        // The pixel's place moved into that first cell, from the place of a
+        // cell that climbs to it.
+        const int at = first.level + 1, last = (1 << at) - 1;
+        const int row = (around.place[k][0] >> at) << at, column = (around.place[k][1] >> at) << at;
+        cellTaps(pyramid, std::clamp(r, row, row + last), std::clamp(c, column, column + last), first,
+                 around.beside[k], taps, weight[k]);
+    }
 }
 
 template <class Depth>

@@ -63,8 +63,11 @@ public:
         // colour `enough` or nearer found on, some distance at most that.
         float nearest(const float X[3], bool keepSquared = false, float enough = -1.0f);
     };
-    // The most cells a pixel reads on one side (see cellTaps).
-    static constexpr int kMostTaps = 4;
+    // The most cells one first cell's taps hold (see cellTaps), and the most
+    // a pixel reads on one side: those of up to four first cells (see
+    // aroundTaps).
+    static constexpr int kCellTaps = 4;
+    static constexpr int kMostTaps = 4 * kCellTaps;
     // A cell's colours with what the evidence reads of them: on the keep
     // side the spread of its members and, once a pixel asked for its
     // nearest member, the members themselves.
@@ -87,9 +90,9 @@ public:
     // The cells of one side a worker read last, for the pixels after it: a
     // pixel near a cell's edge reads the cells beside it too.
     struct HeldCells {
-        // The four cells of a pixel and those of the pixels across its
-        // cell's middle, which read the cells on the other side.
-        std::array<HeldCell, 8> cells;
+        // The cells of a pixel and those of the pixels across its cells'
+        // middles, which read the cells on the other side.
+        std::array<HeldCell, 16> cells;
         std::size_t next = 0;
         // Where a pixel's tap found its cell: the same tap of the pixel
         // after it mostly reads the same cell.
@@ -106,6 +109,8 @@ public:
     struct CellTaps {
         const FoundPalette<Types>* cell[kMostTaps];
         float weight[kMostTaps];
+        // Each cell's level and first cluster, which tell cells apart.
+        std::uint64_t key[kMostTaps];
         int count = 0;
         // Adds `cell` with `weight`, or the weight to the cell held already.
         void add(const FoundPalette<Types>& cell, float weight);
@@ -116,6 +121,25 @@ public:
         FoundPalette<Types> cell[3];
         int row = -1, level = -1, column = 0, side = 0;
     };
+    // The first cells, from kFirstShiftedLevel up, of the four cells of that
+    // level whose middles lie around a pixel, kept for the pixels between
+    // those middles; each with the cells beside it.
+    struct AroundCells {
+        int row = -1, column = -1;  // the upper left cell's, on that level
+        // The distinct first cells, a place in a cell that climbs to each,
+        // and the cells beside each.
+        FoundPalette<Types> cell[4];
+        int place[4][2];
+        BesideCells beside[4];
+        int distinct = 0;
+        // The level all found ones lie on, or -2 where they differ.
+        int level = -1;
+        // Which of them each of the four cells climbs to.
+        int of[4];
+    };
+    // Those of the last places read, by the column of their upper left
+    // cell: a worker reads a few rows across some sixteen such places.
+    typedef std::array<AroundCells, 32> AroundCache;
     // What a worker read of the last pixels' cells.
     struct CellSpread {
         HeldCells keep, drop;
@@ -125,10 +149,20 @@ public:
         int row = -1, pair = -1;
         FoundPalette<Types> keepCell, dropCell;
         BesideCells keepBeside, dropBeside;
+        AroundCache keepAround, dropAround;
     };
-    // The taps of pixel (r, c) whose first cell is `own`, into `taps`.
+    // Adds the taps of pixel (r, c) whose first cell is `own`, each weight
+    // times `share`, to `taps`.
     static void cellTaps(const PalettePyramid<Types>& pyramid, int r, int c, const FoundPalette<Types>& own,
-                         BesideCells& beside, CellTaps& taps);
+                         BesideCells& beside, CellTaps& taps, float share = 1.0f);
+    // The taps of pixel (r, c) whose first cell is `own` (its cells beside
+    // in `beside`): where the four cells of the first shifted level around
+    // it first hold samples on different levels, each of those on another
+    // level than `own` adds its first cell's taps in proportion to the
+    // pixel's nearness to it (bilinear between their middles), so that one
+    // first cell's taps hand over to the other's; elsewhere its own taps.
+    static void aroundTaps(const PalettePyramid<Types>& pyramid, int r, int c, const FoundPalette<Types>& own,
+                           BesideCells& beside, AroundCache& cache, CellTaps& taps);
     // What the evidence reads of a keep cell at a pixel.
     struct KeepRead {
         float distance, spread, member;
