@@ -127,7 +127,7 @@ void padToLanes(std::vector<float> (&channel)[3]) {
 template <class Depth>
 float PlainResultTrust<Depth>::pairTrust(const float X[3], const float F[3], const float d[3]) {
     const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    return q > 0.0f ? pairTrust(squaredOffPair(X, F, d, q), q) : 0.0f;
+    return pairTrust(squaredOffPair(X, F, d, q), q);
 }
 
 template <class Depth>
@@ -298,7 +298,7 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(con
 
 template <class Depth>
 void PlainResultTrust<Depth>::CellTaps::add(const FoundPalette<Types>& found, float w) {
-    const std::uint64_t k = std::uint64_t(std::uint32_t(found.level)) << 32 | found.palette.firstCluster();
+    const std::uint64_t k = cellKey(found);
     int at = 0;
     while (at < count && key[at] != k) ++at;
     if (at == count) {
@@ -377,8 +377,7 @@ void PlainResultTrust<Depth>::aroundTaps(const PalettePyramid<Types>& pyramid, i
     if (around.row != top || around.column != left) {
         const utility::PixelBox& cells = pyramid[std::size_t(kFirstShiftedLevel)].domain;
         auto one = [](const FoundPalette<Types>& a, const FoundPalette<Types>& b) {
-            return a.found == b.found && a.level == b.level &&
-                   a.palette.firstCluster() == b.palette.firstCluster();
+            return a.found == b.found && cellKey(a) == cellKey(b);
         };
         around.distinct = 0;
         around.level = -1;

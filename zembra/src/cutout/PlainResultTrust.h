@@ -109,12 +109,17 @@ public:
     struct CellTaps {
         const FoundPalette<Types>* cell[kMostTaps];
         float weight[kMostTaps];
-        // Each cell's level and first cluster, which tell cells apart.
+        // Each cell's key.
         std::uint64_t key[kMostTaps];
         int count = 0;
         // Adds `cell` with `weight`, or the weight to the cell held already.
         void add(const FoundPalette<Types>& cell, float weight);
     };
+    // A cell's level and first cluster, which tell the cells of a pyramid
+    // apart.
+    static std::uint64_t cellKey(const FoundPalette<Types>& cell) {
+        return std::uint64_t(std::uint32_t(cell.level)) << 32 | cell.palette.firstCluster();
+    }
     // The cells beside a pixel's own cell, kept for the pixels of its row
     // and half of the cell after it, which read the same.
     struct BesideCells {
