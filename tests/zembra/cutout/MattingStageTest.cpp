@@ -69,6 +69,28 @@ void expectSamePixel(const Colour<unsigned char>& got, const Colour<unsigned cha
     for (int c = 0; c < 4; ++c) EXPECT_EQ(got[c], want[c]) << at << " channel " << c;
 }
 
+// `input` matted over a plain result `plain` on 1 and on 8 threads gives
+// `output` to the byte.
+void expectSameOnOneAndEightThreads(const blitz::Array<Colour<unsigned char>, 2>& input,
+                                    blitz::Array<unsigned char, 2>& status, const Colour<unsigned char>& plain,
+                                    const blitz::Array<Colour<unsigned char>, 2>& output) {
+    MaskRegion patch;
+    patch.choices = true;
+    patch.choices1 = patch.choices2 = 0.5f;
+    for (const int threads : {1, 8}) {
+        blitz::Array<Colour<unsigned char>, 2> again(input.shape());
+        again = plain;
+        ASSERT_EQ(computeMatte<Depth8>(input, status, again, PixelBox(0, 0, input.rows() - 1, input.cols() - 1),
+                                       Float2(1, 1), patch, threads, ProgressRange()),
+                  0);
+        int differ = 0;
+        for (int r = 0; r < input.rows(); ++r)
+            for (int c = 0; c < input.cols(); ++c)
+                for (int k = 0; k < 4; ++k) differ += again(r, c)[k] != output(r, c)[k];
+        EXPECT_EQ(differ, 0) << threads << " threads";
+    }
+}
+
 struct Stage {
     blitz::Array<P16, 2> input{8, 8}, output{8, 8};
     blitz::Array<unsigned char, 2> status{8, 8};
@@ -756,21 +778,55 @@ TEST(MattingStage, AnUnpaintedHazeLosesOpacityByLittleStepsWhereTheFirstLevelCha
     // The fixture takes opacity away near one drop colour and not the other.
     EXPECT_GT(highest - lowest, 96);
     // Each worker keeps the cells it read: 1 and 8 threads give the same bytes.
-    MaskRegion patch;
-    patch.choices = true;
-    patch.choices1 = patch.choices2 = 0.5f;
-    for (const int threads : {1, 8}) {
-        blitz::Array<P8, 2> again(size, size);
-        again = plain;
-        ASSERT_EQ(computeMatte<Depth8>(input, status, again, PixelBox(0, 0, size - 1, size - 1), Float2(1, 1), patch,
-                                       threads, ProgressRange()),
-                  0);
-        int differ = 0;
-        for (int r = 0; r < size; ++r)
-            for (int c = 0; c < size; ++c)
-                for (int k = 0; k < 4; ++k) differ += again(r, c)[k] != output(r, c)[k];
-        EXPECT_EQ(differ, 0) << threads << " threads";
-    }
+    expectSameOnOneAndEightThreads(input, status, plain, output);
+}
+
+// An unpainted haze of the sky's colour, far from the keep strokes: the
+// keep cells hold dark hair on the left and a keep stroke over the sky on
+// the right, the drop cells a sky colour near the haze. Where a pixel's
+// estimate may read either keep cell, the hair's pair makes the haze
+// clear and the sky's short pair half kept: the haze loses opacity in the
+// share in which the cells are read, without specks of either.
+TEST(MattingStage, AnUnpaintedHazeBetweenCellsOfHairAndOfSkyLosesOpacityWithoutSpecks) {
+    typedef Colour<unsigned char> P8;
+    const int size = 256;
+    const P8 haze(144, 225, 255, 255), skyKeep(163, 224, 254, 255), skyDrop(146, 227, 253, 255),
+        hair(68, 45, 34, 255), plain(144, 225, 255, 160);
+    blitz::Array<P8, 2> input(size, size), output(size, size);
+    blitz::Array<unsigned char, 2> status(size, size);
+    input = haze;
+    status = 128;
+    for (int r = 0; r < size; r += 128)
+        for (int c = 0; c < size; c += 128) {
+            input(r + 16, c + 16) = skyDrop;
+            status(r + 16, c + 16) = 128 | ZE_DROP;
+            input(r + 80, c + 80) = c == 0 ? hair : skyKeep;
+            status(r + 80, c + 80) = 128 | ZE_KEEP;
+        }
+    output = plain;
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    // A speck: a pixel off the median of the 3 x 3 pixels around it by more
+    // than an eighth of the plain result's opacity.
+    int specks = 0;
+    for (int r = 1; r < size - 1; ++r)
+        for (int c = 1; c < size - 1; ++c) {
+            int around[9], n = 0;
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j) around[n++] = output(r + i, c + j)[3];
+            std::nth_element(around, around + 4, around + 9);
+            if (status(r, c) == 128 && std::abs(int(output(r, c)[3]) - around[4]) > int(plain[3]) / 8) {
+                if (++specks <= 5) ADD_FAILURE() << "speck at " << r << "," << c;
+            }
+        }
+    EXPECT_EQ(specks, 0);
+    // The hair's side is clearer than the sky's, by half the plain result.
+    auto meanColumn = [&](int c) {
+        int sum = 0;
+        for (int r = 0; r < size; ++r) sum += output(r, c)[3];
+        return sum / size;
+    };
+    EXPECT_LT(meanColumn(100) + int(plain[3]) / 2, meanColumn(190));
+    expectSameOnOneAndEightThreads(input, status, plain, output);
 }
 
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {

@@ -28,6 +28,12 @@ constexpr float kShortestPair = 11.312f;
 // to the whole at twice kShortestPair.
 constexpr float kPairRamp = 0.0884016976f;
 
+// How far (pixels) an unpainted pixel reads the pairs around it: the 25
+// pixels of a 5 x 5 window take each of the 16 moves a pixel's estimate
+// may take on the shifted levels about once and a half; the 9 of a 3 x 3
+// window left single pixels of either cell.
+constexpr int kPairsAround = 2;
+
 // ((6b - 15) b + 10) b^3: 0 and 1 at the ends, flat there.
 float smootherStep(float b) { return ((6.0f * b - 15.0f) * b + 10.0f) * b * b * b; }
 
@@ -92,14 +98,17 @@ void HairOpacity<Depth>::run(ProgressRange range) {
               step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(box_.cols());
     const bool plainCols = in_.statuses.plainColumns();
+    // The medians read a row either side; an unpainted pixel's pairs around
+    // reach further.
+    const int margin = in_.unpainted ? kPairsAround : 1;
     auto tiles = [&](int, int r0, int r1) {
-        const std::size_t perMatting = 3 * std::size_t(step + 2) * width;
+        const std::size_t perMatting = 3 * std::size_t(step + 2 * margin) * width;
         std::vector<utility::Vec<T, 3>> store(in_.mattings.size() * perMatting);
         std::vector<Tile> tile(in_.mattings.size());
         std::vector<T> scratch;
         for (int q0 = r0; q0 <= r1; q0 += step) {
             const int q1 = std::min(q0 + step - 1, r1);
-            const int t0 = std::max(q0 - 1, box_.lower[0]), t1 = std::min(q1 + 1, box_.upper[0]);
+            const int t0 = std::max(q0 - margin, box_.lower[0]), t1 = std::min(q1 + margin, box_.upper[0]);
             const int rows = t1 - t0 + 1;
             const Point base(t0, box_.lower[1]);
             for (std::size_t k = 0; k < in_.mattings.size(); ++k) {
@@ -172,6 +181,12 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairPixel(
                 d[k] = ownD[k];
             }
     }
+    return hairOf(X, F, d);
+}
+
+template <class Depth>
+utility::Colour<typename Depth::Channel> HairOpacity<Depth>::hairOf(const float X[3], const float F[3],
+                                                                    const float d[3]) {
     const float q = float(squaredNorm3(Float3{d[0], d[1], d[2]}));
     const float n = std::sqrt(q);
     const float wgt = std::min(std::max((n - kShortestPair) * kPairRamp, 0.0f), 1.0f);
@@ -217,6 +232,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     float d[3], F[3];
     const std::size_t j = std::size_t(c - box_.lower[1]);
     const utility::Colour<T> hair = hairPixel(X, K, D, tile.fms[j], tile.bms[j], tile.fe(r, c), tile.be(r, c), F, d);
+    const bool unpaintedPixel = in_.unpainted && StatusBrackets::unpainted(in_.statuses.nearestStatus(r, c));
     // A colour the hair's pair does not explain is no mix of the samples
     // either side: background the drop strokes never showed, which the
     // pair calls foreground (a straight-sided opaque block along the
@@ -231,7 +247,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     }
     if (!(checked > 0.0f)) return hair;
     Evidence evidence = m.evidence[at];
-    if (in_.unpainted && StatusBrackets::unpainted(in_.statuses.nearestStatus(r, c))) {
+    if (unpaintedPixel) {
         const int last = box_.cols() - 1;
         for (int k = std::max(int(j) - 1, 0); k <= std::min(int(j) + 1, last); ++k)
             evidence.away = std::min(
@@ -239,10 +255,87 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     }
     utility::Colour<T> w = plain;
     m.trust.keepPlainUnlessTrusted(w, hair, X, F, d, evidence, r, c);
+    if (unpaintedPixel) return inProportion(tile, r, c, X, K, D, F, d, plain, evidence, w, off);
     if (checked >= 1.0f) return w;
     for (int k = 0; k < 4; ++k)
         w[k] = truncateClamp<T>(float(hair[k]) + checked * (float(w[k]) - float(hair[k])), T(0), T(Depth::Max));
     return w;
+}
+
+// The cells a pixel's estimate reads are chosen per pixel (single pixels
+// read the cell across an edge, in a share that falls away from it), so
+// where two cells give pairs of different opacity an even haze would take
+// one or the other pixel by pixel: a stipple. An unpainted pixel takes the
+// mean of what its own pair and the pairs of the pixels of its colour
+// around make of the plain result, the share in which they read the cells.
+template <class Depth>
+utility::Colour<typename Depth::Channel> HairOpacity<Depth>::inProportion(const Tile& tile, int r, int c,
+                                                                          const float X[3], float K, float D,
+                                                                          const float F[3], const float d[3],
+                                                                          const utility::Colour<T>& plain,
+                                                                          const Evidence& evidence,
+                                                                          const utility::Colour<T>& own,
+                                                                          float* off) const {
+    const int i0 = std::max(r - kPairsAround, box_.lower[0]), i1 = std::min(r + kPairsAround, box_.upper[0]);
+    const int j0 = std::max(c - kPairsAround, box_.lower[1]), j1 = std::min(c + kPairsAround, box_.upper[1]);
+    // A pair around counts where it explains the colour as nearly as the
+    // coarse matting's shared pairs must.
+    const float fit = CoarseMatting<Depth>::kSharedPairFit * float(Depth::Max) / 255.0f;
+    // The pairs read so far, the pixel's own first, and what each makes of
+    // the plain result.
+    struct Seen {
+        float F[3], d[3];
+        bool counts;
+        float moved[4], off;
+    };
+    Seen seen[(2 * kPairsAround + 1) * (2 * kPairsAround + 1)];
+    seen[0] = Seen{{F[0], F[1], F[2]},
+                   {d[0], d[1], d[2]},
+                   true,
+                   {float(own[0]), float(own[1]), float(own[2]), float(own[3])},
+                   off ? *off : 0.0f};
+    int kinds = 1;
+    float sum[4] = {float(own[0]), float(own[1]), float(own[2]), float(own[3])};
+    float offSum = off ? *off : 0.0f;
+    int n = 1;
+    bool other = false;
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            // Only the pixels of its own colour: their pairs were found for it.
+            const utility::Colour<T>& a = in_.input(i, j);
+            if (float(a[0]) != X[0] || float(a[1]) != X[1] || float(a[2]) != X[2] || (i == r && j == c) ||
+                !in_.wanted.wanted(i, j))
+                continue;
+            float nF[3], nd[3];
+            mixedPair(tile.fe(i, j), tile.be(i, j), X, K, D, nF, nd);
+            int k = 0;
+            while (k < kinds && !(std::equal(nF, nF + 3, seen[k].F) && std::equal(nd, nd + 3, seen[k].d))) ++k;
+            if (k == kinds) {
+                Seen& s = seen[kinds++];
+                std::copy(nF, nF + 3, s.F);
+                std::copy(nd, nd + 3, s.d);
+                const float q = nd[0] * nd[0] + nd[1] * nd[1] + nd[2] * nd[2];
+                const float offSquared = squaredOffPair(X, nF, nd, q);
+                s.counts = offSquared <= fit * fit;
+                if (s.counts) {
+                    utility::Colour<T> w = plain;
+                    in_.mattings[0].trust.keepPlainUnlessTrusted(w, hairOf(X, nF, nd), X, nF, nd, evidence, r, c);
+                    for (int ch = 0; ch < 4; ++ch) s.moved[ch] = float(w[ch]);
+                    s.off = std::sqrt(offSquared) * (255.0f / float(Depth::Max));
+                }
+            }
+            if (!seen[k].counts) continue;
+            other |= k > 0;
+            for (int ch = 0; ch < 4; ++ch) sum[ch] += seen[k].moved[ch];
+            offSum += seen[k].off;
+            ++n;
+        }
+    // Only its own pair around: nothing to share.
+    if (!other) return own;
+    if (off) *off = offSum / float(n);
+    utility::Colour<T> mean;
+    for (int ch = 0; ch < 4; ++ch) mean[ch] = truncateClamp<T>(sum[ch] / float(n) + 0.5f, T(0), T(Depth::Max));
+    return mean;
 }
 
 template <class Depth>

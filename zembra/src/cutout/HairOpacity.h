@@ -96,6 +96,9 @@ private:
     static void mixedPair(const utility::Vec<T, 3>& fe, const utility::Vec<T, 3>& be, const float X[3], float K,
                           float D, float F[3], float d[3]);
     static bool betterFit(const float X[3], const float F1[3], const float d1[3], const float F2[3], const float d2[3]);
+    // The hair's opacity and colour for the pixel of colour X from the pair
+    // F..F+d.
+    static utility::Colour<T> hairOf(const float X[3], const float F[3], const float d[3]);
 
     // The pixels' own estimates of matting `which` over rows r0..r1 of the
     // box, into f and b.
@@ -112,6 +115,13 @@ private:
     utility::Colour<T> trustedHair(Tile& tile, int r, int c, std::size_t at, const float X[3], float K, float D,
                                    const utility::Colour<T>& plain, float& checked, std::vector<T>& scratch,
                                    float* off = nullptr) const;
+    // For the unpainted pixel (r, c) of colour X and shares K, D, whose pair
+    // F..F+d moved `plain` to `own` under `evidence`: the mean of that and
+    // of the moves of the pairs of the pixels of colour X around that
+    // explain it; `off` the same way.
+    utility::Colour<T> inProportion(const Tile& tile, int r, int c, const float X[3], float K, float D,
+                                    const float F[3], const float d[3], const utility::Colour<T>& plain,
+                                    const Evidence& evidence, const utility::Colour<T>& own, float* off) const;
     // plainCols: the statuses' plainColumns().
     void matteRows(int r0, int r1, std::vector<Tile>& tiles, bool plainCols, std::vector<T>& scratch);
 
