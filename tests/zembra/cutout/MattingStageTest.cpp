@@ -91,6 +91,33 @@ void expectSameOnOneAndEightThreads(const blitz::Array<Colour<unsigned char>, 2>
     }
 }
 
+// A 256 x 256 haze of one colour, unpainted but for single samples in
+// each 128 x 128 block.
+struct UnpaintedHaze {
+    static constexpr int size = 256;
+    blitz::Array<Colour<unsigned char>, 2> input{size, size}, output{size, size};
+    blitz::Array<unsigned char, 2> status{size, size};
+    explicit UnpaintedHaze(const Colour<unsigned char>& haze) {
+        input = haze;
+        status = 128;
+    }
+    // At (row, column) of every block, a sample painted `side` of the
+    // colour colourAt(the block's left column) gives.
+    template <class ColourAt>
+    void samples(int row, int column, int side, ColourAt colourAt) {
+        for (int r = 0; r < size; r += 128)
+            for (int c = 0; c < size; c += 128) {
+                input(r + row, c + column) = colourAt(c);
+                status(r + row, c + column) = (unsigned char)(128 | side);
+            }
+    }
+    // Mattes the haze over the plain result `plain`.
+    int matte(const Colour<unsigned char>& plain) {
+        output = plain;
+        return matteWhole<Depth8>(input, status, output);
+    }
+};
+
 struct Stage {
     blitz::Array<P16, 2> input{8, 8}, output{8, 8};
     blitz::Array<unsigned char, 2> status{8, 8};
@@ -750,24 +777,15 @@ TEST(MattingStage, ABandReadingCoarseCellsChangesOverRowsAroundTheirEdge) {
 // little steps, never by the share one cell's colours gave.
 TEST(MattingStage, AnUnpaintedHazeLosesOpacityByLittleStepsWhereTheFirstLevelChanges) {
     typedef Colour<unsigned char> P8;
-    const int size = 256;
-    const P8 haze(120, 160, 220, 255), nearDrop(110, 150, 210, 255), farDrop(20, 200, 20, 255),
-        red(220, 40, 40, 255), plain(120, 160, 220, 191);
-    blitz::Array<P8, 2> input(size, size), output(size, size);
-    blitz::Array<unsigned char, 2> status(size, size);
-    input = haze;
-    status = 128;
-    for (int r = 0; r < size; r += 128)
-        for (int c = 0; c < size; c += 128) {
-            input(r + 16, c + 16) = nearDrop;
-            status(r + 16, c + 16) = 128 | ZE_DROP;
-            input(r + 80, c + 80) = farDrop;
-            status(r + 80, c + 80) = 128 | ZE_DROP;
-            input(r + 16, c + 80) = red;
-            status(r + 16, c + 80) = 128 | ZE_KEEP;
-        }
-    output = plain;
-    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    const P8 nearDrop(110, 150, 210, 255), farDrop(20, 200, 20, 255), red(220, 40, 40, 255),
+        plain(120, 160, 220, 191);
+    UnpaintedHaze h(P8(120, 160, 220, 255));
+    h.samples(16, 16, ZE_DROP, [&](int) { return nearDrop; });
+    h.samples(80, 80, ZE_DROP, [&](int) { return farDrop; });
+    h.samples(16, 80, ZE_KEEP, [&](int) { return red; });
+    ASSERT_EQ(h.matte(plain), 0);
+    const int size = UnpaintedHaze::size;
+    const auto& output = h.output;
     int lowest = 255, highest = 0;
     for (const int r : {96, 104, 112, 224, 232, 240})
         for (int c = 8; c < size - 8; ++c) {
@@ -778,7 +796,7 @@ TEST(MattingStage, AnUnpaintedHazeLosesOpacityByLittleStepsWhereTheFirstLevelCha
     // The fixture takes opacity away near one drop colour and not the other.
     EXPECT_GT(highest - lowest, 96);
     // Each worker keeps the cells it read: 1 and 8 threads give the same bytes.
-    expectSameOnOneAndEightThreads(input, status, plain, output);
+    expectSameOnOneAndEightThreads(h.input, h.status, plain, output);
 }
 
 // An unpainted haze of the sky's colour, far from the keep strokes: the
@@ -789,22 +807,15 @@ TEST(MattingStage, AnUnpaintedHazeLosesOpacityByLittleStepsWhereTheFirstLevelCha
 // share in which the cells are read, without specks of either.
 TEST(MattingStage, AnUnpaintedHazeBetweenCellsOfHairAndOfSkyLosesOpacityWithoutSpecks) {
     typedef Colour<unsigned char> P8;
-    const int size = 256;
-    const P8 haze(144, 225, 255, 255), skyKeep(163, 224, 254, 255), skyDrop(146, 227, 253, 255),
-        hair(68, 45, 34, 255), plain(144, 225, 255, 160);
-    blitz::Array<P8, 2> input(size, size), output(size, size);
-    blitz::Array<unsigned char, 2> status(size, size);
-    input = haze;
-    status = 128;
-    for (int r = 0; r < size; r += 128)
-        for (int c = 0; c < size; c += 128) {
-            input(r + 16, c + 16) = skyDrop;
-            status(r + 16, c + 16) = 128 | ZE_DROP;
-            input(r + 80, c + 80) = c == 0 ? hair : skyKeep;
-            status(r + 80, c + 80) = 128 | ZE_KEEP;
-        }
-    output = plain;
-    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    const P8 skyKeep(163, 224, 254, 255), skyDrop(146, 227, 253, 255), hair(68, 45, 34, 255),
+        plain(144, 225, 255, 160);
+    UnpaintedHaze h(P8(144, 225, 255, 255));
+    h.samples(16, 16, ZE_DROP, [&](int) { return skyDrop; });
+    h.samples(80, 80, ZE_KEEP, [&](int left) { return left == 0 ? hair : skyKeep; });
+    ASSERT_EQ(h.matte(plain), 0);
+    const int size = UnpaintedHaze::size;
+    const auto& output = h.output;
+    const auto& status = h.status;
     // A speck: a pixel off the median of the 3 x 3 pixels around it by more
     // than an eighth of the plain result's opacity.
     int specks = 0;
@@ -826,7 +837,7 @@ TEST(MattingStage, AnUnpaintedHazeBetweenCellsOfHairAndOfSkyLosesOpacityWithoutS
         return sum / size;
     };
     EXPECT_LT(meanColumn(100) + int(plain[3]) / 2, meanColumn(190));
-    expectSameOnOneAndEightThreads(input, status, plain, output);
+    expectSameOnOneAndEightThreads(h.input, h.status, plain, output);
 }
 
 TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
