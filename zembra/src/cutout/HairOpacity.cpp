@@ -34,6 +34,12 @@ constexpr float kPairRamp = 0.0884016976f;
 // window left single pixels of either cell.
 constexpr int kPairsAround = 2;
 
+// The distance whose square is `squared` (channel values), in 8-bit units.
+template <class Depth>
+float eightBitDistance(float squared) {
+    return std::sqrt(squared) * (255.0f / float(Depth::Max));
+}
+
 // ((6b - 15) b + 10) b^3: 0 and 1 at the ends, flat there.
 float smootherStep(float b) { return ((6.0f * b - 15.0f) * b + 10.0f) * b * b * b; }
 
@@ -242,7 +248,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     if (off || raise) {
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         const float offSquared = squaredOffPair(X, F, d, q);
-        if (off) *off = std::sqrt(offSquared) * (255.0f / float(Depth::Max));
+        if (off) *off = eightBitDistance<Depth>(offSquared);
         if (raise) checked = std::max(checked, 1.0f - PlainResultTrust<Depth>::pairTrust(offSquared, q));
     }
     if (!(checked > 0.0f)) return hair;
@@ -321,7 +327,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::inProportion(const 
                     utility::Colour<T> w = plain;
                     in_.mattings[0].trust.keepPlainUnlessTrusted(w, hairOf(X, nF, nd), X, nF, nd, evidence, r, c);
                     for (int ch = 0; ch < 4; ++ch) s.moved[ch] = float(w[ch]);
-                    s.off = std::sqrt(offSquared) * (255.0f / float(Depth::Max));
+                    s.off = eightBitDistance<Depth>(offSquared);
                 }
             }
             if (!seen[k].counts) continue;
