@@ -863,4 +863,36 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     }
 }
 
+// Dark hair over skin in a Blend band, beside a keep side of skin with the
+// same hair further up, and a sky painted drop over which strands of that
+// hair run (the drop strokes of a careful painting take in flyaways). The
+// first matting pairs the hair with the strands as its background and
+// calls it clear; the second left them out as mixed, and its keep end is
+// the hair's own colour: the hair stays as opaque as the second says.
+TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrandsOfIt) {
+    typedef Colour<unsigned char> P8;
+    const P8 skin(190, 140, 110, 255), hair(90, 60, 40, 255), sky(110, 150, 220, 255);
+    const MixedEverywhere everywhere;
+    const int rows = 400, cols = 200;
+    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
+            input(i, j) = side == ZE_KEEP ? (i < 20 ? hair : skin)
+                          : side == ZE_DROP ? (j % 16 == 3 ? hair : sky)
+                                            : ((j / 4) % 2 ? hair : skin);
+            status(i, j) = (unsigned char)(128 | side);
+        }
+    // A plain result of the picture's own colours, mostly opaque.
+    blitz::Array<P8, 2> plain(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) plain(i, j) = P8(input(i, j)[0], input(i, j)[1], input(i, j)[2], 200);
+    output = plain;
+    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    for (int i = 100; i < 140; i += 6)
+        for (int j = 84; j < 120; j += 8)
+            EXPECT_GT(int(output(i, j)[3]), 192) << "hair at " << i << "," << j;
+}
+
 }  // namespace matting_stage_test

@@ -1,8 +1,11 @@
 #include "CoarseMatting.h"
 
+#include "cutout/PlainResultTrust.h"
 #include "cutout/SampleOutliers.h"
 #include "utility/PixelBox.h"
 #include "utility/RowBands.h"
+
+#include <algorithm>
 
 namespace ostrel {
 namespace matting {
@@ -68,9 +71,18 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
 }
 
 template <class Depth>
-typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity, float off) const {
-    return off > float(firstOff_[at]) + kWorseFit ? firstOpacity_[at]
-                                                  : T((unsigned(firstOpacity_[at]) + unsigned(opacity) + 1) / 2);
+typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity, float off, float keepOff) const {
+    if (off > float(firstOff_[at]) + kWorseFit) return firstOpacity_[at];
+    const T mean = T((unsigned(firstOpacity_[at]) + unsigned(opacity) + 1) / 2);
+    // The first matting keeps the samples the second leaves out as mixed,
+    // such as strands under the drop strokes, and pairs hair with them as
+    // its background wherever it lies, over the subject too. The second's
+    // keep end is a colour of the subject: a Blend pixel of that colour
+    // loses opacity below the second's only as far as it lies off it, as
+    // it does off its keep cell's members.
+    if (!(keepOff >= 0.0f) || opacity <= mean) return mean;
+    const float share = std::min(keepOff / PlainResultTrust<Depth>::kOffKeepMember, 1.0f);
+    return T(float(opacity) + share * (float(mean) - float(opacity)) + 0.5f);
 }
 
 template class CoarseMatting<Depth8>;

@@ -2,7 +2,8 @@
 // and how its opacity joins the first matting's. Each is right where the
 // other goes wrong: mixed samples spoil the first's pairs, and the second
 // misses true colours a textured side holds; where the plain result's
-// checks apply, the cut-out is their mean.
+// checks apply, the cut-out is their mean, or the second's where a Blend
+// pixel's colour is that matting's keep colour.
 #ifndef ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 #define ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 
@@ -65,8 +66,11 @@ public:
     }
     // The cut-out's opacity at `at` from the second matting's `opacity` and
     // `off`: the mean of the two mattings', or the first's where only its
-    // pair fits the pixel.
-    T combined(std::size_t at, T opacity, float off) const;
+    // pair fits the pixel. For a Blend pixel, `keepOff` says how far (8-bit
+    // units) its colour lies from the second's keep colour: at that colour
+    // the second's opacity stands, and the mean only as far as it lies off
+    // (negative for other pixels: the mean).
+    T combined(std::size_t at, T opacity, float off, float keepOff) const;
     // The first matting's own opacity at `at`.
     T first(std::size_t at) const { return firstOpacity_[at]; }
 

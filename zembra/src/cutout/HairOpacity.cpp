@@ -229,7 +229,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
                                                                          const float X[3], float K, float D,
                                                                          const utility::Colour<T>& plain,
                                                                          float& checked, std::vector<T>& scratch,
-                                                                         float* off) const {
+                                                                         float* off, float* keepOff) const {
     const auto& m = in_.mattings[0];
     if (tile.medianRow != r) {
         medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
@@ -245,6 +245,11 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     // band's edge). Beyond the mixed samples' reach it takes the checks as
     // far as the pair fails it. The distance off the pair serves `off` too.
     const bool raise = checked < 1.0f && in_.checkedShare.plainRead;
+    if (keepOff) {
+        float e = 0.0f;
+        for (int k = 0; k < 3; ++k) e += (X[k] - F[k]) * (X[k] - F[k]);
+        *keepOff = eightBitDistance<Depth>(e);
+    }
     if (off || raise) {
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         const float offSquared = squaredOffPair(X, F, d, q);
@@ -407,28 +412,31 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             if (!wanted) continue;
             float X[3];
             for (int k = 0; k < 3; ++k) X[k] = float(a[k]);
-            float off = 0.0f;
+            float off = 0.0f, keepOff = -1.0f;
             const bool second = in_.coarse.combining();
+            const bool blend = (in_.statuses.nearestStatus(r, c) & ZE_BLEND) != 0;
             // Between clean sides a Blend pixel takes the hair as it is, where
             // its pair explains its colour (trustedHair).
-            float checked = (in_.statuses.nearestStatus(r, c) & ZE_BLEND) ? in_.checkedShare(r, c) : 1.0f;
-            const utility::Colour<T> hair =
-                trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr);
+            float checked = blend ? in_.checkedShare(r, c) : 1.0f;
+            const utility::Colour<T> hair = trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch,
+                                                        second ? &off : nullptr,
+                                                        second && blend && !in_.coarse.storing() ? &keepOff : nullptr);
             if (in_.coarse.storing()) {
                 in_.coarse.store(at, hair[3], off);
             } else {
                 w = hair;
-                // The second matting's colour; the mean of the two opacities,
-                // or the first's where only its pair fits the pixel or the
-                // pixel takes the hair as it is; across the reach's edge in
+                // The second matting's colour; the two opacities joined
+                // (CoarseMatting::combined), or the first's where the pixel
+                // takes the hair as it is; across the reach's edge in
                 // proportion.
                 if (second) {
                     const T first = in_.coarse.first(at);
                     if (checked >= 1.0f)
-                        w[3] = in_.coarse.combined(at, hair[3], off);
+                        w[3] = in_.coarse.combined(at, hair[3], off, keepOff);
                     else if (checked > 0.0f)
                         w[3] = truncateClamp<T>(
-                            float(first) + checked * (float(in_.coarse.combined(at, hair[3], off)) - float(first)),
+                            float(first) +
+                                checked * (float(in_.coarse.combined(at, hair[3], off, keepOff)) - float(first)),
                             T(0), T(Depth::Max));
                     else
                         w[3] = first;
