@@ -868,13 +868,17 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
 // hair run (the drop strokes of a careful painting take in flyaways). The
 // first matting pairs the hair with the strands as its background and
 // calls it clear; the second left them out as mixed, and its keep end is
-// the hair's own colour: the hair stays as opaque as the second says.
-TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrandsOfIt) {
-    typedef Colour<unsigned char> P8;
-    const P8 skin(190, 140, 110, 255), hair(90, 60, 40, 255), sky(110, 150, 220, 255);
+// the hair's own colour: the hair stays as opaque as the second says (of
+// 255: the least opacity of the hair's pixels).
+template <class D>
+int hairOverSkinBesideStrandsInTheDrop() {
+    typedef typename D::Pixel P;
+    const int top = int(D::Max);
+    auto colour = [=](int r, int g, int b, int a) { return P(r * top / 255, g * top / 255, b * top / 255, a * top / 255); };
+    const P skin = colour(190, 140, 110, 255), hair = colour(90, 60, 40, 255), sky = colour(110, 150, 220, 255);
     const MixedEverywhere everywhere;
     const int rows = 400, cols = 200;
-    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<P, 2> input(rows, cols), output(rows, cols);
     blitz::Array<unsigned char, 2> status(rows, cols);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
@@ -883,16 +887,20 @@ TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrands
                           : side == ZE_DROP ? (j % 16 == 3 ? hair : sky)
                                             : ((j / 4) % 2 ? hair : skin);
             status(i, j) = (unsigned char)(128 | side);
+            // A plain result of the picture's own colours, mostly opaque.
+            output(i, j) = input(i, j);
+            output(i, j)[3] = typename D::Channel(200 * top / 255);
         }
-    // A plain result of the picture's own colours, mostly opaque.
-    blitz::Array<P8, 2> plain(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) plain(i, j) = P8(input(i, j)[0], input(i, j)[1], input(i, j)[2], 200);
-    output = plain;
-    ASSERT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    EXPECT_EQ(matteWhole<D>(input, status, output), 0);
+    int least = top;
     for (int i = 100; i < 140; i += 6)
-        for (int j = 84; j < 120; j += 8)
-            EXPECT_GT(int(output(i, j)[3]), 192) << "hair at " << i << "," << j;
+        for (int j = 84; j < 120; j += 8) least = std::min(least, int(output(i, j)[3]));
+    return least * 255 / top;
+}
+
+TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrandsOfIt) {
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(), 192);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(), 192);
 }
 
 }  // namespace matting_stage_test
