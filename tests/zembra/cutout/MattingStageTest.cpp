@@ -874,7 +874,9 @@ template <class D>
 int hairOverSkinBesideStrandsInTheDrop() {
     typedef typename D::Pixel P;
     const int top = int(D::Max);
-    auto colour = [=](int r, int g, int b, int a) { return P(r * top / 255, g * top / 255, b * top / 255, a * top / 255); };
+    auto colour = [=](int r, int g, int b, int a) {
+        return P(r * top / 255, g * top / 255, b * top / 255, a * top / 255);
+    };
     const P skin = colour(190, 140, 110, 255), hair = colour(90, 60, 40, 255), sky = colour(110, 150, 220, 255);
     const MixedEverywhere everywhere;
     const int rows = 400, cols = 200;
@@ -903,4 +905,43 @@ TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrands
     EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(), 192);
 }
 
+// Dark hair over skin in a Blend band. The keep side is skin with hair
+// strands over it (mixed keep samples) and solid hair at its top; the drop
+// side is a dark sky whose top rows hold strands of that hair so densely
+// that none stands out from the drop samples around it, or, with
+// `brownGround`, whose left half is the hair's own colour. Returns the
+// least opacity of the band's hair pixels, of 255.
+int hairOverSkinBesideDenseStrandsInTheDrop(bool brownGround) {
+    typedef Colour<unsigned char> P8;
+    const P8 skin(190, 140, 110, 255), hair(90, 60, 40, 255), sky(60, 70, 110, 255);
+    const MixedEverywhere everywhere;
+    const int rows = 400, cols = 200;
+    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
+    blitz::Array<unsigned char, 2> status(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
+            const bool strand = i < 170 && j % 16 >= 4 && j % 16 < 9;
+            input(i, j) = side == ZE_KEEP    ? (i < 20 || j % 4 == 1 ? hair : skin)
+                          : side == ZE_DROP ? (strand || (brownGround && j < cols / 2) ? hair : sky)
+                                            : ((j / 4) % 2 ? hair : skin);
+            status(i, j) = (unsigned char)(128 | side);
+            // A plain result of the picture's own colours, mostly opaque.
+            output(i, j) = P8(input(i, j)[0], input(i, j)[1], input(i, j)[2], 200);
+        }
+    EXPECT_EQ(matteWhole<Depth8>(input, status, output), 0);
+    int least = 255;
+    for (int i = 100; i < 140; i += 6)
+        for (int j = 84; j < 120; j += 8) least = std::min(least, int(output(i, j)[3]));
+    return least;
+}
+
+// The keep side's mixed samples hold the hair's colour more often than the
+// drop samples left do: the second matting leaves those drop samples out
+// too, and the hair over the skin stays opaque. Where the background is
+// that colour in bulk, its samples stay, and so does the background's claim.
+TEST(MattingStage, HairOverTheSubjectStaysOpaqueBesideDenseStrandsInTheDrop) {
+    EXPECT_GT(hairOverSkinBesideDenseStrandsInTheDrop(false), 192);
+    EXPECT_LT(hairOverSkinBesideDenseStrandsInTheDrop(true), 128);
+}
 }  // namespace matting_stage_test

@@ -6,6 +6,8 @@
 #include "utility/RowBands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace ostrel {
 namespace matting {
@@ -23,6 +25,73 @@ constexpr float kOutlierSample = 8.0f;
 // opacity stands alone.
 constexpr float kWorseFit = 8.0f;
 
+// Colours in cells of kOutlierSample units a side, 32 to a channel.
+constexpr int kCellsPerChannel = 32;
+constexpr std::size_t kColourCells = std::size_t(kCellsPerChannel) * kCellsPerChannel * kCellsPerChannel;
+
+template <class C>
+std::size_t colourCell(const utility::Colour<C>& p, float toEightBit) {
+    auto k = [&](C v) { return std::min(kCellsPerChannel - 1, int(float(v) * toEightBit / kOutlierSample)); };
+    return std::size_t((k(p[0]) * kCellsPerChannel + k(p[1])) * kCellsPerChannel + k(p[2]));
+}
+
+// Where strands lie densely under the drop strokes, they are no outliers
+// among the drop samples around them; but the keep side holds their colour
+// among its mixed samples (strands over the subject). A colour cell that
+// the keep samples marked in `marks` fill more often than the drop samples
+// left unmarked is the hair's more than the background's: its drop samples
+// are marked too, or the second matting pairs the hair over the subject
+// with them as its background. Whole counts, so any threads give the same.
+template <class C>
+void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input, const SampleSelector& keep,
+                                const SampleSelector& drop, float toEightBit, int threads,
+                                blitz::Array<unsigned char, 2>& marks) {
+    const PixelBox domain = PixelBox::domainOf(input);
+    const SelectorMap keepMap(keep, domain), dropMap(drop, domain);
+    const int perBand = std::max(1, (domain.rows() + threads - 1) / threads);
+    const int bands = (domain.rows() + perBand - 1) / perBand;
+    // Per band, the marked keep samples of each cell, then the unmarked drop samples.
+    std::vector<std::uint32_t> counts(std::size_t(bands) * 2 * kColourCells, 0);
+    utility::forRowBands(
+        domain, threads, utility::ProgressRange(), 0.0f, 1.0f,
+        [&](int band, int first, int last) {
+            std::uint32_t* const mixedKeep = counts.data() + std::size_t(band) * 2 * kColourCells;
+            std::uint32_t* const dropLeft = mixedKeep + kColourCells;
+            for (int i = first; i <= last; ++i) {
+                const SelectorMap::Row k = keepMap.row(i), d = dropMap.row(i);
+                if (!k && !d) continue;
+                for (int j = domain.lower[1]; j <= domain.upper[1]; ++j) {
+                    if (k && k.selects(j)) {
+                        if (marks(i, j)) ++mixedKeep[colourCell(input(i, j), toEightBit)];
+                    } else if (d && d.selects(j) && !marks(i, j)) {
+                        ++dropLeft[colourCell(input(i, j), toEightBit)];
+                    }
+                }
+            }
+        },
+        perBand);
+    std::vector<unsigned char> leaveOut(kColourCells, 0);
+    bool any = false;
+    for (std::size_t c = 0; c < kColourCells; ++c) {
+        std::uint64_t mixed = 0, left = 0;
+        for (int b = 0; b < bands; ++b) {
+            mixed += counts[std::size_t(b) * 2 * kColourCells + c];
+            left += counts[std::size_t(b) * 2 * kColourCells + kColourCells + c];
+        }
+        leaveOut[c] = left < mixed;
+        any = any || left < mixed;
+    }
+    if (!any) return;
+    utility::forRowBands(domain, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            const SelectorMap::Row d = dropMap.row(i);
+            if (!d) continue;
+            for (int j = domain.lower[1]; j <= domain.upper[1]; ++j)
+                if (d.selects(j) && !marks(i, j) && leaveOut[colourCell(input(i, j), toEightBit)]) marks(i, j) = 1;
+        }
+    });
+}
+
 }  // namespace
 
 template <class Depth>
@@ -38,7 +107,10 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
     // A keep sample's own texture is the subject's: only a difference that
     // points towards the drop colours makes it an outlier.
     float dropMean[3];
-    if (sampleMean(input, drop, threads, dropMean)) markSampleOutliers(input, keep, delta, dropMean, threads, marks);
+    if (sampleMean(input, drop, threads, dropMean)) {
+        markSampleOutliers(input, keep, delta, dropMean, threads, marks);
+        markDropColoursOfMixedKeep(input, keep, drop, 255.0f / float(Depth::Max), threads, marks);
+    }
     if (!blitz::any(marks != 0)) return false;
     // The second matting is a coarse one: of the drop samples, the greater
     // part on most photos, it takes one in four. Averaged with the first,
