@@ -863,21 +863,30 @@ TEST(MattingStage, CutOutsOfRaggedKeepEdgesAreUnchanged) {
     }
 }
 
-// Dark hair over skin in a Blend band, beside a keep side of skin with the
-// same hair further up, and a sky painted drop over which strands of that
-// hair run (the drop strokes of a careful painting take in flyaways). The
-// first matting pairs the hair with the strands as its background and
-// calls it clear; the second left them out as mixed, and its keep end is
-// the hair's own colour: the hair stays as opaque as the second says (of
-// 255: the least opacity of the hair's pixels).
+// Dark hair over skin in a Blend band, beside a keep side of skin with
+// solid hair at its top, and a sky painted drop over which strands of that
+// hair run (the drop strokes of a careful painting take in flyaways).
+struct StrandScene {
+    // The sky's colour, of 255.
+    int sky[3];
+    // Hair strands over the keep side's skin too (mixed keep samples).
+    bool keepStrands;
+    // Strands five pixels wide in the drop's top rows, so dense that none
+    // stands out from the drop samples around it; otherwise single ones.
+    bool dense;
+    // The left half of the drop side the hair's own colour.
+    bool brownGround;
+};
+
+// The least opacity of the band's hair pixels, of 255, over a plain result
+// of the picture's own colours, mostly opaque.
 template <class D>
-int hairOverSkinBesideStrandsInTheDrop() {
+int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
     typedef typename D::Pixel P;
     const int top = int(D::Max);
-    auto colour = [=](int r, int g, int b, int a) {
-        return P(r * top / 255, g * top / 255, b * top / 255, a * top / 255);
-    };
-    const P skin = colour(190, 140, 110, 255), hair = colour(90, 60, 40, 255), sky = colour(110, 150, 220, 255);
+    auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
+    const P skin = colour(190, 140, 110), hair = colour(90, 60, 40),
+            sky = colour(scene.sky[0], scene.sky[1], scene.sky[2]);
     const MixedEverywhere everywhere;
     const int rows = 400, cols = 200;
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
@@ -885,11 +894,11 @@ int hairOverSkinBesideStrandsInTheDrop() {
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
-            input(i, j) = side == ZE_KEEP ? (i < 20 ? hair : skin)
-                          : side == ZE_DROP ? (j % 16 == 3 ? hair : sky)
+            const bool strand = scene.dense ? i < 170 && j % 16 >= 4 && j % 16 < 9 : j % 16 == 3;
+            input(i, j) = side == ZE_KEEP    ? (i < 20 || (scene.keepStrands && j % 4 == 1) ? hair : skin)
+                          : side == ZE_DROP ? (strand || (scene.brownGround && j < cols / 2) ? hair : sky)
                                             : ((j / 4) % 2 ? hair : skin);
             status(i, j) = (unsigned char)(128 | side);
-            // A plain result of the picture's own colours, mostly opaque.
             output(i, j) = input(i, j);
             output(i, j)[3] = typename D::Channel(200 * top / 255);
         }
@@ -900,48 +909,24 @@ int hairOverSkinBesideStrandsInTheDrop() {
     return least * 255 / top;
 }
 
+// Single strands: the first matting pairs the hair with them as its
+// background and calls it clear; the second left them out as mixed, and
+// its keep end is the hair's own colour: the hair stays as opaque as the
+// second says. The keep colour's distance is in 8-bit units at any depth.
 TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrandsOfIt) {
-    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(), 192);
-    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(), 192);
+    const StrandScene single{{110, 150, 220}, false, false, false};
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(single), 192);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(single), 192);
 }
 
-// Dark hair over skin in a Blend band. The keep side is skin with hair
-// strands over it (mixed keep samples) and solid hair at its top; the drop
-// side is a dark sky whose top rows hold strands of that hair so densely
-// that none stands out from the drop samples around it, or, with
-// `brownGround`, whose left half is the hair's own colour. Returns the
-// least opacity of the band's hair pixels, of 255.
-int hairOverSkinBesideDenseStrandsInTheDrop(bool brownGround) {
-    typedef Colour<unsigned char> P8;
-    const P8 skin(190, 140, 110, 255), hair(90, 60, 40, 255), sky(60, 70, 110, 255);
-    const MixedEverywhere everywhere;
-    const int rows = 400, cols = 200;
-    blitz::Array<P8, 2> input(rows, cols), output(rows, cols);
-    blitz::Array<unsigned char, 2> status(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
-            const bool strand = i < 170 && j % 16 >= 4 && j % 16 < 9;
-            input(i, j) = side == ZE_KEEP    ? (i < 20 || j % 4 == 1 ? hair : skin)
-                          : side == ZE_DROP ? (strand || (brownGround && j < cols / 2) ? hair : sky)
-                                            : ((j / 4) % 2 ? hair : skin);
-            status(i, j) = (unsigned char)(128 | side);
-            // A plain result of the picture's own colours, mostly opaque.
-            output(i, j) = P8(input(i, j)[0], input(i, j)[1], input(i, j)[2], 200);
-        }
-    EXPECT_EQ(matteWhole<Depth8>(input, status, output), 0);
-    int least = 255;
-    for (int i = 100; i < 140; i += 6)
-        for (int j = 84; j < 120; j += 8) least = std::min(least, int(output(i, j)[3]));
-    return least;
-}
-
-// The keep side's mixed samples hold the hair's colour more often than the
-// drop samples left do: the second matting leaves those drop samples out
-// too, and the hair over the skin stays opaque. Where the background is
-// that colour in bulk, its samples stay, and so does the background's claim.
+// Dense strands, beside strands over the keep side's skin: the keep side's
+// mixed samples hold the hair's colour more often than the drop samples
+// left do, so the second matting leaves those drop samples out too, and the
+// hair over the skin stays opaque. Where the background is that colour in
+// bulk, its samples stay, and so does the background's claim.
 TEST(MattingStage, HairOverTheSubjectStaysOpaqueBesideDenseStrandsInTheDrop) {
-    EXPECT_GT(hairOverSkinBesideDenseStrandsInTheDrop(false), 192);
-    EXPECT_LT(hairOverSkinBesideDenseStrandsInTheDrop(true), 128);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, false}), 192);
+    EXPECT_LT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, true}), 128);
 }
+
 }  // namespace matting_stage_test
