@@ -38,8 +38,8 @@ public:
     // the keep side hold more often than the drop samples left, and every
     // drop sample off the grid of even rows and columns, over the input's
     // domain, into leftOut; false where none stands out, or where either
-    // side would have none left. The
-    // statuses are at their own size, `scale` output pixels to each.
+    // side would have none left. The statuses are at their own size,
+    // `scale` output pixels to each.
     static bool outlierSamples(const Image& input, const blitz::Array<unsigned char, 2>& statuses, const Float2& scale,
                                int threads, PixelBits& leftOut);
 

@@ -245,11 +245,7 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     // band's edge). Beyond the mixed samples' reach it takes the checks as
     // far as the pair fails it. The distance off the pair serves `off` too.
     const bool raise = checked < 1.0f && in_.checkedShare.plainRead;
-    if (keepOff) {
-        float e = 0.0f;
-        for (int k = 0; k < 3; ++k) e += (X[k] - F[k]) * (X[k] - F[k]);
-        *keepOff = eightBitDistance<Depth>(e);
-    }
+    if (keepOff) *keepOff = eightBitDistance<Depth>(float(squaredNorm3(Float3{X[0] - F[0], X[1] - F[1], X[2] - F[2]})));
     if (off || raise) {
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         const float offSquared = squaredOffPair(X, F, d, q);
