@@ -876,6 +876,10 @@ struct StrandScene {
     bool dense;
     // The left half of the drop side the hair's own colour.
     bool brownGround;
+    // The colour of the keep side's top rows, of 255: solid hair.
+    int keepTop[3] = {90, 60, 40};
+    // The keep side's strands lie in its columns left of this one.
+    int keepStrandsTo = 200;
 };
 
 // The least opacity of the band's hair pixels, of 255, over a plain result
@@ -886,7 +890,8 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
     const int top = int(D::Max);
     auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
     const P skin = colour(190, 140, 110), hair = colour(90, 60, 40),
-            sky = colour(scene.sky[0], scene.sky[1], scene.sky[2]);
+            sky = colour(scene.sky[0], scene.sky[1], scene.sky[2]),
+            keepTop = colour(scene.keepTop[0], scene.keepTop[1], scene.keepTop[2]);
     const MixedEverywhere everywhere;
     const int rows = 400, cols = 200;
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
@@ -895,7 +900,7 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
         for (int j = 0; j < cols; ++j) {
             const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
             const bool strand = scene.dense ? i < 170 && j % 16 >= 4 && j % 16 < 9 : j % 16 == 3;
-            input(i, j) = side == ZE_KEEP    ? (i < 20 || (scene.keepStrands && j % 4 == 1) ? hair : skin)
+            input(i, j) = side == ZE_KEEP    ? (i < 20 ? keepTop : scene.keepStrands && j < scene.keepStrandsTo && j % 4 == 1 ? hair : skin)
                           : side == ZE_DROP ? (strand || (scene.brownGround && j < cols / 2) ? hair : sky)
                                             : ((j / 4) % 2 ? hair : skin);
             status(i, j) = (unsigned char)(128 | side);
@@ -927,6 +932,19 @@ TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrands
 TEST(MattingStage, HairOverTheSubjectStaysOpaqueBesideDenseStrandsInTheDrop) {
     EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, false}), 192);
     EXPECT_LT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, true}), 128);
+}
+
+// Hair over a dark jacket (the keep side's top rows) lies between the
+// jacket and the drop's colour: the second matting pairs it with the two
+// and calls it mostly opaque, the first pairs it with a strand under the
+// drop strokes and calls it clear. The keep side's mixed samples (strands
+// over its skin, away from the band) hold that colour more often than the
+// drop samples left, so the first's opacity does not count: the hair keeps
+// the second's, not the mean of the two.
+TEST(MattingStage, HairOverTheSubjectTakesTheSecondMattingWhereTheFirstPairsItWithAStrand) {
+    const StrandScene jacket{{150, 120, 100}, true, false, false, {64, 34, 14}, 16};
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(jacket), 160);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(jacket), 160);
 }
 
 }  // namespace matting_stage_test

@@ -25,14 +25,14 @@ constexpr float kOutlierSample = 8.0f;
 // opacity stands alone.
 constexpr float kWorseFit = 8.0f;
 
-// Colours in cells of kOutlierSample units a side, 32 to a channel.
-constexpr int kCellsPerChannel = 32;
-constexpr std::size_t kColourCells = std::size_t(kCellsPerChannel) * kCellsPerChannel * kCellsPerChannel;
+// Colours in cells of kOutlierSample units a side.
+static_assert(HairColours::kCell == kOutlierSample, "a colour cell is as wide as a sample's step off its median");
+constexpr std::size_t kColourCells = HairColours::kCells;
 
 template <class C>
 std::size_t colourCell(const utility::Colour<C>& p, float toEightBit) {
-    auto k = [&](C v) { return std::min(kCellsPerChannel - 1, int(float(v) * toEightBit / kOutlierSample)); };
-    return std::size_t((k(p[0]) * kCellsPerChannel + k(p[1])) * kCellsPerChannel + k(p[2]));
+    const float colour[3] = {float(p[0]) * toEightBit, float(p[1]) * toEightBit, float(p[2]) * toEightBit};
+    return HairColours::cellOf(colour);
 }
 
 // Where strands lie densely under the drop strokes, they are no outliers
@@ -45,7 +45,7 @@ std::size_t colourCell(const utility::Colour<C>& p, float toEightBit) {
 template <class C>
 void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input, const SampleSelector& keep,
                                 const SampleSelector& drop, float toEightBit, int threads,
-                                blitz::Array<unsigned char, 2>& marks) {
+                                blitz::Array<unsigned char, 2>& marks, HairColours& colours) {
     const PixelBox domain = PixelBox::domainOf(input);
     const SelectorMap keepMap(keep, domain), dropMap(drop, domain);
     const int perBand = std::max(1, (domain.rows() + threads - 1) / threads);
@@ -71,13 +71,17 @@ void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input
         },
         perBand);
     std::vector<unsigned char> leaveOut(kColourCells, 0);
+    colours.mixedKeep.assign(kColourCells, 0);
+    colours.dropLeft.assign(kColourCells, 0);
     bool any = false;
     for (std::size_t c = 0; c < kColourCells; ++c) {
-        std::uint64_t mixed = 0, left = 0;
+        std::uint32_t mixed = 0, left = 0;
         for (int b = 0; b < bands; ++b) {
             mixed += counts[std::size_t(b) * 2 * kColourCells + c];
             left += counts[std::size_t(b) * 2 * kColourCells + kColourCells + c];
         }
+        colours.mixedKeep[c] = mixed;
+        colours.dropLeft[c] = left;
         leaveOut[c] = left < mixed;
         any = any || left < mixed;
     }
@@ -94,9 +98,35 @@ void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input
 
 }  // namespace
 
+float HairColours::hairShare(const float colour[3]) const {
+    if (mixedKeep.empty()) return 0.0f;
+    // The cells' centres around the colour, and its place between them.
+    int lo[3];
+    float t[3];
+    for (int k = 0; k < 3; ++k) {
+        const float u = std::min(std::max(colour[k] / kCell - 0.5f, 0.0f), float(kCellsPerChannel - 1));
+        lo[k] = std::min(int(u), kCellsPerChannel - 2);
+        t[k] = u - float(lo[k]);
+    }
+    float hair = 0.0f, all = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        std::size_t at = 0;
+        float w = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            const int up = (corner >> (2 - k)) & 1;
+            at = at * kCellsPerChannel + std::size_t(lo[k] + up);
+            w *= up ? t[k] : 1.0f - t[k];
+        }
+        hair += w * float(mixedKeep[at]);
+        all += w * (float(mixedKeep[at]) + float(dropLeft[at]));
+    }
+    return all > 0.0f ? hair / all : 0.0f;
+}
+
 template <class Depth>
 bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array<unsigned char, 2>& statuses,
-                                          const Float2& scale, int threads, PixelBits& leftOut) {
+                                          const Float2& scale, int threads, PixelBits& leftOut,
+                                          HairColours& colours) {
     const SampleSelector keep{&statuses, 1.0f / scale[0], 1.0f / scale[1], 2};
     const SampleSelector drop{&statuses, 1.0f / scale[0], 1.0f / scale[1], 4};
     blitz::Array<unsigned char, 2> marks(input.shape());
@@ -109,7 +139,7 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
     float dropMean[3];
     if (sampleMean(input, drop, threads, dropMean)) {
         markSampleOutliers(input, keep, delta, dropMean, threads, marks);
-        markDropColoursOfMixedKeep(input, keep, drop, 255.0f / float(Depth::Max), threads, marks);
+        markDropColoursOfMixedKeep(input, keep, drop, 255.0f / float(Depth::Max), threads, marks, colours);
     }
     if (!blitz::any(marks != 0)) return false;
     // The second matting is a coarse one: of the drop samples, the greater
@@ -145,7 +175,13 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
 template <class Depth>
 typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity, float off, float keepOff) const {
     if (off > float(firstOff_[at]) + kWorseFit) return firstOpacity_[at];
-    const T mean = T((unsigned(firstOpacity_[at]) + unsigned(opacity) + 1) / 2);
+    // The first matting pairs a pixel with strands under the drop strokes
+    // as readily as with the background, over the subject too: where its
+    // drop end is the hair's colour, the second's opacity stands in for
+    // its own, in proportion.
+    const float firstTaken =
+        float(firstOpacity_[at]) + float(firstDropHair_[at]) / 255.0f * (float(opacity) - float(firstOpacity_[at]));
+    const T mean = T((firstTaken + float(opacity)) / 2.0f + 0.5f);
     // The first matting keeps the samples the second leaves out as mixed,
     // such as strands under the drop strokes, and pairs hair with them as
     // its background wherever it lies, over the subject too. The second's

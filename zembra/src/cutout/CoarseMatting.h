@@ -3,7 +3,8 @@
 // other goes wrong: mixed samples spoil the first's pairs, and the second
 // misses true colours a textured side holds; where the plain result's
 // checks apply, the cut-out is their mean, or the second's where a Blend
-// pixel's colour is that matting's keep colour.
+// pixel's colour is that matting's keep colour or the first's drop end is
+// the hair's colour.
 #ifndef ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 #define ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 
@@ -17,10 +18,37 @@
 #include <algorithm>
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
 namespace matting {
+
+// Per colour, how far it is the hair's rather than the background's: the
+// keep samples marked as mixed and the drop samples left unmarked, counted
+// in colour cells, and their share read between the cells' centres in
+// proportion (trilinear), so that no cell's edge splits a run of colours.
+struct HairColours {
+    // Colours in cells of this many 8-bit units a side, 32 to a channel.
+    static constexpr float kCell = 8.0f;
+    static constexpr int kCellsPerChannel = 32;
+    static constexpr std::size_t kCells = std::size_t(kCellsPerChannel) * kCellsPerChannel * kCellsPerChannel;
+    // The cell of `colour` (8-bit units).
+    static std::size_t cellOf(const float colour[3]) {
+        std::size_t at = 0;
+        for (int k = 0; k < 3; ++k)
+            at = at * kCellsPerChannel + std::size_t(std::min(std::max(int(colour[k] / kCell), 0), kCellsPerChannel - 1));
+        return at;
+    }
+
+    // The mixed keep samples' share of the samples of `colour` (8-bit
+    // units); 0 where no sample lies near it.
+    float hairShare(const float colour[3]) const;
+
+    // Whole counts per cell; empty where none were counted.
+    std::vector<std::uint32_t> mixedKeep, dropLeft;
+};
 
 // Depth: one of the output depths of cutout/Depth.h.
 template <class Depth>
@@ -37,22 +65,28 @@ public:
     // (cutout/SampleOutliers.h), the drop samples of colours that those of
     // the keep side hold more often than the drop samples left, and every
     // drop sample off the grid of even rows and columns, over the input's
-    // domain, into leftOut; false where none stands out, or where either
-    // side would have none left. The statuses are at their own size,
-    // `scale` output pixels to each.
+    // domain, into leftOut, and the counts of that second step into
+    // colours; false where none stands out, or where either side would
+    // have none left. The statuses are at their own size, `scale` output
+    // pixels to each.
     static bool outlierSamples(const Image& input, const blitz::Array<unsigned char, 2>& statuses, const Float2& scale,
-                               int threads, PixelBits& leftOut);
+                               int threads, PixelBits& leftOut, HairColours& colours);
 
     // Forgets any first matting kept.
     void clear() {
         firstOpacity_.clear();
         firstOff_.clear();
+        firstDropHair_.clear();
+        colours_ = HairColours();
     }
     // From here the opacity pass keeps the first matting's opacity of each
-    // of `wanted` pixels (store), and writes no output, until firstKept.
-    void keepFirst(std::size_t wanted) {
+    // of `wanted` pixels (store), and writes no output, until firstKept;
+    // `colours` are outlierSamples'.
+    void keepFirst(std::size_t wanted, HairColours colours) {
         firstOpacity_.resize(wanted);
         firstOff_.resize(wanted);
+        firstDropHair_.resize(wanted);
+        colours_ = std::move(colours);
         storing_ = true;
     }
     void firstKept() { storing_ = false; }
@@ -60,15 +94,21 @@ public:
     // Whether a first matting is kept: the opacity pass then also says how
     // far each pixel's colour lies off its pair.
     bool combining() const { return !firstOpacity_.empty(); }
-    // The first matting's opacity at wanted pixel `at`, and how far (8-bit
-    // units) its colour lay from that matting's pair.
-    void store(std::size_t at, T opacity, float off) {
+    // The first matting's opacity at wanted pixel `at`, how far (8-bit
+    // units) its colour lay from that matting's pair, and that pair's drop
+    // end (channel values).
+    void store(std::size_t at, T opacity, float off, const float dropEnd[3]) {
         firstOpacity_[at] = opacity;
         firstOff_[at] = (unsigned char)std::min(off + 0.5f, 255.0f);
+        const float toEightBit = 255.0f / float(Depth::Max);
+        const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
+        firstDropHair_[at] = (unsigned char)(colours_.hairShare(colour) * 255.0f + 0.5f);
     }
     // The cut-out's opacity at `at` from the second matting's `opacity` and
     // `off`: the mean of the two mattings', or the first's where only its
-    // pair fits the pixel. For a Blend pixel, `keepOff` says how far (8-bit
+    // pair fits the pixel; the first's counts in the mean only as far as
+    // its drop end is the background's colour rather than the hair's
+    // (HairColours). For a Blend pixel, `keepOff` says how far (8-bit
     // units) its colour lies from the second's keep colour: at that colour
     // the second's opacity stands, and the mean only as far as it lies off
     // (negative for other pixels: the mean).
@@ -80,6 +120,9 @@ private:
     std::vector<T> firstOpacity_;
     // At most 255.
     std::vector<unsigned char> firstOff_;
+    // The hair's share (of 255) of the colour of the first's drop end.
+    std::vector<unsigned char> firstDropHair_;
+    HairColours colours_;
     bool storing_ = false;
 };
 

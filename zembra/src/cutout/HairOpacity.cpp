@@ -229,7 +229,8 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
                                                                          const float X[3], float K, float D,
                                                                          const utility::Colour<T>& plain,
                                                                          float& checked, std::vector<T>& scratch,
-                                                                         float* off, float* keepOff) const {
+                                                                         float* off, float* keepOff,
+                                                                         float* dropEnd) const {
     const auto& m = in_.mattings[0];
     if (tile.medianRow != r) {
         medians(tile.fe, tile.after, r, scratch, tile.fms.data(), tile.bms.data());
@@ -245,6 +246,8 @@ utility::Colour<typename Depth::Channel> HairOpacity<Depth>::trustedHair(Tile& t
     // band's edge). Beyond the mixed samples' reach it takes the checks as
     // far as the pair fails it. The distance off the pair serves `off` too.
     const bool raise = checked < 1.0f && in_.checkedShare.plainRead;
+    if (dropEnd)
+        for (int k = 0; k < 3; ++k) dropEnd[k] = F[k] + d[k];
     if (keepOff) *keepOff = eightBitDistance<Depth>(float(squaredNorm3(Float3{X[0] - F[0], X[1] - F[1], X[2] - F[2]})));
     if (off || raise) {
         const float q = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -414,11 +417,13 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             // Between clean sides a Blend pixel takes the hair as it is, where
             // its pair explains its colour (trustedHair).
             float checked = blend ? in_.checkedShare(r, c) : 1.0f;
-            const utility::Colour<T> hair = trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch,
-                                                        second ? &off : nullptr,
-                                                        second && blend && !in_.coarse.storing() ? &keepOff : nullptr);
-            if (in_.coarse.storing()) {
-                in_.coarse.store(at, hair[3], off);
+            float dropEnd[3];
+            const bool storing = in_.coarse.storing();
+            const utility::Colour<T> hair =
+                trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr,
+                            second && blend && !storing ? &keepOff : nullptr, storing ? dropEnd : nullptr);
+            if (storing) {
+                in_.coarse.store(at, hair[3], off, dropEnd);
             } else {
                 w = hair;
                 // The second matting's colour; the two opacities joined

@@ -111,10 +111,11 @@ private:
     // as it is, or the share `checked` of the way from the hair as it is to
     // the checked move (raised where the hair's pair does not explain X and
     // the plain result is there); with `off`, also how far (8-bit units) X
-    // lies from the hair's pair and, in keepOff, from its keep end.
+    // lies from the hair's pair and, in keepOff, from its keep end; with
+    // dropEnd, that pair's drop end.
     utility::Colour<T> trustedHair(Tile& tile, int r, int c, std::size_t at, const float X[3], float K, float D,
                                    const utility::Colour<T>& plain, float& checked, std::vector<T>& scratch,
-                                   float* off = nullptr, float* keepOff = nullptr) const;
+                                   float* off = nullptr, float* keepOff = nullptr, float* dropEnd = nullptr) const;
     // For the unpainted pixel (r, c) of colour X and shares K, D, whose pair
     // F..F+d moved `plain` to `own` under `evidence`: the mean of that and
     // of the moves of the pairs of the pixels of colour X around that

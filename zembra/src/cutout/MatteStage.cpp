@@ -385,7 +385,7 @@ bool MatteStage<Depth>::placeBox() {
 
 template <class Depth>
 bool MatteStage<Depth>::findOutliers(Second& second) const {
-    second.some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, second.outliers);
+    second.some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, second.outliers, second.colours);
     return second.some;
 }
 
@@ -440,7 +440,7 @@ bool MatteStage<Depth>::secondInPlaceOfFirst(Second& second, std::optional<utili
     if (!second.some) return true;
     // The first matting's opacity is kept, and its estimates go before the
     // second's pyramids are built.
-    coarse_.keepFirst(wanted_.count());
+    coarse_.keepFirst(wanted_.count(), std::move(second.colours));
     HairOpacity<Depth>(opacityInputs()).run(ProgressRange());
     coarse_.firstKept();
     m = Matting();

@@ -171,6 +171,7 @@ private:
     struct Second {
         Matting matting;
         PixelBits outliers;
+        HairColours colours;
         // Whether samples stand out (a second matting is made), whether a
         // side had no sample left, and whether its estimate went well.
         bool some = false, none = false, made = true;
