@@ -880,6 +880,8 @@ struct StrandScene {
     int keepTop[3] = {90, 60, 40};
     // The keep side's strands lie in its columns left of this one.
     int keepStrandsTo = 200;
+    // The colour of the strands over the drop side, of 255.
+    int strand[3] = {90, 60, 40};
 };
 
 // The least opacity of the band's hair pixels, of 255, over a plain result
@@ -891,7 +893,8 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
     auto colour = [=](int r, int g, int b) { return P(r * top / 255, g * top / 255, b * top / 255, top); };
     const P skin = colour(190, 140, 110), hair = colour(90, 60, 40),
             sky = colour(scene.sky[0], scene.sky[1], scene.sky[2]),
-            keepTop = colour(scene.keepTop[0], scene.keepTop[1], scene.keepTop[2]);
+            keepTop = colour(scene.keepTop[0], scene.keepTop[1], scene.keepTop[2]),
+            dropStrand = colour(scene.strand[0], scene.strand[1], scene.strand[2]);
     const MixedEverywhere everywhere;
     const int rows = 400, cols = 200;
     blitz::Array<P, 2> input(rows, cols), output(rows, cols);
@@ -901,7 +904,7 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
             const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
             const bool strand = scene.dense ? i < 170 && j % 16 >= 4 && j % 16 < 9 : j % 16 == 3;
             input(i, j) = side == ZE_KEEP    ? (i < 20 ? keepTop : scene.keepStrands && j < scene.keepStrandsTo && j % 4 == 1 ? hair : skin)
-                          : side == ZE_DROP ? (strand || (scene.brownGround && j < cols / 2) ? hair : sky)
+                          : side == ZE_DROP ? (scene.brownGround && j < cols / 2 ? hair : strand ? dropStrand : sky)
                                             : ((j / 4) % 2 ? hair : skin);
             status(i, j) = (unsigned char)(128 | side);
             output(i, j) = input(i, j);
@@ -928,10 +931,11 @@ TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheDropStrokesTookInStrands
 // mixed samples hold the hair's colour more often than the drop samples
 // left do, so the second matting leaves those drop samples out too, and the
 // hair over the skin stays opaque. Where the background is that colour in
-// bulk, its samples stay, and so does the background's claim.
+// bulk and the subject holds it only in its strands, its samples stay, and
+// so does the background's claim.
 TEST(MattingStage, HairOverTheSubjectStaysOpaqueBesideDenseStrandsInTheDrop) {
     EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, false}), 192);
-    EXPECT_LT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, true}), 128);
+    EXPECT_LT(hairOverSkinBesideStrandsInTheDrop<Depth8>({{60, 70, 110}, true, true, true, {190, 140, 110}}), 128);
 }
 
 // Hair over a dark jacket (the keep side's top rows) lies between the
@@ -945,6 +949,19 @@ TEST(MattingStage, HairOverTheSubjectTakesTheSecondMattingWhereTheFirstPairsItWi
     const StrandScene jacket{{150, 120, 100}, true, false, false, {64, 34, 14}, 16};
     EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(jacket), 160);
     EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(jacket), 160);
+}
+
+// Dark hair in shadow: the keep side's top rows hold it in bulk, and dense
+// strands of it under the drop strokes stand out from none around them, so
+// the second matting keeps them and pairs the hair over the skin from skin
+// to that dark colour (about a quarter opaque). A pair that ends in a
+// colour the keep side holds so much more of says nothing of the
+// background: the hair stays near the plain result.
+TEST(MattingStage, HairOverTheSubjectStaysOpaqueWhereTheSecondPairsItWithTheSubjectsOwnColour) {
+    StrandScene shadow{{110, 150, 220}, false, true, false, {60, 38, 24}};
+    std::copy(shadow.keepTop, shadow.keepTop + 3, shadow.strand);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth8>(shadow), 160);
+    EXPECT_GT(hairOverSkinBesideStrandsInTheDrop<Depth16>(shadow), 160);
 }
 
 }  // namespace matting_stage_test

@@ -35,55 +35,76 @@ std::size_t colourCell(const utility::Colour<C>& p, float toEightBit) {
     return HairColours::cellOf(colour);
 }
 
-// Where strands lie densely under the drop strokes, they are no outliers
-// among the drop samples around them; but the keep side holds their colour
-// among its mixed samples (strands over the subject). A colour cell that
-// the keep samples marked in `marks` fill more often than the drop samples
-// left unmarked is the hair's more than the background's: its drop samples
-// are marked too, or the second matting pairs the hair over the subject
-// with them as its background. Whole counts, so any threads give the same.
+// The keep samples, those of them marked in `marks` and the drop samples
+// left unmarked, per colour cell, into colours. Whole counts, so any
+// threads give the same.
 template <class C>
-void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input, const SampleSelector& keep,
-                                const SampleSelector& drop, float toEightBit, int threads,
-                                blitz::Array<unsigned char, 2>& marks, HairColours& colours) {
+void countSampleColours(const blitz::Array<utility::Colour<C>, 2>& input, const SampleSelector& keep,
+                        const SampleSelector& drop, float toEightBit, int threads,
+                        const blitz::Array<unsigned char, 2>& marks, HairColours& colours) {
     const PixelBox domain = PixelBox::domainOf(input);
     const SelectorMap keepMap(keep, domain), dropMap(drop, domain);
     const int perBand = std::max(1, (domain.rows() + threads - 1) / threads);
     const int bands = (domain.rows() + perBand - 1) / perBand;
-    // Per band, the marked keep samples of each cell, then the unmarked drop samples.
-    std::vector<std::uint32_t> counts(std::size_t(bands) * 2 * kColourCells, 0);
+    // Per band, the three counts of each cell side by side.
+    std::vector<std::uint32_t> counts(std::size_t(bands) * 3 * kColourCells, 0);
     utility::forRowBands(
         domain, threads, utility::ProgressRange(), 0.0f, 1.0f,
         [&](int band, int first, int last) {
-            std::uint32_t* const mixedKeep = counts.data() + std::size_t(band) * 2 * kColourCells;
-            std::uint32_t* const dropLeft = mixedKeep + kColourCells;
+            std::uint32_t* const bandCounts = counts.data() + std::size_t(band) * 3 * kColourCells;
             for (int i = first; i <= last; ++i) {
                 const SelectorMap::Row k = keepMap.row(i), d = dropMap.row(i);
                 if (!k && !d) continue;
                 for (int j = domain.lower[1]; j <= domain.upper[1]; ++j) {
-                    if (k && k.selects(j)) {
-                        if (marks(i, j)) ++mixedKeep[colourCell(input(i, j), toEightBit)];
-                    } else if (d && d.selects(j) && !marks(i, j)) {
-                        ++dropLeft[colourCell(input(i, j), toEightBit)];
+                    const bool isKeep = k && k.selects(j);
+                    if (!isKeep && !(d && d.selects(j) && !marks(i, j))) continue;
+                    std::uint32_t* const cell = bandCounts + 3 * colourCell(input(i, j), toEightBit);
+                    if (isKeep) {
+                        ++cell[0];
+                        if (marks(i, j)) ++cell[1];
+                    } else {
+                        ++cell[2];
                     }
                 }
             }
         },
         perBand);
-    std::vector<unsigned char> leaveOut(kColourCells, 0);
+    colours.keep.assign(kColourCells, 0);
     colours.mixedKeep.assign(kColourCells, 0);
     colours.dropLeft.assign(kColourCells, 0);
+    for (int b = 0; b < bands; ++b) {
+        const std::uint32_t* band = counts.data() + std::size_t(b) * 3 * kColourCells;
+        for (std::size_t c = 0; c < kColourCells; ++c) {
+            colours.keep[c] += band[3 * c];
+            colours.mixedKeep[c] += band[3 * c + 1];
+            colours.dropLeft[c] += band[3 * c + 2];
+        }
+    }
+    colours.keepSamples = colours.dropSamples = 0;
+    for (std::size_t c = 0; c < kColourCells; ++c) {
+        colours.keepSamples += colours.keep[c];
+        colours.dropSamples += colours.dropLeft[c];
+    }
+}
+
+// Where strands lie densely under the drop strokes, they are no outliers
+// among the drop samples around them; but the keep side holds their colour
+// among its mixed samples (strands over the subject). A colour cell that
+// the mixed keep samples fill more often than the drop samples left is the
+// hair's more than the background's: its drop samples are marked too, or
+// the second matting pairs the hair over the subject with them as its
+// background.
+template <class C>
+void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input, const SampleSelector& drop,
+                                float toEightBit, int threads, const HairColours& colours,
+                                blitz::Array<unsigned char, 2>& marks) {
+    const PixelBox domain = PixelBox::domainOf(input);
+    const SelectorMap dropMap(drop, domain);
+    std::vector<unsigned char> leaveOut(kColourCells, 0);
     bool any = false;
     for (std::size_t c = 0; c < kColourCells; ++c) {
-        std::uint32_t mixed = 0, left = 0;
-        for (int b = 0; b < bands; ++b) {
-            mixed += counts[std::size_t(b) * 2 * kColourCells + c];
-            left += counts[std::size_t(b) * 2 * kColourCells + kColourCells + c];
-        }
-        colours.mixedKeep[c] = mixed;
-        colours.dropLeft[c] = left;
-        leaveOut[c] = left < mixed;
-        any = any || left < mixed;
+        leaveOut[c] = colours.dropLeft[c] < colours.mixedKeep[c];
+        any = any || leaveOut[c];
     }
     if (!any) return;
     utility::forRowBands(domain, threads, utility::ProgressRange(), 0.0f, 1.0f, [&](int, int first, int last) {
@@ -98,9 +119,11 @@ void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input
 
 }  // namespace
 
-float HairColours::hairShare(const float colour[3]) const {
-    if (mixedKeep.empty()) return 0.0f;
-    // The cells' centres around the colour, and its place between them.
+// The sums a and b of the counts of two kinds over the cells around
+// `colour`, each cell's in proportion to the colour's nearness to its
+// centre (trilinear), each count scaled by its own factor.
+void HairColours::around(const float colour[3], const std::vector<std::uint32_t>& first, float firstScale,
+                         const std::vector<std::uint32_t>& second, float secondScale, float& a, float& b) {
     int lo[3];
     float t[3];
     for (int k = 0; k < 3; ++k) {
@@ -108,7 +131,7 @@ float HairColours::hairShare(const float colour[3]) const {
         lo[k] = std::min(int(u), kCellsPerChannel - 2);
         t[k] = u - float(lo[k]);
     }
-    float hair = 0.0f, all = 0.0f;
+    a = b = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
         std::size_t at = 0;
         float w = 1.0f;
@@ -117,10 +140,24 @@ float HairColours::hairShare(const float colour[3]) const {
             at = at * kCellsPerChannel + std::size_t(lo[k] + up);
             w *= up ? t[k] : 1.0f - t[k];
         }
-        hair += w * float(mixedKeep[at]);
-        all += w * (float(mixedKeep[at]) + float(dropLeft[at]));
+        a += w * float(first[at]) * firstScale;
+        b += w * float(second[at]) * secondScale;
     }
-    return all > 0.0f ? hair / all : 0.0f;
+}
+
+float HairColours::hairShare(const float colour[3]) const {
+    if (mixedKeep.empty()) return 0.0f;
+    float hair, left;
+    around(colour, mixedKeep, 1.0f, dropLeft, 1.0f, hair, left);
+    return hair + left > 0.0f ? hair / (hair + left) : 0.0f;
+}
+
+float HairColours::subjectShare(const float colour[3]) const {
+    if (keep.empty() || keepSamples == 0 || dropSamples == 0) return 0.0f;
+    float subject, background;
+    around(colour, keep, float(1.0 / double(keepSamples)), dropLeft, float(1.0 / double(dropSamples)), subject,
+           background);
+    return subject + background > 0.0f ? subject / (subject + background) : 0.0f;
 }
 
 template <class Depth>
@@ -139,7 +176,9 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
     float dropMean[3];
     if (sampleMean(input, drop, threads, dropMean)) {
         markSampleOutliers(input, keep, delta, dropMean, threads, marks);
-        markDropColoursOfMixedKeep(input, keep, drop, 255.0f / float(Depth::Max), threads, marks, colours);
+        const float toEightBit = 255.0f / float(Depth::Max);
+        countSampleColours(input, keep, drop, toEightBit, threads, marks, colours);
+        markDropColoursOfMixedKeep(input, drop, toEightBit, threads, colours, marks);
     }
     if (!blitz::any(marks != 0)) return false;
     // The second matting is a coarse one: of the drop samples, the greater
@@ -191,6 +230,16 @@ typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity
     if (!(keepOff >= 0.0f) || opacity <= mean) return mean;
     const float share = std::min(keepOff / PlainResultTrust<Depth>::kOffKeepMember, 1.0f);
     return T(float(opacity) + share * (float(mean) - float(opacity)) + 0.5f);
+}
+
+template <class Depth>
+typename Depth::Channel CoarseMatting<Depth>::belowPlain(T opacity, T plain, const float dropEnd[3],
+                                                         float checked) const {
+    if (!(plain > opacity) || !(checked > 0.0f)) return opacity;
+    const float toEightBit = 255.0f / float(Depth::Max);
+    const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
+    const float share = checked * colours_.subjectShare(colour);
+    return T(float(opacity) + share * (float(plain) - float(opacity)) + 0.5f);
 }
 
 template class CoarseMatting<Depth8>;

@@ -4,7 +4,8 @@
 // misses true colours a textured side holds; where the plain result's
 // checks apply, the cut-out is their mean, or the second's where a Blend
 // pixel's colour is that matting's keep colour or the first's drop end is
-// the hair's colour.
+// the hair's colour, and no lower than the plain result where the drop end
+// is the subject's colour.
 #ifndef ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 #define ZEMBRA_SRC_CUTOUT_COARSEMATTING_H
 
@@ -45,9 +46,19 @@ struct HairColours {
     // The mixed keep samples' share of the samples of `colour` (8-bit
     // units); 0 where no sample lies near it.
     float hairShare(const float colour[3]) const;
+    // How far `colour` (8-bit units) is the subject's rather than the
+    // background's: the keep side's share of it against the drop side's
+    // (the samples left), each as a part of its own side's samples.
+    float subjectShare(const float colour[3]) const;
 
-    // Whole counts per cell; empty where none were counted.
-    std::vector<std::uint32_t> mixedKeep, dropLeft;
+    // Whole counts per cell, empty where none were counted: the keep
+    // samples, those of them marked as mixed, and the drop samples left.
+    std::vector<std::uint32_t> keep, mixedKeep, dropLeft;
+    std::uint64_t keepSamples = 0, dropSamples = 0;
+
+private:
+    static void around(const float colour[3], const std::vector<std::uint32_t>& first, float firstScale,
+                       const std::vector<std::uint32_t>& second, float secondScale, float& a, float& b);
 };
 
 // Depth: one of the output depths of cutout/Depth.h.
@@ -115,6 +126,12 @@ public:
     T combined(std::size_t at, T opacity, float off, float keepOff) const;
     // The first matting's own opacity at `at`.
     T first(std::size_t at) const { return firstOpacity_[at]; }
+    // The opacity `opacity` of a pixel whose pair has the drop end
+    // `dropEnd` (channel values), where the checks apply in the share
+    // `checked`: below the plain result's `plain` only as far as that end
+    // is the background's colour rather than the subject's (a pair from the
+    // subject to the subject's own colour says nothing of the background).
+    T belowPlain(T opacity, T plain, const float dropEnd[3], float checked) const;
 
 private:
     std::vector<T> firstOpacity_;

@@ -421,10 +421,11 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             const bool storing = in_.coarse.storing();
             const utility::Colour<T> hair =
                 trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr,
-                            second && blend && !storing ? &keepOff : nullptr, storing ? dropEnd : nullptr);
+                            second && blend && !storing ? &keepOff : nullptr, second ? dropEnd : nullptr);
             if (storing) {
                 in_.coarse.store(at, hair[3], off, dropEnd);
             } else {
+                const T plainOpacity = w[3];
                 w = hair;
                 // The second matting's colour; the two opacities joined
                 // (CoarseMatting::combined), or the first's where the pixel
@@ -441,6 +442,12 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                             T(0), T(Depth::Max));
                     else
                         w[3] = first;
+                    // The drop samples left in the second matting hold the
+                    // subject's colours too: strands under the drop strokes
+                    // that stood out from none around them, dark hair in
+                    // shadow. A pair ending there pairs hair over the
+                    // subject with the subject.
+                    w[3] = in_.coarse.belowPlain(w[3], plainOpacity, dropEnd, checked);
                 }
             }
         }
