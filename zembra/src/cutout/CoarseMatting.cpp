@@ -80,11 +80,7 @@ void countSampleColours(const blitz::Array<utility::Colour<C>, 2>& input, const 
             colours.dropLeft[c] += band[3 * c + 2];
         }
     }
-    colours.keepSamples = colours.dropSamples = 0;
-    for (std::size_t c = 0; c < kColourCells; ++c) {
-        colours.keepSamples += colours.keep[c];
-        colours.dropSamples += colours.dropLeft[c];
-    }
+    colours.settle();
 }
 
 // Where strands lie densely under the drop strokes, they are no outliers
@@ -119,11 +115,28 @@ void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input
 
 }  // namespace
 
-// The sums a and b of the counts of two kinds over the cells around
-// `colour`, each cell's in proportion to the colour's nearness to its
-// centre (trilinear), each count scaled by its own factor.
-void HairColours::around(const float colour[3], const std::vector<std::uint32_t>& first, float firstScale,
-                         const std::vector<std::uint32_t>& second, float secondScale, float& a, float& b) {
+void HairColours::settle() {
+    std::uint64_t keepSamples = 0, dropSamples = 0;
+    for (std::size_t c = 0; c < kCells; ++c) {
+        keepSamples += keep[c];
+        dropSamples += dropLeft[c];
+    }
+    hair_.resize(2 * kCells);
+    subject_.assign(keepSamples && dropSamples ? 2 * kCells : 0, 0.0f);
+    for (std::size_t c = 0; c < kCells; ++c) {
+        hair_[2 * c] = float(mixedKeep[c]);
+        hair_[2 * c + 1] = float(dropLeft[c]);
+        if (subject_.empty()) continue;
+        subject_[2 * c] = float(double(keep[c]) / double(keepSamples));
+        subject_[2 * c + 1] = float(double(dropLeft[c]) / double(dropSamples));
+    }
+}
+
+// Each cell's pair in proportion to the colour's nearness to its centre
+// (trilinear).
+float HairColours::share(const std::vector<float>& table, const float colour[3], Memo& memo) {
+    if (table.empty()) return 0.0f;
+    if (std::equal(colour, colour + 3, memo.colour)) return memo.share;
     int lo[3];
     float t[3];
     for (int k = 0; k < 3; ++k) {
@@ -131,34 +144,24 @@ void HairColours::around(const float colour[3], const std::vector<std::uint32_t>
         lo[k] = std::min(int(u), kCellsPerChannel - 2);
         t[k] = u - float(lo[k]);
     }
-    a = b = 0.0f;
+    constexpr std::size_t n = kCellsPerChannel;
+    const float* const base = table.data() + 2 * ((std::size_t(lo[0]) * n + std::size_t(lo[1])) * n + std::size_t(lo[2]));
+    float a = 0.0f, b = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
-        std::size_t at = 0;
-        float w = 1.0f;
-        for (int k = 0; k < 3; ++k) {
-            const int up = (corner >> (2 - k)) & 1;
-            at = at * kCellsPerChannel + std::size_t(lo[k] + up);
-            w *= up ? t[k] : 1.0f - t[k];
-        }
-        a += w * float(first[at]) * firstScale;
-        b += w * float(second[at]) * secondScale;
+        const int up0 = corner >> 2, up1 = (corner >> 1) & 1, up2 = corner & 1;
+        const float w = (up0 ? t[0] : 1.0f - t[0]) * (up1 ? t[1] : 1.0f - t[1]) * (up2 ? t[2] : 1.0f - t[2]);
+        const float* const cell = base + 2 * ((std::size_t(up0) * n + std::size_t(up1)) * n + std::size_t(up2));
+        a += w * cell[0];
+        b += w * cell[1];
     }
+    std::copy(colour, colour + 3, memo.colour);
+    memo.share = a + b > 0.0f ? a / (a + b) : 0.0f;
+    return memo.share;
 }
 
-float HairColours::hairShare(const float colour[3]) const {
-    if (mixedKeep.empty()) return 0.0f;
-    float hair, left;
-    around(colour, mixedKeep, 1.0f, dropLeft, 1.0f, hair, left);
-    return hair + left > 0.0f ? hair / (hair + left) : 0.0f;
-}
+float HairColours::hairShare(const float colour[3], Memo& memo) const { return share(hair_, colour, memo); }
 
-float HairColours::subjectShare(const float colour[3]) const {
-    if (keep.empty() || keepSamples == 0 || dropSamples == 0) return 0.0f;
-    float subject, background;
-    around(colour, keep, float(1.0 / double(keepSamples)), dropLeft, float(1.0 / double(dropSamples)), subject,
-           background);
-    return subject + background > 0.0f ? subject / (subject + background) : 0.0f;
-}
+float HairColours::subjectShare(const float colour[3], Memo& memo) const { return share(subject_, colour, memo); }
 
 template <class Depth>
 bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array<unsigned char, 2>& statuses,
@@ -233,12 +236,12 @@ typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity
 }
 
 template <class Depth>
-typename Depth::Channel CoarseMatting<Depth>::belowPlain(T opacity, T plain, const float dropEnd[3],
-                                                         float checked) const {
+typename Depth::Channel CoarseMatting<Depth>::belowPlain(T opacity, T plain, const float dropEnd[3], float checked,
+                                                         HairColours::Memo& memo) const {
     if (!(plain > opacity) || !(checked > 0.0f)) return opacity;
     const float toEightBit = 255.0f / float(Depth::Max);
     const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
-    const float share = checked * colours_.subjectShare(colour);
+    const float share = checked * colours_.subjectShare(colour, memo);
     return T(float(opacity) + share * (float(plain) - float(opacity)) + 0.5f);
 }
 

@@ -43,22 +43,33 @@ struct HairColours {
         return at;
     }
 
+    // The last colour a share was read for, and that share: the pixels of
+    // a row mostly share their pair's ends.
+    struct Memo {
+        float colour[3] = {-1.0f, -1.0f, -1.0f};
+        float share = 0.0f;
+    };
     // The mixed keep samples' share of the samples of `colour` (8-bit
     // units); 0 where no sample lies near it.
-    float hairShare(const float colour[3]) const;
+    float hairShare(const float colour[3], Memo& memo) const;
     // How far `colour` (8-bit units) is the subject's rather than the
     // background's: the keep side's share of it against the drop side's
     // (the samples left), each as a part of its own side's samples.
-    float subjectShare(const float colour[3]) const;
+    float subjectShare(const float colour[3], Memo& memo) const;
 
     // Whole counts per cell, empty where none were counted: the keep
     // samples, those of them marked as mixed, and the drop samples left.
     std::vector<std::uint32_t> keep, mixedKeep, dropLeft;
-    std::uint64_t keepSamples = 0, dropSamples = 0;
+    // Lays out what the shares read from the counts.
+    void settle();
 
 private:
-    static void around(const float colour[3], const std::vector<std::uint32_t>& first, float firstScale,
-                       const std::vector<std::uint32_t>& second, float secondScale, float& a, float& b);
+    // The share a / (a + b) of the sums a and b of the pairs of `table`
+    // (two numbers per cell) over the cells around `colour`, through memo.
+    static float share(const std::vector<float>& table, const float colour[3], Memo& memo);
+    // Per cell: the mixed keep samples and the drop samples left; the keep
+    // and the drop samples left, each as a part of its side's samples.
+    std::vector<float> hair_, subject_;
 };
 
 // Depth: one of the output depths of cutout/Depth.h.
@@ -108,12 +119,12 @@ public:
     // The first matting's opacity at wanted pixel `at`, how far (8-bit
     // units) its colour lay from that matting's pair, and that pair's drop
     // end (channel values).
-    void store(std::size_t at, T opacity, float off, const float dropEnd[3]) {
+    void store(std::size_t at, T opacity, float off, const float dropEnd[3], HairColours::Memo& memo) {
         firstOpacity_[at] = opacity;
         firstOff_[at] = (unsigned char)std::min(off + 0.5f, 255.0f);
         const float toEightBit = 255.0f / float(Depth::Max);
         const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
-        firstDropHair_[at] = (unsigned char)(colours_.hairShare(colour) * 255.0f + 0.5f);
+        firstDropHair_[at] = (unsigned char)(colours_.hairShare(colour, memo) * 255.0f + 0.5f);
     }
     // The cut-out's opacity at `at` from the second matting's `opacity` and
     // `off`: the mean of the two mattings', or the first's where only its
@@ -131,7 +142,7 @@ public:
     // `checked`: below the plain result's `plain` only as far as that end
     // is the background's colour rather than the subject's (a pair from the
     // subject to the subject's own colour says nothing of the background).
-    T belowPlain(T opacity, T plain, const float dropEnd[3], float checked) const;
+    T belowPlain(T opacity, T plain, const float dropEnd[3], float checked, HairColours::Memo& memo) const;
 
 private:
     std::vector<T> firstOpacity_;

@@ -365,6 +365,7 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
             awayRow(k, r0, t.here);
         }
     }
+    HairColours::Memo hairMemo, subjectMemo;
     for (int r = r0; r <= r1; ++r) {
         if (in_.unpainted)
             for (std::size_t k = 0; k < tiles.size(); ++k) {
@@ -423,7 +424,7 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                 trustedHair(tiles[0], r, c, at, X, K, D, w, checked, scratch, second ? &off : nullptr,
                             second && blend && !storing ? &keepOff : nullptr, second ? dropEnd : nullptr);
             if (storing) {
-                in_.coarse.store(at, hair[3], off, dropEnd);
+                in_.coarse.store(at, hair[3], off, dropEnd, hairMemo);
             } else {
                 const T plainOpacity = w[3];
                 w = hair;
@@ -447,7 +448,7 @@ void HairOpacity<Depth>::matteRows(int r0, int r1, std::vector<Tile>& tiles, boo
                     // that stood out from none around them, dark hair in
                     // shadow. A pair ending there pairs hair over the
                     // subject with the subject.
-                    w[3] = in_.coarse.belowPlain(w[3], plainOpacity, dropEnd, checked);
+                    w[3] = in_.coarse.belowPlain(w[3], plainOpacity, dropEnd, checked, subjectMemo);
                 }
             }
         }
