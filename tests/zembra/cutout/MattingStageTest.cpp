@@ -26,15 +26,16 @@ namespace {
 
 typedef Colour<unsigned short> P16;
 
-// Mattes the whole of `input` at factor 1 on 4 threads, with even choices.
+// Mattes the whole of `input` at factor 1 on `threads` threads, with even
+// choices.
 template <class D>
 int matteWhole(const blitz::Array<typename D::Pixel, 2>& input, blitz::Array<unsigned char, 2>& status,
-               blitz::Array<typename D::Pixel, 2>& output) {
+               blitz::Array<typename D::Pixel, 2>& output, int threads = 4) {
     MaskRegion patch;
     patch.choices = true;
     patch.choices1 = patch.choices2 = 0.5f;
     return computeMatte<D>(input, status, output, PixelBox(0, 0, input.rows() - 1, input.cols() - 1), Float2(1, 1),
-                           patch, 4, ProgressRange());
+                           patch, threads, ProgressRange());
 }
 
 // A strip of 8 by 48 pixels: keep in columns 0-15, drop from column 32,
@@ -885,7 +886,8 @@ struct StrandScene {
 };
 
 // The least opacity of the band's hair pixels, of 255, over a plain result
-// of the picture's own colours, mostly opaque.
+// of the picture's own colours, mostly opaque; 1 and 8 threads give the
+// same bytes.
 template <class D>
 int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
     typedef typename D::Pixel P;
@@ -910,7 +912,14 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
             output(i, j) = input(i, j);
             output(i, j)[3] = typename D::Channel(200 * top / 255);
         }
-    EXPECT_EQ(matteWhole<D>(input, status, output), 0);
+    blitz::Array<P, 2> onOne(output.copy());
+    EXPECT_EQ(matteWhole<D>(input, status, output, 8), 0);
+    EXPECT_EQ(matteWhole<D>(input, status, onOne, 1), 0);
+    int differ = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            for (int k = 0; k < 4; ++k) differ += onOne(i, j)[k] != output(i, j)[k];
+    EXPECT_EQ(differ, 0) << "channels that differ between 1 and 8 threads";
     int least = top;
     for (int i = 100; i < 140; i += 6)
         for (int j = 84; j < 120; j += 8) least = std::min(least, int(output(i, j)[3]));
