@@ -905,7 +905,8 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
         for (int j = 0; j < cols; ++j) {
             const int side = i < 100 ? int(ZE_KEEP) : i < 140 ? int(ZE_BLEND) : int(ZE_DROP);
             const bool strand = scene.dense ? i < 170 && j % 16 >= 4 && j % 16 < 9 : j % 16 == 3;
-            input(i, j) = side == ZE_KEEP    ? (i < 20 ? keepTop : scene.keepStrands && j < scene.keepStrandsTo && j % 4 == 1 ? hair : skin)
+            const bool keepStrand = scene.keepStrands && j < scene.keepStrandsTo && j % 4 == 1;
+            input(i, j) = side == ZE_KEEP    ? (i < 20 ? keepTop : keepStrand ? hair : skin)
                           : side == ZE_DROP ? (scene.brownGround && j < cols / 2 ? hair : strand ? dropStrand : sky)
                                             : ((j / 4) % 2 ? hair : skin);
             status(i, j) = (unsigned char)(128 | side);

@@ -145,7 +145,8 @@ float HairColours::share(const std::vector<float>& table, const float colour[3],
         t[k] = u - float(lo[k]);
     }
     constexpr std::size_t n = kCellsPerChannel;
-    const float* const base = table.data() + 2 * ((std::size_t(lo[0]) * n + std::size_t(lo[1])) * n + std::size_t(lo[2]));
+    const float* const base =
+        table.data() + 2 * ((std::size_t(lo[0]) * n + std::size_t(lo[1])) * n + std::size_t(lo[2]));
     float a = 0.0f, b = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
         const int up0 = corner >> 2, up1 = (corner >> 1) & 1, up2 = corner & 1;

@@ -26,10 +26,11 @@
 namespace ostrel {
 namespace matting {
 
-// Per colour, how far it is the hair's rather than the background's: the
-// keep samples marked as mixed and the drop samples left unmarked, counted
-// in colour cells, and their share read between the cells' centres in
-// proportion (trilinear), so that no cell's edge splits a run of colours.
+// Per colour, how far it is the hair's or the subject's rather than the
+// background's: the keep samples, those of them marked as mixed and the
+// drop samples left unmarked, counted in colour cells, and the shares read
+// between the cells' centres in proportion (trilinear), so that no cell's
+// edge splits a run of colours.
 struct HairColours {
     // Colours in cells of this many 8-bit units a side, 32 to a channel.
     static constexpr float kCell = 8.0f;
@@ -39,12 +40,13 @@ struct HairColours {
     static std::size_t cellOf(const float colour[3]) {
         std::size_t at = 0;
         for (int k = 0; k < 3; ++k)
-            at = at * kCellsPerChannel + std::size_t(std::min(std::max(int(colour[k] / kCell), 0), kCellsPerChannel - 1));
+            at = at * kCellsPerChannel +
+                 std::size_t(std::min(std::max(int(colour[k] / kCell), 0), kCellsPerChannel - 1));
         return at;
     }
 
-    // The last colour a share was read for, and that share: the pixels of
-    // a row mostly share their pair's ends.
+    // The last colour a share of one kind was read for, and that share: the
+    // pixels of a row mostly share their pair's ends.
     struct Memo {
         float colour[3] = {-1.0f, -1.0f, -1.0f};
         float share = 0.0f;

@@ -385,7 +385,8 @@ bool MatteStage<Depth>::placeBox() {
 
 template <class Depth>
 bool MatteStage<Depth>::findOutliers(Second& second) const {
-    second.some = CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, second.outliers, second.colours);
+    second.some =
+        CoarseMatting<Depth>::outlierSamples(input_, statuses_, scale_, threads_, second.outliers, second.colours);
     return second.some;
 }
 
