@@ -70,26 +70,31 @@ void expectSamePixel(const Colour<unsigned char>& got, const Colour<unsigned cha
     for (int c = 0; c < 4; ++c) EXPECT_EQ(got[c], want[c]) << at << " channel " << c;
 }
 
-// `input` matted over a plain result `plain` on 1 and on 8 threads gives
-// `output` to the byte.
-void expectSameOnOneAndEightThreads(const blitz::Array<Colour<unsigned char>, 2>& input,
-                                    blitz::Array<unsigned char, 2>& status, const Colour<unsigned char>& plain,
-                                    const blitz::Array<Colour<unsigned char>, 2>& output) {
-    MaskRegion patch;
-    patch.choices = true;
-    patch.choices1 = patch.choices2 = 0.5f;
+// `input` matted over the plain result `before` on 1 and on 8 threads
+// gives `output` to the byte.
+template <class D>
+void expectSameOnOneAndEightThreads(const blitz::Array<typename D::Pixel, 2>& input,
+                                    blitz::Array<unsigned char, 2>& status,
+                                    const blitz::Array<typename D::Pixel, 2>& before,
+                                    const blitz::Array<typename D::Pixel, 2>& output) {
     for (const int threads : {1, 8}) {
-        blitz::Array<Colour<unsigned char>, 2> again(input.shape());
-        again = plain;
-        ASSERT_EQ(computeMatte<Depth8>(input, status, again, PixelBox(0, 0, input.rows() - 1, input.cols() - 1),
-                                       Float2(1, 1), patch, threads, ProgressRange()),
-                  0);
+        blitz::Array<typename D::Pixel, 2> again(before.copy());
+        ASSERT_EQ(matteWhole<D>(input, status, again, threads), 0);
         int differ = 0;
         for (int r = 0; r < input.rows(); ++r)
             for (int c = 0; c < input.cols(); ++c)
                 for (int k = 0; k < 4; ++k) differ += again(r, c)[k] != output(r, c)[k];
         EXPECT_EQ(differ, 0) << threads << " threads";
     }
+}
+
+// The same over a plain result of one colour, `plain`.
+void expectSameOnOneAndEightThreads(const blitz::Array<Colour<unsigned char>, 2>& input,
+                                    blitz::Array<unsigned char, 2>& status, const Colour<unsigned char>& plain,
+                                    const blitz::Array<Colour<unsigned char>, 2>& output) {
+    blitz::Array<Colour<unsigned char>, 2> before(input.shape());
+    before = plain;
+    expectSameOnOneAndEightThreads<Depth8>(input, status, before, output);
 }
 
 // A 256 x 256 haze of one colour, unpainted but for single samples in
@@ -913,14 +918,9 @@ int hairOverSkinBesideStrandsInTheDrop(const StrandScene& scene) {
             output(i, j) = input(i, j);
             output(i, j)[3] = typename D::Channel(200 * top / 255);
         }
-    blitz::Array<P, 2> onOne(output.copy());
-    EXPECT_EQ(matteWhole<D>(input, status, output, 8), 0);
-    EXPECT_EQ(matteWhole<D>(input, status, onOne, 1), 0);
-    int differ = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j)
-            for (int k = 0; k < 4; ++k) differ += onOne(i, j)[k] != output(i, j)[k];
-    EXPECT_EQ(differ, 0) << "channels that differ between 1 and 8 threads";
+    const blitz::Array<P, 2> before(output.copy());
+    EXPECT_EQ(matteWhole<D>(input, status, output), 0);
+    expectSameOnOneAndEightThreads<D>(input, status, before, output);
     int least = top;
     for (int i = 100; i < 140; i += 6)
         for (int j = 84; j < 120; j += 8) least = std::min(least, int(output(i, j)[3]));

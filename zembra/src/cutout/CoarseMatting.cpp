@@ -80,7 +80,7 @@ void countSampleColours(const blitz::Array<utility::Colour<C>, 2>& input, const 
             colours.dropLeft[c] += band[3 * c + 2];
         }
     }
-    colours.settle();
+    colours.settle(toEightBit);
 }
 
 // Where strands lie densely under the drop strokes, they are no outliers
@@ -115,7 +115,8 @@ void markDropColoursOfMixedKeep(const blitz::Array<utility::Colour<C>, 2>& input
 
 }  // namespace
 
-void HairColours::settle() {
+void HairColours::settle(float toEightBit) {
+    toEightBit_ = toEightBit;
     std::uint64_t keepSamples = 0, dropSamples = 0;
     for (std::size_t c = 0; c < kCells; ++c) {
         keepSamples += keep[c];
@@ -134,13 +135,14 @@ void HairColours::settle() {
 
 // Each cell's pair in proportion to the colour's nearness to its centre
 // (trilinear).
-float HairColours::share(const std::vector<float>& table, const float colour[3], Memo& memo) {
+float HairColours::share(const std::vector<float>& table, const float colour[3], Memo& memo) const {
     if (table.empty()) return 0.0f;
     if (std::equal(colour, colour + 3, memo.colour)) return memo.share;
     int lo[3];
     float t[3];
     for (int k = 0; k < 3; ++k) {
-        const float u = std::min(std::max(colour[k] / kCell - 0.5f, 0.0f), float(kCellsPerChannel - 1));
+        const float u =
+            std::min(std::max(colour[k] * toEightBit_ / kCell - 0.5f, 0.0f), float(kCellsPerChannel - 1));
         lo[k] = std::min(int(u), kCellsPerChannel - 2);
         t[k] = u - float(lo[k]);
     }
@@ -218,19 +220,17 @@ bool CoarseMatting<Depth>::outlierSamples(const Image& input, const blitz::Array
 template <class Depth>
 typename Depth::Channel CoarseMatting<Depth>::combined(std::size_t at, T opacity, float off, float keepOff) const {
     if (off > float(firstOff_[at]) + kWorseFit) return firstOpacity_[at];
-    // The first matting pairs a pixel with strands under the drop strokes
-    // as readily as with the background, over the subject too: where its
-    // drop end is the hair's colour, the second's opacity stands in for
-    // its own, in proportion.
+    // The first matting keeps the samples the second leaves out as mixed,
+    // such as strands under the drop strokes, and pairs hair with them as
+    // its background wherever it lies, over the subject too. Where its drop
+    // end is the hair's colour, the second's opacity stands in for its
+    // own, in proportion.
     const float firstTaken =
         float(firstOpacity_[at]) + float(firstDropHair_[at]) / 255.0f * (float(opacity) - float(firstOpacity_[at]));
     const T mean = T((firstTaken + float(opacity)) / 2.0f + 0.5f);
-    // The first matting keeps the samples the second leaves out as mixed,
-    // such as strands under the drop strokes, and pairs hair with them as
-    // its background wherever it lies, over the subject too. The second's
-    // keep end is a colour of the subject: a Blend pixel of that colour
-    // loses opacity below the second's only as far as it lies off it, as
-    // it does off its keep cell's members.
+    // The second's keep end is a colour of the subject: a Blend pixel of
+    // that colour loses opacity below the second's only as far as it lies
+    // off it, as it does off its keep cell's members.
     if (!(keepOff >= 0.0f) || opacity <= mean) return mean;
     const float share = std::min(keepOff / PlainResultTrust<Depth>::kOffKeepMember, 1.0f);
     return T(float(opacity) + share * (float(mean) - float(opacity)) + 0.5f);
@@ -240,9 +240,7 @@ template <class Depth>
 typename Depth::Channel CoarseMatting<Depth>::belowPlain(T opacity, T plain, const float dropEnd[3], float checked,
                                                          HairColours::Memo& memo) const {
     if (!(plain > opacity) || !(checked > 0.0f)) return opacity;
-    const float toEightBit = 255.0f / float(Depth::Max);
-    const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
-    const float share = checked * colours_.subjectShare(colour, memo);
+    const float share = checked * colours_.subjectShare(dropEnd, memo);
     return T(float(opacity) + share * (float(plain) - float(opacity)) + 0.5f);
 }
 

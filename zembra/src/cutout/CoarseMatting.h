@@ -51,10 +51,10 @@ struct HairColours {
         float colour[3] = {-1.0f, -1.0f, -1.0f};
         float share = 0.0f;
     };
-    // The mixed keep samples' share of the samples of `colour` (8-bit
-    // units); 0 where no sample lies near it.
+    // The mixed keep samples' share of the samples of `colour` (channel
+    // values); 0 where no sample lies near it.
     float hairShare(const float colour[3], Memo& memo) const;
-    // How far `colour` (8-bit units) is the subject's rather than the
+    // How far `colour` (channel values) is the subject's rather than the
     // background's: the keep side's share of it against the drop side's
     // (the samples left), each as a part of its own side's samples.
     float subjectShare(const float colour[3], Memo& memo) const;
@@ -62,13 +62,15 @@ struct HairColours {
     // Whole counts per cell, empty where none were counted: the keep
     // samples, those of them marked as mixed, and the drop samples left.
     std::vector<std::uint32_t> keep, mixedKeep, dropLeft;
-    // Lays out what the shares read from the counts.
-    void settle();
+    // Lays out what the shares read from the counts, for colours whose
+    // channel values times toEightBit are 8-bit units.
+    void settle(float toEightBit);
 
 private:
     // The share a / (a + b) of the sums a and b of the pairs of `table`
     // (two numbers per cell) over the cells around `colour`, through memo.
-    static float share(const std::vector<float>& table, const float colour[3], Memo& memo);
+    float share(const std::vector<float>& table, const float colour[3], Memo& memo) const;
+    float toEightBit_ = 1.0f;
     // Per cell: the mixed keep samples and the drop samples left; the keep
     // and the drop samples left, each as a part of its side's samples.
     std::vector<float> hair_, subject_;
@@ -124,9 +126,7 @@ public:
     void store(std::size_t at, T opacity, float off, const float dropEnd[3], HairColours::Memo& memo) {
         firstOpacity_[at] = opacity;
         firstOff_[at] = (unsigned char)std::min(off + 0.5f, 255.0f);
-        const float toEightBit = 255.0f / float(Depth::Max);
-        const float colour[3] = {dropEnd[0] * toEightBit, dropEnd[1] * toEightBit, dropEnd[2] * toEightBit};
-        firstDropHair_[at] = (unsigned char)(colours_.hairShare(colour, memo) * 255.0f + 0.5f);
+        firstDropHair_[at] = (unsigned char)(colours_.hairShare(dropEnd, memo) * 255.0f + 0.5f);
     }
     // The cut-out's opacity at `at` from the second matting's `opacity` and
     // `off`: the mean of the two mattings', or the first's where only its
