@@ -296,8 +296,8 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         // are not read.
         keep[k].member = std::numeric_limits<float>::max();
         if (blend && keep[k].distance > 0.0f) {
-            if (!held.haveMembers) held.holdMembers(cell.palette);
-            keep[k].member = held.nearestMember(X, Trust::kOffKeepMember * unit);
+            if (!held.haveMembers) held.holdMembers(cell.palette, Trust::kOffKeepMember * unit);
+            keep[k].member = held.nearestMember(X);
         }
     }
     // The drop cells are read only as far as they can change the evidence.

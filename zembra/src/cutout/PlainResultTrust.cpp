@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 namespace ostrel {
 namespace matting {
 
@@ -166,7 +168,7 @@ float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepS
 // Each cluster's members as floats and how far they lie from its
 // representative, at most.
 template <class Depth>
-void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell) {
+void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell, float asked) {
     radii.assign(std::size_t(cell.clusterCount()), 0.0f);
     memberStart.assign(1, 0);
     for (std::vector<float>& v : members) v.clear();
@@ -186,6 +188,13 @@ void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell)
         padToLanes(members);
         memberStart.push_back(std::uint32_t(members[0].size()));
     }
+    cap = asked;
+    // The colours' padding is never within reach.
+    widestReach.assign(colours.squared.size(), 0.0f);
+    for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
+        const float reach = radii[std::size_t(colours.cluster[i])] + cap + cap * 0.01f;
+        widestReach[i] = reach * reach;
+    }
     haveMembers = true;
 }
 
@@ -193,18 +202,25 @@ void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell)
 // far, beyond its radius is not read (the margin covers the rounding of the
 // distances).
 template <class Depth>
-float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3], float cap) const {
+float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3]) const {
     const float top = std::numeric_limits<float>::max();
     const float* const member[3] = {members[0].data(), members[1].data(), members[2].data()};
     float nearest = top, within = cap;
-    for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
-        const std::size_t k = std::size_t(colours.cluster[i]);
-        const float reach = radii[k] + within + cap * 0.01f;
-        if (colours.squared[i] > reach * reach) continue;
-        const float found = leastSquared(member, memberStart[k], memberStart[k + 1], X, nullptr);
-        if (found < nearest) {
-            nearest = found;
-            within = std::min(cap, std::sqrt(nearest));
+    // Most clusters lie beyond even the widest reach: four are told apart
+    // at a time, and those within it read in order.
+    for (std::size_t from = 0; from < widestReach.size(); from += 4) {
+        const __m128 distance = _mm_loadu_ps(colours.squared.data() + from);
+        const __m128 widest = _mm_loadu_ps(widestReach.data() + from);
+        for (unsigned any = unsigned(_mm_movemask_ps(_mm_cmple_ps(distance, widest))); any != 0; any &= any - 1) {
+            const std::size_t i = from + std::size_t(__builtin_ctz(any));
+            const std::size_t k = std::size_t(colours.cluster[i]);
+            const float reach = radii[k] + within + cap * 0.01f;
+            if (colours.squared[i] > reach * reach) continue;
+            const float found = leastSquared(member, memberStart[k], memberStart[k + 1], X, nullptr);
+            if (found < nearest) {
+                nearest = found;
+                within = std::min(cap, std::sqrt(nearest));
+            }
         }
     }
     return nearest == top ? cap : std::sqrt(nearest);

@@ -80,12 +80,17 @@ public:
         std::vector<float> radii;
         std::vector<float> members[3];
         std::vector<std::uint32_t> memberStart;
+        // The distance below which a member's is asked, and per colour (in
+        // the colours' order) the squared distance from its representative
+        // beyond which no member lies within it.
+        float cap = 0.0f;
+        std::vector<float> widestReach;
         bool haveMembers = false;
-        void holdMembers(const Quadrant<Types>& cell);
+        void holdMembers(const Quadrant<Types>& cell, float cap);
         // The distance from X to the nearest member, where it is below
         // `cap`; otherwise some distance of at least `cap`. The colours
         // hold their squared distances from X.
-        float nearestMember(const float X[3], float cap) const;
+        float nearestMember(const float X[3]) const;
     };
     // The cells of one side a worker read last, for the pixels after it: a
     // pixel near a cell's edge reads the cells beside it too.
