@@ -261,7 +261,15 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     auto ownCell = [&](const PalettePyramid<Types>& p, int side) {
         if (!estimated) return findPalette(p, r, c, 0);
         if (estimated[side].level < kFirstShiftedLevel) return estimated[side];
-        return findPalette(p, r, c, kFirstShiftedLevel);
+        // Cells halve places by shifts only where they are not negative.
+        if (r < 0 || c < 0) return findPalette(p, r, c, kFirstShiftedLevel);
+        constexpr int shift = kFirstShiftedLevel + 1;
+        if (spreadOf.shiftedRow[side] != r >> shift || spreadOf.shiftedColumn[side] != c >> shift) {
+            spreadOf.shifted[side] = findPalette(p, r, c, kFirstShiftedLevel);
+            spreadOf.shiftedRow[side] = r >> shift;
+            spreadOf.shiftedColumn[side] = c >> shift;
+        }
+        return spreadOf.shifted[side];
     };
     if (r != spreadOf.row || (c >> 1) != spreadOf.pair) {
         spreadOf.keepCell = ownCell(fg, 0);

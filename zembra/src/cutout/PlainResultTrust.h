@@ -158,6 +158,10 @@ public:
         // the same cells.
         int row = -1, pair = -1;
         FoundPalette<Types> keepCell, dropCell;
+        // Each side's first cell from the first shifted level, the same
+        // for the pixels of one cell of that level, and that cell's place.
+        FoundPalette<Types> shifted[2];
+        int shiftedRow[2] = {-1, -1}, shiftedColumn[2] = {-1, -1};
         BesideCells keepBeside, dropBeside;
         AroundCache keepAround, dropAround;
     };
