@@ -255,7 +255,6 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
                                                                           bool unpaintedPixel,
                                                                           typename Trust::CellSpread& spreadOf,
                                                                           const FoundPalette<Types>* estimated) {
-    const float unit = float(Depth::Max) / 255.0f;
     // Above the shifted levels the estimate's cells were moved: the pixel's
     // own lie on from there, below them empty as the estimate found them.
     auto ownCell = [&](const PalettePyramid<Types>& p, int side) {
@@ -304,7 +303,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         // are not read.
         keep[k].member = std::numeric_limits<float>::max();
         if (blend && keep[k].distance > 0.0f) {
-            if (!held.haveMembers) held.holdMembers(cell.palette, Trust::kOffKeepMember * unit);
+            if (!held.haveMembers) held.holdMembers(cell.palette);
             keep[k].member = held.nearestMember(X);
         }
     }

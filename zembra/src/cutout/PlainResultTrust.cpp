@@ -168,7 +168,7 @@ float PlainResultTrust<Depth>::CellColours::nearest(const float X[3], bool keepS
 // Each cluster's members as floats and how far they lie from its
 // representative, at most.
 template <class Depth>
-void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell, float asked) {
+void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell) {
     radii.assign(std::size_t(cell.clusterCount()), 0.0f);
     memberStart.assign(1, 0);
     for (std::vector<float>& v : members) v.clear();
@@ -188,7 +188,7 @@ void PlainResultTrust<Depth>::HeldCell::holdMembers(const Quadrant<Types>& cell,
         padToLanes(members);
         memberStart.push_back(std::uint32_t(members[0].size()));
     }
-    cap = asked;
+    const float cap = memberCap();
     // The colours' padding is never within reach.
     widestReach.assign(colours.squared.size(), 0.0f);
     for (std::size_t i = 0; i < colours.cluster.size(); ++i) {
@@ -205,6 +205,7 @@ template <class Depth>
 float PlainResultTrust<Depth>::HeldCell::nearestMember(const float X[3]) const {
     const float top = std::numeric_limits<float>::max();
     const float* const member[3] = {members[0].data(), members[1].data(), members[2].data()};
+    const float cap = memberCap();
     float nearest = top, within = cap;
     // Most clusters lie beyond even the widest reach: four are told apart
     // at a time, and those within it read in order.
@@ -304,7 +305,7 @@ typename PlainResultTrust<Depth>::Evidence PlainResultTrust<Depth>::evidence(con
                                                ? share((dropDistance[j] - keepDistance) * perKeep)
                                                : 1.0f);
         const float agrees = agreeing(keep[i].spread, unit);
-        const float offMembers = share(keep[i].member / (kOffKeepMember * unit));
+        const float offMembers = share(keep[i].member / memberCap());
         away += keepWeight[i] * offKeep * offMembers;
         add += keepWeight[i] * nearer * agrees;
     }

@@ -37,6 +37,8 @@ public:
     // A Blend pixel loses opacity only as far as its colour lies off every
     // member of its first keep cell: fully from this distance (8-bit units).
     static constexpr float kOffKeepMember = 8.0f;
+    // That distance in channel values.
+    static float memberCap() { return kOffKeepMember * (float(Depth::Max) / 255.0f); }
 
     // How far the hair may take opacity away from the plain result and add
     // opacity to it, as shares of 255. No initial values: the estimate
@@ -80,16 +82,14 @@ public:
         std::vector<float> radii;
         std::vector<float> members[3];
         std::vector<std::uint32_t> memberStart;
-        // The distance below which a member's is asked, and per colour (in
-        // the colours' order) the squared distance from its representative
-        // beyond which no member lies within it.
-        float cap = 0.0f;
+        // Per colour, in the colours' order: the squared distance from its
+        // representative beyond which no member lies within kOffKeepMember.
         std::vector<float> widestReach;
         bool haveMembers = false;
-        void holdMembers(const Quadrant<Types>& cell, float cap);
+        void holdMembers(const Quadrant<Types>& cell);
         // The distance from X to the nearest member, where it is below
-        // `cap`; otherwise some distance of at least `cap`. The colours
-        // hold their squared distances from X.
+        // kOffKeepMember (in channel values); otherwise some distance of at
+        // least that. The colours hold their squared distances from X.
         float nearestMember(const float X[3]) const;
     };
     // The cells of one side a worker read last, for the pixels after it: a
