@@ -27,8 +27,9 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int
 
 // Per pixel keep / (keep + drop) of those distances, 0.5 where both are 0,
 // without ever holding the pairs: what the plain and membrane passes read,
-// in half the bytes. The two walks run one after the other on the calling
-// thread; `threads` is not used.
+// in half the bytes. On more than one of `threads` the two walks run side
+// by side, the drop walk into a plane of its own while they run; on one,
+// one after the other in the one plane.
 typedef blitz::Array<float, 2> GrowthRatios;
 GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange range);
 

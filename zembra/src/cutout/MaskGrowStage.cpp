@@ -1,5 +1,6 @@
 #include "cutout/MaskGrowStage.h"
 
+#include "utility/BytePasses.h"
 #include "utility/PixelBox.h"
 #include "utility/WorkDispenser.h"
 #include "utility/WorkerPool.h"
@@ -240,15 +241,31 @@ KeepDropDistance maskGrowStage(const blitz::Array<unsigned char, 2>& status, int
     return d;
 }
 
-GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int, utility::ProgressRange) {
+GrowthRatios growthRatios(const blitz::Array<unsigned char, 2>& status, int threads, utility::ProgressRange) {
     GrowthRatios ratios(status.lbound(), status.extent());
     if (status.size() == 0) return ratios;
-    // The keep walk leaves its distances in the ratios and the drop walk,
-    // after it, divides them as it reaches each pixel: the drop distances
-    // never need a plane of their own, at the cost of the two walks no
-    // longer running at once.
-    const unsigned char* s = &status(status.lbound(0), status.lbound(1));
     float* d = &ratios(ratios.lbound(0), ratios.lbound(1));
+    if (threads > 1) {
+        // Each walk is one long serial chain, the largest step at the start
+        // of a cut-out where every other thread waits: the two go side by
+        // side, the drop distances in a plane of their own for as long as
+        // the walks take, and are divided once both are done.
+        GrowthRatios drop(status.lbound(), status.extent());
+        walkBoth(status, threads, d, ratios.stride(0), &drop(drop.lbound(0), drop.lbound(1)), drop.stride(0), 1);
+        const PixelBox box = PixelBox::domainOf(status);
+        utility::overThreadBands(box, threads, utility::kPixelsPerThread, [&](int r0, int r1) {
+            for (int r = r0; r <= r1; ++r) {
+                float* k = &ratios(r, box.lower[1]);
+                const float* o = &drop(r, box.lower[1]);
+                for (int c = 0; c < box.cols(); ++c) k[c] = ratioOf(k[c], o[c]);
+            }
+        });
+        return ratios;
+    }
+    // On one thread the keep walk leaves its distances in the ratios and
+    // the drop walk, after it, divides them as it reaches each pixel: the
+    // drop distances never need a plane of their own.
+    const unsigned char* s = &status(status.lbound(0), status.lbound(1));
     const bool narrow = (int64_t(status.extent(0)) + 2) * (int64_t(status.extent(1)) + 2) <=
                         int64_t(std::numeric_limits<int32_t>::max());
     for (const bool dividing : {false, true}) {
