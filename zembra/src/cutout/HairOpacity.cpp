@@ -99,7 +99,9 @@ bool HairOpacity<Depth>::betterFit(const float X[3], const float F1[3], const fl
 // a few rows at a time, with a row either side for the medians.
 template <class Depth>
 void HairOpacity<Depth>::run(ProgressRange range) {
-    // Tiles of about 16 rows, of equal size within a band.
+    // Bands of one tile of at most 16 rows, of equal size: the rows of dense
+    // hair take several times as long as the others, and in bands of some 64
+    // rows the last ones left all but one thread waiting.
     const int perBand = StatusBrackets::bandRows(box_, in_.threads),
               step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(box_.cols());
@@ -140,7 +142,7 @@ void HairOpacity<Depth>::run(ProgressRange range) {
             matteRows(q0, q1, tile, plainCols, scratch);
         }
     };
-    utility::forRowBands(box_, in_.threads, range, 0.0f, 1.0f, tiles, perBand);
+    utility::forRowBands(box_, in_.threads, range, 0.0f, 1.0f, tiles, step);
 }
 
 // The 3x3 per-channel medians of f and of b over row r, into fm and bm,
