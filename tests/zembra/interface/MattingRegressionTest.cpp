@@ -124,7 +124,7 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
         const char* const pathName = path ? "plain" : "chosen";
-        EXPECT_EQ(fnv1a(out8.pixels), 0x96426308e4ce301full)
+        EXPECT_EQ(fnv1a(out8.pixels), 0x366f91879c466bf2ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
         EXPECT_EQ(fnv1a(out16.pixels), 0x7abbcbe9e170e83full)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);

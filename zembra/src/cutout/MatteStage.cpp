@@ -227,9 +227,15 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                             m.foreground[i][k] = truncateClamp<T>(e.F[k], T(0), T(Depth::Max));
                             m.background[i][k] = truncateClamp<T>(e.B[k], T(0), T(Depth::Max));
                         }
+                        // Where it shares the pair and is painted as its
+                        // neighbour is, it shares the evidence too: its
+                        // colour lies on that pair, and reading the cells
+                        // again took about a hundredth of the cut-out.
                         if (evidence)
-                            m.evidence[i] =
-                                evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf, shared ? nullptr : first);
+                            m.evidence[i] = shared && at_.nearestStatus(r, c - 1) == status
+                                                ? m.evidence[i - 1]
+                                                : evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf,
+                                                             shared ? nullptr : first);
                         ++i;
                     }
                 }
