@@ -2,6 +2,7 @@
 // cells, and where the first level with samples changes from cell to cell,
 // each cell's weight rises and falls by small steps of the pixel's place, so
 // that no cell's answer ends at its edge.
+#include "cutout/MatteStage.h"
 #include "cutout/PalettePyramid.h"
 #include "cutout/PlainResultTrust.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace cell_taps_test {
 
@@ -136,6 +138,56 @@ TEST(CellTaps, WhereTheFirstLevelWithSamplesChangesTheWeightsStillChangeByLittle
     }
     // The fixture has the steps the taps of the pixel's own first cell make.
     EXPECT_GT(worstOwn, 0.25f);
+}
+
+// A Blend pixel of a brown near the brown keep samples and far from the red
+// ones. In every 128 x 128 block a brown sample lies near the upper left
+// corner and a red one near the lower right: the block's lower right
+// quarter holds red alone on levels 4 and 5, the rest of the block climbs
+// to level 6, which holds both. Where the first keep cell's level changes,
+// the evidence hands over from one cell's answer to the other's by little
+// steps of the place, never all at once along the cells' edge (a block
+// with straight sides in the cut-out).
+TEST(CellTaps, ABlendPixelsEvidenceChangesByLittleStepsWhereItsFirstKeepCellsLevelChanges) {
+    const int size = 256;
+    typedef Colour<unsigned char> P8;
+    const P8 red(200, 40, 40, 255), brown(90, 60, 30, 255), blue(40, 40, 200, 255);
+    blitz::Array<P8, 2> image(size, size);
+    blitz::Array<unsigned char, 2> keep(size, size), drop(size, size);
+    image = blue;
+    keep = 0;
+    drop = 0;
+    for (int i = 16; i < size; i += 32)
+        for (int j = 16; j < size; j += 32) drop(i, j + 8) = 128 | 4;
+    for (int i = 0; i < size; i += 128)
+        for (int j = 0; j < size; j += 128) {
+            image(i + 16, j + 16) = brown;
+            keep(i + 16, j + 16) = 128 | 2;
+            image(i + 96, j + 96) = red;
+            keep(i + 96, j + 96) = 128 | 2;
+        }
+    const PalettePyramid<T8> fg =
+        buildPalettePyramid<T8>(image, SampleSelector{&keep, 1.0f, 1.0f, 2}, 10.0, 1, ProgressRange());
+    const PalettePyramid<T8> bg =
+        buildPalettePyramid<T8>(image, SampleSelector{&drop, 1.0f, 1.0f, 4}, 10.0, 1, ProgressRange());
+    typedef MatteStage<Depth8> Stage;
+    const float X[3] = {92.0f, 62.0f, 32.0f};
+    for (const int r : {80, 88, 120, 208, 248}) {
+        auto spread = std::make_unique<Stage::Trust::CellSpread>();
+        int before = -1, highest = 0, lowest = 255;
+        for (int c = 0; c < size; ++c) {
+            const int away = Stage::evidenceAt(fg, bg, r, c, X, true, false, *spread, nullptr).away;
+            highest = std::max(highest, away);
+            lowest = std::min(lowest, away);
+            // The four cells around share out by 1/32 of the place a pixel,
+            // a first cell's own taps by as much again.
+            if (before >= 0) EXPECT_LE(std::abs(away - before), 3 * 255 / 32 + 2) << r << "," << c;
+            before = away;
+        }
+        // The fixture takes opacity away in the red quarters and not near
+        // the brown samples.
+        EXPECT_GT(highest - lowest, 128) << r;
+    }
 }
 
 }  // namespace cell_taps_test

@@ -124,9 +124,9 @@ TEST(MattingRegression, HairyPictureCutoutsKeepTheirBytesAtOneAndEightThreads) {
         for (size_t i = 3; i < out8.pixels.size(); i += 4) partial += out8.pixels[i] > 0 && out8.pixels[i] < 255;
         EXPECT_GT(partial, 500);
         const char* const pathName = path ? "plain" : "chosen";
-        EXPECT_EQ(fnv1a(out8.pixels), 0x366f91879c466bf2ull)
+        EXPECT_EQ(fnv1a(out8.pixels), 0x149e5b67d6b7bcf0ull)
             << "8-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out8.pixels);
-        EXPECT_EQ(fnv1a(out16.pixels), 0x7abbcbe9e170e83full)
+        EXPECT_EQ(fnv1a(out16.pixels), 0x90e82d951273bc46ull)
             << "16-bit, threads " << threads << ", " << pathName << std::hex << " 0x" << fnv1a(out16.pixels);
     }
 }

@@ -250,8 +250,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 // How far the wanted pixel (r, c) of colour X lets the hair move it off the
 // plain result, from its first keep and drop cells and, from the shifted
 // levels up, the cells across their nearest edges (where nothing is
-// painted, those of the first cells around it too); spreadOf keeps what it
-// found of the last cells for the pixels after it. `estimated`, where
+// painted, and a Blend pixel's keep cells, those of the first cells around
+// it too); spreadOf keeps what it found of the last cells for the pixels
+// after it. `estimated`, where
 // given, holds the first cells the estimate found: below the shifted levels
 // they are the pixel's own.
 template <class Depth>
@@ -282,21 +283,26 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
         spreadOf.row = r;
         spreadOf.pair = c >> 1;
     }
-    // Where nothing is painted the first cells lie high up the pyramid, and
-    // one whose level changed from a cell to the next drew a long straight
-    // edge through the haze: such a pixel reads across the levels. A
-    // painted pixel reads its own first cell's taps; across the levels
-    // there too, the cut-out took a twentieth longer.
+    // Where a first cell's level changed from a cell to the next, the
+    // evidence stepped along the cells' edge: where nothing is painted a
+    // long straight edge through the haze, in a Blend band a block with
+    // straight sides in hair over the body, where the first keep cells
+    // changed. Those pixels read across the levels. At a Blend pixel the
+    // drop cells' levels drew no such edge, and reading them across the
+    // levels too cost about as much again; Keep and Drop pixels inside a band's
+    // brackets read their own cells' taps, as across the levels they took
+    // other cells' colours for their own and the body under careful bands
+    // lost opacity.
     auto taps = [&](const PalettePyramid<Types>& p, const FoundPalette<Types>& own,
                     typename Trust::BesideCells& beside, typename Trust::AroundCache& around,
-                    typename Trust::CellTaps& out) {
-        if (unpaintedPixel)
+                    typename Trust::CellTaps& out, bool keepSide) {
+        if (unpaintedPixel || (blend && keepSide))
             Trust::aroundTaps(p, r, c, own, beside, around, out);
         else
             Trust::cellTaps(p, r, c, own, beside, out);
     };
     typename Trust::CellTaps keeps, drops;
-    taps(fg, spreadOf.keepCell, spreadOf.keepBeside, spreadOf.keepAround, keeps);
+    taps(fg, spreadOf.keepCell, spreadOf.keepBeside, spreadOf.keepAround, keeps, true);
     typename Trust::KeepRead keep[Trust::kMostTaps];
     for (int k = 0; k < keeps.count; ++k) {
         const FoundPalette<Types>& cell = *keeps.cell[k];
@@ -315,7 +321,7 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     }
     // The drop cells are read only as far as they can change the evidence.
     const float enough = Trust::dropFloor(keep, keeps.count, unpaintedPixel);
-    if (enough >= 0.0f) taps(bg, spreadOf.dropCell, spreadOf.dropBeside, spreadOf.dropAround, drops);
+    if (enough >= 0.0f) taps(bg, spreadOf.dropCell, spreadOf.dropBeside, spreadOf.dropAround, drops, false);
     float drop[Trust::kMostTaps];
     for (int k = 0; k < drops.count; ++k)
         drop[k] =

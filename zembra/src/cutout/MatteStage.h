@@ -69,6 +69,15 @@ public:
     // per-pixel estimate failed and nothing was written.
     int run(utility::ProgressRange range);
 
+    typedef PlainResultTrust<Depth> Trust;
+    // The evidence of pixel (r, c) of colour X (see MatteStage.cpp), from
+    // the pyramids and what `spreadOf` holds of the pixels before it alone:
+    // the tests walk it along lines of pixels.
+    static typename Trust::Evidence evidenceAt(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int r,
+                                               int c, const float X[3], bool blend, bool unpaintedPixel,
+                                               typename Trust::CellSpread& spreadOf,
+                                               const FoundPalette<Types>* estimated);
+
 private:
     // Whether any pixel of the region is pending (and, with unpaintedOnly,
     // unpainted as well).
@@ -93,7 +102,6 @@ private:
     // The mixed keep samples and whether a pending Blend pixel lies within
     // their reach (found by run), on `threads` threads.
     void findMixedKeepSamples(int threads);
-    typedef PlainResultTrust<Depth> Trust;
     typedef MattingEstimates<Depth> Matting;
     typedef EdgeValue<T> Edge;
     // Also finds keepEdgePixels_.
@@ -104,10 +112,6 @@ private:
     // that has one (a coarse matting's pairs, at half the work).
     bool estimate(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, Matting& m, bool coarse,
                   utility::ProgressRange range);
-    static typename Trust::Evidence evidenceAt(const PalettePyramid<Types>& fg, const PalettePyramid<Types>& bg, int r,
-                                               int c, const float X[3], bool blend, bool unpaintedPixel,
-                                               typename Trust::CellSpread& spreadOf,
-                                               const FoundPalette<Types>* estimated);
     // The pyramids of the samples (less those `leftOut` marks) and the
     // estimates from them into m; false where the estimate failed. Sets
     // `none` where a side has no sample left, and then estimates nothing.
