@@ -90,11 +90,11 @@ void overRows(const PixelBox& domain, int threads, const Body& body, int bandRow
     utility::forRowBands(domain, threads, ProgressRange(), 0.0f, 1.0f, body, bandRows);
 }
 
-// cell(ci, palette) fills the palette of every cell of row ci (empty for a
-// cell without samples), rows of cells spread over `threads` threads; the
-// rows are then laid end to end in row order.
-template <class Types, class Cell>
-PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& cell) {
+// rowOf(ci) gives, for row ci of cells, cell(cj, palette), which fills the
+// palette of cell (ci, cj) (empty for a cell without samples); rows of cells
+// spread over `threads` threads, then laid end to end in row order.
+template <class Types, class RowOf>
+PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const RowOf& rowOf) {
     PaletteLevel<Types> level;
     level.domain = domain;
     if (domain.isEmpty()) {
@@ -109,9 +109,10 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
         ColourPalette<Types> palette;
         for (int ci = r0; ci <= r1; ++ci) {
             RowChunk<Types>& row = rows[std::size_t(ci - domain.lower[0])];
+            const auto cell = rowOf(ci);
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
                 palette.clear();
-                cell(ci, cj, palette);
+                cell(cj, palette);
                 row.addCell(palette);
             }
         }
@@ -160,37 +161,45 @@ PaletteLevel<Types> buildLevel(const PixelBox& domain, int threads, const Cell& 
 // row-major order as a scan of the whole level would.
 namespace {
 
-// The sampled colours of level 0's cell (ci, cj), in scan order, written
-// to out[0 .. 3]; returns how many.
-template <class Types>
-int baseMembers(const PyramidImage<Types>& image, const SelectorMap& selector, int ci, int cj,
-                typename ColourCluster<Types>::Colour* out) {
-    const PixelBox& domain = selector.domain;
-    int n = 0;
-    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
-        const SelectorMap::Row row = selector.row(i);
-        if (!row) continue;
-        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j) {
-            if (!row.selects(j)) continue;
-            const utility::Colour<typename Types::Component>& p = image(i, j);
-            out[n++] = typename ColourCluster<Types>::Colour(p[0], p[1], p[2]);
+// The image rows of a row ci of level 0's cells that hold samples, found
+// once for the row: what each of its cells samples, in scan order.
+struct BaseRow {
+    int rows = 0;
+    int at[2] = {0, 0};
+    SelectorMap::Row row[2];
+    BaseRow(const SelectorMap& map, int ci) {
+        const PixelBox& domain = map.domain;
+        for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
+            const SelectorMap::Row r = map.row(i);
+            if (!r) continue;
+            at[rows] = i;
+            row[rows++] = r;
         }
     }
-    return n;
-}
-
-// How many pixels of level 0's cell (ci, cj) are sampled.
-inline int baseCount(const SelectorMap& selector, int ci, int cj) {
-    const PixelBox& domain = selector.domain;
-    int n = 0;
-    for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
-        const SelectorMap::Row row = selector.row(i);
-        if (!row) continue;
-        for (int j = std::max(2 * cj, domain.lower[1]); j <= std::min(2 * cj + 1, domain.upper[1]); ++j)
-            n += int(row.selects(j));
+    // The sampled colours of cell cj, written to out[0 .. 3]; returns how
+    // many.
+    template <class Types>
+    int members(const PyramidImage<Types>& image, const PixelBox& domain, int cj,
+                typename ColourCluster<Types>::Colour* out) const {
+        int n = 0;
+        const int j0 = std::max(2 * cj, domain.lower[1]), j1 = std::min(2 * cj + 1, domain.upper[1]);
+        for (int k = 0; k < rows; ++k)
+            for (int j = j0; j <= j1; ++j) {
+                if (!row[k].selects(j)) continue;
+                const utility::Colour<typename Types::Component>& p = image(at[k], j);
+                out[n++] = typename ColourCluster<Types>::Colour(p[0], p[1], p[2]);
+            }
+        return n;
     }
-    return n;
-}
+    // How many pixels of cell cj are sampled.
+    int count(const PixelBox& domain, int cj) const {
+        int n = 0;
+        const int j0 = std::max(2 * cj, domain.lower[1]), j1 = std::min(2 * cj + 1, domain.upper[1]);
+        for (int k = 0; k < rows; ++k)
+            for (int j = j0; j <= j1; ++j) n += int(row[k].selects(j));
+        return n;
+    }
+};
 
 // keep(ci, cj): whether the cell is built; the others stay empty. Each
 // cell is one cluster, so the cells' samples are counted first and every
@@ -217,9 +226,10 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
         prepare(r0, r1);
         for (int ci = r0; ci <= r1; ++ci) {
             std::uint32_t clusters = 0, members = 0;
+            const BaseRow below(map, ci);
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
                 if (!keep(ci, cj)) continue;
-                const int n = baseCount(map, ci, cj);
+                const int n = below.count(imageDomain, cj);
                 clusters += std::uint32_t(n > 0);
                 members += std::uint32_t(n);
             }
@@ -246,10 +256,11 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
             const std::size_t r = std::size_t(ci - domain.lower[0]);
             std::uint32_t cluster = clusterAt[r], member = memberAt[r];
             std::size_t k = r * cols;
+            const BaseRow below(map, ci);
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj, ++k) {
                 level.cellStart[k] = cluster;
                 if (!keep(ci, cj)) continue;
-                const int got = baseMembers<Types>(image, map, ci, cj, gathered);
+                const int got = below.members<Types>(image, imageDomain, cj, gathered);
                 if (got == 0) continue;
                 cell.members.assign(gathered, gathered + got);
                 cell.computeMoments();
@@ -292,30 +303,33 @@ PaletteLevel<Types> buildCoarserLevel(const PaletteLevel<Types>& level, double t
     // Clustering a few tens of thousands of members takes a few
     // milliseconds; more threads would take longer to start than they save.
     const int workers = level.members.size() < (1u << 16) ? std::min(threads, 4) : threads;
-    return buildLevel<Types>(halvedBox(d), workers, [&](int pi, int pj, ColourPalette<Types>& palette) {
-        // The four cells' member ranges, counted first to gather them in one
-        // allocation.
-        std::uint32_t from[4], to[4];
-        int cells = 0;
-        std::size_t total = 0;
-        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
-            for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
-                const std::size_t k = std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
-                const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
-                if (c0 == c1) continue;
-                from[cells] = level.clusters[c0].first;
-                to[cells] = level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
-                total += to[cells] - from[cells];
-                ++cells;
+    return buildLevel<Types>(halvedBox(d), workers, [&](int pi) {
+        return [&, pi](int pj, ColourPalette<Types>& palette) {
+            // The four cells' member ranges, counted first to gather them in one
+            // allocation.
+            std::uint32_t from[4], to[4];
+            int cells = 0;
+            std::size_t total = 0;
+            for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
+                for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j) {
+                    const std::size_t k =
+                        std::size_t(i - d.lower[0]) * std::size_t(d.cols()) + std::size_t(j - d.lower[1]);
+                    const std::uint32_t c0 = level.cellStart[k], c1 = level.cellStart[k + 1];
+                    if (c0 == c1) continue;
+                    from[cells] = level.clusters[c0].first;
+                    to[cells] = level.clusters[c1 - 1].first + level.clusters[c1 - 1].count;
+                    total += to[cells] - from[cells];
+                    ++cells;
+                }
+            if (cells > 0) {
+                palette.resize(1);
+                palette[0].members.reserve(total);
+                for (int k = 0; k < cells; ++k)
+                    palette[0].members.insert(palette[0].members.end(), level.members.begin() + from[k],
+                                              level.members.begin() + to[k]);
             }
-        if (cells > 0) {
-            palette.resize(1);
-            palette[0].members.reserve(total);
-            for (int k = 0; k < cells; ++k)
-                palette[0].members.insert(palette[0].members.end(), level.members.begin() + from[k],
-                                          level.members.begin() + to[k]);
-        }
-        clusterCell<Types>(palette, t);
+            clusterCell<Types>(palette, t);
+        };
     });
 }
 
@@ -328,18 +342,25 @@ template <class Types>
 PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
                                       const PixelBox& base, double t, int threads) {
     const PixelBox d = base;
-    const SelectorMap map(selector, PixelBox::domainOf(image));
-    return buildLevel<Types>(halvedBox(d), threads, [&](int pi, int pj, ColourPalette<Types>& palette) {
-        typename ColourCluster<Types>::Colour gathered[16];
-        int n = 0;
-        for (int i = std::max(2 * pi, d.lower[0]); i <= std::min(2 * pi + 1, d.upper[0]); ++i)
-            for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
-                n += baseMembers<Types>(image, map, i, j, gathered + n);
-        if (n > 0) {
-            palette.resize(1);
-            palette[0].members.assign(gathered, gathered + n);
-        }
-        clusterCell<Types>(palette, t);
+    const PixelBox pixels = PixelBox::domainOf(image);
+    const SelectorMap map(selector, pixels);
+    // A row of cells finds the image rows of its two rows of level 0's
+    // cells once, and each cell gathers theirs in the same order.
+    return buildLevel<Types>(halvedBox(d), threads, [&](int pi) {
+        const int first = std::max(2 * pi, d.lower[0]), rows = std::min(2 * pi + 1, d.upper[0]) - first + 1;
+        const BaseRow below[2] = {BaseRow(map, first), BaseRow(map, first + 1)};
+        return [&, below, rows](int pj, ColourPalette<Types>& palette) {
+            typename ColourCluster<Types>::Colour gathered[16];
+            int n = 0;
+            for (int k = 0; k < rows; ++k)
+                for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
+                    n += below[k].members<Types>(image, pixels, j, gathered + n);
+            if (n > 0) {
+                palette.resize(1);
+                palette[0].members.assign(gathered, gathered + n);
+            }
+            clusterCell<Types>(palette, t);
+        };
     });
 }
 
