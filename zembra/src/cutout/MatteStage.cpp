@@ -252,9 +252,8 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
 // levels up, the cells across their nearest edges (where nothing is
 // painted, and a Blend pixel's keep cells, those of the first cells around
 // it too); spreadOf keeps what it found of the last cells for the pixels
-// after it. `estimated`, where
-// given, holds the first cells the estimate found: below the shifted levels
-// they are the pixel's own.
+// after it. `estimated`, where given, holds the first cells the estimate
+// found: below the shifted levels they are the pixel's own.
 template <class Depth>
 typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const PalettePyramid<Types>& fg,
                                                                           const PalettePyramid<Types>& bg, int r,
@@ -289,10 +288,10 @@ typename MatteStage<Depth>::Trust::Evidence MatteStage<Depth>::evidenceAt(const 
     // straight sides in hair over the body, where the first keep cells
     // changed. Those pixels read across the levels. At a Blend pixel the
     // drop cells' levels drew no such edge, and reading them across the
-    // levels too cost about as much again; Keep and Drop pixels inside a band's
-    // brackets read their own cells' taps, as across the levels they took
-    // other cells' colours for their own and the body under careful bands
-    // lost opacity.
+    // levels too cost about as much again. Keep and Drop pixels inside a
+    // band's brackets read their own cells' taps: across the levels they
+    // took other cells' colours for their own, and the body under careful
+    // bands lost opacity.
     auto taps = [&](const PalettePyramid<Types>& p, const FoundPalette<Types>& own,
                     typename Trust::BesideCells& beside, typename Trust::AroundCache& around,
                     typename Trust::CellTaps& out, bool keepSide) {
