@@ -181,7 +181,9 @@ TEST(CellTaps, ABlendPixelsEvidenceChangesByLittleStepsWhereItsFirstKeepCellsLev
             lowest = std::min(lowest, away);
             // The four cells around share out by 1/32 of the place a pixel,
             // a first cell's own taps by as much again.
-            if (before >= 0) EXPECT_LE(std::abs(away - before), 3 * 255 / 32 + 2) << r << "," << c;
+            if (before >= 0) {
+                EXPECT_LE(std::abs(away - before), 3 * 255 / 32 + 2) << r << "," << c;
+            }
             before = away;
         }
         // The fixture takes opacity away in the red quarters and not near
