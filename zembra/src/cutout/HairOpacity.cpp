@@ -99,9 +99,9 @@ bool HairOpacity<Depth>::betterFit(const float X[3], const float F1[3], const fl
 // a few rows at a time, with a row either side for the medians.
 template <class Depth>
 void HairOpacity<Depth>::run(ProgressRange range) {
-    // Bands of one tile of at most 16 rows, of equal size: the rows of dense
-    // hair take several times as long as the others, and in bands of some 64
-    // rows the last ones left all but one thread waiting.
+    // Each band is one tile of at most 16 rows, the tiles of equal size: the
+    // rows of dense hair take several times as long as the others, and in
+    // bands of some 64 rows the last ones left all but one thread waiting.
     const int perBand = StatusBrackets::bandRows(box_, in_.threads),
               step = (perBand + (perBand + 15) / 16 - 1) / ((perBand + 15) / 16);
     const std::size_t width = std::size_t(box_.cols());
@@ -109,40 +109,37 @@ void HairOpacity<Depth>::run(ProgressRange range) {
     // The medians read a row either side; an unpainted pixel's pairs around
     // reach further.
     const int margin = in_.unpainted ? kPairsAround : 1;
-    auto tiles = [&](int, int r0, int r1) {
+    auto band = [&](int, int q0, int q1) {
         const std::size_t perMatting = 3 * std::size_t(step + 2 * margin) * width;
         std::vector<utility::Vec<T, 3>> store(in_.mattings.size() * perMatting);
-        std::vector<Tile> tile(in_.mattings.size());
+        std::vector<Tile> tiles(in_.mattings.size());
         std::vector<T> scratch;
-        for (int q0 = r0; q0 <= r1; q0 += step) {
-            const int q1 = std::min(q0 + step - 1, r1);
-            const int t0 = std::max(q0 - margin, box_.lower[0]), t1 = std::min(q1 + margin, box_.upper[0]);
-            const int rows = t1 - t0 + 1;
-            const Point base(t0, box_.lower[1]);
-            for (std::size_t k = 0; k < in_.mattings.size(); ++k) {
-                Tile& t = tile[k];
-                utility::Vec<T, 3>* data = store.data() + k * perMatting;
-                t.fe.reference(utility::wrapRows(data, rows, box_.cols(), box_.cols(), base));
-                t.be.reference(
-                    utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
-                t.after.reference(
-                    utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
-                ownEstimates(k, t0, t1, t.fe, t.be);
-                std::copy(&t.be(t0, box_.lower[1]), &t.be(t0, box_.lower[1]) + std::size_t(rows) * width,
-                          &t.after(t0, box_.lower[1]));
-                const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
-                const auto& edge = in_.mattings[k].edge;
-                auto e = std::lower_bound(
-                    edge.begin(), edge.end(), first,
-                    [](const EdgeValue<T>& v, int64_t at) { return v.at < at; });
-                for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
-                    t.after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) =
-                        e->b;
-            }
-            matteRows(q0, q1, tile, plainCols, scratch);
+        const int t0 = std::max(q0 - margin, box_.lower[0]), t1 = std::min(q1 + margin, box_.upper[0]);
+        const int rows = t1 - t0 + 1;
+        const Point base(t0, box_.lower[1]);
+        for (std::size_t k = 0; k < in_.mattings.size(); ++k) {
+            Tile& t = tiles[k];
+            utility::Vec<T, 3>* data = store.data() + k * perMatting;
+            t.fe.reference(utility::wrapRows(data, rows, box_.cols(), box_.cols(), base));
+            t.be.reference(
+                utility::wrapRows(data + std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+            t.after.reference(
+                utility::wrapRows(data + 2 * std::size_t(rows) * width, rows, box_.cols(), box_.cols(), base));
+            ownEstimates(k, t0, t1, t.fe, t.be);
+            std::copy(&t.be(t0, box_.lower[1]), &t.be(t0, box_.lower[1]) + std::size_t(rows) * width,
+                      &t.after(t0, box_.lower[1]));
+            const int64_t first = int64_t(t0 - box_.lower[0]) * int64_t(width);
+            const auto& edge = in_.mattings[k].edge;
+            auto e = std::lower_bound(
+                edge.begin(), edge.end(), first,
+                [](const EdgeValue<T>& v, int64_t at) { return v.at < at; });
+            for (; e != edge.end() && e->at < first + int64_t(rows) * int64_t(width); ++e)
+                t.after(box_.lower[0] + int(e->at / int64_t(width)), box_.lower[1] + int(e->at % int64_t(width))) =
+                    e->b;
         }
+        matteRows(q0, q1, tiles, plainCols, scratch);
     };
-    utility::forRowBands(box_, in_.threads, range, 0.0f, 1.0f, tiles, step);
+    utility::forRowBands(box_, in_.threads, range, 0.0f, 1.0f, band, step);
 }
 
 // The 3x3 per-channel medians of f and of b over row r, into fm and bm,

@@ -184,6 +184,9 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                 if (walked) walks.startPatch(r0, r1, c0, c1);
                 for (int r = r0; r <= r1 && !failed.load(); ++r) {
                     std::size_t i = wanted_.stretchStart(r, index % itemCols);
+                    // The status of the last pixel estimated, the left one
+                    // where a pixel shares its pair.
+                    unsigned char leftStatus = 0;
                     for (int c = c0; c <= c1; ++c) {
                         if (!wanted_.wanted(r, c)) continue;
                         const utility::Colour<T>& p = input_(r, c);
@@ -232,10 +235,11 @@ bool MatteStage<Depth>::estimate(const PalettePyramid<Types>& fg, const PaletteP
                         // colour lies on that pair, and reading the cells
                         // again took about a hundredth of the cut-out.
                         if (evidence)
-                            m.evidence[i] = shared && at_.nearestStatus(r, c - 1) == status
+                            m.evidence[i] = shared && leftStatus == status
                                                 ? m.evidence[i - 1]
                                                 : evidenceAt(fg, bg, r, c, X, blend, unpaintedPixel, spreadOf,
                                                              shared ? nullptr : first);
+                        leftStatus = status;
                         ++i;
                     }
                 }

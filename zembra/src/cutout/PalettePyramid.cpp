@@ -167,7 +167,8 @@ struct BaseRow {
     int rows = 0;
     int at[2] = {0, 0};
     SelectorMap::Row row[2];
-    BaseRow(const SelectorMap& map, int ci) {
+    int left, right;  // the image's columns
+    BaseRow(const SelectorMap& map, int ci) : left(map.domain.lower[1]), right(map.domain.upper[1]) {
         const PixelBox& domain = map.domain;
         for (int i = std::max(2 * ci, domain.lower[0]); i <= std::min(2 * ci + 1, domain.upper[0]); ++i) {
             const SelectorMap::Row r = map.row(i);
@@ -179,10 +180,9 @@ struct BaseRow {
     // The sampled colours of cell cj, written to out[0 .. 3]; returns how
     // many.
     template <class Types>
-    int members(const PyramidImage<Types>& image, const PixelBox& domain, int cj,
-                typename ColourCluster<Types>::Colour* out) const {
+    int members(const PyramidImage<Types>& image, int cj, typename ColourCluster<Types>::Colour* out) const {
         int n = 0;
-        const int j0 = std::max(2 * cj, domain.lower[1]), j1 = std::min(2 * cj + 1, domain.upper[1]);
+        const int j0 = std::max(2 * cj, left), j1 = std::min(2 * cj + 1, right);
         for (int k = 0; k < rows; ++k)
             for (int j = j0; j <= j1; ++j) {
                 if (!row[k].selects(j)) continue;
@@ -192,9 +192,9 @@ struct BaseRow {
         return n;
     }
     // How many pixels of cell cj are sampled.
-    int count(const PixelBox& domain, int cj) const {
+    int count(int cj) const {
         int n = 0;
-        const int j0 = std::max(2 * cj, domain.lower[1]), j1 = std::min(2 * cj + 1, domain.upper[1]);
+        const int j0 = std::max(2 * cj, left), j1 = std::min(2 * cj + 1, right);
         for (int k = 0; k < rows; ++k)
             for (int j = j0; j <= j1; ++j) n += int(row[k].selects(j));
         return n;
@@ -229,7 +229,7 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
             const BaseRow below(map, ci);
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj) {
                 if (!keep(ci, cj)) continue;
-                const int n = below.count(imageDomain, cj);
+                const int n = below.count(cj);
                 clusters += std::uint32_t(n > 0);
                 members += std::uint32_t(n);
             }
@@ -260,7 +260,7 @@ PaletteLevel<Types> baseLevel(const PyramidImage<Types>& image, const SampleSele
             for (int cj = domain.lower[1]; cj <= domain.upper[1]; ++cj, ++k) {
                 level.cellStart[k] = cluster;
                 if (!keep(ci, cj)) continue;
-                const int got = below.members<Types>(image, imageDomain, cj, gathered);
+                const int got = below.members<Types>(image, cj, gathered);
                 if (got == 0) continue;
                 cell.members.assign(gathered, gathered + got);
                 cell.computeMoments();
@@ -342,8 +342,7 @@ template <class Types>
 PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const SampleSelector& selector,
                                       const PixelBox& base, double t, int threads) {
     const PixelBox d = base;
-    const PixelBox pixels = PixelBox::domainOf(image);
-    const SelectorMap map(selector, pixels);
+    const SelectorMap map(selector, PixelBox::domainOf(image));
     // A row of cells finds the image rows of its two rows of level 0's
     // cells once, and each cell gathers theirs in the same order.
     return buildLevel<Types>(halvedBox(d), threads, [&](int pi) {
@@ -354,7 +353,7 @@ PaletteLevel<Types> levelOneFromImage(const PyramidImage<Types>& image, const Sa
             int n = 0;
             for (int k = 0; k < rows; ++k)
                 for (int j = std::max(2 * pj, d.lower[1]); j <= std::min(2 * pj + 1, d.upper[1]); ++j)
-                    n += below[k].members<Types>(image, pixels, j, gathered + n);
+                    n += below[k].members<Types>(image, j, gathered + n);
             if (n > 0) {
                 palette.resize(1);
                 palette[0].members.assign(gathered, gathered + n);
